@@ -1,0 +1,87 @@
+#pragma once
+// The program-wide state of the billing program: the variables every window shares, under their
+// own names, and the services through which the program talks to the user and the desktop.
+// One instance per run; tests build a fresh one for each case.
+
+#include "platform/core/clock.h"
+#include "platform/core/locations.h"
+#include "platform/mail/mail_transport.h"
+#include "platform/process/process_launcher.h"
+#include "platform/ui/prompter.h"
+
+#include <QColor>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class Database;
+class Recordset;
+
+class AppState {
+public:
+    // Constants of the build.
+    static constexpr int Ejercicio = 2023;
+    static constexpr int EjercicioAnterior = 2022;
+    static inline const QString Version = QStringLiteral("1.00");
+    static inline const QString TituloAplicacion = QStringLiteral("Cobrix 2023");
+
+    AppState();
+    ~AppState();
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+
+    // Settings and folders. Folder texts always end in "/".
+    QString FicheroIni = QStringLiteral("VRO.INI");
+    QString PathAplicacion;
+    QString FicheroIniAyuda;
+    QString PathDatos;
+    QString IdAplicacion = QStringLiteral("QOX23");
+    QString NombreBDGeneral = QStringLiteral("GEN23.MDB");
+    int AsesorActual = 0;
+
+    // Databases and the cursors kept open for the whole run.
+    std::shared_ptr<Database> BDGeneral;
+    std::shared_ptr<Database> BDFacturas;
+    std::shared_ptr<Database> BDTemporal;
+    std::shared_ptr<Recordset> TablaContribuyentes;
+    std::shared_ptr<Recordset> TablaConceptosGen;
+
+    // The firm.
+    QString MostrarCantidad = QStringLiteral("No");
+    QString NombreEmpresa;
+
+    // Colour theme (0..3) and its colours.
+    int ColorAPL = 1;
+    QColor ColorTitulo, ColorBoton, ColorTexto, ColorCampo, ColorFondo, ColorTextoCampo, ColorBlanco,
+        ColorAcento, ColorBorde, ColorResalte;
+
+    // Shared results of dialogs and pickers ("" = cancelled).
+    QVariant ValorRetorno;
+    QString TextoRetorno;
+    QString CadenaFactura;
+
+    // Last answer of the error handler or of a message box, one per shared module.
+    struct {
+        int RutinasGen = 0;
+        int RutinasMnt = 0;
+        int RutinasImp = 0;
+        int RutinasProt = 0;
+    } UltimaRespuesta;
+
+    // Services. The defaults are the real ones; tests replace them.
+    Locations locations;
+    Prompter& prompter() { return *prompter_; }
+    ProcessLauncher& launcher() { return *launcher_; }
+    MailTransport& mail() { return *mail_; }
+    const Clock& clock() const { return *clock_; }
+    void setPrompter(std::unique_ptr<Prompter> p) { prompter_ = std::move(p); }
+    void setLauncher(std::unique_ptr<ProcessLauncher> l) { launcher_ = std::move(l); }
+    void setMail(std::unique_ptr<MailTransport> m) { mail_ = std::move(m); }
+    void setClock(std::unique_ptr<Clock> c) { clock_ = std::move(c); }
+
+private:
+    std::unique_ptr<Prompter> prompter_;
+    std::unique_ptr<ProcessLauncher> launcher_;
+    std::unique_ptr<MailTransport> mail_;
+    std::unique_ptr<Clock> clock_;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// A prompter that answers from a script. Each expected message gives a fragment of its text (and,
+// when it matters, of its title) and the answer. A message that does not match the next entry,
+// or that comes when the script is empty, fails the test and prints what was shown; it is then
+// answered with the first button so the code under test goes on without blocking.
+// Modal windows are handled by callbacks registered by window name (objectName); a window shown
+// without one fails the test and is rejected.
+
+#include "platform/ui/prompter.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+class ScriptedPrompter : public Prompter {
+public:
+    struct Expect {
+        QString textFragment;
+        MsgAnswer answer = MsgAnswer::Ok;
+        QString titleFragment;  // empty: any title
+    };
+    struct Shown {
+        MsgRequest request;
+        MsgAnswer answer;
+    };
+
+    ScriptedPrompter& expect(const QString& fragment, MsgAnswer answer = MsgAnswer::Ok,
+                             const QString& title = {});
+    // Registers what happens when the window named `name` is shown modally; the callback gets the
+    // dialog (to fill fields, press buttons) and returns the result code that exec returns.
+    ScriptedPrompter& onDialog(const QString& name, std::function<int(QDialog&)> callback);
+
+    MsgAnswer ask(const MsgRequest& request) override;
+    int exec(QDialog& dialog) override;
+    void beep() override { ++beeps; }
+
+    bool allAnswered() const { return script_.empty(); }
+    const std::vector<Shown>& shown() const { return shown_; }
+    QStringList dialogsShown() const { return dialogs_; }
+    int beeps = 0;
+
+private:
+    std::deque<Expect> script_;
+    std::vector<Shown> shown_;
+    std::map<QString, std::function<int(QDialog&)>> dialogs_cb_;
+    QStringList dialogs_;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// Exact money: a fixed-point amount in ten-thousandths of a unit (four decimals) held in 64 bits.
+// Sums never drift; rounding happens only where a routine asks for it.
+
+#include <QString>
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+class Currency {
+public:
+    constexpr Currency() = default;
+    static constexpr Currency fromRaw(std::int64_t tenThousandths) { return Currency(tenThousandths); }
+    static constexpr Currency fromUnits(std::int64_t units) { return Currency(units * 10000); }
+    static constexpr Currency fromCents(std::int64_t cents) { return Currency(cents * 100); }
+    // Nearest ten-thousandth, halves to even (as the original platform converted to currency).
+    static Currency fromDouble(double value);
+    // Text in the C form "-1234.5678" (at most four decimals; more are rounded halves to even).
+    static std::optional<Currency> parse(const QString& text);
+
+    constexpr std::int64_t raw() const { return v_; }
+    double toDouble() const { return static_cast<double>(v_) / 10000.0; }
+    // "-1234.5678" without trailing zeros beyond two decimals ("12.50", "12.3456").
+    QString toString() const;
+
+    constexpr Currency operator+(Currency o) const { return Currency(v_ + o.v_); }
+    constexpr Currency operator-(Currency o) const { return Currency(v_ - o.v_); }
+    constexpr Currency operator-() const { return Currency(-v_); }
+    Currency& operator+=(Currency o) { v_ += o.v_; return *this; }
+    Currency& operator-=(Currency o) { v_ -= o.v_; return *this; }
+    constexpr auto operator<=>(const Currency&) const = default;
+
+    // amount × factor, where factor is itself a four-decimal value (a quantity, or a percentage
+    // already divided by 100): the exact product taken to four decimals with halves to even.
+    Currency times(Currency factor) const;
+    // amount × percent / 100 taken to four decimals with halves to even.
+    Currency percent(Currency percentValue) const;
+    // amount / divisor taken to four decimals with halves to even (divisor not zero).
+    Currency dividedBy(Currency divisor) const;
+
+    // Two decimals, halves away from zero.
+    Currency roundedToCents() const;
+    // Whole units: floor(amount + 0.5).
+    Currency roundedHalfUpToUnits() const;
+
+    constexpr bool isZero() const { return v_ == 0; }
+
+private:
+    constexpr explicit Currency(std::int64_t v) : v_(v) {}
+    std::int64_t v_ = 0;
+};

@@ -8,17 +8,19 @@ function(fendral_library name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# One test executable per test folder; each TEST becomes its own CTest case.
-function(fendral_tests name dir)
+# One test program per test file (so that a file being written cannot stop the others from
+# building); each TEST becomes its own CTest case.
+function(fendral_tests prefix dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
-  if(NOT srcs)
-    return()
-  endif()
-  add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS})
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FENDRAL_SOURCE_DIR=${CMAKE_SOURCE_DIR};FENDRAL_APP_DIR=${FENDRAL_APP_DIR}"
-    DISCOVERY_TIMEOUT 60)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  foreach(src ${srcs})
+    get_filename_component(n ${src} NAME_WE)
+    set(target ${prefix}_${n})
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE test_support ${ARG_DEPS})
+    gtest_discover_tests(${target}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FENDRAL_SOURCE_DIR=${CMAKE_SOURCE_DIR};FENDRAL_APP_DIR=${FENDRAL_APP_DIR}"
+      DISCOVERY_TIMEOUT 60)
+  endforeach()
 endfunction()

@@ -1,13 +1,54 @@
 // The billing program.
 
 #include "foundation/app_state.h"
+#include "foundation/program_folders.h"
+#include "foundation/rutinas_gen_ini.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// `Qox2023 --set-program-folder <folder>`: records the program folder in the settings file unless
+// one is already recorded, without opening a window (the run script uses it on a first start).
+int SetProgramFolder(int argc, char** argv)
+{
+    if (argc != 3 || argv[2][0] == '\0') {
+        std::fprintf(stderr, "Uso: Qox2023 --set-program-folder <carpeta>\n");
+        return 2;
+    }
+    const QFileInfo folder(QFile::decodeName(argv[2]));
+    if (!folder.isDir()) {
+        std::fprintf(stderr, "No existe la carpeta %s\n", argv[2]);
+        return 1;
+    }
+    AppState app;
+    if (!ProgramFolders::PathAplicacionIni(app).isEmpty())
+        return 0;
+    QDir().mkpath(app.locations.windowsDir);
+    const QString path = ProgramFolders::NormalizarCarpeta(folder.absoluteFilePath());
+    if (!RutinasGen::EscribirIni(app, app.FicheroIni, QStringLiteral("General"),
+                                 QStringLiteral("PathAplicacion"), path)) {
+        std::fprintf(stderr, "No se puede escribir %s\n",
+                     qPrintable(app.locations.resolve(app.FicheroIni)));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "--set-program-folder") == 0)
+        return SetProgramFolder(argc, argv);
+
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(AppState::TituloAplicacion);
     AppState app;

@@ -9,12 +9,6 @@ fi
 bash "$here/scripts/build.sh"
 
 app="$here/build/app"
-windows="${FENDRAL_WINDOWS_DIR:-${XDG_CONFIG_HOME:-$HOME/.config}/fendral/}"
-mkdir -p "$windows"
-ini="$windows/VRO.INI"
 # Point the program at the laid-out program folder, unless a program folder is already set.
-current=$(grep -i -m1 '^[[:space:]]*PathAplicacion[[:space:]]*=' "$ini" 2>/dev/null | cut -d= -f2- | tr -d '\r' | xargs || true)
-if [ -z "$current" ]; then
-  "$app/Qox2023" --set-program-folder "$app/"
-fi
+"$app/Qox2023" --set-program-folder "$app/"
 exec "$app/Qox2023" "$@"

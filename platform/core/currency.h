@@ -1,6 +1,7 @@
 #pragma once
 // Exact money: a fixed-point amount in ten-thousandths of a unit (four decimals) held in 64 bits.
 // Sums never drift; rounding happens only where a routine asks for it.
+// Results that do not fit in 64 bits throw std::overflow_error, as the original type overflowed.
 
 #include <QString>
 #include <compare>
@@ -14,6 +15,8 @@ public:
     static constexpr Currency fromUnits(std::int64_t units) { return Currency(units * 10000); }
     static constexpr Currency fromCents(std::int64_t cents) { return Currency(cents * 100); }
     // Nearest ten-thousandth, halves to even (as the original platform converted to currency).
+    // The double is read as its decimal value of 15 significant digits, so 2.345 is 2.345 and
+    // not the binary neighbour just below it. NaN and out-of-range values throw.
     static Currency fromDouble(double value);
     // Text in the C form "-1234.5678" (at most four decimals; more are rounded halves to even).
     static std::optional<Currency> parse(const QString& text);
@@ -35,7 +38,8 @@ public:
     Currency times(Currency factor) const;
     // amount × percent / 100 taken to four decimals with halves to even.
     Currency percent(Currency percentValue) const;
-    // amount / divisor taken to four decimals with halves to even (divisor not zero).
+    // amount / divisor taken to four decimals with halves to even (divisor not zero; a zero
+    // divisor throws std::domain_error).
     Currency dividedBy(Currency divisor) const;
 
     // Two decimals, halves away from zero.
@@ -44,6 +48,8 @@ public:
     Currency roundedHalfUpToUnits() const;
 
     constexpr bool isZero() const { return v_ == 0; }
+    constexpr bool isNegative() const { return v_ < 0; }
+    constexpr Currency abs() const { return Currency(v_ < 0 ? -v_ : v_); }
 
 private:
     constexpr explicit Currency(std::int64_t v) : v_(v) {}

@@ -19,7 +19,7 @@ constexpr int UnrecognizedFormat = 3343;// not a database, or a wrong key
 constexpr int Locked = 3260;            // busy or locked by another user
 constexpr int NoCurrentRecord = 3021;
 constexpr int DuplicateKey = 3022;
-constexpr int Generic = 3000;           // reserved error; used for other engine failures
+constexpr int Generic = 3001;           // any other engine failure (outside the locked and damaged classes)
 }  // namespace ErrorNumbers
 
 class LegacyError : public std::runtime_error {

@@ -1,0 +1,77 @@
+#include "foundation/rutinas_gen_digitos.h"
+
+#include "foundation/app_state.h"
+#include "platform/core/spanish_format.h"
+#include "platform/ui/cursor.h"
+
+namespace RutinasGen {
+
+namespace {
+
+int controlDigit(const QString& digits, const int* weights)
+{
+    int sum = 0;
+    for (int i = 0; i < digits.size(); ++i)
+        sum += (digits[i].unicode() - '0') * weights[i];
+    const int r = sum % 11;
+    return r <= 1 ? r : 11 - r;
+}
+
+}  // namespace
+
+QString LetraDni(AppState& app, QString& t)
+{
+    static const QString letras = QStringLiteral("TRWAGMYFPDXBNJZSQVHLCKE");
+    t = t.trimmed().toUpper();
+    if (t.size() <= 7 || !SpanishFormat::isAsciiDigits(QStringView(t).left(8)))
+        return t;
+    const QChar letra = letras[t.left(8).toInt() % 23];
+    QChar final = letra;
+    if (t.size() == 9 && t[8] != letra) {
+        app.prompter().beep();
+        const QString pregunta = QStringLiteral("El dígito de control  '") + t[8]
+                                 + QStringLiteral("'  de este Dni es erróneo, el correcto es  '")
+                                 + letra + QStringLiteral("'. ¿Desea cambiarlo?");
+        if (!app.prompter().yesNo(pregunta, MsgIcon::Information))
+            final = t[8];
+    }
+    t = t.left(8) + final;
+    return t;
+}
+
+QString ValidarDCBanco(AppState& app, QString& entidad, QString& oficina, const QString& dc,
+                       QString& cuenta, bool preguntar)
+{
+    static const int pesosOficina[8] = {4, 8, 5, 10, 9, 7, 3, 6};
+    static const int pesosCuenta[10] = {1, 2, 4, 8, 5, 10, 9, 7, 3, 6};
+    entidad = entidad.trimmed();
+    oficina = oficina.trimmed();
+    cuenta = cuenta.trimmed();
+    if (!SpanishFormat::isAsciiDigits(entidad) || !SpanishFormat::isAsciiDigits(oficina)
+        || !SpanishFormat::isAsciiDigits(cuenta))
+        return dc;
+
+    // Short codes are completed with zeros on the right; stored accounts rely on it.
+    const QString ocho = (entidad + QStringLiteral("0000")).left(4)
+                         + (oficina + QStringLiteral("0000")).left(4);
+    const QString diez = (cuenta + QStringLiteral("0000000000")).left(10);
+    const QString calculado = QString::number(controlDigit(ocho, pesosOficina))
+                              + QString::number(controlDigit(diez, pesosCuenta));
+
+    QString resultado = dc.trimmed().isEmpty() ? calculado : dc;
+    if (calculado != resultado) {
+        if (preguntar) {
+            Cursor::Normal();
+            const QString pregunta = QStringLiteral("El dígito de control de la cuenta bancaria ")
+                                     + resultado + QStringLiteral(" no es correcto.\n¿Desea reemplazarlo por ")
+                                     + calculado + u'?';
+            if (app.prompter().yesNo(pregunta, MsgIcon::Information))
+                resultado = calculado;
+        } else {
+            resultado = QStringLiteral("**");
+        }
+    }
+    return resultado;
+}
+
+}  // namespace RutinasGen

@@ -1,0 +1,102 @@
+#include "foundation/rutinas_mail.h"
+
+#include "foundation/app_state.h"
+#include "platform/core/legacy_error.h"
+#include "platform/mail/mail_transport.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace RutinasMail {
+
+namespace {
+const QString kTitulo = QStringLiteral("Información");
+}
+
+void EnviarMail(AppState& app, const QStringList& adjuntos,
+                const std::vector<Destinatario>& destinatarios, const QString& asunto,
+                const QString& mensaje)
+{
+    EnviarMailMapi(app, adjuntos, destinatarios, static_cast<int>(adjuntos.size()), asunto,
+                   mensaje);
+}
+
+void EnviarMailMapi(AppState& app, const QStringList& adjuntos,
+                    const std::vector<Destinatario>& destinatarios, int numAdjuntos,
+                    const QString& asunto, const QString& mensaje)
+{
+    MailMessage m;
+    m.subject = asunto;
+    m.body = mensaje;
+    const int n = std::clamp(numAdjuntos, 0, static_cast<int>(adjuntos.size()));
+    for (int i = 0; i < n; ++i)
+        m.attachments << adjuntos.at(i);
+    for (const Destinatario& d : destinatarios) {
+        const QString direccion = d.direccion.trimmed();
+        if (direccion.isEmpty())
+            continue;
+        switch (d.clase) {
+        case ClaseDestinatario::To: m.to << direccion; break;
+        case ClaseDestinatario::Cc: m.cc << direccion; break;
+        case ClaseDestinatario::Bcc: m.bcc << direccion; break;
+        }
+    }
+
+    MailResult r;
+    try {
+        r = app.mail().send(m, true);
+    } catch (const LegacyError& e) {
+        app.prompter().info(e.description(), kTitulo);
+        return;
+    } catch (const std::exception& e) {
+        app.prompter().info(QString::fromLocal8Bit(e.what()), kTitulo);
+        return;
+    }
+    if (r.sent) {
+        app.prompter().info(QStringLiteral("Envio realizado."), kTitulo);
+        return;
+    }
+    QString texto = TextoErrorMapi(MapiFalloEnvio);
+    if (!r.error.isEmpty())
+        texto += QStringLiteral("\n\n") + r.error;
+    app.prompter().info(texto, kTitulo);
+}
+
+QString TextoErrorMapi(int codigo)
+{
+    const char* t = "";
+    switch (codigo) {
+    case 1: t = "Cancelado por el usuario"; break;
+    case 2: t = "Fallo enviando correo"; break;
+    case 3: t = "Fallo conectando al servidor de correo"; break;
+    case 4: t = "Disco lleno"; break;
+    case 5: t = "Memoria insuficiente"; break;
+    case 6: t = "Bloque demasiado pequeño"; break;
+    case 8: t = "Demasiadas sesiones abiertas"; break;
+    case 9: t = "Demasiados ficheros"; break;
+    case 10: t = "Demasiados ficheros adjuntados"; break;
+    case 11: t = "Fichero adjunto no encontrado"; break;
+    case 12: t = "Fallo en la apertura del fichero adjunto"; break;
+    case 13: t = "Fallo adjuntando fichero"; break;
+    case 14: t = "Destinatario desconocido"; break;
+    case 15: t = "Tipo incorrecto de destinatario"; break;
+    case 16: t = "No existen mensajes"; break;
+    case 17: t = "Mensaje incorrecto"; break;
+    case 18: t = "Texto demasiado largo"; break;
+    case 19: t = "Sesión no válida"; break;
+    case 20: t = "Tipo no soportado"; break;
+    case 21: t = "Destinatario ambiguo"; break;
+    case 22: t = "Mensaje en edición"; break;
+    case 23: t = "Fallo en la conexión de red"; break;
+    case 24: t = "Campos editables incorrectos"; break;
+    case 25: t = "Destinatarios incorrectos"; break;
+    case 26: t = "No soportado"; break;
+    case 998: t = "Parámetro incorrecto"; break;
+    case 999: t = "No existe la librería"; break;
+    default: break;
+    }
+    return QString::fromUtf8(t) + QStringLiteral(" [") + QString::number(codigo)
+           + QStringLiteral("]");
+}
+
+}  // namespace RutinasMail

@@ -1,0 +1,293 @@
+#include "platform/core/file_utils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FileUtils {
+
+namespace {
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+QString folderOf(const QString& path)
+{
+    int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral("./");
+    return path.left(slash + 1);
+}
+
+QString nameOf(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+bool isDirectory(const QString& path)
+{
+    struct stat st {};
+    return ::stat(native(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The permission bits a newly created file gets from the process's umask. Reading the umask
+// through umask() would change it for a moment in every thread, so it is read from /proc.
+mode_t newFileMode()
+{
+    mode_t mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> lines = status.readAll().split('\n');
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                uint m = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    mask = static_cast<mode_t>(m);
+                break;
+            }
+        }
+    }
+    return 0666 & ~mask;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() { int f = fd_; fd_ = -1; return f; }
+    void reset()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+void syncFolder(const QString& folder)
+{
+    Fd dir(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+}
+
+// A temporary file next to `target`, open for writing; its path goes to *tempPath.
+int createTemporaryNextTo(const QString& target, QString* tempPath)
+{
+    QByteArray pattern = native(folderOf(target) + QLatin1Char('.') + nameOf(target)
+                                + QStringLiteral(".XXXXXX"));
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw errorForErrno(errno, target);
+    *tempPath = QFile::decodeName(pattern);
+    return fd;
+}
+
+// Flushes, closes and renames the temporary file onto `target`; removes it on any failure.
+void finishTemporary(Fd& fd, const QString& tempPath, const QString& target, mode_t mode)
+{
+    const QByteArray temp = native(tempPath);
+    int err = 0;
+    if (::fchmod(fd.get(), mode) != 0 || ::fsync(fd.get()) != 0)
+        err = errno;
+    if (::close(fd.release()) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(temp.constData(), native(target).constData()) != 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(temp.constData());
+        throw errorForErrno(err, target);
+    }
+    syncFolder(folderOf(target));
+}
+
+[[noreturn]] void failWith(int err, Fd& fd, const QString& tempPath, const QString& path)
+{
+    fd.reset();
+    ::unlink(native(tempPath).constData());
+    throw errorForErrno(err, path);
+}
+
+}  // namespace
+
+QString withFinalSlash(const QString& folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+QString findIgnoringCase(const QString& folder, const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    const QString dir = withFinalSlash(folder.isEmpty() ? QStringLiteral(".") : folder);
+    if (QFileInfo::exists(dir + name))
+        return dir + name;
+    const QStringList entries = QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir + entry;
+    }
+    return {};
+}
+
+QString resolveIgnoringCase(const QString& path)
+{
+    const QString name = nameOf(path);
+    if (name.isEmpty())
+        return path;
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QString() : path.left(slash + 1);
+    if (QFileInfo::exists(path))
+        return path;
+    const QString found = findIgnoringCase(folder.isEmpty() ? QStringLiteral(".") : folder, name);
+    if (found.isEmpty())
+        return path;
+    return folder + nameOf(found);
+}
+
+void copyAtomically(const QString& source, const QString& target)
+{
+    if (isDirectory(source))
+        throw LegacyError(ErrorNumbers::PathFileAccess,
+                          describeLegacyNumber(ErrorNumbers::PathFileAccess) + QStringLiteral(": ")
+                              + source);
+    if (isDirectory(target))
+        throw LegacyError(ErrorNumbers::PathFileAccess,
+                          describeLegacyNumber(ErrorNumbers::PathFileAccess) + QStringLiteral(": ")
+                              + target);
+
+    Fd in(::open(native(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        throw errorForErrno(errno, source);
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0)
+        throw errorForErrno(errno, source);
+
+    QString tempPath;
+    Fd out(createTemporaryNextTo(target, &tempPath));
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            failWith(errno, out, tempPath, source);
+        }
+        if (n == 0)
+            break;
+        if (!writeAll(out.get(), buffer, n))
+            failWith(errno, out, tempPath, target);
+    }
+    finishTemporary(out, tempPath, target, st.st_mode & 0777);
+}
+
+void writeAtomically(const QString& path, const QByteArray& data)
+{
+    QString target = path;
+    QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString canonical = info.canonicalFilePath();
+        target = canonical.isEmpty() ? info.symLinkTarget() : canonical;
+    }
+    if (isDirectory(target))
+        throw LegacyError(ErrorNumbers::PathFileAccess,
+                          describeLegacyNumber(ErrorNumbers::PathFileAccess) + QStringLiteral(": ")
+                              + path);
+
+    mode_t mode = 0;
+    struct stat st {};
+    if (::stat(native(target).constData(), &st) == 0)
+        mode = st.st_mode & 07777;
+    else
+        mode = newFileMode();
+
+    QString tempPath;
+    Fd out(createTemporaryNextTo(target, &tempPath));
+    if (!writeAll(out.get(), data.constData(), data.size()))
+        failWith(errno, out, tempPath, target);
+    finishTemporary(out, tempPath, target, mode);
+}
+
+int legacyNumberForErrno(int err, const QString& path)
+{
+    switch (err) {
+    case ENOENT:
+        return isDirectory(folderOf(path)) ? ErrorNumbers::FileNotFound : ErrorNumbers::PathNotFound;
+    case ENOTDIR:
+        return ErrorNumbers::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY:
+        return ErrorNumbers::PermissionDenied;
+    default:
+        return ErrorNumbers::PathFileAccess;
+    }
+}
+
+int legacyNumberFor(const std::error_code& ec, const QString& path)
+{
+    if (ec.category() == std::generic_category() || ec.category() == std::system_category())
+        return legacyNumberForErrno(ec.value(), path);
+    return ErrorNumbers::PathFileAccess;
+}
+
+QString describeLegacyNumber(int number)
+{
+    switch (number) {
+    case ErrorNumbers::FileNotFound:
+        return QStringLiteral("No se encontró el archivo");
+    case ErrorNumbers::PermissionDenied:
+        return QStringLiteral("Permiso denegado");
+    case ErrorNumbers::PathNotFound:
+        return QStringLiteral("No se encontró la ruta de acceso");
+    default:
+        return QStringLiteral("Error de acceso a la ruta o el archivo");
+    }
+}
+
+LegacyError errorForErrno(int err, const QString& path)
+{
+    const int number = legacyNumberForErrno(err, path);
+    QString text = describeLegacyNumber(number) + QStringLiteral(": ") + path;
+    if (err == ENOSPC || err == EDQUOT)
+        text += QStringLiteral(" (disco lleno)");
+    return LegacyError(number, text);
+}
+
+LegacyError errorFor(const std::error_code& ec, const QString& path)
+{
+    if (ec.category() == std::generic_category() || ec.category() == std::system_category())
+        return errorForErrno(ec.value(), path);
+    return LegacyError(ErrorNumbers::PathFileAccess,
+                       describeLegacyNumber(ErrorNumbers::PathFileAccess) + QStringLiteral(": ")
+                           + path);
+}
+
+}  // namespace FileUtils

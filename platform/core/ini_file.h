@@ -1,0 +1,44 @@
+#pragma once
+// An INI file with the system profile semantics the programs were written against: section and key
+// names ignore case, a missing file, section or key reads as "", values lose their surrounding
+// blanks (and one pair of enclosing quotes), and a write changes only the line of its key.
+//
+// The file is read again on every call, because both programs of the suite write the same file.
+// It is read as UTF-8, or as Windows-1252 when it is not valid UTF-8, and written as UTF-8 with the
+// file's own line endings (CR LF for a new file) through a temporary file renamed into place.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+class IniFile {
+public:
+    explicit IniFile(QString path);
+
+    const QString& path() const { return path_; }
+
+    // The value cut to maxChars - 1 characters (the caller's buffer holds the terminator), then
+    // right-trimmed. "" when the file, section or key is missing or maxChars < 2. When a section
+    // or key appears twice, the first one counts.
+    QString read(const QString& section, const QString& key, int maxChars) const;
+
+    // Stores the trimmed value under the key: the first matching key line is replaced in place, a
+    // new key goes at the end of its section and a new section at the end of the file; every
+    // other line stays as it was. The folder must exist. False, with errorString(), when the file
+    // cannot be written or a name or the value holds a line break (or a key holds "=", a section
+    // "]"), which would change the file's structure.
+    bool write(const QString& section, const QString& key, const QString& value);
+
+    // The keys of a section with their values, in file order; empty when the section is missing.
+    QList<std::pair<QString, QString>> readSection(const QString& section) const;
+
+    // The section names in file order, each once (as first spelled).
+    QStringList sections() const;
+
+    const QString& errorString() const { return error_; }
+
+private:
+    QString path_;
+    QString error_;
+};

@@ -1,0 +1,161 @@
+#include "foundation/presentar_error.h"
+#include "foundation/rutinas_gen_errores.h"
+#include "tests/support/test_env.h"
+
+#include <QLabel>
+
+using namespace RutinasGen;
+
+namespace {
+int llamadas = 0;
+}
+
+TEST(ClaseError, LockedDamagedAndOthersByNumber)
+{
+    const std::pair<int, int> casos[] = {
+        {3000, 1}, {3006, 1}, {3008, 1}, {3009, 1}, {3045, 1}, {3184, 3184}, {3185, 1},
+        {3189, 1}, {3190, 3190}, {3197, 1}, {3259, 3259}, {3260, 1}, {3262, 1}, {3263, 3263},
+        {3356, 1}, {3049, 2}, {3050, 3050}, {3051, 2}, {3343, 2}, {3265, 3265}, {53, 53}, {0, 0},
+    };
+    for (auto [numero, clase] : casos)
+        EXPECT_EQ(ClaseError(numero), clase) << numero;
+}
+
+using TratarErrorTest = AppTest;
+
+TEST_F(TratarErrorTest, LockAsksAgainOnEveryRetryUntilCancel)
+{
+    prompter()
+        .expect(QStringLiteral("Fichero bloqueado(a) en estos momentos."), MsgAnswer::Retry)
+        .expect(QStringLiteral("Fichero bloqueado(a) en estos momentos."), MsgAnswer::Retry)
+        .expect(QStringLiteral("Fichero bloqueado(a) en estos momentos."), MsgAnswer::Cancel);
+    const LegacyError e(3260, QStringLiteral("bloqueado"));
+    const QString mod = QStringLiteral("Rutinas Generales");
+    const QString rut = QStringLiteral("AbrirBDs%()");
+    EXPECT_EQ(TratarError(app(), e, mod, rut), 99);
+    EXPECT_EQ(app().UltimaRespuesta.RutinasGen, 99);
+    EXPECT_EQ(TratarError(app(), e, mod, rut), 99);
+    EXPECT_EQ(TratarError(app(), e, mod, rut), 1);
+    EXPECT_EQ(app().UltimaRespuesta.RutinasGen, 1);
+
+    const MsgRequest& r = prompter().shown().front().request;
+    EXPECT_EQ(r.text, QStringLiteral("Fichero bloqueado(a) en estos momentos."));
+    EXPECT_EQ(r.buttons, MsgButtons::RetryCancel);
+    EXPECT_EQ(r.icon, MsgIcon::Question);
+    EXPECT_EQ(r.title, QStringLiteral("Información"));
+}
+
+TEST_F(TratarErrorTest, LockNamesTheFileWhenGiven)
+{
+    prompter().expect(QStringLiteral("Clientes bloqueado(a)"), MsgAnswer::Cancel);
+    EXPECT_EQ(TratarError(app(), LegacyError(3186, {}), QStringLiteral("Clientes"),
+                          QStringLiteral("Grabar"), QStringLiteral("Clientes")),
+              1);
+    EXPECT_EQ(prompter().shown().front().request.text,
+              QStringLiteral("Clientes bloqueado(a) en estos momentos."));
+}
+
+TEST_F(TratarErrorTest, DamagedDatabaseSendsToTheRepairAndAnswers2)
+{
+    prompter().expect(
+        QStringLiteral("GEN23.MDB está defectuosa o el formato de la base de datos es incorrecto."));
+    EXPECT_EQ(TratarError(app(), LegacyError(3343, QStringLiteral("Formato no reconocido")),
+                          QStringLiteral("Rutinas Generales"), QStringLiteral("AbrirBDs%()"),
+                          QStringLiteral("GEN23.MDB")),
+              2);
+    EXPECT_EQ(app().UltimaRespuesta.RutinasGen, 2);
+    const MsgRequest& r = prompter().shown().front().request;
+    EXPECT_EQ(r.icon, MsgIcon::Information);
+    EXPECT_EQ(r.buttons, MsgButtons::Ok);
+    EXPECT_TRUE(r.text.contains(QStringLiteral("\"Reparar y compactar la Base de Datos\"")));
+    EXPECT_TRUE(r.text.contains(QStringLiteral("\"Utilidades para Base de Datos\"")));
+    EXPECT_TRUE(r.text.endsWith(
+        QStringLiteral("Si el problema persiste anote este error y contacte con VRO.")));
+    EXPECT_FALSE(r.text.contains(QStringLiteral("WINDOWS")));
+}
+
+TEST_F(TratarErrorTest, OtherErrorShowsTheReportWindowAndAnswers0)
+{
+    QStringList valores;
+    QString titulo;
+    prompter().onDialog(QStringLiteral("PresentarError"), [&](QDialog& d) {
+        auto& w = static_cast<PresentarError&>(d);
+        for (QLabel* l : w.LbMsg)
+            valores << l->text();
+        titulo = w.windowTitle();
+        return 0;
+    });
+    app().UltimaRespuesta.RutinasGen = 99;
+    EXPECT_EQ(TratarError(app(), LegacyError(3265, QStringLiteral("Elemento no encontrado.")),
+                          QStringLiteral("Rutinas de Mantenimiento"), QStringLiteral("BrwLlamada()"),
+                          QStringLiteral("Clientes")),
+              0);
+    EXPECT_EQ(app().UltimaRespuesta.RutinasGen, 0);
+    EXPECT_EQ(prompter().dialogsShown(), QStringList{QStringLiteral("PresentarError")});
+    EXPECT_EQ(valores, (QStringList{QStringLiteral("QOX23 - Versión 1.00"),
+                                    QStringLiteral("Rutinas de Mantenimiento"),
+                                    QStringLiteral("BrwLlamada()"), QStringLiteral("3265"),
+                                    QStringLiteral("Fichero: Clientes\nElemento no encontrado.")}));
+    EXPECT_EQ(titulo, QStringLiteral("Información - Llame al teléfono"));
+}
+
+TEST_F(TratarErrorTest, OtherErrorWithoutFileShowsTheDescriptionAlone)
+{
+    QString detalle;
+    prompter().onDialog(QStringLiteral("PresentarError"), [&](QDialog& d) {
+        detalle = static_cast<PresentarError&>(d).LbMsg[4]->text();
+        return 0;
+    });
+    EXPECT_EQ(TratarError(app(), LegacyError(53, QStringLiteral("No se encontró el archivo")),
+                          QStringLiteral("Principal"), QStringLiteral("GeneraFactura")),
+              0);
+    EXPECT_EQ(detalle, QStringLiteral("No se encontró el archivo"));
+}
+
+using ConReintentoTest = AppTest;
+
+TEST_F(ConReintentoTest, RepeatsTheStepWhileTheUserRetries)
+{
+    prompter()
+        .expect(QStringLiteral("QOX23.MDB bloqueado(a)"), MsgAnswer::Retry)
+        .expect(QStringLiteral("QOX23.MDB bloqueado(a)"), MsgAnswer::Retry);
+    llamadas = 0;
+    int respuesta = -1;
+    EXPECT_TRUE(ConReintento(
+        app(), QStringLiteral("Rutinas Generales"), QStringLiteral("Grabar()"),
+        QStringLiteral("QOX23.MDB"),
+        [] {
+            if (++llamadas < 3)
+                throw LegacyError(3260, QStringLiteral("bloqueado"));
+        },
+        &respuesta));
+    EXPECT_EQ(llamadas, 3);
+    EXPECT_EQ(respuesta, -1);
+}
+
+TEST_F(ConReintentoTest, GivesUpWithTheHandlersAnswer)
+{
+    prompter()
+        .expect(QStringLiteral("bloqueado(a)"), MsgAnswer::Retry)
+        .expect(QStringLiteral("bloqueado(a)"), MsgAnswer::Cancel);
+    llamadas = 0;
+    int respuesta = -1;
+    auto fallaSiempre = [](int numero) {
+        return [numero] {
+            ++llamadas;
+            throw LegacyError(numero, QStringLiteral("fallo"));
+        };
+    };
+    EXPECT_FALSE(ConReintento(app(), QStringLiteral("M"), QStringLiteral("R"), {},
+                              fallaSiempre(3261), &respuesta));
+    EXPECT_EQ(llamadas, 2);
+    EXPECT_EQ(respuesta, 1);
+
+    // An unexpected error is reported once and never repeated.
+    prompter().onDialog(QStringLiteral("PresentarError"), [](QDialog&) { return 0; });
+    llamadas = 0;
+    EXPECT_FALSE(ConReintento(app(), QStringLiteral("M"), QStringLiteral("R"), {},
+                              fallaSiempre(3021), &respuesta));
+    EXPECT_EQ(llamadas, 1);
+    EXPECT_EQ(respuesta, 0);
+}

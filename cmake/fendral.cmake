@@ -20,7 +20,7 @@ function(fendral_tests prefix dir)
     target_link_libraries(${target} PRIVATE test_support ${ARG_DEPS})
     gtest_discover_tests(${target}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FENDRAL_SOURCE_DIR=${CMAKE_SOURCE_DIR};FENDRAL_APP_DIR=${FENDRAL_APP_DIR}"
+      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

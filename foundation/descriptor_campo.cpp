@@ -1,0 +1,340 @@
+#include "foundation/descriptor_campo.h"
+
+#include "foundation/app_state.h"
+#include "foundation/aspecto_form.h"
+#include "platform/core/spanish_format.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QStringList>
+#include <limits>
+
+namespace {
+
+constexpr char kTag[] = "Tag";
+constexpr char kDataField[] = "DataField";
+constexpr char kHelpContextId[] = "HelpContextID";
+constexpr char kMaxLength[] = "MaxLength";
+
+const QString& ListaSiNo()
+{
+    static const QString s = QStringLiteral("No|No|Sí|Sí");
+    return s;
+}
+
+const QString& ListaTipoAdeudo()
+{
+    static const QString s = QStringLiteral(
+        "Estándar 19143|19143-Estándar 19143|COR1 19154|19154-COR1 19154");
+    return s;
+}
+
+// The value of a run of leading digits, as the "0" & text reading of the original: blanks are
+// skipped, anything else ends the number.
+qint64 EnteroInicial(const QString& texto)
+{
+    qint64 n = 0;
+    for (QChar c : texto) {
+        if (c == QLatin1Char(' '))
+            continue;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        if (n > (std::numeric_limits<qint64>::max() - 9) / 10)
+            break;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
+// Two characters of the tag read as a number ("  " and non-digits as 0).
+int Digitos(const QString& tag, int desde, int cuantos)
+{
+    return static_cast<int>(EnteroInicial(tag.mid(desde, cuantos)));
+}
+
+QString Ceros(int n) { return QString(qMax(0, n), QLatin1Char('0')); }
+
+QString FormatoImporte(int decimales, bool miles)
+{
+    QString f = miles ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (decimales > 0)
+        f += QLatin1Char('.') + Ceros(decimales);
+    return f;
+}
+
+// A number typed or shown in a box: the Spanish form ("1.234,50").
+std::optional<Currency> ImporteDeTexto(const QString& texto)
+{
+    return SpanishFormat::parseAmount(texto);
+}
+
+// A number read from a record: the stored kinds, or a text in the C form or the Spanish one.
+std::optional<Currency> ImporteDeValor(const DbValue& v)
+{
+    switch (v.kind()) {
+    case DbValue::Kind::Currency:
+    case DbValue::Kind::Integer: return v.toCurrency();
+    case DbValue::Kind::Double: return Currency::fromDouble(v.toDouble());
+    case DbValue::Kind::Text: {
+        const QString t = v.toString().trimmed();
+        if (auto c = Currency::parse(t))
+            return c;
+        return SpanishFormat::parseAmount(t);
+    }
+    default: return std::nullopt;
+    }
+}
+
+bool NuloOBlanco(const DbValue& v)
+{
+    return v.isNull() || (v.kind() == DbValue::Kind::Text && v.toString().trimmed().isEmpty());
+}
+
+QStringList Pares(const QString& parteLista) { return parteLista.mid(6).split(QLatin1Char('|')); }
+
+}  // namespace
+
+DescriptorCampo DescriptorCampo::Leer(const QString& tag)
+{
+    DescriptorCampo d;
+    const QString tipo = tag.left(5).leftJustified(5, QLatin1Char(' '));
+    d.Tipo = tipo[0];
+    d.ParteLista = tag.mid(5);
+    if (d.Tipo == QLatin1Char('L')) {
+        d.TipoValor = tipo[1];
+        d.LongitudComparacion = Digitos(tipo, 2, 1);
+    } else {
+        d.Longitud = Digitos(tipo, 1, 2);
+        if (d.Tipo == QLatin1Char('D') || d.Tipo == QLatin1Char('S'))
+            d.Decimales = Digitos(tipo, 3, 2);
+    }
+    if (d.TieneLista()) {
+        const QString ancho = d.ParteLista.left(4);
+        d.AnchoLista = ancho == QLatin1String("****") ? -1 : Digitos(ancho, 0, 4);
+        d.FilasLista = Digitos(d.ParteLista, 4, 2);
+    }
+    return d;
+}
+
+int DescriptorCampo::LongitudMaxima() const
+{
+    switch (Tipo.unicode()) {
+    case 'M':
+    case 'L': return 0;
+    case 'A':
+    case 'N':
+    case 'n':
+    case 'F': return Longitud;
+    case 'D':
+    case 'S': return Longitud + Decimales + 1;
+    default: return -1;
+    }
+}
+
+QString TagCampo(const QWidget* campo) { return campo->property(kTag).toString(); }
+QString DataFieldCampo(const QWidget* campo) { return campo->property(kDataField).toString(); }
+int HelpContextIdCampo(const QWidget* campo) { return campo->property(kHelpContextId).toInt(); }
+int LongitudMaximaCampo(const QWidget* campo) { return campo->property(kMaxLength).toInt(); }
+
+QString TextoCampo(const QWidget* campo)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(campo))
+        return e->text();
+    if (auto* m = qobject_cast<const QPlainTextEdit*>(campo))
+        return m->toPlainText();
+    return {};
+}
+
+void PonerTextoCampo(QWidget* campo, const QString& texto)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(campo)) {
+        if (e->text() != texto)
+            e->setText(texto);
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(campo)) {
+        if (m->toPlainText() != texto)
+            m->setPlainText(texto);
+    }
+}
+
+namespace RutinasMnt {
+
+void DefineCampo(const AppState& app, QWidget* campo, int ayuda, const QString& campoBD,
+                 const QString& tipo, const QString& lista)
+{
+    campo->setProperty(kHelpContextId, ayuda);
+    campo->setProperty(kDataField, campoBD);
+    const QString tag = tipo.leftJustified(5, QLatin1Char(' ')) + lista;
+    campo->setProperty(kTag, tag);
+    PonerColorTexto(campo, app.ColorTextoCampo);
+    PonerColorFondo(campo, app.ColorFondo);
+    const int maximo = DescriptorCampo::Leer(tag).LongitudMaxima();
+    if (maximo >= 0)
+        campo->setProperty(kMaxLength, maximo);
+}
+
+QString RetornaLista(AppState& app, const QString& nombre)
+{
+    const QString n = nombre.toUpper();
+    if (n == QLatin1String("SINO"))
+        return ListaSiNo();
+    if (n == QLatin1String("TIPOADEUDO"))
+        return ListaTipoAdeudo();
+    app.prompter().info(QStringLiteral("Lista ") + nombre + QStringLiteral(" no encontrada."));
+    return {};
+}
+
+QString ValorLista(const QString& parteLista, const QString& texto)
+{
+    if (parteLista.isEmpty())
+        return {};
+    const QStringList items = Pares(parteLista);
+    for (qsizetype i = 0; i + 1 < items.size(); i += 2)
+        if (items[i] == texto)
+            return items[i + 1];
+    return {};
+}
+
+QString TextoLista(const QString& parteLista, const QString& valor, int n)
+{
+    if (parteLista.isEmpty())
+        return {};
+    const QStringList items = Pares(parteLista);
+    const QString clave = valor.left(n);
+    for (qsizetype i = 1; i < items.size(); i += 2)
+        if (items[i].left(n) == clave)
+            return items[i - 1];
+    return {};
+}
+
+std::optional<QString> TextoDeValor(const QString& tag, const DbValue& valor)
+{
+    const DescriptorCampo d = DescriptorCampo::Leer(tag);
+    switch (d.Tipo.unicode()) {
+    case 'A':
+    case 'M': return valor.isNull() ? QString() : valor.toString();
+    case 'F': {
+        if (NuloOBlanco(valor))
+            return QString();
+        if (valor.kind() == DbValue::Kind::Date || valor.kind() == DbValue::Kind::DateTime)
+            return SpanishFormat::ddmmyyyy(valor.toDate());
+        const QString t = valor.toString().trimmed();
+        if (auto f = SpanishFormat::fromIsoDate(t.left(10)))
+            return SpanishFormat::ddmmyyyy(*f);
+        return t;
+    }
+    case 'N':
+    case 'D':
+    case 'S': {
+        if (NuloOBlanco(valor))
+            return QStringLiteral("0");
+        if (auto c = ImporteDeValor(valor))
+            return SpanishFormat::formatNumber(*c, FormatoImporte(d.Decimales, true));
+        return valor.toString();
+    }
+    case 'n': {
+        if (NuloOBlanco(valor))
+            return QStringLiteral("0");
+        switch (valor.kind()) {
+        case DbValue::Kind::Integer: return QString::number(valor.toInt64());
+        case DbValue::Kind::Currency:
+            return QString::number(valor.toCurrency().raw() / 10000);
+        case DbValue::Kind::Double: return QString::number(static_cast<qint64>(valor.toDouble()));
+        default: return QString::number(EnteroInicial(valor.toString()));
+        }
+    }
+    case 'L': return TextoLista(tag.mid(5), valor.toString(), Digitos(tag, 2, 1));
+    default: return std::nullopt;
+    }
+}
+
+void CampoATexto(QWidget* campo, const DbValue& valor)
+{
+    if (auto t = TextoDeValor(TagCampo(campo), valor))
+        PonerTextoCampo(campo, *t);
+}
+
+ValorRegistro ValorDeTexto(const QString& tag, const QString& texto)
+{
+    using E = ValorRegistro::Estado;
+    const QChar letra = tag.isEmpty() ? QChar() : tag[0].toUpper();
+    switch (letra.unicode()) {
+    case 'N':
+    case 'D':
+    case 'S': {
+        if (texto.trimmed().isEmpty())
+            return {E::Escribir, DbValue(Currency())};
+        if (auto c = ImporteDeTexto(texto))
+            return {E::Escribir, DbValue(*c)};
+        return {E::Invalido, DbValue(texto)};
+    }
+    case 'A':
+    case 'M': return {E::Escribir, DbValue(texto)};
+    case 'F': {
+        if (texto.trimmed().isEmpty())
+            return {E::Escribir, DbValue()};
+        if (auto f = SpanishFormat::parseDate(texto.trimmed(), AppState::Ejercicio))
+            return {E::Escribir, DbValue(*f)};
+        return {E::Invalido, DbValue(texto)};
+    }
+    case 'L': {
+        const QString guardado = ValorLista(tag.mid(5), texto);
+        const QChar tipoValor = tag.size() > 1 ? tag[1] : QChar();
+        if (tipoValor == QLatin1Char('A'))
+            return {E::Escribir, DbValue(guardado)};
+        if (tipoValor == QLatin1Char('N'))
+            return {E::Escribir, DbValue(static_cast<std::int64_t>(EnteroInicial(guardado)))};
+        return {};
+    }
+    default: return {};
+    }
+}
+
+QString TextoFormateado(const QString& tag, const QString& texto, bool miles)
+{
+    const DescriptorCampo d = DescriptorCampo::Leer(tag);
+    switch (d.Tipo.unicode()) {
+    case 'F': return FormatearFecha(texto);
+    case 'N':
+    case 'D':
+    case 'S': {
+        const int decimales = d.Tipo == QLatin1Char('N') ? 0 : d.Decimales;
+        if (texto.trimmed().isEmpty())
+            return decimales > 0 ? QStringLiteral("0,") + Ceros(decimales) : QStringLiteral("0");
+        if (auto c = ImporteDeTexto(texto))
+            return SpanishFormat::formatNumber(*c, FormatoImporte(decimales, miles));
+        return texto;
+    }
+    default: return texto;
+    }
+}
+
+void FormatearCampo(QWidget* campo, bool miles)
+{
+    PonerTextoCampo(campo, TextoFormateado(TagCampo(campo), TextoCampo(campo), miles));
+}
+
+QString FormatearFecha(const QString& texto) { return SpanishFormat::expandDateDigits(texto); }
+
+QString ListaSQL(AppState& app, const QString& lista, const QString& campo)
+{
+    static const QRegularExpression identificador(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!identificador.match(campo).hasMatch())
+        return {};
+    const QString valores = RetornaLista(app, lista);
+    if (valores.isEmpty())
+        return {};
+    auto literal = [](QString s) {
+        return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''"))
+               + QLatin1Char('\'');
+    };
+    const QStringList items = valores.split(QLatin1Char('|'));
+    QString sql = QStringLiteral(",CASE");
+    for (qsizetype i = 0; i + 1 < items.size(); i += 2)
+        sql += QStringLiteral(" WHEN ") + campo + QLatin1Char('=') + literal(items[i + 1])
+               + QStringLiteral(" THEN ") + literal(items[i].trimmed());
+    sql += QStringLiteral(" ELSE '' END as v") + campo;
+    return sql;
+}
+
+}  // namespace RutinasMnt

@@ -1,0 +1,145 @@
+#pragma once
+// The keyboard and focus behaviour every entry box of the billing program shares: Enter and Down
+// move to the next field, Up to the previous one, F1 asks for the help page, typing is filtered by
+// the field's type letter, and the text is selected on entry. The fields of the maintenance
+// windows also get the focus frame, their help line, the value list, the calculator on F4, the
+// modified-record mark and Esc asking to save first.
+//
+// The routines work on Qt key codes and on typed characters ("key ascii": Backspace is 8, Esc 27,
+// Enter 13); a key routine clears the key code to 0 when it has consumed the key, and a typing
+// filter returns QChar() (0) to swallow the character. `TecladoCampos` is the event filter that
+// runs them on a window's fields; it runs before the line edit, so it also sees the keys the line
+// edit would take as its own.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+
+class AppState;
+class QFrame;
+class QKeyEvent;
+class QLineEdit;
+class QWidget;
+
+// How a field takes part in the keyboard and focus routines.
+struct OpcionesCampo {
+    bool mantenimiento = false;  // maintenance keys (value list, F4, Esc) and the focus routines
+                                 // with the modified mark and the help line
+    bool filtrar = true;         // typing filtered by the type letter and the typing limit
+    bool seleccionar = true;     // the whole text selected on entry
+    bool marco = false;          // the focus frame ShCmp around the field while it has the focus
+    QChar tipo;                  // the type letter; empty: the first character of the field's Tag
+};
+
+// The fields of one window as the keyboard and focus routines see them, with the state and the
+// hooks of a maintenance window. Hooks left empty do nothing.
+class TecladoCampos : public QObject {
+    Q_OBJECT
+public:
+    TecladoCampos(AppState& app, QWidget* ventana);
+
+    // Installs the routines on a field (Cmp(indice)).
+    void Instalar(QLineEdit* campo, int indice, const OpcionesCampo& opciones = {});
+    QLineEdit* Cmp(int indice) const;
+    int IndiceDe(const QObject* campo) const;  // -1 when not installed
+    QWidget* Ventana() const { return ventana_; }
+    AppState& App() const { return app_; }
+
+    // Places the focus frame 15 twips outside the field and shows it (nothing without a frame).
+    void ColocarMarco(QWidget* campo);
+    void OcultarMarco();
+
+    QPointer<QFrame> ShCmp;  // the focus frame
+
+    // State of a maintenance window.
+    QString Modificado;    // "*" once the shown record was changed and not saved
+    QString ValorEntrada;  // text of the focused field when the user entered it
+    QString UltimoCampo;   // index of the last focused field ("" counts as field 1)
+
+    // Hooks.
+    std::function<bool(int indice, QKeyEvent* tecla)> TeclaPropia;  // the window's own keys,
+                                                                       // before the common ones;
+                                                                       // true = handled
+    std::function<void()> MostrarAyuda;                      // F1: the help page
+    std::function<void(const QString& valor)> MostrarCalculadora;  // F4: runs the calculator
+                                                                   // modally on that value and
+                                                                   // leaves the result (or "*")
+                                                                   // in ValorRetorno
+    std::function<void(int indice)> PresentarLista;  // on entry: the value list of a list field
+    std::function<bool()> ListaVisible;              // the value list is shown
+    std::function<void()> EntrarEnLista;             // Down: the focus into the value list
+    std::function<void(int indice)> AyudaCampo;      // on entry: the field's help in the help line
+    std::function<bool()> GrabarAntesDeSalir;        // Esc: true = stay in the window
+    std::function<void(int indice)> AlEntrar;        // after the common entry routine
+    std::function<void(int indice)> AlSalir;         // after the common exit routine
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Entrada {
+        QPointer<QLineEdit> campo;
+        OpcionesCampo opciones;
+    };
+    bool TeclaPulsada(QLineEdit* campo, int indice, const Entrada& e, QKeyEvent* ke);
+    void Entrar(QLineEdit* campo, int indice, const Entrada& e, Qt::FocusReason razon);
+    void Salir(QLineEdit* campo, int indice, const Entrada& e);
+    void Pegar(QLineEdit* campo, QChar tipo);
+
+    AppState& app_;
+    QWidget* ventana_;
+    std::map<int, Entrada> campos_;
+    QPointer<QLineEdit> enPausa_;  // the field that had the focus when the window lost it
+};
+
+namespace RutinasGen {
+
+// ---- Keys ------------------------------------------------------------------------------------
+// With Shift, Ctrl or Alt held nothing happens. Enter and Down move to the next control and Up to
+// the previous one (key cleared); F1 calls `ayuda` and leaves the key.
+void TeclasNavegacion(QWidget* campo, int& tecla, Qt::KeyboardModifiers estado,
+                      const std::function<void()>& ayuda = {});
+// Sends a key to a widget with Shift (or else Ctrl) held, and lets it be handled.
+void EnviarTecla(QWidget* destino, int tecla, bool shift, bool ctrl);
+// The key-down routine of maintenance fields: Down into a shown value list, F4 the calculator on
+// number fields, Esc (no Shift) asks to save and closes the window; the rest as TeclasNavegacion.
+void TeclasMantenimiento(TecladoCampos& ventana, int indice, int& tecla,
+                         Qt::KeyboardModifiers estado);
+
+// ---- Typing filters --------------------------------------------------------------------------
+// By the type letter (or the Tag's first character): A and F any key, N and n digits only, D and
+// S the decimal rules, L nothing; Enter is always swallowed.
+QChar FiltrarTecla(QLineEdit* campo, QChar tecla, QChar tipo = QChar());
+QChar SoloDigitos(QChar tecla);
+QChar TeclaDecimal(QLineEdit* campo, QChar tecla);
+// "0" as many times as the descriptor's decimals (characters 4-5).
+QString CerosDecimales(const QString& descriptor);
+QChar SoloDecimales(const QString& valor, QChar tecla);
+QChar TeclaEnteroSigno(QLineEdit* campo, QChar tecla);
+
+// ---- Focus -----------------------------------------------------------------------------------
+void SeleccionarTexto(QLineEdit* campo);
+// The display-only fields the focus passes over ("GeneracionFac" 12 to 16, "TraspasoQoxMaz" 1 and
+// 4): true for them, and the focus moves on from `campo` (back when it came backwards).
+bool SaltoAutomatico(const QString& ventana, int indice, QWidget* campo = nullptr,
+                     bool atras = false);
+void CampoGotFocus(TecladoCampos& ventana, int indice, bool marco,
+                   Qt::FocusReason razon = Qt::OtherFocusReason);
+void CampoLostFocus(TecladoCampos& ventana, int indice);
+
+// ---- Calculator ------------------------------------------------------------------------------
+// Opens the calculator (`mostrarCalculadora`) on the field's number with the field highlighted;
+// its result replaces the text unless it was cancelled ("*") or is a negative the field refuses
+// ("Este campo no acepta números negativos.").
+void LlamarCalculadora(AppState& app, QLineEdit* campo, bool negativos,
+                       const std::function<void(const QString& valor)>& mostrarCalculadora);
+
+// ---- Mouse wheel -----------------------------------------------------------------------------
+// On a control named DBGRID or TEXT1 (any case), a wheel turn also calls moverData with "SIG"
+// (towards the user) or "ANT"; the control keeps its own wheel behaviour. False for other names.
+bool EngancharRueda(QWidget* control, std::function<void(const QString&)> moverData);
+void DesengancharRueda(QWidget* control);
+
+}  // namespace RutinasGen

@@ -1,0 +1,36 @@
+#pragma once
+// Text forms of values and direct access to a DbValue's parts. Internal to the db layer.
+
+#include "platform/db/db_value.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace ValueText {
+QString currencyText(std::int64_t raw);
+std::int64_t roundHalfEven(double x);
+std::optional<std::int64_t> parseCurrencyRaw(const QString& text);
+QDate parseIsoDate(const QString& s);
+QDateTime parseIsoDateTime(const QString& s);
+QString isoDate(QDate d);
+QString isoDateTime(const QDateTime& dt);
+}  // namespace ValueText
+
+class DbValueAccess {
+public:
+    static std::int64_t integer(const DbValue& v) { return v.i_; }
+    static double real(const DbValue& v) { return v.d_; }
+    static const QString& text(const DbValue& v) { return v.s_; }
+    static const QByteArray& blob(const DbValue& v) { return v.b_; }
+    static DbValue makeCurrencyRaw(std::int64_t raw) { return DbValue(Currency::fromRaw(raw)); }
+    static DbValue makeDate(const QString& iso, bool withTime)
+    {
+        DbValue v;
+        v.kind_ = withTime ? DbValue::Kind::DateTime : DbValue::Kind::Date;
+        v.s_ = iso;
+        return v;
+    }
+};

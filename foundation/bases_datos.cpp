@@ -1,0 +1,249 @@
+#include "foundation/bases_datos.h"
+
+#include "foundation/app_state.h"
+#include "foundation/program_folders.h"
+#include "foundation/rutinas_gen_errores.h"
+#include "foundation/rutinas_gen_tablas.h"
+#include "foundation/rutinas_mnt_busquedas.h"
+#include "platform/core/file_utils.h"
+#include "platform/core/locations.h"
+#include "platform/db/database.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <filesystem>
+
+namespace RutinasGen {
+
+namespace {
+
+const QString kModulo = QStringLiteral("Rutinas Generales");
+
+void abrirTablaContribuyentes(AppState& app)
+{
+    TableCursorOptions opciones;
+    opciones.index = QStringLiteral("Principal");
+    app.TablaContribuyentes =
+        std::make_shared<Recordset>(app.BDGeneral->openTable(QStringLiteral("Contribuyentes"), opciones));
+}
+
+template <typename T>
+void cerrarSinErrores(std::shared_ptr<T>& p)
+{
+    if (!p)
+        return;
+    try {
+        p->close();
+    } catch (...) {
+    }
+    p.reset();
+}
+
+QString temporaryNameBeside(const QString& ruta)
+{
+    for (;;) {
+        QString candidate = QStringLiteral("%1.tmp-%2-%3")
+                                .arg(ruta)
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+}  // namespace
+
+QString ClaveBDPredeterminada() { return QStringLiteral("kolpa"); }
+
+QString ClaveBD(const Locations& locations)
+{
+    const QByteArray entorno = qgetenv("FENDRAL_DB_KEY");
+    if (!entorno.isEmpty())
+        return QString::fromUtf8(entorno);
+    QFile fichero(locations.windowsDir + QStringLiteral("clave.bd"));
+    if (fichero.open(QIODevice::ReadOnly)) {
+        QString linea = QString::fromUtf8(fichero.readLine());
+        while (linea.endsWith(QLatin1Char('\n')) || linea.endsWith(QLatin1Char('\r')))
+            linea.chop(1);
+        if (!linea.isEmpty())
+            return linea;
+    }
+    return ClaveBDPredeterminada();
+}
+
+QString ClaveBD(const AppState& app) { return ClaveBD(app.locations); }
+
+QString RutaBDTemporal(const AppState& app)
+{
+    return FileUtils::withFinalSlash(app.locations.tempDir) + QStringLiteral("VROTemp3.Mdb");
+}
+
+QString TextoPathDatos(const AppState& app)
+{
+    return QStringLiteral("Directorio de Datos en  ") + app.PathDatos;
+}
+
+int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPathDatos)
+{
+    const QString rutina = QStringLiteral("AbrirBDs%()");
+    int respuesta = RespuestaOtro;
+    auto paso = [&](const QString& fichero, const std::function<void()>& f) {
+        return ConReintento(app, kModulo, rutina, fichero, f, &respuesta);
+    };
+
+    // A cursor must never outlive the database it reads.
+    if (app.TablaContribuyentes || app.TablaConceptosGen || app.BDGeneral || app.BDFacturas)
+        CerrarBDs(app);
+
+    const QString clave = ClaveBD(app);
+    const QString rutaGeneral = ProgramFolders::RutaBDGeneral(app);
+    const QString rutaFacturas = ProgramFolders::RutaBDFacturas(app);
+
+    if (!paso(rutaGeneral, [&] {
+            app.BDGeneral = std::make_shared<Database>(Database::open(rutaGeneral, clave));
+        }))
+        return respuesta;
+    if (!paso(rutaFacturas, [&] {
+            app.BDFacturas = std::make_shared<Database>(Database::open(rutaFacturas, clave));
+        }))
+        return respuesta;
+    if (!paso(QStringLiteral("Contribuyentes"), [&] { abrirTablaContribuyentes(app); }))
+        return respuesta;
+    if (!paso(QStringLiteral("ConceptosGenerales"), [&] {
+            TableCursorOptions opciones;
+            opciones.index = QStringLiteral("Principal");
+            opciones.readOnly = true;
+            app.TablaConceptosGen = std::make_shared<Recordset>(
+                app.BDFacturas->openTable(QStringLiteral("ConceptosGenerales"), opciones));
+        }))
+        return respuesta;
+
+    const QString consulta = QStringLiteral("Select MostrarCantidad from [Asesoria]");
+    if (!paso(consulta, [&] {
+            app.MostrarCantidad = QStringLiteral("No");
+            Recordset rs = app.BDFacturas->query(consulta);
+            // A Null value reads as the plain mode.
+            if (!rs.eof() && !rs.field(0).isNull())
+                app.MostrarCantidad = rs.field(0).toString();
+        }))
+        return respuesta;
+    if (!paso(QStringLiteral("Asesoria"), [&] {
+            app.NombreEmpresa.clear();
+            Recordset rs = app.BDFacturas->query(QStringLiteral("SELECT Nombre FROM [Asesoria]"));
+            if (!rs.eof())
+                app.NombreEmpresa = rs.field(0).toString().trimmed();
+        }))
+        return respuesta;
+
+    if (mostrarPathDatos)
+        mostrarPathDatos(TextoPathDatos(app));
+    return -1;
+}
+
+bool AbrirBDTemp(AppState& app, const QString& ruta, std::shared_ptr<Database>& bd)
+{
+    // A damaged scratch file is replaced once; a second failure is reported, not looped on.
+    bool recreada = false;
+    for (;;) {
+        try {
+            if (!QFileInfo::exists(ruta)) {
+                try {
+                    Database::create(ruta, QString()).close();
+                } catch (const LegacyError& e) {
+                    if (e.number() != ErrorNumbers::DatabaseExists)
+                        throw;
+                }
+            }
+            bd = std::make_shared<Database>(Database::open(ruta, QString()));
+            return true;
+        } catch (const LegacyError& e) {
+            const int r = TratarError(app, e, kModulo, QStringLiteral("AbrirBDTemp%()"), ruta);
+            app.UltimaRespuesta.RutinasGen = r;
+            if (r == RespuestaReintentar)
+                continue;
+            if (r == RespuestaCancelar) {
+                app.prompter().info(
+                    QStringLiteral("Por algún motivo el archivo ") + ruta
+                    + QStringLiteral(" se ha quedado bloqueado. Le aconsejamos que reinicialice el "
+                                     "ordenador.\n\nSi después de reiniciar el problema aún persiste "
+                                     "anote este error y contacte con VRO."));
+                return false;
+            }
+            if (r == RespuestaDefectuosa && !recreada) {
+                recreada = true;
+                QFile::remove(ruta);
+                QFile::remove(ruta + QStringLiteral("-journal"));
+                continue;
+            }
+            return false;
+        }
+    }
+}
+
+void CerrarBDs(AppState& app)
+{
+    cerrarSinErrores(app.TablaContribuyentes);
+    cerrarSinErrores(app.TablaConceptosGen);
+    cerrarSinErrores(app.BDGeneral);
+    cerrarSinErrores(app.BDFacturas);
+}
+
+bool BDAccesible(const AppState& app, const QString& ruta)
+{
+    return Database::isAccessible(ruta, ClaveBD(app));
+}
+
+QStringList CamposObsoletosContribuyentes()
+{
+    return {QStringLiteral("DatosFiscalesErroneos"), QStringLiteral("SMSMensajes"),
+            QStringLiteral("DomicilioExtranjero"),   QStringLiteral("OtrosDatosExtranjero"),
+            QStringLiteral("PoblacionExtranjero"),   QStringLiteral("CodigoPostalExtranjero"),
+            QStringLiteral("ProvinciaExtranjero"),   QStringLiteral("PaisExtranjero"),
+            QStringLiteral("TelefonoExtranjero"),    QStringLiteral("MovilExtranjero"),
+            QStringLiteral("FaxExtranjero"),         QStringLiteral("LongitudCuenta")};
+}
+
+bool ReformatearBD(AppState& app)
+{
+    const QString tabla = QStringLiteral("Contribuyentes");
+    if (!app.BDGeneral || !ExisteCampo(*app.BDGeneral, tabla, QStringLiteral("LongitudCuenta")))
+        return true;
+
+    cerrarSinErrores(app.TablaContribuyentes);
+    RutinasMnt::CampoEliminar(app, *app.BDGeneral, tabla, CamposObsoletosContribuyentes());
+    // Without the client cursor nothing can work: a failed reopening counts as a failed opening.
+    return ConReintento(app, kModulo, QStringLiteral("ReformatearBD()"), tabla,
+                        [&] { abrirTablaContribuyentes(app); });
+}
+
+void CopiarBaseDatos(const AppState& app, const QString& origen, const QString& destino,
+                     const QString& claveOrigen)
+{
+    const QString clave = ClaveBD(app);
+    const QString temporal = temporaryNameBeside(destino);
+    try {
+        FileUtils::copyAtomically(origen, temporal);
+        if (clave != claveOrigen) {
+            Database db = Database::open(temporal, claveOrigen, OpenMode::Exclusive);
+            db.rekey(clave);
+            db.close();
+        }
+    } catch (...) {
+        QFile::remove(temporal);
+        QFile::remove(temporal + QStringLiteral(".lck"));
+        throw;
+    }
+    // The db layer's advisory lock file of the temporary name has no further use.
+    QFile::remove(temporal + QStringLiteral(".lck"));
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(temporal).toStdString(),
+                            QFile::encodeName(destino).toStdString(), ec);
+    if (ec) {
+        QFile::remove(temporal);
+        throw FileUtils::errorFor(ec, destino);
+    }
+}
+
+}  // namespace RutinasGen

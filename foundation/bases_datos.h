@@ -1,0 +1,66 @@
+#pragma once
+// Opening, closing and conversion of the year's databases: the general database (clients of the
+// suite), the billing database and the scratch database, the two table cursors kept open for the
+// whole run, the firm's quantity mode and name, the quiet accessibility test, and the drop of the
+// obsolete client columns. Also the database password setting, read here for every caller.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class AppState;
+class Database;
+struct Locations;
+
+namespace RutinasGen {
+
+// The value the database password has when nothing else is configured; the model databases are
+// built with it.
+QString ClaveBDPredeterminada();
+
+// The database password: FENDRAL_DB_KEY when set, else the first line of <Windows folder>/clave.bd,
+// else ClaveBDPredeterminada(). Never shown or logged.
+QString ClaveBD(const Locations& locations);
+QString ClaveBD(const AppState& app);
+
+// The scratch database: temp folder + "VROTemp3.Mdb".
+QString RutaBDTemporal(const AppState& app);
+
+// The data-folder label of the main window: "Directorio de Datos en  " + PathDatos.
+QString TextoPathDatos(const AppState& app);
+
+// Opens BDGeneral and BDFacturas with the database password, the cursors TablaContribuyentes
+// (index "Principal") and TablaConceptosGen (read-only, index "Principal"), and loads
+// MostrarCantidad and NombreEmpresa. -1 when everything opened; otherwise the error handler's
+// answer: 2 damaged or unreadable (also a wrong key), 1 locked and cancelled, 0 other error.
+// `mostrarPathDatos` receives TextoPathDatos() at the end of a successful opening.
+int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPathDatos = {});
+
+// Opens the scratch database at `ruta` (no password) into `bd`, creating it when missing; a
+// damaged one is deleted and created again (once). False when it cannot be opened.
+bool AbrirBDTemp(AppState& app, const QString& ruta, std::shared_ptr<Database>& bd);
+
+// Closes the cursors and the two year databases that AbrirBDs opened; never fails. The scratch
+// database stays open.
+void CerrarBDs(AppState& app);
+
+// True when the file exists and opens with the database password; never shows a message.
+bool BDAccesible(const AppState& app, const QString& ruta);
+
+// The columns that older versions kept in Contribuyentes, in the order they are dropped
+// (LongitudCuenta last: while it is present the conversion is still to be done).
+QStringList CamposObsoletosContribuyentes();
+
+// Drops the obsolete client columns when LongitudCuenta is still present, keeping every row, and
+// reopens TablaContribuyentes. True on success (also when there was nothing to do).
+bool ReformatearBD(AppState& app);
+
+// Copies a model database (keyed with ClaveBDPredeterminada()) or last year's database (keyed with
+// `claveOrigen`) to `destino` through a temporary file in the destination folder, changing its
+// key to the configured password when that differs, and renames it into place. Throws
+// LegacyError; on failure no file is left under `destino`.
+void CopiarBaseDatos(const AppState& app, const QString& origen, const QString& destino,
+                     const QString& claveOrigen);
+
+}  // namespace RutinasGen

@@ -1,0 +1,35 @@
+#pragma once
+// The tables of the year's databases as data: every field with its engine type and size, and the
+// index "Principal" of each table. The model databases are built from this catalogue, and the
+// database analysis compares a data database with those models.
+
+#include "platform/db/schema.h"
+
+#include <QList>
+#include <QString>
+
+class Database;
+
+namespace Esquema {
+
+// GEN23.MDB (the clients of the suite) and QOX23.MDB (everything else of the billing program).
+const QList<TableDef>& TablasGeneral();
+const QList<TableDef>& TablasFacturas();
+
+// The catalogue of the database file of that name ("GEN23.MDB", "QOX23.MDB", or their model
+// copies "_GEN23.MDB", "_QOX23.MDB"; ignoring case and any folder); null for any other file.
+const QList<TableDef>* TablasDe(const QString& fichero);
+
+// A table of the given catalogue, or of either database, by name ignoring case; null when absent.
+const TableDef* BuscarTabla(const QList<TableDef>& tablas, const QString& nombre);
+const TableDef* BuscarTabla(const QString& nombre);
+
+// Creates the tables that the open database lacks, with their fields and indexes, in one
+// transaction; tables that exist are left as they are.
+void CrearTablas(Database& db, const QList<TableDef>& tablas);
+
+// Writes a new database file with the given tables, keyed with `clave` ("" for none). The file is
+// built under a temporary name in the same folder and renamed into place, replacing an earlier one.
+void CrearBaseDatos(const QString& ruta, const QString& clave, const QList<TableDef>& tablas);
+
+}  // namespace Esquema

@@ -1,0 +1,67 @@
+#pragma once
+// Small year databases for the database tests: a data folder with GEN23.MDB and QOX23.MDB built
+// from the schema catalogue with the configured password, and a few row writers.
+
+#include "foundation/app_state.h"
+#include "foundation/bases_datos.h"
+#include "foundation/esquema.h"
+#include "platform/core/legacy_error.h"
+#include "platform/db/database.h"
+
+#include <QDate>
+#include <QDir>
+#include <QStringList>
+
+namespace bd_fixture {
+
+// Sets app.PathDatos to `carpeta` (ending in "/") and creates both databases there.
+inline void CrearDatos(AppState& app, const QString& carpeta)
+{
+    QDir().mkpath(carpeta);
+    app.PathDatos = carpeta;
+    const QString clave = RutinasGen::ClaveBD(app);
+    Esquema::CrearBaseDatos(carpeta + QStringLiteral("GEN23.MDB"), clave, Esquema::TablasGeneral());
+    Esquema::CrearBaseDatos(carpeta + QStringLiteral("QOX23.MDB"), clave, Esquema::TablasFacturas());
+}
+
+inline Database AbrirGeneral(const AppState& app)
+{
+    return Database::open(app.PathDatos + QStringLiteral("GEN23.MDB"), RutinasGen::ClaveBD(app));
+}
+
+inline Database AbrirFacturas(const AppState& app)
+{
+    return Database::open(app.PathDatos + QStringLiteral("QOX23.MDB"), RutinasGen::ClaveBD(app));
+}
+
+inline void InsertarCliente(Database& db, const QString& codigo, const QString& apellido1 = {},
+                            const QString& nombre = {}, int apl3 = 1)
+{
+    db.execute(QStringLiteral("INSERT INTO [Contribuyentes] (Codigo, Apellido1, Nombre, Apl1, Apl2, "
+                              "Apl3, Apl4, Apl5) VALUES (?, ?, ?, 0, 0, ?, 0, 0)"),
+               {DbValue(codigo), DbValue(apellido1), DbValue(nombre), DbValue(apl3)});
+}
+
+struct Factura {
+    int asesor = 0;
+    QString canal;
+    int numero = 0;
+    QDate fecha;
+    QString codigo;
+    QString nif;
+    QString nombreEnvio;
+    int banco = 0;
+    Currency total;
+};
+
+inline void InsertarFactura(Database& db, const Factura& f)
+{
+    db.execute(QStringLiteral("INSERT INTO [Cabeceras] (Asesor, CanalFactura, NumeroFactura, "
+                              "FechaFactura, Codigo, Nif, NombreEnvio, BancoAsesorRemesa, "
+                              "TotalFactura) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {DbValue(f.asesor), DbValue(f.canal), DbValue(f.numero), DbValue(f.fecha),
+                DbValue(f.codigo), DbValue(f.nif), DbValue(f.nombreEnvio), DbValue(f.banco),
+                DbValue(f.total)});
+}
+
+}  // namespace bd_fixture

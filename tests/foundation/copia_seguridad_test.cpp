@@ -1,0 +1,200 @@
+// The weekly backup: when it runs, what it copies and how a failure leaves it to the next start.
+
+#include "foundation/bases_datos.h"
+#include "foundation/copia_seguridad.h"
+#include "foundation/rutinas_gen_ini.h"
+#include "platform/db/database.h"
+#include "tests/support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using CopiaSeguridad::Resultado;
+
+namespace {
+
+const QDate kJueves(2023, 6, 15);
+const QDate kLunes(2023, 6, 19);
+
+TEST(TocaCopiaTest, MondayOnceADayAfterTheMarker)
+{
+    struct Caso {
+        QDate hoy;
+        std::optional<QDate> marca;
+        bool toca;
+    };
+    const Caso casos[] = {
+        {kJueves, std::nullopt, true},             // no marker: any day
+        {kLunes, std::nullopt, true},
+        {kLunes, QDate(2023, 6, 12), true},        // last Monday's backup
+        {kLunes, QDate(2023, 6, 18), true},        // Sunday's marker
+        {kLunes, kLunes, false},                   // already done today
+        {QDate(2023, 6, 20), QDate(2023, 6, 12), false},  // Tuesday, Monday missed
+        {kJueves, QDate(2023, 1, 2), false},       // months old, but not a Monday
+        {kLunes, QDate(2023, 7, 3), false},        // a marker dated ahead of today
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(CopiaSeguridad::TocaCopia(c.hoy, c.marca), c.toca)
+            << c.hoy.toString(Qt::ISODate).toStdString() << " / "
+            << (c.marca ? c.marca->toString(Qt::ISODate).toStdString() : "sin marca");
+}
+
+class CopiaSeguridadTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        app().PathAplicacion = t->folders.root() + QStringLiteral("VRO/");
+        app().PathDatos = app().PathAplicacion + QStringLiteral("Datos/");
+        QDir().mkpath(app().PathDatos);
+        crearBD(app().PathDatos + QStringLiteral("GEN23.MDB"), RutinasGen::ClaveBD(app()));
+        crearBD(app().PathDatos + QStringLiteral("QOX23.MDB"), RutinasGen::ClaveBD(app()));
+        crearBD(app().PathDatos + QStringLiteral("MAZ23.MDB"), QStringLiteral("otra clave"));
+        escribir(app().PathDatos + QStringLiteral("Nev23.Mdb"), "no es una base de datos");
+        escribir(app().PathAplicacion + QStringLiteral("QOXMOD.INI"), "[Factura]\r\n");
+        escribir(app().PathAplicacion + QStringLiteral("vroqox.bmp"), "BM");
+        seguridad = app().PathDatos + QStringLiteral("Seguridad/");
+    }
+
+    static void crearBD(const QString& ruta, const QString& clave)
+    {
+        Database bd = Database::create(ruta, clave);
+        bd.execute(QStringLiteral("CREATE TABLE Prueba (Valor INTEGER)"));
+        bd.execute(QStringLiteral("INSERT INTO Prueba VALUES (7)"));
+    }
+
+    static void escribir(const QString& ruta, const QByteArray& datos)
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+    }
+
+    static QByteArray leer(const QString& ruta)
+    {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    void hoy(const QDate& fecha) { t->clock->set(QDateTime(fecha, QTime(9, 30))); }
+
+    QStringList copias() const
+    {
+        return QDir(seguridad).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QDate fechaMarca() const
+    {
+        const QFileInfo marca(seguridad + QStringLiteral("Seguridad.Vro"));
+        return marca.exists() ? marca.lastModified().date() : QDate();
+    }
+
+    QString seguridad;
+};
+
+TEST_F(CopiaSeguridadTest, FirstStartCreatesTheFolderAndCopiesWhatOpensWithTheKey)
+{
+    hoy(kJueves);
+    EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Hecha);
+
+    // The databases that do not open with the key (another program's key, not a database) and
+    // the files that are missing are skipped without a word.
+    EXPECT_EQ(copias(), (QStringList{QStringLiteral("GEN23.MDB.Vro"), QStringLiteral("QOX23.MDB.Vro"),
+                                     QStringLiteral("QOXMOD.INI.Vro"), QStringLiteral("Seguridad.Vro"),
+                                     QStringLiteral("vroqox.bmp.Vro")}));
+    EXPECT_EQ(leer(seguridad + QStringLiteral("QOXMOD.INI.Vro")), QByteArray("[Factura]\r\n"));
+    EXPECT_EQ(leer(seguridad + QStringLiteral("Seguridad.Vro")), QByteArray());
+    EXPECT_EQ(fechaMarca(), kJueves);
+
+    // The copy is a usable database with the same key.
+    Database copia = Database::open(seguridad + QStringLiteral("QOX23.MDB.Vro"), RutinasGen::ClaveBD(app()));
+    EXPECT_EQ(copia.scalar(QStringLiteral("SELECT Valor FROM Prueba")).toInt(), 7);
+}
+
+TEST_F(CopiaSeguridadTest, RunsOnceAWeekOnMondaysAndWhenTheMarkerIsMissing)
+{
+    hoy(kJueves);
+    ASSERT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Hecha);
+    escribir(app().PathAplicacion + QStringLiteral("QOXMOD.INI"), "[Factura]\r\nnuevo\r\n");
+
+    // Later the same day, and on the days up to Monday: nothing.
+    EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::NoToca);
+    hoy(QDate(2023, 6, 18));
+    EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::NoToca);
+    EXPECT_EQ(leer(seguridad + QStringLiteral("QOXMOD.INI.Vro")), QByteArray("[Factura]\r\n"));
+
+    // Monday: the copies are replaced, once.
+    hoy(kLunes);
+    EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Hecha);
+    EXPECT_EQ(leer(seguridad + QStringLiteral("QOXMOD.INI.Vro")), QByteArray("[Factura]\r\nnuevo\r\n"));
+    EXPECT_EQ(fechaMarca(), kLunes);
+    EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::NoToca);
+
+    // Without its marker the backup runs on any day.
+    hoy(QDate(2023, 6, 21));
+    ASSERT_TRUE(QFile::remove(seguridad + QStringLiteral("Seguridad.Vro")));
+    EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Hecha);
+    EXPECT_EQ(fechaMarca(), QDate(2023, 6, 21));
+}
+
+TEST_F(CopiaSeguridadTest, SwitchedOffByTheSettingInAnyCase)
+{
+    ASSERT_TRUE(RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"),
+                                        QStringLiteral("CopiaSeguridadBD"), QStringLiteral("n")));
+    EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Desactivada);
+    EXPECT_FALSE(QFileInfo::exists(seguridad));
+
+    ASSERT_TRUE(RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"),
+                                        QStringLiteral("CopiaSeguridadBD"), QStringLiteral("S")));
+    EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Hecha);
+}
+
+TEST_F(CopiaSeguridadTest, AFailedCopyStopsSilentlyAndTheNextStartTriesAgain)
+{
+    hoy(kJueves);
+    ASSERT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Hecha);
+    const QByteArray copiaAnterior = leer(seguridad + QStringLiteral("QOX23.MDB.Vro"));
+
+    // Monday: the billing database's copy cannot be written (a folder stands in its way).
+    hoy(kLunes);
+    escribir(app().PathAplicacion + QStringLiteral("QOXMOD.INI"), "[Factura]\r\nnuevo\r\n");
+    ASSERT_TRUE(QFile::remove(seguridad + QStringLiteral("QOX23.MDB.Vro")));
+    ASSERT_TRUE(QDir().mkdir(seguridad + QStringLiteral("QOX23.MDB.Vro")));
+    EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Interrumpida);
+    EXPECT_EQ(fechaMarca(), kJueves);  // the week does not count as done
+    EXPECT_EQ(leer(seguridad + QStringLiteral("QOXMOD.INI.Vro")), QByteArray("[Factura]\r\n"));
+    EXPECT_TRUE(QFileInfo::exists(seguridad + QStringLiteral("GEN23.MDB.Vro")));
+
+    // Once the way is clear, the next start of the day does the backup.
+    ASSERT_TRUE(QDir().rmdir(seguridad + QStringLiteral("QOX23.MDB.Vro")));
+    EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Hecha);
+    EXPECT_EQ(fechaMarca(), kLunes);
+    EXPECT_EQ(leer(seguridad + QStringLiteral("QOX23.MDB.Vro")).size(), copiaAnterior.size());
+    EXPECT_EQ(leer(seguridad + QStringLiteral("QOXMOD.INI.Vro")), QByteArray("[Factura]\r\nnuevo\r\n"));
+    // No temporary file is left behind.
+    for (const QString& f : copias())
+        EXPECT_TRUE(f.endsWith(QStringLiteral(".Vro"))) << f.toStdString();
+}
+
+TEST_F(CopiaSeguridadTest, ADatabaseInUseIsSkippedAndTheRestIsCopied)
+{
+    hoy(kJueves);
+    Database abierta = Database::open(app().PathDatos + QStringLiteral("GEN23.MDB"),
+                                      RutinasGen::ClaveBD(app()), OpenMode::Exclusive);
+    if (!Database::isFileInUse(app().PathDatos + QStringLiteral("GEN23.MDB")))
+        GTEST_SKIP() << "this process's own connection does not count as another user";
+    EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Hecha);
+    EXPECT_FALSE(QFileInfo::exists(seguridad + QStringLiteral("GEN23.MDB.Vro")));
+    EXPECT_TRUE(QFileInfo::exists(seguridad + QStringLiteral("QOX23.MDB.Vro")));
+    EXPECT_EQ(fechaMarca(), kJueves);
+}
+
+TEST_F(CopiaSeguridadTest, AFolderThatCannotBeCreatedIsReported)
+{
+    escribir(app().PathDatos + QStringLiteral("Seguridad"), "un fichero, no una carpeta");
+    prompter().expect(QStringLiteral("Se ha producido un error al intentar crear el directorio:"));
+    EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::SinCarpeta);
+}
+
+}  // namespace

@@ -1,15 +1,18 @@
 // The billing program.
 
+#include "app/ventanas_qox.h"
 #include "foundation/app_state.h"
+#include "foundation/arranque.h"
+#include "foundation/ejecutar_exe.h"
+#include "foundation/principal.h"
 #include "foundation/program_folders.h"
 #include "foundation/rutinas_gen_ini.h"
+#include "platform/core/legacy_error.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QMainWindow>
 #include <cstdio>
 #include <cstring>
 
@@ -52,10 +55,20 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(AppState::TituloAplicacion);
     AppState app;
-    QMainWindow w;
-    w.setWindowTitle(AppState::TituloAplicacion);
-    w.setCentralWidget(new QLabel(QStringLiteral("Cobrix 2023")));
-    w.resize(800, 600);
-    w.show();
+
+    VentanasPrincipal ventanas = VentanasPrincipal::Predeterminadas();
+    InstalarVentanas(ventanas);
+    Principal principal(app, std::move(ventanas));
+    principal.setLineaComandos(Arranque::LineaComandos(QApplication::arguments().mid(1)));
+    QObject::connect(&principal, &Principal::programaTerminado, &qapp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    // A second copy started directly still runs; it just does not answer for the title.
+    try {
+        app.locations.ensureExist();
+        RutinasGen::AtenderActivaciones(app, &principal, AppState::TituloAplicacion);
+    } catch (const LegacyError&) {
+        // The start-up tells the user about an unusable temp folder.
+    }
+    principal.show();
     return qapp.exec();
 }

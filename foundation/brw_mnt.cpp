@@ -2,6 +2,7 @@
 
 #include "foundation/app_state.h"
 #include "foundation/aspecto_form.h"
+#include "foundation/ayuda.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/teclado.h"
 #include "platform/core/legacy_error.h"
@@ -1084,6 +1085,7 @@ QString BrwMostrar(AppState& app, const EspecBrw& espec, Database* bd)
     {
         BrwMnt ventana(app, QApplication::activeWindow());
         ventana.Preparar(espec, std::move(datos));
+        ventana.MostrarAyuda = [&app] { RutinasGen::MostrarAyuda(app); };
         ventana.Form_Activate();
         app.prompter().exec(ventana);
         resultado = app.ValorRetorno.toString();

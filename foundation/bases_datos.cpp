@@ -1,5 +1,7 @@
 #include "foundation/bases_datos.h"
 
+#include "foundation/esquema.h"
+
 #include "foundation/app_state.h"
 #include "foundation/program_folders.h"
 #include "foundation/rutinas_gen_errores.h"
@@ -41,17 +43,6 @@ void cerrarSinErrores(std::shared_ptr<T>& p)
     p.reset();
 }
 
-QString temporaryNameBeside(const QString& ruta)
-{
-    for (;;) {
-        QString candidate = QStringLiteral("%1.tmp-%2-%3")
-                                .arg(ruta)
-                                .arg(QCoreApplication::applicationPid())
-                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
-}
 
 }  // namespace
 
@@ -222,28 +213,14 @@ void CopiarBaseDatos(const AppState& app, const QString& origen, const QString& 
                      const QString& claveOrigen)
 {
     const QString clave = ClaveBD(app);
-    const QString temporal = temporaryNameBeside(destino);
-    try {
+    Esquema::ConstruirYRenombrar(destino, [&](const QString& temporal) {
         FileUtils::copyAtomically(origen, temporal);
         if (clave != claveOrigen) {
             Database db = Database::open(temporal, claveOrigen, OpenMode::Exclusive);
             db.rekey(clave);
             db.close();
         }
-    } catch (...) {
-        QFile::remove(temporal);
-        QFile::remove(temporal + QStringLiteral(".lck"));
-        throw;
-    }
-    // The db layer's advisory lock file of the temporary name has no further use.
-    QFile::remove(temporal + QStringLiteral(".lck"));
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(temporal).toStdString(),
-                            QFile::encodeName(destino).toStdString(), ec);
-    if (ec) {
-        QFile::remove(temporal);
-        throw FileUtils::errorFor(ec, destino);
-    }
+    });
 }
 
 }  // namespace RutinasGen

@@ -258,13 +258,12 @@ void CrearTablas(Database& db, const QList<TableDef>& tablas)
     tr.commit();
 }
 
-void CrearBaseDatos(const QString& ruta, const QString& clave, const QList<TableDef>& tablas)
+void ConstruirYRenombrar(const QString& ruta,
+                         const std::function<void(const QString& temporal)>& construir)
 {
     const QString temporal = temporaryNameBeside(ruta);
     try {
-        Database db = Database::create(temporal, clave);
-        CrearTablas(db, tablas);
-        db.close();
+        construir(temporal);
     } catch (...) {
         QFile::remove(temporal);
         QFile::remove(temporal + QStringLiteral(".lck"));
@@ -279,6 +278,15 @@ void CrearBaseDatos(const QString& ruta, const QString& clave, const QList<Table
         QFile::remove(temporal);
         throw FileUtils::errorFor(ec, ruta);
     }
+}
+
+void CrearBaseDatos(const QString& ruta, const QString& clave, const QList<TableDef>& tablas)
+{
+    ConstruirYRenombrar(ruta, [&](const QString& temporal) {
+        Database db = Database::create(temporal, clave);
+        CrearTablas(db, tablas);
+        db.close();
+    });
 }
 
 }  // namespace Esquema

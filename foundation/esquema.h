@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // The tables of the year's databases as data: every field with its engine type and size, and the
 // index "Principal" of each table. The model databases are built from this catalogue, and the
 // database analysis compares a data database with those models.
@@ -31,5 +33,10 @@ void CrearTablas(Database& db, const QList<TableDef>& tablas);
 // Writes a new database file with the given tables, keyed with `clave` ("" for none). The file is
 // built under a temporary name in the same folder and renamed into place, replacing an earlier one.
 void CrearBaseDatos(const QString& ruta, const QString& clave, const QList<TableDef>& tablas);
+
+// Builds a database file under a temporary name beside `ruta` and renames it into place, so an
+// interrupted build never leaves a half-made file under the real name.
+void ConstruirYRenombrar(const QString& ruta,
+                         const std::function<void(const QString& temporal)>& construir);
 
 }  // namespace Esquema

@@ -17,22 +17,13 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include "tests/support/teclear.h"
 #include <QToolButton>
 #include <QWheelEvent>
 #include <functional>
 
 namespace {
 
-// Types text; characters outside ASCII go as key events of their own (keyClicks aborts on them).
-void Teclear(QWidget* w, const QString& texto)
-{
-    for (QChar c : texto) {
-        if (c.unicode() >= 32 && c.unicode() < 127)
-            QTest::keyClick(w, static_cast<char>(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 Currency Euros(double v) { return Currency::fromDouble(v); }
 

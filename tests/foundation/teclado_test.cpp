@@ -15,21 +15,12 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include "tests/support/teclear.h"
 #include <QWheelEvent>
 #include <vector>
 
 namespace {
 
-// Types text; characters outside ASCII go as key events of their own (keyClicks aborts on them).
-void Teclear(QWidget* w, const QString& texto)
-{
-    for (QChar c : texto) {
-        if (c.unicode() >= 32 && c.unicode() < 127)
-            QTest::keyClick(w, static_cast<char>(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 
 const QString kSiNo = QStringLiteral("****02No|No|Sí|Sí");
 

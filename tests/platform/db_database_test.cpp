@@ -5,20 +5,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "tests/support/legacy_error_of.h"
 
 namespace {
 
 const QString kKey = QStringLiteral("clave de prueba");
 
-int errorOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const LegacyError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class DbFiles : public ::testing::Test {
 protected:

@@ -4,20 +4,12 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "tests/support/legacy_error_of.h"
 
 namespace {
 
 const QString kKey = QStringLiteral("k");
 
-int errorOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const LegacyError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // Clients with codes 000010, 000020, ... 000050 and a concepts table whose key admits duplicates.
 class Cursors : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "tests/support/legacy_error_of.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,15 +14,6 @@ namespace {
 
 const QString kKey = QStringLiteral("kolpa-prueba");
 
-int errorOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const LegacyError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // GEN23 with clients, QOX23 with invoices of those clients.
 class TwoFiles : public ::testing::Test {

@@ -1,6 +1,9 @@
 #include "foundation/rutinas_prot.h"
 
+#include "foundation/app_state.h"
+#include "foundation/rutinas_gen_errores.h"
 #include "platform/core/spanish_format.h"
+#include "platform/db/recordset.h"
 
 namespace RutinasProt {
 
@@ -34,6 +37,36 @@ QString CodigoPaisIBAN(const QString& texto)
         resultado += QString::number(c.unicode() - 'A' + 10);
     }
     return resultado + QStringLiteral("00");
+}
+
+void CalcularIBAN(AppState& app, Recordset& registros)
+{
+    const QString modulo = QStringLiteral("Rutinas de Protección");
+    const QString rutina = QStringLiteral("CalcularIBAN()");
+    auto paso = [&](const std::function<void()>& f) {
+        return RutinasGen::ConReintento(app, modulo, rutina, {}, f, &app.UltimaRespuesta.RutinasProt);
+    };
+    if (!paso([&] { registros.moveFirst(); }))
+        return;
+    while (!registros.eof()) {
+        const bool bien = paso([&] {
+            auto parte = [&](const char* campo) {
+                return registros.field(QString::fromLatin1(campo)).toString().trimmed();
+            };
+            const QString cuenta = parte("BancoEntidad") + parte("BancoOficina") + parte("BancoDC")
+                                   + parte("BancoCuenta");
+            QString iban = ValidarIBAN(app, QStringLiteral("ES"), cuenta);
+            if (iban.isEmpty())
+                iban = QStringLiteral(" ");
+            registros.edit();
+            registros.setField(QStringLiteral("BancoIBAN"), DbValue(iban));
+            registros.update();
+            registros.moveNext();
+        });
+        if (!bien)
+            return;
+    }
+    paso([&] { registros.moveFirst(); });
 }
 
 }  // namespace RutinasProt

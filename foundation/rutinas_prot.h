@@ -4,6 +4,7 @@
 #include <QString>
 
 class AppState;
+class Recordset;
 
 namespace RutinasProt {
 
@@ -15,5 +16,10 @@ QString ValidarIBAN(AppState& app, const QString& pais, const QString& cuenta);
 // The country code's letters as numbers (A = 10 … Z = 35) followed by "00" ("ES" → "142800");
 // "" when the text is not exactly two letters.
 QString CodigoPaisIBAN(const QString& texto);
+
+// Fills BancoIBAN of every record of the recordset from its account fields (BancoEntidad,
+// BancoOficina, BancoDC, BancoCuenta), " " when the prefix cannot be computed, and leaves the
+// recordset on its first record. Failures go to the central handler; its Retry repeats the step.
+void CalcularIBAN(AppState& app, Recordset& registros);
 
 }  // namespace RutinasProt

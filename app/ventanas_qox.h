@@ -4,9 +4,24 @@
 //     v.Bancos = AbrirModal<Bancos>;
 // An entry left empty tells the user that the option is not available in this version.
 
+#include "clients/asesoria.h"
+#include "clients/bancos.h"
+#include "clients/conceptos_gen.h"
+#include "clients/entrada_datos.h"
+#include "clients/tel_email.h"
 #include "foundation/principal_opciones.h"
+#include "invoicing/generacion_fac.h"
+#include "invoicing/ver_factura.h"
 
 inline void InstalarVentanas(VentanasPrincipal& v)
 {
     (void)v;
+    v.Contribuyentes = AbrirEntradaDatos;
+    v.Asesoria = AbrirModal<Asesoria>;
+    v.Bancos = AbrirModal<Bancos>;
+    v.ConceptosGen = AbrirModal<ConceptosGen>;
+    v.ConceptosGenCan = AbrirModal<ConceptosGenCan>;
+    v.TelEmail = AbrirModal<TelEmail>;
+    v.GeneracionFac = AbrirModal<GeneracionFac::GeneracionFac>;
+    v.VerFactura = AbrirModal<VerFactura>;
 }

@@ -1,0 +1,614 @@
+// The invoice generation run on a firm of 2,000 and of 8,000 clients (about five concepts each,
+// periodicities "M", "T" and "A" mixed, incidents across the year, 30,000 earlier invoices of the
+// year in the billing database): a quarterly run with the letters "M" and "T" and the second
+// quarter as incident period. Against it, the same header and line rows inserted by a bare
+// prepared-statement loop in the same layout (one transaction, a savepoint per invoice).
+// Prints invoices and lines written, total time, time per invoice, peak memory and the ratio.
+
+#include "foundation/app_state.h"
+#include "foundation/bases_datos.h"
+#include "foundation/esquema.h"
+#include "invoicing/generacion_run.h"
+#include "platform/db/database.h"
+#include "platform/db/detail/collation_weights.h"
+#include "platform/db/transaction.h"
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kConceptosGenerales = 200;
+constexpr int kFacturasAnteriores = 30000;
+constexpr int kPrimerNumero = kFacturasAnteriores + 1;
+
+// ---- Memory of the process (Linux).
+long LeerStatusKb(const char* clave)
+{
+    std::ifstream f("/proc/self/status");
+    std::string linea;
+    const std::string k = std::string(clave) + ":";
+    while (std::getline(f, linea)) {
+        if (linea.rfind(k, 0) == 0)
+            return std::stol(linea.substr(k.size()));
+    }
+    return -1;
+}
+
+// ---- A prompter that shows nothing: questions get "No", lock retries "Reintentar".
+class PrompterMudo : public Prompter {
+public:
+    MsgAnswer ask(const MsgRequest& r) override
+    {
+        ++mensajes;
+        if (mensajes <= 3)
+            std::fprintf(stderr, "message during the run: %s\n", qPrintable(r.text));
+        return r.buttons == MsgButtons::RetryCancel ? MsgAnswer::Retry : MsgAnswer::No;
+    }
+    int exec(QDialog&) override
+    {
+        ++mensajes;
+        return 0;
+    }
+    int mensajes = 0;
+};
+
+// ---- The firm.
+struct Firma {
+    QTemporaryDir dir;
+    QString general, facturas;
+    int clientes = 0;
+};
+
+QString Codigo(int i) { return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')); }
+
+Currency Importe(std::mt19937& rng, int desdeCentimos, int hastaCentimos)
+{
+    return Currency::fromCents(std::uniform_int_distribution<int>(desdeCentimos, hastaCentimos)(rng));
+}
+
+std::unique_ptr<Firma> ConstruirFirma(int clientes, const QString& clave)
+{
+    auto f = std::make_unique<Firma>();
+    f->clientes = clientes;
+    f->general = f->dir.filePath(QStringLiteral("GEN23.MDB"));
+    f->facturas = f->dir.filePath(QStringLiteral("QOX23.MDB"));
+    Esquema::CrearBaseDatos(f->general, clave, Esquema::TablasGeneral());
+    Esquema::CrearBaseDatos(f->facturas, clave, Esquema::TablasFacturas());
+    std::mt19937 rng(20230615u + unsigned(clientes));
+    const QStringList apellidos{"García", "Fernández", "González", "Rodríguez", "López", "Martínez", "Sánchez",
+                                "Pérez", "Gómez", "Martín", "Jiménez", "Ruiz", "Hernández", "Díaz", "Moreno",
+                                "Muñoz", "Álvarez", "Romero", "Alonso", "Gutiérrez"};
+    const QStringList nombres{"Ana", "José", "María", "Carmen", "Antonio", "Lucía", "Javier", "Pilar", "Íñigo"};
+    const auto elegir = [&](const QStringList& l) { return l[int(rng() % l.size())]; };
+
+    {
+        Database g = Database::open(f->general, clave);
+        Transaction t(g);
+        for (int i = 1; i <= clientes; ++i) {
+            const bool conDescuento = i % 10 == 0;
+            g.execute(QStringLiteral("INSERT INTO Contribuyentes (Codigo, Nif, Apellido1, Apellido2, Nombre, "
+                                     "Telefono, Email, Siglas, Domicilio, Numero, CodigoPostal, Poblacion, Provincia, "
+                                     "PorcentajeRetencion, PorcentajeIVA, PorcentajeDescuento, BancoEntidad, "
+                                     "BancoOficina, BancoDC, BancoCuenta, BancoIBAN, BancoAsesorRemesa, "
+                                     "CodigoSeleccion1, CodigoSeleccion2, CodigoSeleccion3, CodigoSeleccion4, "
+                                     "CodigoSeleccion5, NotasFac, Apl1, Apl2, Apl3, Apl4, Apl5) VALUES (?, ?, ?, ?, "
+                                     "?, ?, ?, 'CL', ?, ?, ?, ?, ?, ?, ?, ?, '2100', '0418', '45', ?, 'ES91', 1, "
+                                     "'No', 'No', 'No', 'No', 'No', ?, 1, 0, 1, 0, 0)"),
+                      {Codigo(i), QStringLiteral("%1Z").arg(10000000 + i), elegir(apellidos), elegir(apellidos),
+                       elegir(nombres), QStringLiteral("976%1").arg(100000 + i),
+                       QStringLiteral("cliente%1@correo.es").arg(i), QStringLiteral("Mayor"),
+                       QString::number(1 + i % 120), QStringLiteral("50%1").arg(i % 1000, 3, 10, QLatin1Char('0')),
+                       QStringLiteral("Zaragoza"), QStringLiteral("Zaragoza"),
+                       i % 2 ? Currency::fromUnits(15) : Currency(), Currency::fromUnits(21),
+                       conDescuento ? Currency::fromUnits(5) : Currency(),
+                       QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')),
+                       i % 7 == 0 ? QStringLiteral("Domiciliación bancaria") : QString()});
+        }
+        t.commit();
+    }
+
+    Database q = Database::open(f->facturas, clave);
+    Transaction t(q);
+    q.execute(QStringLiteral("INSERT INTO Asesoria (Asesor, Nombre, CanalFactura1, NumeroFactura1, CanalFactura2, "
+                             "NumeroFactura2, Seleccion1, Seleccion2, MostrarCantidad) VALUES (0, 'Asesoría "
+                             "Ejemplo', 'A', ?, 'R', 1, 'Sociedad', 'Módulos', 'No')"),
+              {kPrimerNumero});
+
+    // The catalogue: 40 % monthly, 40 % quarterly, 20 % yearly.
+    const char* clases = "MMTTA";
+    struct Gen {
+        QString codigo;
+        QString clase;
+    };
+    std::vector<Gen> catalogo;
+    for (int c = 0; c < kConceptosGenerales; ++c) {
+        const QString codigo = QStringLiteral("C%1").arg(c, 3, 10, QLatin1Char('0'));
+        const QString clase = QString(QLatin1Char(clases[c % 5]));
+        catalogo.push_back({codigo, clase});
+        q.execute(QStringLiteral("INSERT INTO ConceptosGenerales (Asesor, Concepto, DescripcionConcepto, "
+                                 "ImporteConcepto, ImporteSuplidos, AplicaRetencion, AplicaIva, Periodicidad, "
+                                 "Cantidad) VALUES (0, ?, ?, ?, ?, ?, 'Sí', ?, 1)"),
+                  {codigo, QStringLiteral("Honorarios por servicio %1 del periodo").arg(codigo),
+                   Importe(rng, 1000, 30000), c % 9 == 0 ? Importe(rng, 500, 5000) : Currency(),
+                   QString::fromUtf8(c % 4 == 3 ? "No" : "Sí"), clase});
+    }
+
+    for (int i = 1; i <= clientes; ++i) {
+        const int n = std::uniform_int_distribution<int>(3, 7)(rng);  // five on average
+        std::vector<int> elegidos;
+        while (int(elegidos.size()) < n) {
+            const int c = int(rng() % kConceptosGenerales);
+            if (std::find(elegidos.begin(), elegidos.end(), c) == elegidos.end())
+                elegidos.push_back(c);
+        }
+        for (int c : elegidos) {
+            q.execute(QStringLiteral("INSERT INTO ConceptosCliente (Asesor, Codigo, Concepto, "
+                                     "ImporteParticularConcepto, PorcentajeDescuento, ImporteSuplidos, Periodicidad, "
+                                     "DescripcionPeriodicidad, CantidadParticular) VALUES (0, ?, ?, ?, ?, 0, ?, ' ', 0)"),
+                      {Codigo(i), catalogo[c].codigo, rng() % 3 == 0 ? Importe(rng, 2000, 20000) : Currency(),
+                       rng() % 10 == 0 ? Currency::fromUnits(10) : Currency(), catalogo[c].clase});
+        }
+        // One to three incidents per quarter.
+        for (int trimestre = 0; trimestre < 4; ++trimestre) {
+            const int m = std::uniform_int_distribution<int>(1, 3)(rng);
+            for (int k = 0; k < m; ++k) {
+                const QDate fecha = QDate(2023, 1 + 3 * trimestre, 1).addDays(int(rng() % 90));
+                q.execute(QStringLiteral("INSERT INTO Incidencias (Asesor, Codigo, Concepto, FechaIncidencia, "
+                                         "DescripcionConcepto, ImporteConcepto, ImporteProvision, ImporteSuplidos, "
+                                         "AplicaIVA, AplicaRetencion, Cantidad) VALUES (0, ?, ?, ?, ?, ?, ?, 0, ?, "
+                                         "?, 0)"),
+                          {Codigo(i), catalogo[rng() % kConceptosGenerales].codigo, fecha,
+                           QStringLiteral("Gestión extraordinaria"), Importe(rng, 1000, 15000),
+                           rng() % 4 == 0 ? Importe(rng, 5000, 30000) : Currency(),
+                           QString::fromUtf8(k % 2 ? "No" : "Sí"), QString::fromUtf8("Sí")});
+            }
+        }
+    }
+
+    // The earlier invoices of the year, about five lines each.
+    for (int n = 1; n <= kFacturasAnteriores; ++n) {
+        const QString codigo = Codigo(1 + int(rng() % clientes));
+        const QDate fecha = QDate(2023, 1, 1).addDays(int((n - 1) * 180LL / kFacturasAnteriores));
+        const int lineas = std::uniform_int_distribution<int>(3, 7)(rng);
+        Currency base;
+        for (int k = 0; k < lineas; ++k) {
+            const Currency importe = Importe(rng, 1000, 30000);
+            base += importe;
+            q.execute(QStringLiteral("INSERT INTO Lineas (Asesor, Codigo, CanalFactura, NumeroFactura, FechaLinea, "
+                                     "CodigoConcepto, DescripcionConcepto, Cantidad, Precio, ImporteConcepto, "
+                                     "ImporteSuplidos, ImporteProvision, AplicaRetencion, AplicaIva, "
+                                     "PorcentajeDescuento) VALUES (0, ?, 'A', ?, ?, ?, ?, 0, 0, ?, 0, 0, 'Sí', 'Sí', 0)"),
+                      {codigo, n, fecha, catalogo[rng() % kConceptosGenerales].codigo,
+                       QStringLiteral("Honorarios del periodo"), importe});
+        }
+        const Currency cuota = base.percent(Currency::fromUnits(21)).roundedToCents();
+        q.execute(QStringLiteral("INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, FechaFactura, Codigo, "
+                                 "Nif, Apellido1, Apellido2, Nombre, Siglas, Domicilio, Numero, CodigoPostal, "
+                                 "Poblacion, Provincia, PorcentajeIVA, PorcentajeRetencion, PorcentajeDescuento, "
+                                 "NombreEnvio, DireccionEnvio, Notas, BaseImponible, BaseIva, CuotaIva, "
+                                 "TotalFactura, HonorariosTxt, IvaTxt) VALUES (0, 'A', ?, ?, ?, '12345678Z', "
+                                 "'García', 'López', 'Ana', 'CL', 'Mayor', '7', '50001', 'Zaragoza', 'Zaragoza', "
+                                 "?, 0, 0, 'García López, Ana', 'CL Mayor 7', ' ', ?, ?, ?, ?, 'HONORARIOS', "
+                                 "'IVA %')"),
+                  {n, fecha, codigo, Currency::fromUnits(21), base, base, cuota, base + cuota});
+    }
+    t.commit();
+    return f;
+}
+
+// ---- One round: the run on a fresh copy of the billing database, then the bare loop on another.
+struct Valor {
+    int tipo = SQLITE_NULL;
+    std::int64_t i = 0;
+    double d = 0;
+    QByteArray t;
+};
+using Fila = std::vector<Valor>;
+
+struct FilasGeneradas {
+    QByteArray sqlCabecera, sqlLinea;
+    std::vector<Fila> cabeceras;
+    std::vector<std::vector<Fila>> lineas;  // parallel to cabeceras
+};
+
+int Colacion(void*, int na, const void* a, int nb, const void* b)
+{
+    return CollationWeights::compareUtf8(a, na, b, nb);
+}
+
+sqlite3* AbrirDirecto(const QString& ruta, const QString& clave)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const QByteArray k = clave.toUtf8();
+    sqlite3_key(db, k.constData(), int(k.size()));
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_create_collation_v2(db, "ES", SQLITE_UTF8, nullptr, Colacion, nullptr);
+    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;",
+                 nullptr, nullptr, nullptr);
+    return db;
+}
+
+QStringList Columnas(sqlite3* db, const char* tabla, const char* sinContador)
+{
+    QStringList r;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, (std::string("PRAGMA table_info(") + tabla + ")").c_str(), -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString n = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        if (n != QLatin1String(sinContador))
+            r << n;
+    }
+    sqlite3_finalize(st);
+    return r;
+}
+
+std::vector<Fila> Leer(sqlite3* db, const QString& sql, int columnas)
+{
+    std::vector<Fila> filas;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+    sqlite3_bind_int64(st, 1, kPrimerNumero);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        Fila f(columnas);
+        for (int c = 0; c < columnas; ++c) {
+            Valor& v = f[c];
+            v.tipo = sqlite3_column_type(st, c);
+            if (v.tipo == SQLITE_INTEGER)
+                v.i = sqlite3_column_int64(st, c);
+            else if (v.tipo == SQLITE_FLOAT)
+                v.d = sqlite3_column_double(st, c);
+            else if (v.tipo == SQLITE_TEXT)
+                v.t = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+        }
+        filas.push_back(std::move(f));
+    }
+    sqlite3_finalize(st);
+    return filas;
+}
+
+QByteArray Insercion(const char* tabla, const QStringList& columnas)
+{
+    QStringList marcas;
+    for (int i = 0; i < columnas.size(); ++i)
+        marcas << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(QLatin1String(tabla), columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")))
+        .toUtf8();
+}
+
+FilasGeneradas LeerGeneradas(const QString& ruta, const QString& clave)
+{
+    FilasGeneradas g;
+    sqlite3* db = AbrirDirecto(ruta, clave);
+    const QStringList cc = Columnas(db, "Cabeceras", "");
+    const QStringList cl = Columnas(db, "Lineas", "ContadorLineas");
+    g.sqlCabecera = Insercion("Cabeceras", cc);
+    g.sqlLinea = Insercion("Lineas", cl);
+    g.cabeceras = Leer(db,
+                       QStringLiteral("SELECT %1 FROM Cabeceras WHERE NumeroFactura>=? ORDER BY NumeroFactura")
+                           .arg(cc.join(QStringLiteral(", "))),
+                       int(cc.size()));
+    const std::vector<Fila> lineas =
+        Leer(db,
+             QStringLiteral("SELECT %1 FROM Lineas WHERE NumeroFactura>=? ORDER BY NumeroFactura, ContadorLineas")
+                 .arg(cl.join(QStringLiteral(", "))),
+             int(cl.size()));
+    sqlite3_close(db);
+
+    const int numCab = int(cc.indexOf(QStringLiteral("NumeroFactura")));
+    const int numLin = int(cl.indexOf(QStringLiteral("NumeroFactura")));
+    g.lineas.resize(g.cabeceras.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < g.cabeceras.size(); ++i) {
+        while (k < lineas.size() && lineas[k][numLin].i == g.cabeceras[i][numCab].i)
+            g.lineas[i].push_back(lineas[k++]);
+    }
+    return g;
+}
+
+void Enlazar(sqlite3_stmt* st, const Fila& f)
+{
+    for (int c = 0; c < int(f.size()); ++c) {
+        const Valor& v = f[c];
+        switch (v.tipo) {
+        case SQLITE_INTEGER: sqlite3_bind_int64(st, c + 1, v.i); break;
+        case SQLITE_FLOAT: sqlite3_bind_double(st, c + 1, v.d); break;
+        case SQLITE_TEXT: sqlite3_bind_text(st, c + 1, v.t.constData(), int(v.t.size()), SQLITE_STATIC); break;
+        default: sqlite3_bind_null(st, c + 1); break;
+        }
+    }
+}
+
+void Paso(sqlite3* db, sqlite3_stmt* st)
+{
+    if (sqlite3_step(st) != SQLITE_DONE)
+        std::fprintf(stderr, "bare step failed: %s\n", sqlite3_errmsg(db));
+    sqlite3_reset(st);
+}
+
+// The same rows with the C API: one transaction, a savepoint per invoice, lines then header, then
+// the firm's counter.
+double BucleDirecto(const QString& ruta, const QString& clave, const FilasGeneradas& g, std::int64_t siguiente)
+{
+    sqlite3* db = AbrirDirecto(ruta, clave);
+    QElapsedTimer reloj;
+    reloj.start();
+    sqlite3_stmt *cab = nullptr, *lin = nullptr, *sp = nullptr, *rel = nullptr, *cnt = nullptr;
+    sqlite3_prepare_v2(db, g.sqlCabecera.constData(), -1, &cab, nullptr);
+    sqlite3_prepare_v2(db, g.sqlLinea.constData(), -1, &lin, nullptr);
+    sqlite3_prepare_v2(db, "SAVEPOINT factura", -1, &sp, nullptr);
+    sqlite3_prepare_v2(db, "RELEASE factura", -1, &rel, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE Asesoria SET NumeroFactura1=? WHERE Asesor=0", -1, &cnt, nullptr);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (std::size_t i = 0; i < g.cabeceras.size(); ++i) {
+        Paso(db, sp);
+        for (const Fila& l : g.lineas[i]) {
+            Enlazar(lin, l);
+            Paso(db, lin);
+        }
+        Enlazar(cab, g.cabeceras[i]);
+        Paso(db, cab);
+        Paso(db, rel);
+    }
+    sqlite3_bind_int64(cnt, 1, siguiente);
+    Paso(db, cnt);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double segundos = reloj.nsecsElapsed() / 1e9;
+    for (sqlite3_stmt* st : {cab, lin, sp, rel, cnt})
+        sqlite3_finalize(st);
+    sqlite3_close(db);
+    return segundos;
+}
+
+DbValue ComoDbValue(const Valor& v)
+{
+    switch (v.tipo) {
+    case SQLITE_INTEGER: return DbValue(v.i);
+    case SQLITE_FLOAT: return DbValue(v.d);
+    case SQLITE_TEXT: return DbValue(QString::fromUtf8(v.t));
+    default: return DbValue();
+    }
+}
+
+// The same rows once more through the db layer's prepared statements, values ready: what the
+// layer itself costs over the bare loop.
+double BucleCapa(const QString& ruta, const QString& clave, const FilasGeneradas& g, std::int64_t siguiente)
+{
+    std::vector<DbValues> cab;
+    std::vector<std::vector<DbValues>> lin(g.lineas.size());
+    for (std::size_t i = 0; i < g.cabeceras.size(); ++i) {
+        DbValues v;
+        for (const Valor& x : g.cabeceras[i])
+            v.push_back(ComoDbValue(x));
+        cab.push_back(std::move(v));
+        for (const Fila& l : g.lineas[i]) {
+            DbValues w;
+            for (const Valor& x : l)
+                w.push_back(ComoDbValue(x));
+            lin[i].push_back(std::move(w));
+        }
+    }
+    const QString sqlCab = QString::fromUtf8(g.sqlCabecera), sqlLin = QString::fromUtf8(g.sqlLinea);
+    Database db = Database::open(ruta, clave);
+    QElapsedTimer reloj;
+    reloj.start();
+    Transaction t(db);
+    for (std::size_t i = 0; i < cab.size(); ++i) {
+        db.execute(QStringLiteral("SAVEPOINT factura"));
+        for (const DbValues& l : lin[i])
+            db.execute(sqlLin, l);
+        db.execute(sqlCab, cab[i]);
+        db.execute(QStringLiteral("RELEASE factura"));
+    }
+    db.execute(QStringLiteral("UPDATE Asesoria SET NumeroFactura1=? WHERE Asesor=0"), {siguiente});
+    t.commit();
+    return reloj.nsecsElapsed() / 1e9;
+}
+
+struct Medida {
+    int facturas = 0;
+    std::int64_t lineas = 0;
+    double generacion = 0, bucle = 0, capa = 0;
+    double picoMb = 0, baseMb = 0;
+    int mensajes = 0;
+    QString resultado;
+};
+
+// The run itself, in a process of its own (the program as it runs it: the two databases open, the
+// run started), so that its peak memory is not the benchmark's. Prints one line of figures.
+int EjecutarRonda(const QString& general, const QString& facturas, int clientes, const QString& clave)
+{
+    AppState app;
+    auto prompter = std::make_unique<PrompterMudo>();
+    PrompterMudo* mudo = prompter.get();
+    app.setPrompter(std::move(prompter));
+    app.BDGeneral = std::make_shared<Database>(Database::open(general, clave));
+    app.BDFacturas = std::make_shared<Database>(Database::open(facturas, clave));
+
+    GeneracionFac::ParametrosGeneracion p;
+    p.CodigoI = Codigo(1);
+    p.CodigoF = Codigo(clientes);
+    p.FechaInicial = QStringLiteral("01-04");
+    p.FechaFinal = QStringLiteral("30-06");
+    p.CodigoSeleccion = {QStringLiteral("No"), QStringLiteral("No"), QString(), QString(), QString()};
+    p.FechaFactura = QStringLiteral("30-06");
+    p.Canal = QStringLiteral("A");
+    p.NumeroFactura = kPrimerNumero;
+    p.Periodicidad = {QStringLiteral("M"), QStringLiteral("T"), QString(), QString(), QString()};
+
+    const long antes = LeerStatusKb("VmRSS");
+    QElapsedTimer reloj;
+    reloj.start();
+    const GeneracionFac::EstadoGeneracion r = GeneracionFac::GeneraFactura(app, p);
+    const double segundos = reloj.nsecsElapsed() / 1e9;
+    std::printf("%d %lld %.6f %ld %ld %d %s\n", r.FacturasGeneradas, static_cast<long long>(r.LineasGeneradas),
+                segundos, LeerStatusKb("VmHWM"), antes, mudo->mensajes, qPrintable(r.ResultadoGeneracion));
+    return 0;
+}
+
+Medida Ronda(const Firma& firma, const QString& clave)
+{
+    Medida m;
+    QTemporaryDir trabajo;
+    const QString copia = trabajo.filePath(QStringLiteral("QOX23.MDB"));
+    QFile::copy(firma.facturas, copia);
+
+    QProcess hijo;
+    hijo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    hijo.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--ronda"), firma.general, copia, QString::number(firma.clientes)});
+    if (!hijo.waitForFinished(600000) || hijo.exitCode() != 0) {
+        std::fprintf(stderr, "the run's process failed\n");
+        return m;
+    }
+    const QStringList f = QString::fromUtf8(hijo.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+    if (f.size() >= 7) {
+        m.facturas = f[0].toInt();
+        m.lineas = f[1].toLongLong();
+        m.generacion = f[2].toDouble();
+        m.picoMb = f[3].toDouble() / 1024.0;
+        m.baseMb = f[4].toDouble() / 1024.0;
+        m.mensajes = f[5].toInt();
+        m.resultado = f[6];
+    }
+
+    const FilasGeneradas g = LeerGeneradas(copia, clave);
+    const QString directo = trabajo.filePath(QStringLiteral("directo.mdb"));
+    QFile::copy(firma.facturas, directo);
+    m.bucle = BucleDirecto(directo, clave, g, kPrimerNumero + std::int64_t(g.cabeceras.size()));
+    const QString capa = trabajo.filePath(QStringLiteral("capa.mdb"));
+    QFile::copy(firma.facturas, capa);
+    m.capa = BucleCapa(capa, clave, g, kPrimerNumero + std::int64_t(g.cabeceras.size()));
+    return m;
+}
+
+// ---- Google Benchmark glue: each repetition is one round; the summary takes the medians.
+std::map<int, std::unique_ptr<Firma>> gFirmas;
+std::map<int, std::vector<Medida>> gMedidas;
+QString gClave;
+
+const Firma& FirmaDe(int clientes)
+{
+    auto& f = gFirmas[clientes];
+    if (!f) {
+        QElapsedTimer reloj;
+        reloj.start();
+        f = ConstruirFirma(clientes, gClave);
+        std::fprintf(stderr, "firm of %d clients built in %.1f s\n", clientes, reloj.nsecsElapsed() / 1e9);
+    }
+    return *f;
+}
+
+void BM_Generacion(benchmark::State& state)
+{
+    const int clientes = int(state.range(0));
+    const Firma& firma = FirmaDe(clientes);
+    for (auto _ : state) {
+        const Medida m = Ronda(firma, gClave);
+        state.SetIterationTime(m.generacion);
+        state.counters["facturas"] = m.facturas;
+        state.counters["lineas"] = double(m.lineas);
+        state.counters["ms_por_factura"] = m.facturas ? m.generacion * 1e3 / m.facturas : 0;
+        state.counters["pico_MB"] = m.picoMb;
+        state.counters["bucle_ms"] = m.bucle * 1e3;
+        state.counters["ratio"] = m.bucle > 0 ? m.generacion / m.bucle : 0;
+        state.counters["capa_ms"] = m.capa * 1e3;
+        gMedidas[clientes].push_back(m);
+    }
+}
+BENCHMARK(BM_Generacion)->Arg(2000)->Arg(8000)->Iterations(1)->Repetitions(5)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void Resumen()
+{
+    std::printf("\n%-8s %9s %9s %10s %11s %10s %7s %11s %9s %9s %9s %5s  %s\n", "clientes", "facturas",
+                "lineas", "total_ms", "ms/factura", "bucle_ms", "ratio", "ratio_rango", "capa_ms", "pico_MB",
+                "antes_MB", "msgs", "resultado");
+    for (const auto& [clientes, medidas] : gMedidas) {
+        std::vector<double> gen, buc, rat, pico, base, capa;
+        for (const Medida& m : medidas) {
+            gen.push_back(m.generacion);
+            buc.push_back(m.bucle);
+            rat.push_back(m.generacion / m.bucle);
+            pico.push_back(m.picoMb);
+            base.push_back(m.baseMb);
+            capa.push_back(m.capa);
+        }
+        const Medida& u = medidas.back();
+        const double g = Mediana(gen);
+        const QString rango = QStringLiteral("%1-%2")
+                                  .arg(*std::min_element(rat.begin(), rat.end()), 0, 'f', 2)
+                                  .arg(*std::max_element(rat.begin(), rat.end()), 0, 'f', 2);
+        std::printf("%-8d %9d %9lld %10.1f %11.4f %10.1f %7.2f %11s %9.1f %9.1f %9.1f %5d  %s\n", clientes,
+                    u.facturas, static_cast<long long>(u.lineas), g * 1e3, g * 1e3 / std::max(1, u.facturas),
+                    Mediana(buc) * 1e3, Mediana(rat), qPrintable(rango), Mediana(capa) * 1e3,
+                    *std::max_element(pico.begin(), pico.end()),
+                    *std::max_element(base.begin(), base.end()), u.mensajes, qPrintable(u.resultado));
+    }
+    std::printf("(medians of %d rounds; bucle_ms: the same rows by a bare prepared-statement loop, ratio = total/bucle;\n"
+                " capa_ms: the same rows through the db layer's statements, values ready; pico_MB: peak resident\n"
+                " size of the process that ran the generation, antes_MB: its size with both databases open)\n",
+                gMedidas.empty() ? 0 : int(gMedidas.begin()->second.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Fresh settings folders, so the run never reads or writes the user's own (the run's own process
+    // inherits them).
+    QTemporaryDir entorno;
+    const bool esRonda = argc > 1 && std::strcmp(argv[1], "--ronda") == 0;
+    for (const char* v : {"FENDRAL_WINDOWS_DIR", "FENDRAL_SYSTEM_DIR", "FENDRAL_TEMP_DIR"}) {
+        if (esRonda)
+            break;
+        const QString carpeta = entorno.filePath(QString::fromLatin1(v)) + QLatin1Char('/');
+        QDir().mkpath(carpeta);
+        QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv(v, carpeta.toUtf8());
+    }
+    QApplication qapp(argc, argv);
+    {
+        AppState app;
+        gClave = RutinasGen::ClaveBD(app);
+    }
+    if (argc == 5 && std::strcmp(argv[1], "--ronda") == 0)
+        return EjecutarRonda(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]),
+                             gClave);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    Resumen();
+    gFirmas.clear();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,169 @@
+#include "clients/rutinas_clientes.h"
+
+#include "foundation/app_state.h"
+#include "foundation/bases_datos.h"
+#include "foundation/campos_mnt.h"
+#include "foundation/descriptor_campo.h"
+#include "foundation/rutinas_gen_errores.h"
+#include "platform/db/database.h"
+#include "platform/db/transaction.h"
+
+#include <optional>
+
+namespace {
+
+// The alias under which the billing database joins the general database's connection.
+const QString kFacturas = QStringLiteral("Facturas");
+
+QString Unir(QString a, const QString& separador, const QString& b) { return a + separador + b; }
+
+}  // namespace
+
+namespace RutinasClientes {
+
+bool CaracterCodigoValido(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')
+           || u == u'Ñ' || u == u'ñ' || u == u'Ç' || u == u'ç' || u == u'-';
+}
+
+QString FiltrarCodigo(const QString& texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto)
+        if (CaracterCodigoValido(c))
+            r += c;
+    return r;
+}
+
+QString NormalizarCodigo(const QString& texto)
+{
+    return FiltrarCodigo(texto).trimmed().left(LongitudCodigo);
+}
+
+QValidator::State ValidadorCodigo::validate(QString& texto, int& posicion) const
+{
+    QString r;
+    int nuevaPosicion = 0;
+    for (int i = 0; i < texto.size(); ++i) {
+        if (!CaracterCodigoValido(texto[i]))
+            continue;
+        if (r.size() >= LongitudCodigo)
+            break;
+        r += texto[i];
+        if (i < posicion)
+            ++nuevaPosicion;
+    }
+    texto = r;
+    posicion = nuevaPosicion;
+    return Acceptable;
+}
+
+int LongitudCampo(int indice)
+{
+    const auto campo = CamposMnt::Buscar(VentanaMnt::EntradaDatos, indice);
+    return campo ? DescriptorCampo::Leer(campo->Tipo()).Longitud : 0;
+}
+
+DatosEnvio ComponerDatosEnvio(const DireccionCliente& d)
+{
+    auto cortar = [](const QString& texto, int indice) {
+        const int n = LongitudCampo(indice);
+        return n > 0 && texto.size() > n ? texto.left(n).trimmed() : texto;
+    };
+    auto blanco = [](const QString& t) { return t.trimmed().isEmpty(); };
+
+    DatosEnvio e;
+    e.NombreEnvio = cortar(Unir(Unir(d.Nombre, QStringLiteral(" "), d.Apellido1), QStringLiteral(" "),
+                                d.Apellido2)
+                               .trimmed(),
+                           31);
+    QString direccion = Unir(Unir(d.Siglas, QStringLiteral(" "), d.Domicilio), QStringLiteral(" "), d.Numero);
+    if (!blanco(d.Escalera))
+        direccion = Unir(direccion, QStringLiteral(" "), d.Escalera);
+    if (!blanco(d.Piso))
+        direccion = Unir(direccion, QStringLiteral(" "), d.Piso);
+    if (!blanco(d.Puerta))
+        direccion = Unir(direccion, QStringLiteral("-"), d.Puerta);
+    e.DireccionEnvio = cortar(direccion.trimmed(), 32);
+    e.CodigoPostalEnvio = cortar(d.CodigoPostal, 33);
+    e.PoblacionEnvio = cortar(d.Poblacion, 34);
+    e.ProvinciaEnvio = cortar(d.Provincia, 35);
+    return e;
+}
+
+int NumeroBanco(const QString& texto)
+{
+    int n = 0;
+    for (QChar c : texto) {
+        if (c == QLatin1Char(' '))
+            continue;
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            break;
+        if (n > 100000)  // far beyond any bank number; stops the overflow
+            break;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+bool ExisteBancoRemesa(Recordset& bancos, int asesor, int numero)
+{
+    if (numero == 0)
+        return true;
+    return bancos.isOpen() && bancos.seek(QStringLiteral("="), DbValues{DbValue(asesor), DbValue(numero)});
+}
+
+bool EliminarCliente(AppState& app, const QString& codigo, const QString& modulo)
+{
+    const QString rutina = QStringLiteral("RegEliminarM%()");
+    auto paso = [&](const std::function<void()>& f) {
+        return RutinasGen::ConReintento(app, modulo, rutina, QString(), f);
+    };
+
+    Database* general = app.BDGeneral.get();
+    bool unida = false;
+    if (!paso([&] {
+            if (!general || !app.BDFacturas)
+                throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));
+            general->attach(app.BDFacturas->path(), kFacturas, RutinasGen::ClaveBD(app));
+            unida = true;
+        }))
+        return false;
+
+    bool correcto = false;
+    {
+        std::optional<Transaction> tx;
+        auto borrar = [&](const QString& tabla, bool conAsesor) {
+            return paso([&] {
+                QString sql = QStringLiteral("DELETE FROM %1.[%2] WHERE ").arg(kFacturas, tabla);
+                if (conAsesor)
+                    sql += QStringLiteral("Asesor=0 AND ");
+                general->execute(sql + QStringLiteral("Codigo = ?;"), {DbValue(codigo)});
+            });
+        };
+        correcto = paso([&] { tx.emplace(*general); })
+                   && borrar(QStringLiteral("ConceptosCliente"), true)
+                   && borrar(QStringLiteral("Incidencias"), true)
+                   && borrar(QStringLiteral("Cabeceras"), true)
+                   && borrar(QStringLiteral("Lineas"), true)
+                   && borrar(QStringLiteral("CodigosTraspasados"), false)
+                   && paso([&] {
+                          general->execute(QStringLiteral("DELETE FROM main.[Contribuyentes] WHERE Codigo = ?;"),
+                                           {DbValue(codigo)});
+                      })
+                   && paso([&] { tx->commit(); });
+        // Leaving the block rolls back whatever did not commit.
+    }
+    if (unida) {
+        try {
+            general->detach(kFacturas);
+        } catch (const LegacyError&) {
+        }
+    }
+    return correcto;
+}
+
+}  // namespace RutinasClientes

@@ -1,0 +1,57 @@
+#pragma once
+// The clients window's work on data, callable without the window: what a client code may hold, the
+// shipping data composed from the address, the remittance bank typed in a field, and the deletion
+// of a client with every row that carries its code.
+
+#include <QString>
+#include <QValidator>
+
+class AppState;
+class Recordset;
+
+namespace RutinasClientes {
+
+// Longest client code (the size of Contribuyentes.Codigo).
+constexpr int LongitudCodigo = 9;
+
+// Digits, A to Z, a to z, Ñ, ñ, Ç, ç and "-".
+bool CaracterCodigoValido(QChar c);
+// The text without the characters a code may not hold.
+QString FiltrarCodigo(const QString& texto);
+// The code a typed or pasted text stands for: filtered, trimmed, at most LongitudCodigo characters.
+QString NormalizarCodigo(const QString& texto);
+
+// Keeps the code box within the code's characters and size on every change (typing, pasting,
+// dropping): a forbidden character is dropped instead of refusing the whole change.
+class ValidadorCodigo : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& texto, int& posicion) const override;
+};
+
+// The address fields the shipping data are copied from, as shown.
+struct DireccionCliente {
+    QString Nombre, Apellido1, Apellido2, Siglas, Domicilio, Numero, Escalera, Piso, Puerta,
+        CodigoPostal, Poblacion, Provincia;
+};
+struct DatosEnvio {
+    QString NombreEnvio, DireccionEnvio, CodigoPostalEnvio, PoblacionEnvio, ProvinciaEnvio;
+};
+// "Nombre Apellido1 Apellido2" and "Siglas Domicilio Numero[ Escalera][ Piso][-Puerta]", each
+// trimmed; every text cut to the size of its shipping field, so the record can always be saved.
+DatosEnvio ComponerDatosEnvio(const DireccionCliente& d);
+// The size of a field of the clients window (its descriptor's length; 0 for none).
+int LongitudCampo(int indice);
+
+// The number a remittance-bank text stands for: its leading digits, blanks aside ("" is 0).
+int NumeroBanco(const QString& texto);
+// True for 0 and for the code of a bank of the firm (the read-only cursor on Bancos).
+bool ExisteBancoRemesa(Recordset& bancos, int asesor, int numero);
+
+// Deletes the client with its concepts, incidents, invoices, invoice lines and carry-over log in
+// one transaction over the general and the billing database: everything or nothing. The code is
+// bound in every statement. Each step goes through the error handler (`modulo`, "RegEliminarM%()")
+// and is repeated while it answers 99; any other answer rolls back and gives false.
+bool EliminarCliente(AppState& app, const QString& codigo, const QString& modulo);
+
+}  // namespace RutinasClientes

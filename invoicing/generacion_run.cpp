@@ -1,0 +1,724 @@
+#include "invoicing/generacion_run.h"
+
+#include "foundation/app_state.h"
+#include "foundation/rutinas_gen_errores.h"
+#include "foundation/rutinas_gen_general.h"
+#include "platform/db/database.h"
+#include "platform/db/text_collation.h"
+#include "platform/db/transaction.h"
+
+#include <QDate>
+#include <QHash>
+#include <exception>
+#include <set>
+#include <system_error>
+#include <thread>
+#include <stdexcept>
+#include <vector>
+
+namespace GeneracionFac {
+namespace {
+
+const QString kVentana = QStringLiteral("GeneracionFac");
+const QString kSi = QStringLiteral("Sí");
+const QString kNo = QStringLiteral("No");
+
+// Text fields a header copies from the client, in the order of the client query.
+const char* const kCamposCliente[] = {
+    "NIF",          "Apellido1",   "Apellido2",      "Nombre",         "Siglas",
+    "Domicilio",    "Numero",      "Escalera",       "Piso",           "Puerta",
+    "CodigoPostal", "Poblacion",   "Provincia",      "Telefono",       "Fax",
+    "Email",        "BancoIBAN",   "BancoEntidad",   "BancoOficina",   "BancoDC",
+    "BancoCuenta",  "NombreEnvio", "DireccionEnvio", "PoblacionEnvio", "CodigoPostalEnvio",
+    "ProvinciaEnvio"};
+constexpr int kNumCamposCliente = int(std::size(kCamposCliente));
+
+// The position of a copied field in Cliente::textos; -1 for any other name.
+int IndiceCampoCliente(const QString& campo)
+{
+    static const QHash<QString, int> indices = [] {
+        QHash<QString, int> h;
+        for (int i = 0; i < kNumCamposCliente; ++i)
+            h.insert(QString::fromLatin1(kCamposCliente[i]), i);
+        return h;
+    }();
+    return indices.value(campo, -1);
+}
+
+struct Cliente {
+    QString Codigo;
+    std::array<QString, kNumCamposCliente> textos;
+    std::array<QString, 5> seleccion;
+    ImportesFactura::PorcentajesCliente porcentajes;
+    int BancoAsesorRemesa = 0;
+    DbValue NotasFac;
+};
+
+struct ConceptoGen {
+    QString Concepto;  // the code as the catalogue holds it
+    QString Descripcion;
+    Currency Cantidad, ImporteConcepto, ImporteSuplidos;
+    QString AplicaRetencion, AplicaIva;
+};
+
+struct ConceptoCli {
+    QString Concepto, Periodicidad;
+    Currency ImporteParticularConcepto, PorcentajeDescuento, ImporteSuplidos, CantidadParticular;
+};
+
+struct Incidencia {
+    QString Concepto, Descripcion, AplicaRetencion, AplicaIva;
+    QDate Fecha;
+    Currency Cantidad, ImporteConcepto, ImporteSuplidos, ImporteProvision;
+};
+
+// One client's invoice waiting to be written.
+struct FacturaPendiente {
+    const Cliente* cliente = nullptr;
+    std::vector<LineaGenerada> lineas;
+};
+
+QString Texto(const DbValue& v) { return v.isNull() ? QString() : v.toString(); }
+
+// "Sí"/"No" as they are; anything else is no choice.
+QString Criterio(const QString& v) { return v == kSi || v == kNo ? v : QString(); }
+
+// A flag left empty when the line is built counts as set, and is stored so.
+QString FlagLinea(const QString& v) { return v.trimmed().isEmpty() ? kSi : v; }
+
+// A fee is taken at cents, whatever precision the catalogue holds.
+Currency Centimos(Currency c) { return RutinasGen::Redondear(c, QStringLiteral("E")); }
+
+QDate FechaDelEjercicio(const QString& ddmm)
+{
+    return QDate::fromString(ddmm.trimmed() + QLatin1Char('-') + QString::number(AppState::Ejercicio),
+                             QStringLiteral("dd-MM-yyyy"));
+}
+
+LegacyError ComoLegacy(const std::exception& e)
+{
+    return LegacyError(ErrorNumbers::Generic, QString::fromLocal8Bit(e.what()));
+}
+
+// An invoice that could not be undone alone: the run's transaction is rolled back whole.
+struct TransaccionPerdida {};
+
+class Generacion {
+public:
+    Generacion(AppState& app, const ParametrosGeneracion& p) : app_(app), p_(p) {}
+    EstadoGeneracion Ejecutar();
+
+private:
+    bool PreguntarBorrado(bool& borrar);
+    void LeerClientes();
+    void LeerCatalogo();
+    void LeerConceptosCliente();
+    void LeerIncidencias();
+    void LeerDatosLineas();
+    void GenerarLineas();
+    void GeneraConceptosCliente(const Cliente& c, const QString& clave, std::vector<LineaGenerada>& lineas);
+    void GeneraIncidencias(const QString& clave, std::vector<LineaGenerada>& lineas);
+    void Escribir(bool borrar);
+    void PrepararSentencias(Database& bd);
+    void CalculaGrabaFactura(Database& bd, const FacturaPendiente& f, std::set<std::int64_t>& usados);
+    void GrabarContadores(Database& bd);
+    void DeshacerResultado();
+    void PonerResultado();
+    void Error(const std::exception& e, const QString& rutina, const QString& fichero = {});
+
+    AppState& app_;
+    const ParametrosGeneracion& p_;
+    EstadoGeneracion r_;
+    QString canal_;  // as stored: two blanks when blank
+    QDate fechaFactura_;
+    DbValue fechaFacturaBd_;
+    bool hayPeriodo_ = false;
+    QDate desde_, hasta_;
+    bool filtroPeriodicidad_ = false;
+    std::array<QString, 5> periodicidades_;
+    bool esCantidad_ = false;
+    bool repetir_ = true;
+    bool errorGeneral_ = false;
+
+    std::vector<Cliente> clientes_;
+    QHash<QString, ConceptoGen> catalogo_;  // by folded code: the first row of each code
+    QHash<QString, const ConceptoGen*> catalogoExacto_;  // by each code as stored
+    const ConceptoGen* BuscarConcepto(const QString& codigo) const;
+    const QString& ClaveCliente(const QString& codigo);
+    QString ultimoCodigo_, ultimaClave_;
+    QHash<QString, std::vector<ConceptoCli>> conceptos_;  // by folded client code, in code order
+    QHash<QString, std::vector<Incidencia>> incidencias_;
+    bool conceptosLeidos_ = false;
+    bool incidenciasLeidas_ = false;
+    std::vector<FacturaPendiente> pendientes_;
+    QString sqlLinea_, sqlCabecera_;
+    bool conPrecio_ = false;
+    int numCamposCabecera_ = 0;
+    DbValues valoresLinea_, valoresCabecera_;
+};
+
+void Generacion::Error(const std::exception& e, const QString& rutina, const QString& fichero)
+{
+    if (const auto* le = dynamic_cast<const LegacyError*>(&e))
+        RutinasGen::TratarError(app_, *le, kVentana, rutina, fichero);
+    else
+        RutinasGen::TratarError(app_, ComoLegacy(e), kVentana, rutina, fichero);
+}
+
+EstadoGeneracion Generacion::Ejecutar()
+{
+    r_.TomaFoco = -1;
+    r_.NumFac = p_.NumeroFactura;
+    canal_ = p_.Canal.trimmed().isEmpty() ? QStringLiteral("  ") : p_.Canal;
+    fechaFactura_ = FechaDelEjercicio(p_.FechaFactura);
+    fechaFacturaBd_ = DbValue(fechaFactura_);
+    hayPeriodo_ = !p_.FechaInicial.trimmed().isEmpty() && !p_.FechaFinal.trimmed().isEmpty();
+    if (hayPeriodo_) {
+        desde_ = FechaDelEjercicio(p_.FechaInicial);
+        hasta_ = FechaDelEjercicio(p_.FechaFinal);
+    }
+    for (int i = 0; i < 5; ++i) {
+        periodicidades_[i] = p_.Periodicidad[i].trimmed().toUpper();
+        if (!periodicidades_[i].isEmpty())
+            filtroPeriodicidad_ = true;
+    }
+    esCantidad_ = app_.MostrarCantidad == kSi;
+
+    bool borrar = false;
+    if (!PreguntarBorrado(borrar)) {
+        PonerResultado();
+        return r_;
+    }
+
+    // The clients are in the general database: a second thread reads them while this one reads the
+    // concepts and incidents of the billing database. Its failure is reported here, after it ends.
+    std::exception_ptr falloClientes;
+    {
+        const auto leerClientes = [&] {
+            try {
+                LeerClientes();
+            } catch (...) {
+                falloClientes = std::current_exception();
+            }
+        };
+        std::thread hilo;
+        try {
+            hilo = std::thread(leerClientes);
+        } catch (const std::system_error&) {
+            leerClientes();
+        }
+        struct Esperar {
+            std::thread& hilo;
+            ~Esperar()
+            {
+                if (hilo.joinable())
+                    hilo.join();
+            }
+        } esperar{hilo};
+        LeerDatosLineas();
+    }
+    if (falloClientes) {
+        try {
+            std::rethrow_exception(falloClientes);
+        } catch (const std::exception& e) {
+            Error(e, QStringLiteral("GeneraFactura"));
+        } catch (...) {
+            Error(LegacyError(ErrorNumbers::Generic, QString()), QStringLiteral("GeneraFactura"));
+        }
+        errorGeneral_ = true;
+    }
+
+    if (!errorGeneral_ && clientes_.empty()) {
+        if (borrar)
+            Escribir(true);
+        app_.prompter().info(QStringLiteral("No existe ningun código entre los limites requeridos."),
+                             QStringLiteral("Validar"));
+        r_.TomaFoco = 0;
+        return r_;
+    }
+
+    if (!clientes_.empty())
+        GenerarLineas();
+    conceptos_.clear();
+    incidencias_.clear();
+    Escribir(borrar);
+    PonerResultado();
+    return r_;
+}
+
+void Generacion::PonerResultado()
+{
+    r_.ResultadoGeneracion = p_.Canal.trimmed() + QLatin1Char('|') + QString::number(p_.NumeroFactura)
+                             + QLatin1Char('|') + QString::number(r_.NumFac);
+}
+
+// The question is asked before any lock is taken, so that nobody waits on the user.
+bool Generacion::PreguntarBorrado(bool& borrar)
+{
+    try {
+        const DbValue hay = app_.BDFacturas->scalar(
+            QStringLiteral("SELECT 1 FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? AND "
+                           "NumeroFactura>=? LIMIT 1"),
+            {app_.AsesorActual, canal_, p_.NumeroFactura});
+        if (hay.isNull())
+            return true;
+    } catch (const std::exception& e) {
+        Error(e, QStringLiteral("GeneraFactura"));
+        return false;
+    }
+    borrar = app_.prompter().yesNo(
+        QStringLiteral("    !!!  ATENCION  !!!\n\nExisten números de factura superiores al asignado. "
+                       "Desea borrarlas y generarlas de nuevo.?  "),
+        MsgIcon::Question, QStringLiteral("Generar facturas"));
+    return true;
+}
+
+void Generacion::LeerClientes()
+{
+    QString sql = QStringLiteral("SELECT Codigo");
+    for (const char* campo : kCamposCliente)
+        sql += QStringLiteral(", ") + QString::fromLatin1(campo);
+    sql += QStringLiteral(", CodigoSeleccion1, CodigoSeleccion2, CodigoSeleccion3, CodigoSeleccion4, "
+                          "CodigoSeleccion5, PorcentajeDescuento, PorcentajeIVA, PorcentajeRetencion, "
+                          "BancoAsesorRemesa, NotasFac FROM [Contribuyentes] WHERE Apl3=1 AND "
+                          "Codigo BETWEEN ? AND ? ORDER BY Codigo");
+    app_.BDGeneral->forEachRow(sql, {p_.CodigoI, p_.CodigoF}, [&](const Recordset& row) {
+        Cliente c;
+        int i = 0;
+        c.Codigo = Texto(row.field(i++));
+        for (QString& t : c.textos)
+            t = Texto(row.field(i++));
+        for (QString& s : c.seleccion)
+            s = Criterio(Texto(row.field(i++)));
+        c.porcentajes.PorcentajeDescuento = row.field(i++).toCurrency();
+        c.porcentajes.PorcentajeIVA = row.field(i++).toCurrency();
+        c.porcentajes.PorcentajeRetencion = row.field(i++).toCurrency();
+        c.BancoAsesorRemesa = row.field(i++).toInt();
+        c.NotasFac = row.field(i++);
+        clientes_.push_back(std::move(c));
+        return true;
+    });
+}
+
+// Codes are nearly always typed as the catalogue holds them; the folded form settles the rest.
+const ConceptoGen* Generacion::BuscarConcepto(const QString& codigo) const
+{
+    if (const ConceptoGen* g = catalogoExacto_.value(codigo))
+        return g;
+    const auto it = catalogo_.constFind(SpanishText::fold(codigo));
+    return it == catalogo_.cend() ? nullptr : &*it;
+}
+
+void Generacion::LeerCatalogo()
+{
+    QStringList codigos;
+    app_.BDFacturas->forEachRow(
+        QStringLiteral("SELECT Concepto, DescripcionConcepto, Cantidad, ImporteConcepto, ImporteSuplidos, "
+                       "AplicaRetencion, AplicaIva FROM [ConceptosGenerales] WHERE Asesor=? "
+                       "ORDER BY Concepto, rowid"),
+        {app_.AsesorActual}, [&](const Recordset& row) {
+            codigos << Texto(row.field(0));
+            const QString clave = SpanishText::fold(codigos.last());
+            if (catalogo_.contains(clave))
+                return true;
+            catalogo_.insert(clave, ConceptoGen{codigos.last(), Texto(row.field(1)), row.field(2).toCurrency(),
+                                                row.field(3).toCurrency(), row.field(4).toCurrency(),
+                                                Texto(row.field(5)), Texto(row.field(6))});
+            return true;
+        });
+    for (const QString& codigo : codigos)
+        catalogoExacto_.insert(codigo, &*catalogo_.constFind(SpanishText::fold(codigo)));
+}
+
+// Rows come ordered by client, so the folded code changes only from one client to the next.
+const QString& Generacion::ClaveCliente(const QString& codigo)
+{
+    if (codigo != ultimoCodigo_) {
+        ultimoCodigo_ = codigo;
+        ultimaClave_ = SpanishText::fold(codigo);
+    }
+    return ultimaClave_;
+}
+
+void Generacion::LeerConceptosCliente()
+{
+    app_.BDFacturas->forEachRow(
+        QStringLiteral("SELECT Codigo, Concepto, Periodicidad, ImporteParticularConcepto, PorcentajeDescuento, "
+                       "ImporteSuplidos, CantidadParticular FROM [ConceptosCliente] WHERE Asesor=? AND "
+                       "Codigo BETWEEN ? AND ? ORDER BY Codigo, Concepto"),
+        {app_.AsesorActual, p_.CodigoI, p_.CodigoF}, [&](const Recordset& row) {
+            conceptos_[ClaveCliente(Texto(row.field(0)))].push_back(
+                ConceptoCli{Texto(row.field(1)), Texto(row.field(2)), row.field(3).toCurrency(),
+                            row.field(4).toCurrency(), row.field(5).toCurrency(), row.field(6).toCurrency()});
+            return true;
+        });
+}
+
+void Generacion::LeerIncidencias()
+{
+    app_.BDFacturas->forEachRow(
+        QStringLiteral("SELECT Codigo, Concepto, DescripcionConcepto, FechaIncidencia, Cantidad, ImporteConcepto, "
+                       "ImporteSuplidos, ImporteProvision, AplicaRetencion, AplicaIVA FROM [Incidencias] "
+                       "WHERE Asesor=? AND Codigo BETWEEN ? AND ? AND FechaIncidencia BETWEEN ? AND ? "
+                       "ORDER BY Codigo, Contador"),
+        {app_.AsesorActual, p_.CodigoI, p_.CodigoF, desde_, hasta_}, [&](const Recordset& row) {
+            incidencias_[ClaveCliente(Texto(row.field(0)))].push_back(
+                Incidencia{Texto(row.field(1)), Texto(row.field(2)), Texto(row.field(8)), Texto(row.field(9)),
+                           row.field(3).toDate(), row.field(4).toCurrency(), row.field(5).toCurrency(),
+                           row.field(6).toCurrency(), row.field(7).toCurrency()});
+            return true;
+        });
+}
+
+void Generacion::LeerDatosLineas()
+{
+    try {
+        LeerCatalogo();
+        LeerConceptosCliente();
+        conceptosLeidos_ = true;
+    } catch (const std::exception& e) {
+        Error(e, QStringLiteral("Genera Conceptos Cliente"));
+    }
+    if (hayPeriodo_) {
+        try {
+            if (!conceptosLeidos_ && catalogo_.isEmpty())
+                LeerCatalogo();
+            LeerIncidencias();
+            incidenciasLeidas_ = true;
+        } catch (const std::exception& e) {
+            Error(e, QStringLiteral("Genera Incidencias"));
+        }
+    }
+}
+
+void Generacion::GenerarLineas()
+{
+    for (const Cliente& c : clientes_) {
+        if (!CumpleSeleccion(p_.CodigoSeleccion, c.seleccion))
+            continue;
+        FacturaPendiente f;
+        f.cliente = &c;
+        const QString clave = SpanishText::fold(c.Codigo);
+        if (conceptosLeidos_)
+            GeneraConceptosCliente(c, clave, f.lineas);
+        if (incidenciasLeidas_)
+            GeneraIncidencias(clave, f.lineas);
+        if (!f.lineas.empty())
+            pendientes_.push_back(std::move(f));
+    }
+}
+
+void Generacion::GeneraConceptosCliente(const Cliente& c, const QString& clave, std::vector<LineaGenerada>& lineas)
+{
+    const auto it = conceptos_.constFind(clave);
+    if (it == conceptos_.cend() || it->empty()) {
+        if (repetir_) {
+            const QString texto =
+                QStringLiteral("El cliente:\n\n") + c.Codigo + QStringLiteral("   ") + c.textos[1]
+                + QLatin1Char(' ') + c.textos[2] + QStringLiteral(" ,") + c.textos[3]
+                + QStringLiteral("\n\nno tiene conceptos asignados para facturar.\n\n"
+                                 "Pulse <No> para omitir el resto de mensajes.          ");
+            if (!app_.prompter().yesNo(texto, MsgIcon::Question, QStringLiteral("Validar")))
+                repetir_ = false;
+        }
+        return;
+    }
+    for (const ConceptoCli& cc : *it) {
+        if (filtroPeriodicidad_) {
+            const QString clase = cc.Periodicidad.toUpper();
+            bool tomar = false;
+            for (const QString& p : periodicidades_) {
+                if (!p.isEmpty() && p == clase) {
+                    tomar = true;
+                    break;
+                }
+            }
+            if (!tomar)
+                continue;
+        }
+        LineaGenerada l;
+        if (const ConceptoGen* gen = BuscarConcepto(cc.Concepto)) {
+            l.Descripcion = gen->Descripcion;
+            l.Cantidad = gen->Cantidad;
+            l.ImporteConcepto = gen->ImporteConcepto;
+            l.ImporteSuplidos = gen->ImporteSuplidos;
+            l.AplicaRetencion = gen->AplicaRetencion;
+            l.AplicaIva = gen->AplicaIva;
+        } else {
+            app_.prompter().info(QStringLiteral("El concepto  ") + cc.Concepto
+                                     + QStringLiteral(" del codigo de cliente ") + c.Codigo
+                                     + QStringLiteral(" no existe en conceptos generales."),
+                                 QStringLiteral("Validar"));
+        }
+        l.Fecha = fechaFactura_;
+        l.Concepto = cc.Concepto;
+        if (!cc.CantidadParticular.isZero())
+            l.Cantidad = cc.CantidadParticular;
+        if (!cc.ImporteParticularConcepto.isZero())
+            l.ImporteConcepto = cc.ImporteParticularConcepto;
+        if (!cc.ImporteSuplidos.isZero())
+            l.ImporteSuplidos = cc.ImporteSuplidos;
+        l.PorcentajeDescuento = cc.PorcentajeDescuento;
+        if (!esCantidad_)
+            l.Cantidad = Currency();
+        l.ImporteConcepto = Centimos(l.ImporteConcepto);
+        l.AplicaRetencion = FlagLinea(l.AplicaRetencion);
+        l.AplicaIva = FlagLinea(l.AplicaIva);
+        lineas.push_back(std::move(l));
+    }
+}
+
+void Generacion::GeneraIncidencias(const QString& clave, std::vector<LineaGenerada>& lineas)
+{
+    const auto it = incidencias_.constFind(clave);
+    if (it == incidencias_.cend())
+        return;
+    for (const Incidencia& inc : *it) {
+        LineaGenerada l;
+        if (const ConceptoGen* gen = BuscarConcepto(inc.Concepto)) {
+            l.Descripcion = gen->Descripcion;
+            l.Cantidad = gen->Cantidad;
+            l.ImporteConcepto = gen->ImporteConcepto;
+            l.ImporteSuplidos = gen->ImporteSuplidos;
+            l.Concepto = gen->Concepto;
+        }
+        if (!inc.Descripcion.isEmpty())
+            l.Descripcion = inc.Descripcion;
+        if (!inc.Cantidad.isZero())
+            l.Cantidad = inc.Cantidad;
+        if (!inc.ImporteConcepto.isZero())
+            l.ImporteConcepto = inc.ImporteConcepto;
+        if (!inc.ImporteSuplidos.isZero())
+            l.ImporteSuplidos = inc.ImporteSuplidos;
+        l.Fecha = inc.Fecha;
+        l.ImporteProvision = inc.ImporteProvision;
+        l.AplicaRetencion = FlagLinea(inc.AplicaRetencion);
+        l.AplicaIva = FlagLinea(inc.AplicaIva);
+        if (!esCantidad_)
+            l.Cantidad = Currency();
+        l.ImporteConcepto = Centimos(l.ImporteConcepto);
+        lineas.push_back(std::move(l));
+    }
+}
+
+void Generacion::PrepararSentencias(Database& bd)
+{
+    conPrecio_ = bd.fieldExists(QStringLiteral("Lineas"), QStringLiteral("Precio"));
+    sqlLinea_ = QStringLiteral("INSERT INTO [Lineas] (Asesor, Codigo, CanalFactura, NumeroFactura, FechaLinea, "
+                               "CodigoConcepto, DescripcionConcepto, Cantidad, ImporteConcepto, ImporteSuplidos, "
+                               "ImporteProvision, AplicaRetencion, AplicaIva, PorcentajeDescuento%1) VALUES "
+                               "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)")
+                    .arg(conPrecio_ ? QStringLiteral(", Precio") : QString(),
+                         conPrecio_ ? QStringLiteral(", ?") : QString());
+
+    QString campos = QStringLiteral("Asesor, Codigo, CanalFactura, NumeroFactura, FechaFactura");
+    for (const auto& [campo, valor] : ImportesFactura::DatosClienteFactura([](const QString&) { return QString(); }))
+        campos += QStringLiteral(", ") + campo;
+    campos += QStringLiteral(
+        ", PorcentajeDescuento, PorcentajeRetencion, PorcentajeIVA, BancoAsesorRemesa, BaseImponible, BaseIva, "
+        "BaseRetencion, ImporteDescuento, BaseDescuento, CuotaIva, Suplidos, ProvisionFondos, Retencion, "
+        "TotalFactura, HonorariosTxt, ProvisionesTxt, SuplidosTxt, IvaTxt, RetencionTxt, DescuentoTxt, Notas");
+    numCamposCabecera_ = int(campos.count(QLatin1Char(','))) + 1;
+    QStringList marcas;
+    for (int i = 0; i < numCamposCabecera_; ++i)
+        marcas << QStringLiteral("?");
+    sqlCabecera_ = QStringLiteral("INSERT INTO [Cabeceras] (") + campos + QStringLiteral(") VALUES (")
+                   + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// The write phase: one transaction under the write lock; each invoice in its own savepoint, so a
+// failed invoice leaves nothing behind and its number goes to the next one.
+void Generacion::Escribir(bool borrar)
+{
+    Database& bd = *app_.BDFacturas;
+    std::unique_ptr<Transaction> t;
+    if (!RutinasGen::ConReintento(app_, kVentana, QStringLiteral("GeneraFactura"), QString(),
+                                  [&] { t = std::make_unique<Transaction>(bd); }))
+        return;
+
+    bool errorEscritura = false;
+    try {
+        if (borrar) {
+            const DbValues clave{app_.AsesorActual, canal_, p_.NumeroFactura};
+            bd.execute(QStringLiteral("DELETE FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? AND NumeroFactura>=?"),
+                       clave);
+            bd.execute(QStringLiteral("DELETE FROM [Lineas] WHERE Asesor=? AND CanalFactura=? AND NumeroFactura>=?"),
+                       clave);
+        }
+        if (r_.TomaFoco == -1 && !clientes_.empty()) {
+            std::set<std::int64_t> usados;
+            bd.forEachRow(QStringLiteral("SELECT NumeroFactura FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? "
+                                         "AND NumeroFactura>=?"),
+                          {app_.AsesorActual, canal_, p_.NumeroFactura}, [&](const Recordset& row) {
+                              usados.insert(row.field(0).toInt64());
+                              return true;
+                          });
+            PrepararSentencias(bd);
+            for (FacturaPendiente& f : pendientes_) {
+                CalculaGrabaFactura(bd, f, usados);
+                f.lineas = {};
+            }
+        }
+    } catch (const TransaccionPerdida&) {
+        t.reset();
+        DeshacerResultado();
+        return;
+    } catch (const std::exception& e) {
+        Error(e, QStringLiteral("GeneraFactura"));
+        errorEscritura = true;
+    }
+
+    // A run cut short by an error keeps the counter as it was unless some invoice was written.
+    const bool completa = !errorGeneral_ && !errorEscritura && !clientes_.empty();
+    try {
+        if (completa || r_.FacturasGeneradas > 0)
+            GrabarContadores(bd);
+    } catch (const std::exception& e) {
+        Error(e, QStringLiteral("GeneraFactura"), QStringLiteral("Asesoria"));
+    }
+
+    try {
+        t->commit();
+    } catch (const std::exception& e) {
+        t.reset();
+        Error(e, QStringLiteral("GeneraFactura"));
+        DeshacerResultado();
+    }
+}
+
+void Generacion::DeshacerResultado()
+{
+    r_.NumFac = p_.NumeroFactura;
+    r_.FacturasGeneradas = 0;
+    r_.LineasGeneradas = 0;
+}
+
+void Generacion::CalculaGrabaFactura(Database& bd, const FacturaPendiente& f, std::set<std::int64_t>& usados)
+{
+    while (usados.count(r_.NumFac))
+        ++r_.NumFac;
+    const Cliente& c = *f.cliente;
+
+    QString fase = QStringLiteral("Lineas");
+    // Through the connection's cached statements: a large run takes thousands of savepoints.
+    bd.execute(QStringLiteral("SAVEPOINT factura"));
+    try {
+        const ImportesFactura::ImportesCalculados importes =
+            ImportesFactura::CalcularImportes(f.lineas, c.porcentajes);
+        DbValues& v = valoresLinea_;
+        v.resize(conPrecio_ ? 15 : 14);
+        v[0] = app_.AsesorActual;
+        v[1] = c.Codigo;
+        v[2] = canal_;
+        v[3] = r_.NumFac;
+        for (std::size_t i = 0; i < f.lineas.size(); ++i) {
+            const LineaGenerada& l = f.lineas[i];
+            const ImportesFactura::ImportesLinea& li = importes.lineas[i];
+            v[4] = l.Fecha == fechaFactura_ ? fechaFacturaBd_ : DbValue(l.Fecha);
+            v[5] = l.Concepto;
+            v[6] = l.Descripcion;
+            v[7] = l.Cantidad;
+            v[8] = li.ImporteNeto;
+            v[9] = l.ImporteSuplidos;
+            v[10] = l.ImporteProvision;
+            v[11] = l.AplicaRetencion;
+            v[12] = l.AplicaIva;
+            v[13] = l.PorcentajeDescuento;
+            if (conPrecio_)
+                v[14] = li.Precio;
+            bd.execute(sqlLinea_, v);
+        }
+
+        fase = QStringLiteral("Cabeceras");
+        const auto lector = [&](const QString& campo) {
+            const int i = IndiceCampoCliente(campo);
+            return i >= 0 ? c.textos[i] : QString();
+        };
+        const ImportesFactura::ImportesCabecera& a = importes.cabecera;
+        DbValues& h = valoresCabecera_;
+        h.resize(std::size_t(numCamposCabecera_));
+        std::size_t k = 0;
+        h[k++] = app_.AsesorActual;
+        h[k++] = c.Codigo;
+        h[k++] = canal_;
+        h[k++] = r_.NumFac;
+        h[k++] = fechaFacturaBd_;
+        for (auto& [campo, valor] : ImportesFactura::DatosClienteFactura(lector))
+            h[k++] = std::move(valor);
+        for (DbValue valor : {DbValue(c.porcentajes.PorcentajeDescuento), DbValue(c.porcentajes.PorcentajeRetencion),
+                              DbValue(c.porcentajes.PorcentajeIVA), DbValue(c.BancoAsesorRemesa),
+                              DbValue(a.BaseImponible), DbValue(a.BaseIva), DbValue(a.BaseRetencion),
+                              DbValue(a.ImporteDescuento), DbValue(a.BaseDescuento), DbValue(a.CuotaIva),
+                              DbValue(a.Suplidos), DbValue(a.ProvisionFondos), DbValue(a.Retencion),
+                              DbValue(a.TotalFactura)})
+            h[k++] = std::move(valor);
+        for (const QString* rotulo : {&a.HonorariosTxt, &a.ProvisionesTxt, &a.SuplidosTxt, &a.IvaTxt,
+                                      &a.RetencionTxt, &a.DescuentoTxt})
+            h[k++] = *rotulo;
+        h[k++] = c.NotasFac;
+        bd.execute(sqlCabecera_, h);
+        bd.execute(QStringLiteral("RELEASE factura"));
+    } catch (const std::exception& e) {
+        try {
+            bd.execute(QStringLiteral("ROLLBACK TO factura"));
+            bd.execute(QStringLiteral("RELEASE factura"));
+        } catch (const std::exception&) {
+            // Part of an invoice would stay: the whole run is undone instead.
+            Error(e, QStringLiteral("Calcular Factura"), fase);
+            throw TransaccionPerdida{};
+        }
+        Error(e, QStringLiteral("Calcular Factura"), fase);
+        return;
+    }
+    usados.insert(r_.NumFac);
+    ++r_.NumFac;
+    ++r_.FacturasGeneradas;
+    r_.LineasGeneradas += std::int64_t(f.lineas.size());
+}
+
+void Generacion::GrabarContadores(Database& bd)
+{
+    bool existe = false;
+    QString canal1, canal2;
+    bd.forEachRow(QStringLiteral("SELECT CanalFactura1, CanalFactura2 FROM [Asesoria] WHERE Asesor=?"),
+                  {app_.AsesorActual}, [&](const Recordset& row) {
+                      existe = true;
+                      canal1 = Texto(row.field(0)).trimmed();
+                      canal2 = Texto(row.field(1)).trimmed();
+                      return false;
+                  });
+    if (!existe)
+        return;
+    const QString canal = p_.Canal.trimmed();
+    if (SpanishText::equal(canal1, canal))
+        bd.execute(QStringLiteral("UPDATE [Asesoria] SET NumeroFactura1=? WHERE Asesor=?"),
+                   {r_.NumFac, app_.AsesorActual});
+    if (SpanishText::equal(canal2, canal))
+        bd.execute(QStringLiteral("UPDATE [Asesoria] SET NumeroFactura2=? WHERE Asesor=?"),
+                   {r_.NumFac, app_.AsesorActual});
+}
+
+}  // namespace
+
+bool CumpleSeleccion(const std::array<QString, 5>& criteriosVentana, const std::array<QString, 5>& criteriosCliente)
+{
+    bool alguno = false;
+    for (const QString& v : criteriosVentana)
+        alguno = alguno || !Criterio(v).isEmpty();
+    if (!alguno)
+        return true;
+    for (int i = 0; i < 5; ++i) {
+        const QString ventana = Criterio(criteriosVentana[i]);
+        const QString cliente = Criterio(criteriosCliente[i]);
+        if (!ventana.isEmpty() && !cliente.isEmpty() && ventana != cliente)
+            return false;
+    }
+    return true;
+}
+
+EstadoGeneracion GeneraFactura(AppState& app, const ParametrosGeneracion& parametros)
+{
+    return Generacion(app, parametros).Ejecutar();
+}
+
+}  // namespace GeneracionFac

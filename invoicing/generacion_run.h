@@ -1,0 +1,62 @@
+#pragma once
+// The invoice generation run: for every client of this program in a code range that passes the
+// five criteria, gathers its recurring concepts (filtered by periodicity codes) and its incidents of
+// a period, and writes one invoice per client numbered in a series, skipping used numbers. Runs
+// without a window: its questions and messages go through the application's prompter.
+//
+// Writes in one transaction on the billing database, one savepoint per invoice: an invoice is
+// written whole (header, lines and counter) or not at all, and a failed one leaves no gap in the
+// series. The write lock is taken before the free numbers are looked for.
+
+#include "invoicing/importes_factura.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class AppState;
+
+namespace GeneracionFac {
+
+using ImportesFactura::LineaGenerada;
+
+// What the generation window hands to the run, as its fields hold them.
+struct ParametrosGeneracion {
+    QString CodigoI;       // client code range, compared as texts, both ends included
+    QString CodigoF;
+    QString FechaInicial;  // incident period "dd-mm" of the fiscal year; incidents are billed only
+    QString FechaFinal;    // when both are filled
+    std::array<QString, 5> CodigoSeleccion;  // the five criteria: "Sí", "No" or blank
+    QString FechaFactura;  // invoice date "dd-mm" of the fiscal year
+    QString Canal;         // the series (at most two characters); blank is stored as two blanks
+    std::int64_t NumeroFactura = 0;       // the first number to use (whole, above 0)
+    std::array<QString, 5> Periodicidad;  // up to five one-letter codes, any case; all blank = every concept
+};
+
+struct EstadoGeneracion {
+    // -1 when the run finished (also after a run-level error it reported); otherwise the index of
+    // the window field that takes the focus while the window stays open (0: no client in the range).
+    int TomaFoco = -1;
+    // The series' next number after the run (the number after the last invoice written).
+    std::int64_t NumFac = 0;
+    // "series trimmed|first number|NumFac" when TomaFoco is -1; "" when the window stays open.
+    // A finished run that wrote no invoice still gives its range (the browser then shows nothing).
+    QString ResultadoGeneracion;
+    int FacturasGeneradas = 0;
+    std::int64_t LineasGeneradas = 0;
+};
+
+// The run, on app.BDGeneral (clients, read on a second thread meanwhile) and app.BDFacturas
+// (concepts, incidents, invoices, firm). Reports its own errors; it does not throw.
+EstadoGeneracion GeneraFactura(AppState& app, const ParametrosGeneracion& parametros);
+
+// The result text alone: "" when nothing was generated because no client was in the range.
+inline QString Generar(AppState& app, const ParametrosGeneracion& parametros) {
+    return GeneraFactura(app, parametros).ResultadoGeneracion;
+}
+
+// The criteria test of one client, given its CodigoSeleccion1..5 values.
+bool CumpleSeleccion(const std::array<QString, 5>& criteriosVentana,
+                     const std::array<QString, 5>& criteriosCliente);
+
+}  // namespace GeneracionFac

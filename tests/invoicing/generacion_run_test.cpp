@@ -1,0 +1,592 @@
+#include "invoicing/generacion_run.h"
+
+#include "foundation/presentar_error.h"
+#include "platform/db/database.h"
+#include "tests/foundation/bd_fixture.h"
+#include "tests/support/test_env.h"
+
+#include <QLabel>
+#include <latch>
+#include <thread>
+
+using GeneracionFac::EstadoGeneracion;
+using GeneracionFac::GeneraFactura;
+using GeneracionFac::ParametrosGeneracion;
+
+namespace {
+
+Currency C(const char* texto) { return *Currency::parse(QString::fromLatin1(texto)); }
+QString U(const char* texto) { return QString::fromUtf8(texto); }
+
+struct ClienteFx {
+    QString codigo;
+    QString apellido1 = QStringLiteral("Pérez");
+    QString nombre = QStringLiteral("Ana");
+    int apl3 = 1;
+    std::array<QString, 5> seleccion{};
+    QString iva = QStringLiteral("21"), retencion = QStringLiteral("15"), descuento = QStringLiteral("0");
+};
+
+// A data folder with both databases, the firm's record (series A at 100, B at 1) and helpers to
+// fill the tables the run reads.
+class GeneracionTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        bd_fixture::CrearDatos(app(), t->folders.root() + QStringLiteral("datos/"));
+        app().BDGeneral = std::make_shared<Database>(bd_fixture::AbrirGeneral(app()));
+        app().BDFacturas = std::make_shared<Database>(bd_fixture::AbrirFacturas(app()));
+        fac().execute(QStringLiteral("INSERT INTO Asesoria (Asesor, CanalFactura1, NumeroFactura1, CanalFactura2, "
+                                     "NumeroFactura2) VALUES (0, 'A', 100, 'B', 1)"));
+    }
+
+    Database& gen() { return *app().BDGeneral; }
+    Database& fac() { return *app().BDFacturas; }
+
+    void Cliente(const ClienteFx& c)
+    {
+        gen().execute(QStringLiteral("INSERT INTO Contribuyentes (Codigo, Apellido1, Apellido2, Nombre, Apl3, "
+                                     "CodigoSeleccion1, CodigoSeleccion2, CodigoSeleccion3, CodigoSeleccion4, "
+                                     "CodigoSeleccion5, PorcentajeIVA, PorcentajeRetencion, PorcentajeDescuento) "
+                                     "VALUES (?, ?, 'Gil', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {c.codigo, c.apellido1, c.nombre, c.apl3, c.seleccion[0], c.seleccion[1], c.seleccion[2],
+                       c.seleccion[3], c.seleccion[4], *Currency::parse(c.iva), *Currency::parse(c.retencion),
+                       *Currency::parse(c.descuento)});
+    }
+    void Cliente(const char* codigo) { Cliente(ClienteFx{QString::fromUtf8(codigo)}); }
+
+    void ConceptoGen(const char* concepto, const char* importe, const char* retencion = "Sí",
+                     const char* iva = "Sí", const char* suplidos = "0", const char* cantidad = "0")
+    {
+        fac().execute(QStringLiteral("INSERT INTO ConceptosGenerales (Asesor, Concepto, DescripcionConcepto, "
+                                     "ImporteConcepto, ImporteSuplidos, AplicaRetencion, AplicaIva, Periodicidad, "
+                                     "Cantidad) VALUES (0, ?, ?, ?, ?, ?, ?, 'M', ?)"),
+                      {U(concepto), U("Servicio ") + U(concepto), C(importe), C(suplidos), U(retencion), U(iva),
+                       C(cantidad)});
+    }
+
+    void ConceptoCli(const char* codigo, const char* concepto, const char* periodicidad, const char* importe = "0",
+                     const char* descuento = "0", const char* cantidad = "0")
+    {
+        fac().execute(QStringLiteral("INSERT INTO ConceptosCliente (Asesor, Codigo, Concepto, Periodicidad, "
+                                     "ImporteParticularConcepto, PorcentajeDescuento, ImporteSuplidos, "
+                                     "CantidadParticular) VALUES (0, ?, ?, ?, ?, ?, 0, ?)"),
+                      {U(codigo), U(concepto), U(periodicidad), C(importe), C(descuento), C(cantidad)});
+    }
+
+    void Incidencia(const char* codigo, const char* concepto, QDate fecha, const char* importe,
+                    const char* provision = "0", const char* descripcion = "", const char* retencion = "No",
+                    const char* iva = "No")
+    {
+        fac().execute(QStringLiteral("INSERT INTO Incidencias (Asesor, Codigo, Concepto, FechaIncidencia, "
+                                     "DescripcionConcepto, ImporteConcepto, ImporteProvision, ImporteSuplidos, "
+                                     "AplicaIVA, AplicaRetencion, Cantidad) VALUES (0, ?, ?, ?, ?, ?, ?, 0, ?, ?, 0)"),
+                      {U(codigo), U(concepto), DbValue(fecha), U(descripcion), C(importe), C(provision), U(iva),
+                       U(retencion)});
+    }
+
+    static ParametrosGeneracion Parametros()
+    {
+        ParametrosGeneracion p;
+        p.CodigoI = QStringLiteral("0");
+        p.CodigoF = QStringLiteral("ZZZZZZZZZ");
+        p.FechaFactura = QStringLiteral("30-06");
+        p.Canal = QStringLiteral("A");
+        p.NumeroFactura = 100;
+        return p;
+    }
+
+    // "number:code" of every header of the series, in number order.
+    QStringList Facturas(const QString& canal = QStringLiteral("A"))
+    {
+        QStringList r;
+        fac().forEachRow(QStringLiteral("SELECT NumeroFactura, Codigo FROM Cabeceras WHERE CanalFactura=? "
+                                        "ORDER BY NumeroFactura"),
+                         {canal}, [&](const Recordset& row) {
+                             r << row.field(0).toString() + QLatin1Char(':') + row.field(1).toString();
+                             return true;
+                         });
+        return r;
+    }
+
+    std::int64_t Contador(int serie)
+    {
+        return fac().scalar(QStringLiteral("SELECT NumeroFactura%1 FROM Asesoria WHERE Asesor=0").arg(serie)).toInt64();
+    }
+
+    std::int64_t Cuenta(const QString& sql, const DbValues& params = {}) { return fac().scalar(sql, params).toInt64(); }
+
+    // An invoice already in the series.
+    void Anterior(const char* canal, int numero, const char* codigo)
+    {
+        bd_fixture::Factura f;
+        f.canal = QString::fromLatin1(canal);
+        f.numero = numero;
+        f.fecha = QDate(2023, 6, 1);
+        f.codigo = QString::fromLatin1(codigo);
+        bd_fixture::InsertarFactura(fac(), f);
+    }
+
+    // Lines whose invoice has no header.
+    std::int64_t LineasHuerfanas()
+    {
+        return Cuenta(QStringLiteral("SELECT count(*) FROM Lineas l WHERE NOT EXISTS (SELECT 1 FROM Cabeceras c "
+                                     "WHERE c.Asesor=l.Asesor AND c.CanalFactura=l.CanalFactura AND "
+                                     "c.NumeroFactura=l.NumeroFactura)"));
+    }
+};
+
+TEST_F(GeneracionTest, KeptHigherNumbersAreSkippedAndTheCounterFollowsTheLastInvoice)
+{
+    Anterior("A", 100, "VIEJO");
+    Anterior("A", 101, "VIEJO");
+    ConceptoGen("CONT", "50.00");
+    for (const char* c : {"C3", "C1", "C2"}) {  // stored out of order: numbers follow the code
+        Cliente(c);
+        ConceptoCli(c, "CONT", "M");
+    }
+    prompter().expect(U("Existen números de factura superiores al asignado"), MsgAnswer::No,
+                      QStringLiteral("Generar facturas"));
+
+    const EstadoGeneracion r = GeneraFactura(app(), Parametros());
+
+    EXPECT_EQ(r.TomaFoco, -1);
+    EXPECT_EQ(r.ResultadoGeneracion, "A|100|105");
+    EXPECT_EQ(r.NumFac, 105);
+    EXPECT_EQ(r.FacturasGeneradas, 3);
+    EXPECT_EQ(Facturas(), QStringList({"100:VIEJO", "101:VIEJO", "102:C1", "103:C2", "104:C3"}));
+    EXPECT_EQ(Contador(1), 105);
+    EXPECT_EQ(Contador(2), 1);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas WHERE NumeroFactura BETWEEN 102 AND 104")), 3);
+}
+
+TEST_F(GeneracionTest, YesDeletesFromTheFirstNumberEvenWithoutClients)
+{
+    Anterior("A", 99, "C1");
+    Anterior("A ", 100, "C1");
+    Anterior("a", 250, "C1");
+    Anterior("B", 300, "C1");
+    fac().execute(QStringLiteral("INSERT INTO Lineas (Asesor, Codigo, CanalFactura, NumeroFactura) VALUES "
+                                 "(0, 'C1', 'A', 100), (0, 'C1', 'A', 99), (0, 'C1', 'B', 300)"));
+    prompter().expect(U("Existen números"), MsgAnswer::Yes, QStringLiteral("Generar facturas"));
+    prompter().expect(U("No existe ningun código entre los limites requeridos."), MsgAnswer::Ok,
+                      QStringLiteral("Validar"));
+
+    const EstadoGeneracion r = GeneraFactura(app(), Parametros());
+
+    EXPECT_EQ(r.TomaFoco, 0);
+    EXPECT_EQ(r.ResultadoGeneracion, "");
+    EXPECT_EQ(Facturas(), QStringList({"99:C1"}));
+    EXPECT_EQ(Facturas(QStringLiteral("B")), QStringList({"300:C1"}));
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 2);
+    EXPECT_EQ(Contador(1), 100);  // untouched: the run found no client
+}
+
+TEST_F(GeneracionTest, ARunWithoutInvoicesSetsEveryMatchingCounterToTheFirstNumber)
+{
+    fac().execute(QStringLiteral("UPDATE Asesoria SET CanalFactura2='a ', NumeroFactura2=7, NumeroFactura1=180"));
+    Cliente("C1");
+    ConceptoGen("CONT", "50.00");
+    ConceptoCli("C1", "CONT", "A");
+    ParametrosGeneracion p = Parametros();
+    p.Periodicidad[0] = QStringLiteral("T");
+
+    const EstadoGeneracion r = GeneraFactura(app(), p);
+
+    EXPECT_EQ(r.ResultadoGeneracion, "A|100|100");
+    EXPECT_TRUE(Facturas().isEmpty());
+    EXPECT_EQ(Contador(1), 100);
+    EXPECT_EQ(Contador(2), 100);
+}
+
+TEST_F(GeneracionTest, BlankSeriesIsStoredAsTwoBlanks)
+{
+    Cliente("C1");
+    ConceptoGen("CONT", "50.00");
+    ConceptoCli("C1", "CONT", "M");
+    ParametrosGeneracion p = Parametros();
+    p.Canal = QString();
+    p.NumeroFactura = 5;
+
+    EXPECT_EQ(GeneraFactura(app(), p).ResultadoGeneracion, "|5|6");
+    EXPECT_EQ(fac().scalar(QStringLiteral("SELECT CanalFactura FROM Cabeceras")).toString(), "  ");
+    EXPECT_EQ(fac().scalar(QStringLiteral("SELECT CanalFactura FROM Lineas")).toString(), "  ");
+
+    // The next run finds that invoice under the blank series, whatever its blanks.
+    prompter().expect(U("Existen números"), MsgAnswer::No);
+    EXPECT_EQ(GeneraFactura(app(), p).ResultadoGeneracion, "|5|7");
+}
+
+// One client per row of the selection rules; the window proposes "No" in the two named criteria.
+TEST_F(GeneracionTest, SelectionOfClientsConceptsAndIncidents)
+{
+    ConceptoGen("CONT", "50.00");
+    ConceptoGen("ANUA", "80.00");
+    ConceptoGen("MODE", "40.00", "Sí", "Sí");
+    ClienteFx a01{QStringLiteral("A01")};
+    a01.apl3 = 0;
+    ClienteFx a02{QStringLiteral("A02")};
+    a02.seleccion[1] = U("Sí");
+    ClienteFx a06{QStringLiteral("A06")};
+    a06.seleccion = {QString(), QStringLiteral("No"), U("Sí"), QString(), QString()};
+    for (const ClienteFx& c : {a01, a02, ClienteFx{QStringLiteral("A03")}, ClienteFx{QStringLiteral("A04")},
+                               ClienteFx{QStringLiteral("A05")}, a06, ClienteFx{QStringLiteral("A07")},
+                               ClienteFx{QStringLiteral("A08")}})
+        Cliente(c);
+    ConceptoCli("A01", "CONT", "M");
+    ConceptoCli("A02", "CONT", "M");
+    ConceptoCli("A03", "ANUA", "A");                 // not among the letters: no invoice, no number
+    ConceptoCli("A05", "CONT", "M");                 // "m" typed takes class "M"
+    ConceptoCli("A05", "ANUA", "A");
+    ConceptoCli("A06", "CONT", "M");
+    Incidencia("A04", "MODE", QDate(2023, 4, 1), "0", "0", "Modelo 303");  // first day of the period
+    Incidencia("A04", "MODE", QDate(2023, 6, 30), "60.00", "20.00");       // last day
+    Incidencia("A04", "MODE", QDate(2023, 7, 1), "99.00");                 // outside
+    Incidencia("A04", "MODE", QDate(), "99.00");                           // no date: never
+    Incidencia("A08", "MODE", QDate(2023, 5, 10), "10.00", "0", "", "Sí", "Sí");
+
+    ParametrosGeneracion p = Parametros();
+    p.CodigoSeleccion = {QStringLiteral("No"), QStringLiteral("No"), QString(), QString(), QString()};
+    p.Periodicidad = {QString(), QStringLiteral(" m "), QString(), QString(), QString()};
+    p.FechaInicial = QStringLiteral("01-04");
+    p.FechaFinal = QStringLiteral("30-06");
+    prompter().expect(U("no tiene conceptos asignados para facturar."), MsgAnswer::Yes, QStringLiteral("Validar"));
+    prompter().expect(U("A07   Pérez Gil ,Ana\n\nno tiene conceptos"), MsgAnswer::No, QStringLiteral("Validar"));
+
+    const EstadoGeneracion r = GeneraFactura(app(), p);
+
+    EXPECT_EQ(r.ResultadoGeneracion, "A|100|104");
+    EXPECT_EQ(Facturas(), QStringList({"100:A04", "101:A05", "102:A06", "103:A08"}));
+    EXPECT_TRUE(prompter().shown()[0].request.text.startsWith(U("El cliente:\n\nA04   Pérez Gil ,Ana")));
+    EXPECT_TRUE(prompter().shown()[0].request.text.endsWith(U("Pulse <No> para omitir el resto de mensajes.          ")));
+
+    // A04: its two incidents of the period, with the catalogue's values where the incident has none.
+    Recordset l = fac().query(QStringLiteral("SELECT * FROM Lineas WHERE NumeroFactura=100 ORDER BY ContadorLineas"));
+    ASSERT_EQ(l.recordCount(), 2);
+    EXPECT_EQ(l.field("FechaLinea").toDate(), QDate(2023, 4, 1));
+    EXPECT_EQ(l.field("DescripcionConcepto").toString(), "Modelo 303");
+    EXPECT_EQ(l.field("ImporteConcepto").toCurrency(), C("40.00"));
+    EXPECT_EQ(l.field("AplicaIva").toString(), "No");
+    l.moveNext();
+    EXPECT_EQ(l.field("DescripcionConcepto").toString(), "Servicio MODE");
+    EXPECT_EQ(l.field("ImporteConcepto").toCurrency(), C("60.00"));
+    EXPECT_EQ(l.field("ImporteProvision").toCurrency(), C("20.00"));
+    EXPECT_EQ(l.field("CodigoConcepto").toString(), "MODE");
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas WHERE NumeroFactura=101")), 1);
+
+    // Only one period field: no incident is billed, and the silenced question is asked again in a new run.
+    p.FechaFinal = QString();
+    p.CodigoI = p.CodigoF = QStringLiteral("A04");
+    p.NumeroFactura = 104;
+    prompter().expect(U("A04   Pérez"), MsgAnswer::Yes);
+    EXPECT_EQ(GeneraFactura(app(), p).ResultadoGeneracion, "A|104|104");
+    EXPECT_EQ(Facturas().size(), 4);
+}
+
+TEST(GeneracionCriterios, ABlankOnEitherSideNeverExcludes)
+{
+    const auto S = [](const char* a, const char* b, const char* c) {
+        return std::array<QString, 5>{U(a), U(b), U(c), QString(), QString()};
+    };
+    struct Caso {
+        std::array<QString, 5> ventana, cliente;
+        bool cumple;
+    } casos[] = {
+        {S("", "", ""), S("Sí", "Sí", "Sí"), true},
+        {S("No", "", ""), S("Sí", "", ""), false},
+        {S("No", "", ""), S("", "Sí", ""), true},
+        {S("No", "Sí", ""), S("No", "Sí", "No"), true},
+        {S("No", "Sí", ""), S("No", "No", ""), false},
+        {S("No", "", ""), S("sí", "", ""), true},  // not exactly "Sí": blank
+        {S("x", "", ""), S("Sí", "", ""), true},
+    };
+    for (const Caso& k : casos)
+        EXPECT_EQ(GeneracionFac::CumpleSeleccion(k.ventana, k.cliente), k.cumple)
+            << k.ventana[0].toStdString() << "/" << k.cliente[0].toStdString();
+}
+
+TEST_F(GeneracionTest, MissingConceptsAndFeesTakenAtCents)
+{
+    Cliente("C1");
+    ConceptoGen("CONT", "100.0333");
+    ConceptoCli("C1", "CONT", "M");
+    ConceptoCli("C1", "GONE", "M", "25.00");
+    Incidencia("C1", "LOST", QDate(2023, 6, 1), "12.00", "0", "Gestión");
+    ParametrosGeneracion p = Parametros();
+    p.FechaInicial = QStringLiteral("01-06");
+    p.FechaFinal = QStringLiteral("30-06");
+    prompter().expect(U("El concepto  GONE del codigo de cliente C1 no existe en conceptos generales."),
+                      MsgAnswer::Ok, QStringLiteral("Validar"));
+
+    GeneraFactura(app(), p);
+
+    Recordset l = fac().query(QStringLiteral("SELECT * FROM Lineas ORDER BY ContadorLineas"));
+    ASSERT_EQ(l.recordCount(), 3);
+    EXPECT_EQ(l.field("ImporteConcepto").toCurrency(), C("100.03"));
+    l.moveNext();
+    EXPECT_EQ(l.field("CodigoConcepto").toString(), "GONE");
+    EXPECT_EQ(l.field("ImporteConcepto").toCurrency(), C("25.00"));
+    EXPECT_EQ(l.field("AplicaIva").toString(), U("Sí"));
+    EXPECT_EQ(l.field("AplicaRetencion").toString(), U("Sí"));
+    l.moveNext();
+    EXPECT_EQ(l.field("CodigoConcepto").toString(), "");  // the incident's concept is not in the catalogue
+    EXPECT_EQ(l.field("DescripcionConcepto").toString(), U("Gestión"));
+    EXPECT_EQ(l.field("AplicaIva").toString(), "No");
+
+    Recordset c = fac().query(QStringLiteral("SELECT * FROM Cabeceras"));
+    EXPECT_EQ(c.field("BaseImponible").toCurrency(), C("137.03"));
+    EXPECT_EQ(c.field("BaseIva").toCurrency(), C("125.03"));
+    EXPECT_EQ(c.field("TotalFactura").toCurrency(), C("144.54"));
+}
+
+// Codes compare as the database compares them (case and trailing blanks aside), and of two catalogue
+// rows with one code the first one counts.
+TEST_F(GeneracionTest, CodesMatchWithoutRegardToCase)
+{
+    Cliente("c1");
+    ConceptoGen("CONT", "50.00");
+    ConceptoGen("DUPL", "10.00");
+    ConceptoGen("DUPL", "99.00");
+    ConceptoCli("C1", "cont", "m");
+    ConceptoCli("C1 ", "dupl", "M");
+    Incidencia("C1", "Cont", QDate(2023, 6, 1), "0");
+    ParametrosGeneracion p = Parametros();
+    p.Periodicidad[0] = QStringLiteral("M");
+    p.FechaInicial = QStringLiteral("01-06");
+    p.FechaFinal = QStringLiteral("30-06");
+
+    EXPECT_EQ(GeneraFactura(app(), p).LineasGeneradas, 3);
+    EXPECT_EQ(fac().scalar(QStringLiteral("SELECT BaseImponible FROM Cabeceras")).toCurrency(), C("110.00"));
+    // A concept line keeps the client concept's code; an incident line takes the catalogue's.
+    Recordset l = fac().query(QStringLiteral("SELECT CodigoConcepto FROM Lineas ORDER BY ContadorLineas"));
+    EXPECT_EQ(l.field(0).toString(), "cont");
+    l.moveLast();
+    EXPECT_EQ(l.field(0).toString(), "CONT");
+}
+
+TEST_F(GeneracionTest, ARunLevelErrorLeavesTheCounterAlone)
+{
+    Cliente("C1");
+    gen().close();
+    QString rutina;
+    prompter().onDialog(QStringLiteral("PresentarError"), [&](QDialog& d) {
+        rutina = dynamic_cast<PresentarError&>(d).LbMsg[2]->text();
+        return 0;
+    });
+    ParametrosGeneracion p = Parametros();
+    p.NumeroFactura = 150;
+
+    const EstadoGeneracion r = GeneraFactura(app(), p);
+
+    EXPECT_EQ(rutina, "GeneraFactura");
+    EXPECT_EQ(r.TomaFoco, -1);
+    EXPECT_EQ(r.ResultadoGeneracion, "A|150|150");
+    EXPECT_EQ(Contador(1), 100);
+}
+
+// The worked invoice, through the whole run in quantity mode.
+TEST_F(GeneracionTest, WorkedInvoiceThroughTheRun)
+{
+    app().MostrarCantidad = U("Sí");
+    ClienteFx f{QStringLiteral("F1")};
+    f.apellido1 = QStringLiteral("Ruiz");
+    f.descuento = QStringLiteral("5");
+    Cliente(f);
+    gen().execute(QStringLiteral("UPDATE Contribuyentes SET Siglas='AV', Domicilio='Sol', Numero='3', "
+                                 "Poblacion='Teruel', ProvinciaEnvio='Huesca', NotasFac='Pago por banco', "
+                                 "BancoAsesorRemesa=2, Nif='00000001R'"));
+    ConceptoGen("CONT", "100.75");
+    ConceptoGen("NOMI", "12.50", "Sí", "Sí", "0", "1");
+    ConceptoGen("REGM", "30.00", "No", "Sí", "25.40");
+    ConceptoGen("MODE", "40.00");
+    ConceptoCli("F1", "REGM", "T");
+    ConceptoCli("F1", "NOMI", "M", "0", "0", "3");
+    ConceptoCli("F1", "CONT", "M", "0", "10");
+    Incidencia("F1", "MODE", QDate(2023, 5, 20), "55.55", "100.00", "", "Sí", "No");
+    ParametrosGeneracion p = Parametros();
+    p.Periodicidad = {QStringLiteral("M"), QStringLiteral("t"), QString(), QString(), QString()};
+    p.FechaInicial = QStringLiteral("01-04");
+    p.FechaFinal = QStringLiteral("30-06");
+
+    GeneraFactura(app(), p);
+
+    Recordset l = fac().query(QStringLiteral("SELECT * FROM Lineas ORDER BY ContadorLineas"));
+    const char* esperado[][5] = {{"CONT", "0", "0", "90.67", "10"},
+                                 {"NOMI", "3", "12.50", "37.50", "0"},
+                                 {"REGM", "0", "0", "30.00", "0"},
+                                 {"MODE", "0", "0", "55.55", "0"}};
+    ASSERT_EQ(l.recordCount(), 4);
+    for (const auto& e : esperado) {
+        EXPECT_EQ(l.field("CodigoConcepto").toString(), e[0]);
+        EXPECT_EQ(l.field("Cantidad").toCurrency(), C(e[1])) << e[0];
+        EXPECT_EQ(l.field("Precio").toCurrency(), C(e[2])) << e[0];
+        EXPECT_EQ(l.field("ImporteConcepto").toCurrency(), C(e[3])) << e[0];
+        EXPECT_EQ(l.field("PorcentajeDescuento").toCurrency(), C(e[4])) << e[0];
+        EXPECT_EQ(l.field("Codigo").toString(), "F1");
+        l.moveNext();
+    }
+
+    Recordset c = fac().query(QStringLiteral("SELECT * FROM Cabeceras"));
+    const std::pair<const char*, const char*> importes[] = {
+        {"BaseImponible", "213.72"}, {"ImporteDescuento", "10.69"}, {"BaseIva", "150.26"},
+        {"BaseRetencion", "174.53"}, {"BaseDescuento", "90.67"},    {"CuotaIva", "31.55"},
+        {"Retencion", "26.18"},      {"Suplidos", "25.40"},         {"ProvisionFondos", "100.00"},
+        {"TotalFactura", "133.80"},  {"PorcentajeIVA", "21"},       {"PorcentajeRetencion", "15"},
+        {"PorcentajeDescuento", "5"}};
+    for (const auto& [campo, valor] : importes)
+        EXPECT_EQ(c.field(QString::fromLatin1(campo)).toCurrency(), C(valor)) << campo;
+    EXPECT_EQ(c.field("FechaFactura").toDate(), QDate(2023, 6, 30));
+    EXPECT_TRUE(c.field("FechaPago").isNull());
+    EXPECT_EQ(c.field("Nif").toString(), "00000001R");
+    EXPECT_EQ(c.field("NombreEnvio").toString(), "Ruiz Gil, Ana");
+    EXPECT_EQ(c.field("DireccionEnvio").toString(), "AV Sol 3");
+    EXPECT_EQ(c.field("PoblacionEnvio").toString(), "Teruel");
+    EXPECT_EQ(c.field("ProvinciaEnvio").toString(), "Huesca");
+    EXPECT_EQ(c.field("Notas").toString(), "Pago por banco");
+    EXPECT_EQ(c.field("BancoAsesorRemesa").toInt(), 2);
+    for (const char* campo : {"HonorariosTxt", "ProvisionesTxt", "SuplidosTxt", "IvaTxt", "RetencionTxt",
+                              "DescuentoTxt"})
+        EXPECT_FALSE(c.field(QString::fromLatin1(campo)).toString().isEmpty()) << campo;
+}
+
+TEST_F(GeneracionTest, AFailedHeaderLeavesNoLinesAndNoGap)
+{
+    ConceptoGen("CONT", "50.00");
+    ConceptoGen("NOMI", "20.00");
+    for (const char* c : {"C1", "C2", "C3"}) {
+        Cliente(c);
+        ConceptoCli(c, "CONT", "M");
+        ConceptoCli(c, "NOMI", "M");
+    }
+    fac().execute(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON Cabeceras WHEN NEW.Codigo='C2' "
+                                 "BEGIN SELECT RAISE(ABORT, 'cabecera rechazada'); END"));
+    QString rutina, fichero;
+    prompter().onDialog(QStringLiteral("PresentarError"), [&](QDialog& d) {
+        auto& v = dynamic_cast<PresentarError&>(d);
+        rutina = v.LbMsg[2]->text();
+        fichero = v.LbMsg[4]->text();
+        return 0;
+    });
+
+    const EstadoGeneracion r = GeneraFactura(app(), Parametros());
+
+    EXPECT_EQ(prompter().dialogsShown(), QStringList({"PresentarError"}));
+    EXPECT_EQ(rutina, "Calcular Factura");
+    EXPECT_TRUE(fichero.startsWith(QStringLiteral("Fichero: Cabeceras"))) << fichero.toStdString();
+    EXPECT_EQ(r.ResultadoGeneracion, "A|100|102");
+    EXPECT_EQ(Facturas(), QStringList({"100:C1", "101:C3"}));
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas WHERE Codigo='C2'")), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 4);
+    EXPECT_EQ(LineasHuerfanas(), 0);
+    EXPECT_EQ(Contador(1), 102);
+}
+
+TEST_F(GeneracionTest, AClientWith600LinesGetsOneInvoiceWithAllOfThem)
+{
+    Cliente("C1");
+    Cliente("C2");
+    ConceptoCli("C2", "X", "M");
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray codigo = QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
+        ConceptoGen(codigo.constData(), "1.00");
+        ConceptoCli("C1", codigo.constData(), "M");
+        Incidencia("C1", codigo.constData(), QDate(2023, 3, 1).addDays(i % 28), "2.00");
+    }
+    ConceptoGen("X", "3.00");
+    ParametrosGeneracion p = Parametros();
+    p.FechaInicial = QStringLiteral("01-03");
+    p.FechaFinal = QStringLiteral("31-03");
+
+    const EstadoGeneracion r = GeneraFactura(app(), p);
+
+    EXPECT_EQ(Facturas(), QStringList({"100:C1", "101:C2"}));
+    EXPECT_EQ(r.LineasGeneradas, 601);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas WHERE NumeroFactura=100")), 600);
+    EXPECT_EQ(fac().scalar(QStringLiteral("SELECT BaseImponible FROM Cabeceras WHERE NumeroFactura=100")).toCurrency(),
+              C("900.00"));
+}
+
+TEST_F(GeneracionTest, LinesAreWrittenWithoutAPriceColumn)
+{
+    fac().dropFields(QStringLiteral("Lineas"), {QStringLiteral("Precio")});
+    Cliente("C1");
+    ConceptoGen("CONT", "50.00");
+    ConceptoCli("C1", "CONT", "M");
+
+    EXPECT_EQ(GeneraFactura(app(), Parametros()).ResultadoGeneracion, "A|100|101");
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas WHERE NumeroFactura=100")), 1);
+}
+
+// A prompter for a second program on the same data folder: it answers every question from its script.
+class RespuestasFijas : public Prompter {
+public:
+    MsgAnswer ask(const MsgRequest& r) override
+    {
+        if (r.buttons == MsgButtons::RetryCancel)
+            return MsgAnswer::Retry;
+        textos << r.text;
+        return MsgAnswer::No;
+    }
+    int exec(QDialog&) override
+    {
+        ++ventanas;
+        return 0;
+    }
+    QStringList textos;
+    int ventanas = 0;
+};
+
+TEST_F(GeneracionTest, TwoProgramsGeneratingIntoOneSeriesGetDistinctNumbers)
+{
+    constexpr int kClientes = 150;
+    ConceptoGen("CONT", "50.00");
+    ConceptoGen("NOMI", "20.00");
+    for (int i = 0; i < kClientes; ++i) {
+        const QByteArray codigo = QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
+        Cliente(codigo.constData());
+        ConceptoCli(codigo.constData(), "CONT", "M");
+        ConceptoCli(codigo.constData(), "NOMI", "M");
+    }
+    // Both runs find this invoice and are told to keep it, so both start from the same number.
+    Anterior("A", 100, "VIEJO");
+
+    AppState otros[2];
+    RespuestasFijas* respuestas[2];
+    for (int i = 0; i < 2; ++i) {
+        auto pr = std::make_unique<RespuestasFijas>();
+        respuestas[i] = pr.get();
+        otros[i].setPrompter(std::move(pr));
+        otros[i].PathDatos = app().PathDatos;
+        otros[i].BDGeneral = std::make_shared<Database>(bd_fixture::AbrirGeneral(otros[i]));
+        otros[i].BDFacturas = std::make_shared<Database>(bd_fixture::AbrirFacturas(otros[i]));
+    }
+    EstadoGeneracion r[2];
+    std::latch salida(2);
+    std::thread hilos[2];
+    for (int i = 0; i < 2; ++i) {
+        hilos[i] = std::thread([&, i] {
+            salida.arrive_and_wait();
+            r[i] = GeneraFactura(otros[i], Parametros());
+        });
+    }
+    for (auto& h : hilos)
+        h.join();
+
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(respuestas[i]->ventanas, 0);
+        EXPECT_EQ(respuestas[i]->textos.size(), 1);
+        EXPECT_EQ(r[i].FacturasGeneradas, kClientes);
+    }
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(DISTINCT NumeroFactura) FROM Cabeceras")), 2 * kClientes + 1);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT max(NumeroFactura) FROM Cabeceras")), 100 + 2 * kClientes);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 4 * kClientes);
+    // Every invoice holds exactly its own client's two lines.
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Cabeceras c WHERE c.Codigo<>'VIEJO' AND 2<>(SELECT "
+                                    "count(*) FROM Lineas l WHERE l.NumeroFactura=c.NumeroFactura AND "
+                                    "l.Codigo=c.Codigo)")),
+              0);
+    EXPECT_EQ(Contador(1), 101 + 2 * kClientes);
+}
+
+}  // namespace

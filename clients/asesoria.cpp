@@ -206,13 +206,6 @@ bool Asesoria::PresentarAsesoria()
     auto paso = [&](const std::function<void()>& f) {
         return RutinasGen::ConReintento(app, Nombre(), rutina, kTabla, f);
     };
-    auto descartar = [&] {
-        try {
-            if (Registros.editMode() != EditMode::None)
-                Registros.cancelUpdate();
-        } catch (const LegacyError&) {
-        }
-    };
     if (!Registros.isOpen())
         return false;
 
@@ -221,7 +214,7 @@ bool Asesoria::PresentarAsesoria()
         return false;
     if (!existe) {
         const bool creado = paso([&] {
-            descartar();
+            RutinasMnt::DescartarEdicion(Registros);
             Registros.addNew();
             Registros.setField(QStringLiteral("Asesor"), DbValue(0));
             Registros.setField(QStringLiteral("Siglas"), DbValue(QStringLiteral("CL")));
@@ -232,7 +225,7 @@ bool Asesoria::PresentarAsesoria()
             Registros.update();
         });
         if (!creado) {
-            descartar();
+            RutinasMnt::DescartarEdicion(Registros);
             return false;
         }
         if (!paso([&] { existe = Registros.seek(QStringLiteral("="), DbValue(0)); }) || !existe)
@@ -265,11 +258,7 @@ bool Asesoria::GrabarAsesoria()
         return RutinasGen::ConReintento(app, Nombre(), QStringLiteral("GrabarAsesoria%()"), kTabla, f);
     };
     auto fallo = [&] {
-        try {
-            if (Registros.editMode() != EditMode::None)
-                Registros.cancelUpdate();
-        } catch (const LegacyError&) {
-        }
+        RutinasMnt::DescartarEdicion(Registros);
         try {
             if (tx && tx->isActive())
                 tx->rollback();

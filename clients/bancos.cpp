@@ -11,7 +11,6 @@
 #include "foundation/rutinas_mnt.h"
 #include "foundation/teclado.h"
 #include "platform/db/database.h"
-#include "platform/ui/cursor.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -209,9 +208,7 @@ void Bancos::EstadoInicial()
     } catch (const LegacyError&) {
     }
     if (registros == 0) {
-        Cursor::Normal();
-        if (App().prompter().yesNo(QStringLiteral("No existen registros. ¿Crear un registro ahora?"),
-                                   MsgIcon::Question, QStringLiteral("Nuevo")))
+        if (RutinasMnt::PreguntarCrearRegistro(*this))
             Nuevo();
         else
             Cerrar();
@@ -303,11 +300,7 @@ bool Bancos::CrearBanco(int codigo)
         Registros.update();
     });
     if (!creado) {
-        try {
-            if (Registros.editMode() != EditMode::None)
-                Registros.cancelUpdate();
-        } catch (const LegacyError&) {
-        }
+        RutinasMnt::DescartarEdicion(Registros);
         return false;
     }
     bool encontrado = false;

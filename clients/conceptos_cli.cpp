@@ -1,5 +1,6 @@
 #include "clients/conceptos_cli.h"
 
+#include "clients/rutinas_clientes.h"
 #include "foundation/app_state.h"
 #include "foundation/aspecto_form.h"
 #include "foundation/rutinas_gen_errores.h"
@@ -7,9 +8,7 @@
 #include "foundation/rutinas_mnt.h"
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "foundation/teclado.h"
-#include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
-#include "platform/ui/cursor.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,7 +17,6 @@
 namespace {
 
 const QString kTabla = QStringLiteral("ConceptosCliente");
-const QString kFormatoImporte = QStringLiteral("#,##0.00;-#,##0.00;0.00;0.00");
 const QString kYaExiste = QStringLiteral("El concepto del cliente ya existe.");
 
 bool EnUso(const QWidget* w) { return w && w->isEnabled() && !w->isHidden(); }
@@ -144,9 +142,7 @@ void ConceptosCli::EstadoInicial()
     } catch (const LegacyError&) {
     }
     if (registros == 0) {
-        Cursor::Normal();
-        if (App().prompter().yesNo(QStringLiteral("No existen registros. ¿Crear un registro ahora?"),
-                                   MsgIcon::Question, QStringLiteral("Nuevo")))
+        if (RutinasMnt::PreguntarCrearRegistro(*this))
             Nuevo();
         else
             Cerrar();
@@ -193,19 +189,14 @@ void ConceptosCli::PresentarConGen(const QString& concepto)
     try {
         if (RutinasMnt::ExisteConceptoGen(app, app.AsesorActual, concepto)) {
             const Recordset& g = *app.TablaConceptosGen;
-            auto texto = [&](const char* campo) {
-                const DbValue v = g.field(QLatin1String(campo));
-                return v.isNull() ? QString() : v.toString();
-            };
-            auto importe = [&](const char* campo) {
-                return SpanishFormat::formatNumber(g.field(QLatin1String(campo)).toCurrency(), kFormatoImporte);
-            };
-            LbConGen[0]->setText(texto("DescripcionConcepto"));
-            LbConGen[1]->setText(importe("ImporteConcepto"));
-            LbConGen[2]->setText(texto("AplicaRetencion"));
-            LbConGen[3]->setText(texto("AplicaIva"));
-            LbConGen[4]->setText(importe("Cantidad"));
-            PonerTextoCmp(4, texto("Periodicidad"));
+            using RutinasClientes::ImporteCampo;
+            using RutinasClientes::TextoCampo;
+            LbConGen[0]->setText(TextoCampo(g, "DescripcionConcepto"));
+            LbConGen[1]->setText(ImporteCampo(g, "ImporteConcepto"));
+            LbConGen[2]->setText(TextoCampo(g, "AplicaRetencion"));
+            LbConGen[3]->setText(TextoCampo(g, "AplicaIva"));
+            LbConGen[4]->setText(ImporteCampo(g, "Cantidad"));
+            PonerTextoCmp(4, TextoCampo(g, "Periodicidad"));
             return;
         }
     } catch (const LegacyError&) {
@@ -346,11 +337,7 @@ bool ConceptosCli::CrearRegistro(const QString& concepto)
         return RutinasGen::ConReintento(app, Nombre(), QStringLiteral("RegNuevo%()"), kTabla, f);
     };
     auto fallo = [&] {
-        try {
-            if (Registros.editMode() != EditMode::None)
-                Registros.cancelUpdate();
-        } catch (const LegacyError&) {
-        }
+        RutinasMnt::DescartarEdicion(Registros);
         return false;
     };
     if (!paso([&] { Registros.addNew(); }))

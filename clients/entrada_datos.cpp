@@ -361,9 +361,7 @@ void EntradaDatos::ModoRegistro()
 bool EntradaDatos::MostrarInicial()
 {
     if (NumRegistros() == 0) {
-        Cursor::Normal();
-        if (!App().prompter().yesNo(QStringLiteral("No existen registros. ¿Crear un registro ahora?"),
-                                    MsgIcon::Question, QStringLiteral("Nuevo"))) {
+        if (!RutinasMnt::PreguntarCrearRegistro(*this)) {
             Cerrar();
             return false;
         }
@@ -485,11 +483,7 @@ bool EntradaDatos::CrearCliente(const QString& codigo)
         return RutinasGen::ConReintento(app, kNombre, QStringLiteral("RegNuevo%()"), kTabla, f);
     };
     auto fallo = [&] {
-        try {
-            if (Registros.editMode() != EditMode::None)
-                Registros.cancelUpdate();
-        } catch (const LegacyError&) {
-        }
+        RutinasMnt::DescartarEdicion(Registros);
         return false;
     };
     if (!paso([&] { Registros.addNew(); }))
@@ -664,21 +658,12 @@ void EntradaDatos::CopiarDatosEnvio()
     d.Poblacion = TextoCmp(15);
     d.Provincia = TextoCmp(17);
     const RutinasClientes::DatosEnvio e = RutinasClientes::ComponerDatosEnvio(d);
-    const std::pair<int, QString> valores[] = {{31, e.NombreEnvio},
-                                               {32, e.DireccionEnvio},
-                                               {33, e.CodigoPostalEnvio},
-                                               {34, e.PoblacionEnvio},
-                                               {35, e.ProvinciaEnvio}};
-    bool cambio = false;
-    for (const auto& [i, valor] : valores) {
-        if (TextoCmp(i) != valor) {
-            PonerTextoCmp(i, valor);
-            cambio = true;
-        }
-    }
     // The copy is saved like typed data, so leaving must not lose it.
-    if (cambio)
-        MarcarModificado();
+    RutinasMnt::AsignarCampos(*this, {{31, e.NombreEnvio},
+                                      {32, e.DireccionEnvio},
+                                      {33, e.CodigoPostalEnvio},
+                                      {34, e.PoblacionEnvio},
+                                      {35, e.ProvinciaEnvio}});
 }
 
 void EntradaDatos::ImBrw_Click()

@@ -1,10 +1,10 @@
 #include "clients/incidencias.h"
 
+#include "clients/rutinas_clientes.h"
 #include "foundation/app_state.h"
 #include "foundation/rutinas_mnt.h"
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "foundation/teclado.h"
-#include "platform/core/spanish_format.h"
 #include "platform/db/recordset.h"
 
 #include <QKeyEvent>
@@ -12,8 +12,6 @@
 #include <QLineEdit>
 
 namespace {
-
-const QString kFormatoImporte = QStringLiteral("#,##0.00;-#,##0.00;0.00;0.00");
 
 Qt::KeyboardModifiers Modificadores(const QKeyEvent* ke) { return ke->modifiers() & ~Qt::KeypadModifier; }
 
@@ -115,33 +113,17 @@ void Incidencias::PresentarConGen(const QString& concepto)
     try {
         if (RutinasMnt::ExisteConceptoGen(app, app.AsesorActual, concepto)) {
             const Recordset& g = *app.TablaConceptosGen;
-            auto texto = [&](const char* campo) {
-                const DbValue v = g.field(QLatin1String(campo));
-                return v.isNull() ? QString() : v.toString();
-            };
-            auto importe = [&](const char* campo) {
-                return SpanishFormat::formatNumber(g.field(QLatin1String(campo)).toCurrency(), kFormatoImporte);
-            };
-            descripcion = texto("DescripcionConcepto").left(LongitudDescripcion);
-            honorarios = importe("ImporteConcepto");
-            suplidos = importe("ImporteSuplidos");
-            iva = texto("AplicaIva");
-            retencion = texto("AplicaRetencion");
+            using RutinasClientes::ImporteCampo;
+            using RutinasClientes::TextoCampo;
+            descripcion = TextoCampo(g, "DescripcionConcepto").left(LongitudDescripcion);
+            honorarios = ImporteCampo(g, "ImporteConcepto");
+            suplidos = ImporteCampo(g, "ImporteSuplidos");
+            iva = TextoCampo(g, "AplicaIva");
+            retencion = TextoCampo(g, "AplicaRetencion");
         }
     } catch (const LegacyError&) {
     }
-    const std::pair<int, QString> valores[] = {
-        {2, descripcion}, {3, honorarios}, {5, suplidos}, {6, iva}, {7, retencion}};
-    bool cambio = false;
-    for (const auto& [i, valor] : valores) {
-        if (TextoCmp(i) != valor) {
-            PonerTextoCmp(i, valor);
-            cambio = true;
-        }
-    }
-    // Values filled by code must not be lost on leaving.
-    if (cambio)
-        MarcarModificado();
+    RutinasMnt::AsignarCampos(*this, {{2, descripcion}, {3, honorarios}, {5, suplidos}, {6, iva}, {7, retencion}});
 }
 
 void Incidencias::ImBrw_Click()

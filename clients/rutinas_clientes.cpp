@@ -5,6 +5,7 @@
 #include "foundation/campos_mnt.h"
 #include "foundation/descriptor_campo.h"
 #include "foundation/rutinas_gen_errores.h"
+#include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 
@@ -114,6 +115,18 @@ bool ExisteBancoRemesa(Recordset& bancos, int asesor, int numero)
     if (numero == 0)
         return true;
     return bancos.isOpen() && bancos.seek(QStringLiteral("="), DbValues{DbValue(asesor), DbValue(numero)});
+}
+
+QString TextoCampo(const Recordset& rs, const char* campo)
+{
+    const DbValue v = rs.field(QLatin1String(campo));
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString ImporteCampo(const Recordset& rs, const char* campo)
+{
+    static const QString formato = QStringLiteral("#,##0.00;-#,##0.00;0.00;0.00");
+    return SpanishFormat::formatNumber(rs.field(QLatin1String(campo)).toCurrency(), formato);
 }
 
 bool EliminarCliente(AppState& app, const QString& codigo, const QString& modulo)

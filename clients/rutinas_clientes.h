@@ -1,7 +1,7 @@
 #pragma once
 // The clients window's work on data, callable without the window: what a client code may hold, the
-// shipping data composed from the address, the remittance bank typed in a field, and the deletion
-// of a client with every row that carries its code.
+// shipping data composed from the address, the remittance bank typed in a field, the fields shown
+// by its sub-windows, and the deletion of a client with every row that carries its code.
 
 #include <QString>
 #include <QValidator>
@@ -47,6 +47,11 @@ int LongitudCampo(int indice);
 int NumeroBanco(const QString& texto);
 // True for 0 and for the code of a bank of the firm (the read-only cursor on Bancos).
 bool ExisteBancoRemesa(Recordset& bancos, int asesor, int numero);
+
+// A field of the current record as shown in the client sub-windows: its text ("" for null), or an
+// amount as "#,##0.00" (negative with "-", zero as "0.00"). Throw LegacyError.
+QString TextoCampo(const Recordset& rs, const char* campo);
+QString ImporteCampo(const Recordset& rs, const char* campo);
 
 // Deletes the client with its concepts, incidents, invoices, invoice lines and carry-over log in
 // one transaction over the general and the billing database: everything or nothing. The code is

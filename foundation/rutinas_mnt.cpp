@@ -285,11 +285,7 @@ bool RegGrabar(FormularioMnt& w, Recordset& rs)
     };
     // Nothing of a failed save stays in the database; the boxes and the mark stay as they were.
     auto fallo = [&] {
-        try {
-            if (rs.editMode() != EditMode::None)
-                rs.cancelUpdate();
-        } catch (const LegacyError&) {
-        }
+        DescartarEdicion(rs);
         try {
             if (tx && tx->isActive())
                 tx->rollback();
@@ -335,11 +331,7 @@ bool RegNuevoD(FormularioMnt& w, const QString& codigoCliente, Recordset& rs)
         return RutinasGen::ConReintento(app, kModulo, QStringLiteral("RegNuevoD"), TablaForm(w), f);
     };
     auto fallo = [&] {
-        try {
-            if (rs.editMode() != EditMode::None)
-                rs.cancelUpdate();
-        } catch (const LegacyError&) {
-        }
+        DescartarEdicion(rs);
         return false;
     };
     if (!paso([&] { rs.addNew(); }))
@@ -403,9 +395,7 @@ bool RegInicial(FormularioMnt& w, Recordset& rs)
 {
     PresentarNumRegistros(w, rs);
     if (Registros(rs) == 0) {
-        Cursor::Normal();
-        if (!w.App().prompter().yesNo(QStringLiteral("No existen registros. ¿Crear un registro ahora?"),
-                                      MsgIcon::Question, QStringLiteral("Nuevo")))
+        if (!PreguntarCrearRegistro(w))
             return false;
         w.LbOp_Click(3);
         w.Cmp_GotFocus(0);
@@ -422,6 +412,22 @@ bool RegInicial(FormularioMnt& w, Recordset& rs)
     RegPresentar(w, rs);
     w.EnfocarCampo(0);
     return true;
+}
+
+bool PreguntarCrearRegistro(FormularioMnt& w)
+{
+    Cursor::Normal();
+    return w.App().prompter().yesNo(QStringLiteral("No existen registros. ¿Crear un registro ahora?"),
+                                    MsgIcon::Question, QStringLiteral("Nuevo"));
+}
+
+void DescartarEdicion(Recordset& rs)
+{
+    try {
+        if (rs.editMode() != EditMode::None)
+            rs.cancelUpdate();
+    } catch (const LegacyError&) {
+    }
 }
 
 bool GrabarAntesDeSalir(FormularioMnt& w, Recordset& rs)
@@ -925,21 +931,25 @@ void AsignarMunicipio(FormularioMnt& w, const QString& codigoVentana)
         destino[0] = 11, destino[1] = 10, destino[2] = 12;
     if (destino[0] >= 0) {
         const QStringList partes = app.TextoRetorno.split(QLatin1Char(';'));
-        bool cambio = false;
-        for (int k = 0; k < 3; ++k) {
-            if (!w.Campo(destino[k]))
-                continue;
-            const QString valor = partes.value(k);
-            if (w.TextoCmp(destino[k]) != valor) {
-                w.PonerTextoCmp(destino[k], valor);
-                cambio = true;
-            }
-        }
-        // A pick that changed the address must not be lost on leaving.
-        if (cambio)
-            w.MarcarModificado();
+        AsignarCampos(w, {{destino[0], partes.value(0)}, {destino[1], partes.value(1)}, {destino[2], partes.value(2)}});
     }
     app.TextoRetorno.clear();
+}
+
+bool AsignarCampos(FormularioMnt& w, const std::vector<std::pair<int, QString>>& valores)
+{
+    bool cambio = false;
+    for (const auto& [i, valor] : valores) {
+        if (!w.Campo(i))
+            continue;
+        if (w.TextoCmp(i) != valor) {
+            w.PonerTextoCmp(i, valor);
+            cambio = true;
+        }
+    }
+    if (cambio)
+        w.MarcarModificado();
+    return cambio;
 }
 
 void MostrarCalculadora(FormularioMnt& w)

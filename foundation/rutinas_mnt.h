@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <Qt>
+#include <utility>
+#include <vector>
 
 class AppState;
 class FormularioMnt;
@@ -43,6 +45,10 @@ bool RegEliminar(FormularioMnt& w, Recordset& rs);
 // First display of a sub-window: the record of the window's Tag, or the first one; with no records
 // asks to create one. False only when the user declines.
 bool RegInicial(FormularioMnt& w, Recordset& rs);
+// With no records: "No existen registros. ¿Crear un registro ahora?"; true when the user wants one.
+bool PreguntarCrearRegistro(FormularioMnt& w);
+// Cancels the recordset's pending new or edited record, if any; errors are ignored.
+void DescartarEdicion(Recordset& rs);
 // Asks whether to save a modified record; true = stay in the window.
 bool GrabarAntesDeSalir(FormularioMnt& w, Recordset& rs);
 // The option labels of an engine-driven window (0 exit, 1 delete, 2 save, 3 new, 4 card); nothing
@@ -105,6 +111,10 @@ bool TeclaLista(FormularioMnt& w, int tecla, Qt::KeyboardModifiers estado);
 // fields of the window of that code ("ENT", "ASE", "BAN"), marking the record when a value
 // changed, and empties TextoRetorno.
 void AsignarMunicipio(FormularioMnt& w, const QString& codigoVentana);
+// Writes each text into its field (by index; missing fields are skipped) and marks the record
+// modified when one of them changed, so values filled by code are not lost on leaving. True when
+// one changed.
+bool AsignarCampos(FormularioMnt& w, const std::vector<std::pair<int, QString>>& valores);
 // The calculator with no field attached.
 void MostrarCalculadora(FormularioMnt& w);
 

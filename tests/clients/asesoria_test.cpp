@@ -10,6 +10,7 @@
 #include "platform/db/database.h"
 #include "tests/foundation/bd_fixture.h"
 #include "tests/foundation/principal_fixture.h"
+#include "tests/support/mostrar_ventana.h"
 #include "tests/support/teclear.h"
 #include "tests/support/test_env.h"
 
@@ -29,15 +30,12 @@ protected:
     {
         AppTest::SetUp();
         Tema::AsignaColorAPL(app(), 1);
-        bd_fixture::CrearDatos(app(), t->folders.root() + QStringLiteral("Datos/"));
-        app().BDFacturas = std::make_shared<Database>(bd_fixture::AbrirFacturas(app()));
-        app().BDGeneral = std::make_shared<Database>(bd_fixture::AbrirGeneral(app()));
+        bd_fixture::AbrirDatos(app(), t->folders.root());
     }
     void TearDown() override
     {
         ventana.reset();
-        app().BDFacturas.reset();
-        app().BDGeneral.reset();
+        bd_fixture::CerrarDatos(app());
         AppTest::TearDown();
     }
 
@@ -52,23 +50,13 @@ protected:
     Asesoria& Abrir()
     {
         ventana = std::make_unique<Asesoria>(app());
-        ventana->show();
-        ventana->activateWindow();
-        QCoreApplication::processEvents();
-        if (ventana->isVisible()) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
-        }
+        MostrarVentana(*ventana);
         return *ventana;
     }
     QLineEdit* Linea(int i) { return qobject_cast<QLineEdit*>(ventana->Campo(i)); }
     void Escribir(int i, const QString& texto)
     {
-        Linea(i)->setFocus(Qt::OtherFocusReason);
-        Linea(i)->selectAll();
-        if (texto.isEmpty())
-            QTest::keyClick(Linea(i), Qt::Key_Delete);
-        else
-            Teclear(Linea(i), texto);
+        EscribirSobre(Linea(i), texto);
     }
     void Aceptar() { ventana->CmOp[1]->click(); }
     QString UltimoMensaje() const { return t->prompter->shown().back().request.text; }

@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 #include "tests/foundation/bd_fixture.h"
 #include "tests/foundation/principal_fixture.h"
+#include "tests/support/mostrar_ventana.h"
 #include "tests/support/teclear.h"
 #include "tests/support/test_env.h"
 
@@ -36,15 +37,12 @@ protected:
     {
         AppTest::SetUp();
         Tema::AsignaColorAPL(app(), 1);
-        bd_fixture::CrearDatos(app(), t->folders.root() + QStringLiteral("Datos/"));
-        app().BDFacturas = std::make_shared<Database>(bd_fixture::AbrirFacturas(app()));
-        app().BDGeneral = std::make_shared<Database>(bd_fixture::AbrirGeneral(app()));
+        bd_fixture::AbrirDatos(app(), t->folders.root());
     }
     void TearDown() override
     {
         ventana.reset();
-        app().BDFacturas.reset();
-        app().BDGeneral.reset();
+        bd_fixture::CerrarDatos(app());
         AppTest::TearDown();
     }
 
@@ -68,23 +66,13 @@ protected:
     Bancos& Abrir()
     {
         ventana = std::make_unique<Bancos>(app());
-        ventana->show();
-        ventana->activateWindow();
-        QCoreApplication::processEvents();
-        if (ventana->isVisible()) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
-        }
+        MostrarVentana(*ventana);
         return *ventana;
     }
     QLineEdit* Linea(int i) { return qobject_cast<QLineEdit*>(ventana->Campo(i)); }
     void Escribir(int i, const QString& texto)
     {
-        Linea(i)->setFocus(Qt::OtherFocusReason);
-        Linea(i)->selectAll();
-        if (texto.isEmpty())
-            QTest::keyClick(Linea(i), Qt::Key_Delete);
-        else
-            Teclear(Linea(i), texto);
+        EscribirSobre(Linea(i), texto);
     }
     void PonerCuenta(const QString& dc, const QString& iban)
     {

@@ -25,12 +25,11 @@ protected:
     {
         AppTest::SetUp();
         Tema::AsignaColorAPL(app(), 1);
-        bd_fixture::CrearDatos(app(), t->folders.root() + QStringLiteral("Datos/"));
-        app().BDFacturas = std::make_shared<Database>(bd_fixture::AbrirFacturas(app()));
+        bd_fixture::AbrirDatos(app(), t->folders.root(), false);
     }
     void TearDown() override
     {
-        app().BDFacturas.reset();
+        bd_fixture::CerrarDatos(app());
         AppTest::TearDown();
     }
     Database& Bd() { return *app().BDFacturas; }

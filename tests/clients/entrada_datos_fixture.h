@@ -8,6 +8,7 @@
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/db/database.h"
 #include "tests/foundation/principal_fixture.h"
+#include "tests/support/mostrar_ventana.h"
 #include "tests/support/teclear.h"
 #include "tests/support/test_env.h"
 
@@ -101,12 +102,7 @@ protected:
         };
         if (antes)
             antes(w);
-        w.show();
-        w.activateWindow();
-        QCoreApplication::processEvents();
-        if (w.isVisible()) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-        }
+        MostrarVentana(w);
         return w;
     }
     // Destroys the window (its unloading writes the remembered code).
@@ -115,13 +111,7 @@ protected:
     QLineEdit* Linea(int i) const { return qobject_cast<QLineEdit*>(ventana->Campo(i)); }
     void Escribir(int i, const QString& texto)
     {
-        QLineEdit* c = Linea(i);
-        c->setFocus(Qt::OtherFocusReason);
-        c->selectAll();
-        if (texto.isEmpty())
-            QTest::keyClick(c, Qt::Key_Delete);
-        else
-            Teclear(c, texto);
+        EscribirSobre(Linea(i), texto);
     }
     QString UltimoMensaje() const { return t->prompter->shown().back().request.text; }
 

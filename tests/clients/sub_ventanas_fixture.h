@@ -7,6 +7,7 @@
 #include "foundation/colores.h"
 #include "platform/db/database.h"
 #include "tests/foundation/principal_fixture.h"
+#include "tests/support/mostrar_ventana.h"
 #include "tests/support/teclear.h"
 #include "tests/support/test_env.h"
 
@@ -93,25 +94,14 @@ protected:
         if (antes)
             antes(ref);
         ventana = std::move(w);
-        ref.show();
-        ref.activateWindow();
-        QCoreApplication::processEvents();
-        if (ref.isVisible()) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&ref));
-        }
+        MostrarVentana(ref);
         return ref;
     }
     static QLineEdit* Linea(SubventanaCliente& w, int i) { return qobject_cast<QLineEdit*>(w.Campo(i)); }
     // Focuses a field and types over its whole text.
     static void Escribir(SubventanaCliente& w, int i, const QString& texto)
     {
-        QLineEdit* c = Linea(w, i);
-        c->setFocus(Qt::OtherFocusReason);
-        c->selectAll();
-        if (texto.isEmpty())
-            QTest::keyClick(c, Qt::Key_Delete);
-        else
-            Teclear(c, texto);
+        EscribirSobre(Linea(w, i), texto);
     }
     QString UltimoMensaje() const { return t->prompter->shown().back().request.text; }
 

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDir>
 #include <QStringList>
+#include <memory>
 
 namespace bd_fixture {
 
@@ -32,6 +33,24 @@ inline Database AbrirGeneral(const AppState& app)
 inline Database AbrirFacturas(const AppState& app)
 {
     return Database::open(app.PathDatos + QStringLiteral("QOX23.MDB"), RutinasGen::ClaveBD(app));
+}
+
+// The data folder "Datos/" under `raiz` with both databases, the billing one open in the program
+// state and, with `conGeneral`, the general one too.
+inline void AbrirDatos(AppState& app, const QString& raiz, bool conGeneral = true)
+{
+    CrearDatos(app, raiz + QStringLiteral("Datos/"));
+    app.BDFacturas = std::make_shared<Database>(AbrirFacturas(app));
+    if (conGeneral)
+        app.BDGeneral = std::make_shared<Database>(AbrirGeneral(app));
+}
+
+// Closes what AbrirDatos opened, the general concepts' cursor on it first.
+inline void CerrarDatos(AppState& app)
+{
+    app.TablaConceptosGen.reset();
+    app.BDFacturas.reset();
+    app.BDGeneral.reset();
 }
 
 inline void InsertarCliente(Database& db, const QString& codigo, const QString& apellido1 = {},

@@ -41,15 +41,12 @@ protected:
     {
         AppTest::SetUp();
         Tema::AsignaColorAPL(app(), 1);
-        bd_fixture::CrearDatos(app(), t->folders.root() + QStringLiteral("Datos/"));
-        app().BDGeneral = std::make_shared<Database>(bd_fixture::AbrirGeneral(app()));
-        app().BDFacturas = std::make_shared<Database>(bd_fixture::AbrirFacturas(app()));
+        bd_fixture::AbrirDatos(app(), t->folders.root());
         Llenar();
     }
     void TearDown() override
     {
-        app().BDGeneral.reset();
-        app().BDFacturas.reset();
+        bd_fixture::CerrarDatos(app());
         AppTest::TearDown();
     }
 

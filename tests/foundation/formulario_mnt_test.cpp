@@ -10,6 +10,7 @@
 #include "foundation/teclado.h"
 #include "platform/db/database.h"
 #include "tests/foundation/bd_fixture.h"
+#include "tests/support/mostrar_ventana.h"
 #include "tests/support/test_env.h"
 #include "tests/support/ventana_mnt_prueba.h"
 
@@ -29,16 +30,12 @@ protected:
     {
         AppTest::SetUp();
         Tema::AsignaColorAPL(app(), 1);
-        bd_fixture::CrearDatos(app(), t->folders.root() + QStringLiteral("Datos/"));
-        app().BDFacturas = std::make_shared<Database>(bd_fixture::AbrirFacturas(app()));
-        app().BDGeneral = std::make_shared<Database>(bd_fixture::AbrirGeneral(app()));
+        bd_fixture::AbrirDatos(app(), t->folders.root());
     }
     void TearDown() override
     {
         ventana.reset();
-        app().TablaConceptosGen.reset();
-        app().BDFacturas.reset();
-        app().BDGeneral.reset();
+        bd_fixture::CerrarDatos(app());
         AppTest::TearDown();
     }
 
@@ -71,12 +68,7 @@ protected:
     {
         ventana = std::make_unique<VentanaMntPrueba>(app(), nombre);
         ventana->Tag = tag;
-        ventana->show();
-        ventana->activateWindow();
-        QCoreApplication::processEvents();
-        if (ventana->isVisible()) {  // the first activation may close it
-            EXPECT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
-        }
+        MostrarVentana(*ventana);
         return *ventana;
     }
     // Focuses a field and types over its whole text; leaving it is up to the test.

@@ -6,6 +6,7 @@
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/core/ini_file.h"
 #include "tests/invoicing/generacion_ventanas_fixture.h"
+#include "tests/support/mostrar_ventana.h"
 #include "tests/support/teclear.h"
 #include "tests/support/test_env.h"
 
@@ -204,12 +205,7 @@ protected:
     GeneracionFac::GeneracionFac& Abrir()
     {
         ventana = std::make_unique<GeneracionFac::GeneracionFac>(app());
-        ventana->show();
-        ventana->activateWindow();
-        QCoreApplication::processEvents();
-        if (ventana->isVisible()) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
-        }
+        MostrarVentana(*ventana);
         return *ventana;
     }
     void Escribir(int i, const QString& texto)

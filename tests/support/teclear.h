@@ -2,6 +2,7 @@
 // Typing into widgets from tests. QTest::keyClicks aborts on characters outside ASCII (ñ, é, €),
 // so those go as key events of their own.
 
+#include <QLineEdit>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -14,4 +15,15 @@ inline void Teclear(QWidget* w, const QString& texto)
         else
             QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+// Focuses the box and types over its whole text; "" empties it.
+inline void EscribirSobre(QLineEdit* c, const QString& texto)
+{
+    c->setFocus(Qt::OtherFocusReason);
+    c->selectAll();
+    if (texto.isEmpty())
+        QTest::keyClick(c, Qt::Key_Delete);
+    else
+        Teclear(c, texto);
 }

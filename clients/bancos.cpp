@@ -183,12 +183,6 @@ void Bancos::Construir()
             w->installEventFilter(this);
 }
 
-bool Bancos::EnAlta() const
-{
-    const QWidget* codigo = Campo(0);
-    return codigo && !codigo->isHidden();
-}
-
 // ---- First activation and the shown bank -----------------------------------------------------
 
 void Bancos::PrimeraActivacion()
@@ -322,7 +316,7 @@ void Bancos::LbOp_Click(int opcion)
     switch (opcion) {
     case 0:
         // While a new code is typed the shown bank has already been saved.
-        if (EnAlta() || !RutinasMnt::GrabarAntesDeSalir(*this, Registros))
+        if (PidiendoCodigo() || !RutinasMnt::GrabarAntesDeSalir(*this, Registros))
             Cerrar();
         else
             EnfocarTrasCancelar();
@@ -346,7 +340,7 @@ void Bancos::LbOp_Click(int opcion)
 
 void Bancos::EnfocarTrasCancelar()
 {
-    if (EnAlta())
+    if (PidiendoCodigo())
         EnfocarCampo(0);
     else
         EnfocarCampo(1);
@@ -354,7 +348,7 @@ void Bancos::EnfocarTrasCancelar()
 
 void Bancos::reject()
 {
-    if (EnAlta()) {
+    if (PidiendoCodigo()) {
         Cerrar();
         return;
     }

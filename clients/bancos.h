@@ -32,7 +32,6 @@ public:
 
     bool AperturaFallida() const { return aperturaFallida_; }
     // A new code is being typed (Cmp(0) shown, the other fields disabled).
-    bool EnAlta() const;
 
     // Enter on the code: 0 beeps, an existing code is refused, any other creates the bank.
     void ConfirmarCodigo();

@@ -109,12 +109,6 @@ ConceptosCli::~ConceptosCli()
     }
 }
 
-bool ConceptosCli::PidiendoCodigo() const
-{
-    const QWidget* codigo = Campo(0);
-    return codigo && !codigo->isHidden();
-}
-
 // ---- Activation ------------------------------------------------------------------------------
 
 void ConceptosCli::PrimeraActivacion()

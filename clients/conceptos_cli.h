@@ -28,7 +28,6 @@ public:
     QLabel* LbDatosGenerales = nullptr;       // "Datos Generales del Concepto"
 
     // Asking for the code of a new record (Cmp(0) shown, the rest disabled).
-    bool PidiendoCodigo() const;
 
     void LbOp_Click(int opcion) override;
     void PresentarConGen(const QString& concepto) override;

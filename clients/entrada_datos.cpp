@@ -306,7 +306,6 @@ void EntradaDatos::Colores()
 
 QLineEdit* EntradaDatos::CmpCodigo() const { return qobject_cast<QLineEdit*>(Campo(0)); }
 
-bool EntradaDatos::PidiendoCodigo() const { return CmpCodigo() && !CmpCodigo()->isHidden(); }
 
 qint64 EntradaDatos::NumRegistros()
 {

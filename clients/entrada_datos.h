@@ -44,7 +44,6 @@ public:
     std::map<int, QLabel*> LbCmp;                // field captions
 
     bool AperturaFallida() const { return aperturaFallida_; }
-    bool PidiendoCodigo() const;                 // Nuevo is waiting for a code
 
     // ---- Options and moves (also the engine's keys).
     void LbOp_Click(int opcion) override;

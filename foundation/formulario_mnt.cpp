@@ -87,6 +87,12 @@ QWidget* FormularioMnt::Campo(int indice) const
     return it == Cmp.end() ? nullptr : it->second;
 }
 
+bool FormularioMnt::PidiendoCodigo() const
+{
+    const QWidget* codigo = Campo(0);
+    return codigo && !codigo->isHidden();
+}
+
 QString FormularioMnt::TextoCmp(int indice) const
 {
     QWidget* c = Campo(indice);

@@ -70,6 +70,8 @@ public:
     // ---- Controls. A null entry is a control the window does not have.
     std::map<int, QWidget*> Cmp;  // the fields: QLineEdit, or QPlainTextEdit for a memo
     QWidget* Campo(int indice) const;
+    // Windows whose new record starts by asking for its code show box 0 only while it is asked for.
+    bool PidiendoCodigo() const;
     QString TextoCmp(int indice) const;  // "" for a missing field
     void PonerTextoCmp(int indice, const QString& texto);
 

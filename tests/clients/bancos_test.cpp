@@ -99,7 +99,7 @@ TEST_F(BancosTest, WithoutBanksTheWindowAsksToCreateOne)
     prompter().expect(QStringLiteral("No existen registros."), MsgAnswer::Yes);
     Abrir();
     EXPECT_TRUE(ventana->isVisible());
-    EXPECT_TRUE(ventana->EnAlta());
+    EXPECT_TRUE(ventana->PidiendoCodigo());
     EXPECT_TRUE(Linea(0)->hasFocus());
     EXPECT_FALSE(Linea(1)->isEnabled());
     EXPECT_FALSE(ventana->LbOp[3]->isEnabled());
@@ -120,7 +120,7 @@ TEST_F(BancosTest, FirstActivationShowsTheFirstBank)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Bancos"));
     EXPECT_EQ(w.TextoCmp(2), QStringLiteral("Dos"));
     EXPECT_EQ(w.LbCodigo->text(), QStringLiteral("2"));
-    EXPECT_FALSE(w.EnAlta());
+    EXPECT_FALSE(w.PidiendoCodigo());
     EXPECT_TRUE(Linea(1)->hasFocus());
     EXPECT_EQ(w.LbVRO->text(), QStringLiteral("EJERCICIO 2023"));
     EXPECT_FALSE(w.Modificado());
@@ -143,7 +143,7 @@ TEST_F(BancosTest, NewCodes)
     };
     for (const auto& c : casos) {
         QTest::keyClick(Linea(1), Qt::Key_N, Qt::ControlModifier);
-        ASSERT_TRUE(w.EnAlta()) << c.tecleado;
+        ASSERT_TRUE(w.PidiendoCodigo()) << c.tecleado;
         Teclear(Linea(0), QString::fromUtf8(c.tecleado));
         EXPECT_EQ(w.TextoCmp(0), QString::fromUtf8(c.enCaja));
         const int pitidos = t->prompter->beeps;
@@ -151,9 +151,9 @@ TEST_F(BancosTest, NewCodes)
             prompter().expect(QString::fromUtf8(c.mensaje), MsgAnswer::Ok, QStringLiteral("Información"));
         QTest::keyClick(Linea(0), Qt::Key_Return);
         EXPECT_EQ(t->prompter->beeps - pitidos, c.pita ? 1 : 0) << c.tecleado;
-        if (w.EnAlta())
+        if (w.PidiendoCodigo())
             QTest::keyClick(Linea(0), Qt::Key_Escape);  // back to the first bank
-        EXPECT_FALSE(w.EnAlta());
+        EXPECT_FALSE(w.PidiendoCodigo());
     }
     EXPECT_EQ(Cuenta(), 1);
 
@@ -164,7 +164,7 @@ TEST_F(BancosTest, NewCodes)
     Linea(0)->selectAll();
     Teclear(Linea(0), QStringLiteral("07"));
     QTest::keyClick(Linea(0), Qt::Key_Return);
-    EXPECT_FALSE(w.EnAlta());
+    EXPECT_FALSE(w.PidiendoCodigo());
     EXPECT_EQ(w.LbCodigo->text(), QStringLiteral("7"));
     EXPECT_FALSE(w.LbCodigo->isHidden());
     EXPECT_TRUE(Linea(1)->hasFocus());
@@ -179,7 +179,7 @@ TEST_F(BancosTest, NewCodes)
     // Nuevo saves the shown bank first: with no NIF it stays on it.
     prompter().expect(QStringLiteral("=> Se ha de informar el Nif."));
     QTest::keyClick(Linea(1), Qt::Key_N, Qt::ControlModifier);
-    EXPECT_FALSE(w.EnAlta());
+    EXPECT_FALSE(w.PidiendoCodigo());
     EXPECT_EQ(w.LbCodigo->text(), QStringLiteral("7"));
 }
 

@@ -1,5 +1,7 @@
 #include "clients/ui/asesoria.h"
 
+#include "clients/rutinas_clientes.h"
+
 #include "clients/ui/elegir_municipio.h"
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
@@ -213,21 +215,10 @@ bool Asesoria::PresentarAsesoria()
     if (!paso([&] { existe = Registros.seek(QStringLiteral("="), DbValue(0)); }))
         return false;
     if (!existe) {
-        const bool creado = paso([&] {
-            RutinasMnt::DescartarEdicion(Registros);
-            Registros.addNew();
-            Registros.setField(QStringLiteral("Asesor"), DbValue(0));
-            Registros.setField(QStringLiteral("Siglas"), DbValue(QStringLiteral("CL")));
-            Registros.setField(QStringLiteral("NumeroCopias"), DbValue(1));
-            Registros.setField(QStringLiteral("ParticionEMail"), DbValue(QStringLiteral(" ")));
-            Registros.setField(QStringLiteral("MostrarCantidad"), DbValue(QStringLiteral("No")));
-            RutinasGen::IniCamposRegistro(Registros);
-            Registros.update();
-        });
-        if (!creado) {
-            RutinasMnt::DescartarEdicion(Registros);
+        RutinasMnt::DescartarEdicion(Registros);
+        if (!RutinasMnt::AnadirRegistro(app, Registros, {Nombre(), rutina, kTabla},
+                                        RutinasClientes::ValoresNuevaAsesoria))
             return false;
-        }
         if (!paso([&] { existe = Registros.seek(QStringLiteral("="), DbValue(0)); }) || !existe)
             return false;
     }

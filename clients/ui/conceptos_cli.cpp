@@ -327,27 +327,11 @@ bool ConceptosCli::CrearRegistro(const QString& concepto)
             clase = app.TablaConceptosGen->field(QStringLiteral("Periodicidad")).toString();
     } catch (const LegacyError&) {
     }
-    auto paso = [&](const std::function<void()>& f) {
-        return RutinasGen::ConReintento(app, Nombre(), QStringLiteral("RegNuevo%()"), kTabla, f);
-    };
-    auto fallo = [&] {
-        RutinasMnt::DescartarEdicion(Registros);
-        return false;
-    };
-    if (!paso([&] { Registros.addNew(); }))
-        return fallo();
-    if (!paso([&] {
-            Registros.setField(QStringLiteral("Asesor"), DbValue(app.AsesorActual));
-            Registros.setField(QStringLiteral("Codigo"), DbValue(CodigoCliente));
-            Registros.setField(QStringLiteral("Concepto"), DbValue(concepto));
-            if (!clase.isEmpty())
-                Registros.setField(QStringLiteral("Periodicidad"), DbValue(clase));
-            RutinasGen::IniCamposRegistro(Registros);
-        }))
-        return fallo();
-    if (!paso([&] { Registros.update(); }))
-        return fallo();
-    if (!paso([&] { Registros.setBookmark(Registros.lastModified()); }))
+    if (!RutinasMnt::AnadirRegistro(app, Registros, {Nombre(), QStringLiteral("RegNuevo%()"), kTabla},
+                                    [&](Recordset& rs) {
+                                        RutinasClientes::ValoresNuevoConceptoCliente(
+                                            rs, app.AsesorActual, CodigoCliente, concepto, clase);
+                                    }))
         return false;
 
     RutinasMnt::PresentarNumRegistros(*this, Registros);

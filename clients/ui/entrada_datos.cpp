@@ -271,16 +271,9 @@ void EntradaDatos::AbrirFicheros()
 void EntradaDatos::LeerCriterios()
 {
     try {
-        Recordset rs = App().BDFacturas->query(
-            QStringLiteral("SELECT Seleccion1, Seleccion2, Seleccion3, Seleccion4, Seleccion5 "
-                           "FROM [Asesoria] WHERE Asesor = ?"),
-            {DbValue(0)});
-        if (!rs.hasCurrent())
-            return;
-        for (int i = 1; i <= 5; ++i) {
-            const DbValue v = rs.field(i - 1);
-            LbCriterio[i]->setText(v.isNull() ? QString() : v.toString());
-        }
+        if (const auto nombres = RutinasClientes::LeerCriterios(App()))
+            for (int i = 1; i <= 5; ++i)
+                LbCriterio[i]->setText((*nombres)[i - 1]);
     } catch (const LegacyError&) {
     }
 }
@@ -307,14 +300,7 @@ void EntradaDatos::Colores()
 QLineEdit* EntradaDatos::CmpCodigo() const { return qobject_cast<QLineEdit*>(Campo(0)); }
 
 
-qint64 EntradaDatos::NumRegistros()
-{
-    try {
-        return Registros.isOpen() ? Registros.recordCount() : 0;
-    } catch (const LegacyError&) {
-        return 0;
-    }
-}
+qint64 EntradaDatos::NumRegistros() { return RutinasMnt::Registros(Registros); }
 
 bool EntradaDatos::EsDeQox() { return Registros.field(QStringLiteral("Apl3")).toInt() != 0; }
 
@@ -477,31 +463,8 @@ void EntradaDatos::Nuevo()
 
 bool EntradaDatos::CrearCliente(const QString& codigo)
 {
-    AppState& app = App();
-    auto paso = [&](const std::function<void()>& f) {
-        return RutinasGen::ConReintento(app, kNombre, QStringLiteral("RegNuevo%()"), kTabla, f);
-    };
-    auto fallo = [&] {
-        RutinasMnt::DescartarEdicion(Registros);
-        return false;
-    };
-    if (!paso([&] { Registros.addNew(); }))
-        return fallo();
-    if (!paso([&] {
-            Registros.setField(kCodigo, DbValue(codigo));
-            Registros.setField(QStringLiteral("Siglas"), DbValue(QStringLiteral("CL")));
-            for (int i = 1; i <= 5; ++i)
-                Registros.setField(QStringLiteral("CodigoSeleccion%1").arg(i), DbValue(QStringLiteral("No")));
-            Registros.setField(QStringLiteral("Apl3"), DbValue(1));
-            RutinasGen::IniCamposRegistro(Registros);
-        }))
-        return fallo();
-    if (!paso([&] { Registros.update(); }))
-        return fallo();
-    bool encontrado = false;
-    if (!paso([&] { encontrado = Registros.seek(QStringLiteral("="), DbValue(codigo)); }))
-        return false;
-    return encontrado;
+    return RutinasMnt::AnadirRegistro(App(), Registros, {kNombre, QStringLiteral("RegNuevo%()"), kTabla},
+                                      [&](Recordset& rs) { RutinasClientes::ValoresNuevoCliente(rs, codigo); });
 }
 
 void EntradaDatos::AceptarCodigo()
@@ -513,15 +476,8 @@ void EntradaDatos::AceptarCodigo()
         return;
     }
     bool existe = false;
-    if (!RutinasGen::ConReintento(app, kNombre, QStringLiteral("RegNuevo%()"), kTabla, [&] {
-            existe = app.TablaContribuyentes
-                         ? RutinasMnt::ExisteContribuyente(app, codigo)
-                         : app.BDGeneral
-                               ->scalar(QStringLiteral("SELECT COUNT(*) FROM [Contribuyentes] WHERE Codigo = ?"),
-                                        {DbValue(codigo)})
-                               .toInt()
-                               > 0;
-        }))
+    if (!RutinasGen::ConReintento(app, kNombre, QStringLiteral("RegNuevo%()"), kTabla,
+                                  [&] { existe = RutinasClientes::ExisteCodigo(app, codigo); }))
         return;
     if (existe) {
         Cursor::Normal();

@@ -1,6 +1,7 @@
 #include "foundation/ui/rutinas_mnt.h"
 
 #include "foundation/campos_mnt.h"
+#include "foundation/registros_mnt.h"
 
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
@@ -54,15 +55,6 @@ ValorRegistro ValorDeCampo(const QWidget* caja)
     if (EsFecha(tag))
         texto = RutinasMnt::FormatearFecha(texto);
     return RutinasMnt::ValorDeTexto(tag, texto);
-}
-
-qint64 Registros(const Recordset& rs)
-{
-    try {
-        return rs.isOpen() ? rs.recordCount() : 0;
-    } catch (const LegacyError&) {
-        return 0;
-    }
 }
 
 bool EnUso(const QWidget* control) { return control && control->isEnabled() && !control->isHidden(); }
@@ -328,25 +320,8 @@ bool RegNuevoD(FormularioMnt& w, const QString& codigoCliente, Recordset& rs)
         return false;
     if (Registros(rs) > 0 && !RegGrabar(w, rs))
         return false;
-    AppState& app = w.App();
-    auto paso = [&](const std::function<void()>& f) {
-        return RutinasGen::ConReintento(app, kModulo, QStringLiteral("RegNuevoD"), TablaForm(w), f);
-    };
-    auto fallo = [&] {
-        DescartarEdicion(rs);
-        return false;
-    };
-    if (!paso([&] { rs.addNew(); }))
-        return fallo();
-    if (!paso([&] {
-            w.IniciarNuevo(rs, codigoCliente);
-            RutinasGen::IniCamposRegistro(rs);
-        }))
-        return fallo();
-    if (!paso([&] { rs.update(); }))
-        return fallo();
-    // The new record wherever the cursor's order puts it.
-    if (!paso([&] { rs.setBookmark(rs.lastModified()); }))
+    if (!AnadirRegistro(w.App(), rs, {kModulo, QStringLiteral("RegNuevoD"), TablaForm(w)},
+                        [&](Recordset& nuevo) { w.IniciarNuevo(nuevo, codigoCliente); }))
         return false;
 
     PresentarNumRegistros(w, rs);
@@ -421,15 +396,6 @@ bool PreguntarCrearRegistro(FormularioMnt& w)
     Cursor::Normal();
     return w.App().prompter().yesNo(QStringLiteral("No existen registros. ¿Crear un registro ahora?"),
                                     MsgIcon::Question, QStringLiteral("Nuevo"));
-}
-
-void DescartarEdicion(Recordset& rs)
-{
-    try {
-        if (rs.editMode() != EditMode::None)
-            rs.cancelUpdate();
-    } catch (const LegacyError&) {
-    }
 }
 
 bool GrabarAntesDeSalir(FormularioMnt& w, Recordset& rs)

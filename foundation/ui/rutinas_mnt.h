@@ -4,6 +4,9 @@
 // window's fields and options, its tabs, its look and help line, its keys and its value list.
 // Every routine takes the window and, where it works on records, the window's recordset; none of
 // them keeps either. Questions go through the prompter, errors through the central error handler.
+// The record steps that need no window (count, add with retry) are in foundation/registros_mnt.h.
+
+#include "foundation/registros_mnt.h"
 
 #include <QString>
 #include <Qt>
@@ -47,8 +50,6 @@ bool RegEliminar(FormularioMnt& w, Recordset& rs);
 bool RegInicial(FormularioMnt& w, Recordset& rs);
 // With no records: "No existen registros. ¿Crear un registro ahora?"; true when the user wants one.
 bool PreguntarCrearRegistro(FormularioMnt& w);
-// Cancels the recordset's pending new or edited record, if any; errors are ignored.
-void DescartarEdicion(Recordset& rs);
 // Asks whether to save a modified record; true = stay in the window.
 bool GrabarAntesDeSalir(FormularioMnt& w, Recordset& rs);
 // The option labels of an engine-driven window (0 exit, 1 delete, 2 save, 3 new, 4 card); nothing

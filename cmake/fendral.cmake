@@ -9,7 +9,8 @@ function(fendral_library name dir)
 endfunction()
 
 # One test program per test file (so that a file being written cannot stop the others from
-# building); each TEST becomes its own CTest case.
+# building); each TEST becomes its own CTest case. A list in fendral_test_properties_<file name>
+# adds CTest properties to the cases of that file.
 function(fendral_tests prefix dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*_test.cpp)
@@ -20,7 +21,7 @@ function(fendral_tests prefix dir)
     target_link_libraries(${target} PRIVATE test_support ${ARG_DEPS})
     gtest_discover_tests(${target}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen ${fendral_test_properties_${n}}
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

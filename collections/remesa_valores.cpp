@@ -102,11 +102,6 @@ QChar LetraA(QChar c)
     }
 }
 
-QString Rellenar(const QString& parte, int ancho)
-{
-    return (QString(ancho, u'0') + parte.trimmed()).right(ancho);
-}
-
 }  // namespace
 
 namespace RutinasImp {
@@ -215,8 +210,13 @@ QString CuentaIBAN(const CuentaBancaria& cuenta)
 
 QString CuentaCCC(const CuentaBancaria& cuenta)
 {
-    return Rellenar(cuenta.BancoEntidad, 4) + Rellenar(cuenta.BancoOficina, 4)
-           + Rellenar(cuenta.BancoDC, 2) + Rellenar(cuenta.BancoCuenta, 10);
+    return CerosIzquierda(cuenta.BancoEntidad, 4) + CerosIzquierda(cuenta.BancoOficina, 4)
+           + CerosIzquierda(cuenta.BancoDC, 2) + CerosIzquierda(cuenta.BancoCuenta, 10);
+}
+
+QString CerosIzquierda(const QString& parte, int ancho)
+{
+    return (QString(ancho, u'0') + parte.trimmed()).right(ancho);
 }
 
 QString VersionCuaderno(const QString& tipoAdeudo) { return tipoAdeudo.left(5); }

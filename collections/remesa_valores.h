@@ -106,6 +106,10 @@ QString CuentaIBAN(const CuentaBancaria& cuenta);
 // The same without the prefix: the 20 digits of the Spanish account.
 QString CuentaCCC(const CuentaBancaria& cuenta);
 
+// A stored code part (entity, office...) without its outer blanks, zero-padded on the left to
+// `ancho`, or its last `ancho` characters when longer.
+QString CerosIzquierda(const QString& parte, int ancho);
+
 // The first five characters of the stored TipoAdeudo value ("19143" or "19154").
 QString VersionCuaderno(const QString& tipoAdeudo);
 

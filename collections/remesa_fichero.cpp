@@ -77,7 +77,14 @@ QString Contador(qint64 numero, int digitos)
 
 QString HoraMinutoSegundo(const QDateTime& momento)
 {
-    return momento.time().toString(QStringLiteral("hhmmss"));
+    const QTime t = momento.time();
+    const int partes[3] = {t.hour(), t.minute(), t.second()};
+    QString r(6, u'0');
+    for (int k = 0; k < 3; ++k) {
+        r[2 * k] = QChar(u'0' + partes[k] / 10);
+        r[2 * k + 1] = QChar(u'0' + partes[k] % 10);
+    }
+    return r;
 }
 
 }  // namespace Remesa

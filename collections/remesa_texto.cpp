@@ -50,6 +50,22 @@ bool EnWindows1252(char32_t c)
 
 bool Control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
+// The ASCII characters of the SEPA set.
+struct TablaEpc {
+    bool v[128] = {};
+    constexpr TablaEpc()
+    {
+        for (char c = 'a'; c <= 'z'; ++c)
+            v[static_cast<int>(c)] = v[c - 'a' + 'A'] = true;
+        for (char c = '0'; c <= '9'; ++c)
+            v[static_cast<int>(c)] = true;
+        for (char c : "/-?:().,'+ ")
+            v[static_cast<unsigned char>(c)] = c != 0;
+    }
+    constexpr bool operator[](char32_t c) const { return v[c]; }
+};
+constexpr TablaEpc kSignoEpc;
+
 }  // namespace
 
 QChar LetraBase(char32_t c)
@@ -96,25 +112,36 @@ QString TextoWindows1252(QStringView texto, bool mayusculas)
 
 QString TextoEpc(QStringView texto)
 {
-    static const QString signos = QStringLiteral("/-?:().,'+ ");
-    QString r;
-    r.reserve(texto.size());
+    QString r(texto.size(), Qt::Uninitialized);
+    QChar* o = r.data();
+    qsizetype n = 0;
     PorCaracter(texto, [&](char32_t c) {
-        if (LetraAscii(c) || (c >= '0' && c <= '9')
-            || (c < 0x80 && signos.contains(QChar(static_cast<char16_t>(c))))) {
-            r += QChar(static_cast<char16_t>(c));
+        if (c < 0x80 && kSignoEpc[c]) {
+            o[n++] = QChar(static_cast<char16_t>(c));
             return;
         }
         const QChar base = LetraBase(c);
-        r += base.isNull() ? QChar(u' ') : base;
+        o[n++] = base.isNull() ? QChar(u' ') : base;
     });
+    r.truncate(n);
     return r;
 }
 
 QString EscaparXml(QStringView texto)
 {
+    qsizetype largo = texto.size();
+    for (QChar c : texto) {
+        switch (c.unicode()) {
+        case u'&': largo += 4; break;
+        case u'<': case u'>': largo += 3; break;
+        case u'"': case u'\'': largo += 5; break;
+        default: break;
+        }
+    }
+    if (largo == texto.size())
+        return texto.toString();
     QString r;
-    r.reserve(texto.size());
+    r.reserve(largo);
     for (QChar c : texto) {
         switch (c.unicode()) {
         case u'&': r += QStringLiteral("&amp;"); break;

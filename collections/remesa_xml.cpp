@@ -9,6 +9,7 @@
 #include "platform/core/text_codec.h"
 
 #include <QDateTime>
+#include <array>
 #include <limits>
 
 namespace Remesa {
@@ -53,6 +54,101 @@ void Reemplazar(QString& texto, const char* marcador, const QString& valor)
 }
 
 const QString kNoDisponible = QStringLiteral("NOTPROVIDED");
+
+// Every occurrence of the placeholder in the whole document, found from its "#" signs: the
+// document holds few of them, so the scan costs little more than reading it.
+void ReemplazarEnDocumento(QString& documento, QStringView marcador, const QString& valor)
+{
+    QString resultado;
+    qsizetype copiado = 0;
+    const QStringView t(documento);
+    const QChar almohadilla(u'#');
+    for (qsizetype p = t.indexOf(almohadilla); p >= 0; p = t.indexOf(almohadilla, p + 1)) {
+        if (!t.sliced(p).startsWith(marcador))
+            continue;
+        if (resultado.isNull())
+            resultado.reserve(documento.size());
+        resultado.append(t.sliced(copiado, p - copiado)).append(valor);
+        copiado = p + marcador.size();
+        p = copiado - 1;
+    }
+    if (resultado.isNull())
+        return;
+    resultado.append(t.sliced(copiado));
+    documento = std::move(resultado);
+}
+
+QByteArray UnaLineaUtf8(const QString& documento)
+{
+    QString linea;
+    linea.reserve(documento.size() + 2);
+    const QStringView t(documento);
+    qsizetype copiado = 0;
+    const QChar cr(u'\r');
+    for (qsizetype p = t.indexOf(cr); p >= 0; p = t.indexOf(cr, p + 1)) {
+        if (p + 1 < t.size() && t[p + 1] == u'\n') {
+            linea.append(t.sliced(copiado, p - copiado));
+            copiado = p + 2;
+            ++p;
+        }
+    }
+    linea.append(t.sliced(copiado));
+    linea.append(kCrLf);
+    return linea.toUtf8();
+}
+
+// The debit block cut once at its placeholders, so that each debit is appended piece by piece
+// instead of searching the block again for every value. Placeholders are looked for in the order
+// the values are given, each in the text the earlier ones left, as a replacement in that order
+// would find them (no value holds a "#", so no value can form or hide a placeholder).
+class BloqueAdeudo {
+public:
+    enum Marcador { AT10, AT06, MndtId, BIC2, SINBIC2, CLIENTE, CUENTA, CONCEPTO, kMarcadores };
+
+    explicit BloqueAdeudo(const QString& bloque)
+    {
+        static const char* const nombres[kMarcadores] = {
+            "#AT-10#", "#AT-06#", "#MndtId#", "#BIC2#", "#SINBIC2#", "#CLIENTE#", "#CUENTA#",
+            "#CONCEPTO#"};
+        trozos_.push_back({bloque, -1});
+        for (int m = 0; m < kMarcadores; ++m) {
+            const QString marcador = QString::fromLatin1(nombres[m]);
+            texto_[m] = marcador;
+            std::vector<Trozo> nuevos;
+            for (Trozo& t : trozos_) {
+                if (t.marcador >= 0) {
+                    nuevos.push_back(std::move(t));
+                    continue;
+                }
+                qsizetype desde = 0;
+                for (qsizetype p; (p = t.literal.indexOf(marcador, desde)) >= 0;
+                     desde = p + marcador.size()) {
+                    nuevos.push_back({t.literal.mid(desde, p - desde), -1});
+                    nuevos.push_back({QString(), m});
+                }
+                nuevos.push_back({t.literal.mid(desde), -1});
+            }
+            trozos_ = std::move(nuevos);
+        }
+    }
+
+    // The placeholder's own text: a placeholder given no value stays as it is.
+    const QString& Marcador(int m) const { return texto_[m]; }
+
+    void Anadir(QString& documento, const std::array<QString, kMarcadores>& valores) const
+    {
+        for (const Trozo& t : trozos_)
+            documento += t.marcador < 0 ? t.literal : valores[t.marcador];
+    }
+
+private:
+    struct Trozo {
+        QString literal;
+        int marcador;
+    };
+    std::vector<Trozo> trozos_;
+    std::array<QString, kMarcadores> texto_;
+};
 
 }  // namespace
 
@@ -213,43 +309,46 @@ DocumentoXml EscribirRemesaXml(const QString& plantilla, const QString& bancos,
     }
 
     QString documento;
-    documento.reserve(cabecera.size() + (bloque.size() + 64) * qsizetype(adeudos.size())
+    // Room for the blocks with their values, longer than the placeholders they replace.
+    documento.reserve(cabecera.size() + (bloque.size() + 320) * qsizetype(adeudos.size())
                       + pie.size());
     documento += cabecera;
 
-    const QString concepto = remesa.Texto1.toUpper();
+    const BloqueAdeudo plantillaBloque(bloque);
+    std::array<QString, BloqueAdeudo::kMarcadores> valores;
+    valores[BloqueAdeudo::CONCEPTO] = Colocar(remesa.Texto1.toUpper());
     int s = 0;
     for (const Adeudo& a : adeudos) {
         ++s;
-        QString b = bloque;
-        Reemplazar(b, "#AT-10#",
-                   nif + presentacion + HoraMinutoSegundo(reloj.now())
-                       + QString::number(s).rightJustified(5, u'0').right(5));
-        Reemplazar(b, "#AT-06#", ImporteXml(a.TotalFactura, 3));
-        Reemplazar(b, "#MndtId#", u'M' + a.Codigo);
+        valores[BloqueAdeudo::AT10] =
+            Colocar(nif + presentacion + HoraMinutoSegundo(reloj.now())
+                    + QString::number(s).rightJustified(5, u'0').right(5));
+        valores[BloqueAdeudo::AT06] = Colocar(ImporteXml(a.TotalFactura, 3));
+        valores[BloqueAdeudo::MndtId] = Colocar(u'M' + a.Codigo);
         const QString entidad = CerosIzquierda(a.Cuenta.BancoEntidad, 4);
         const QString bic2 = lista.Bic(entidad);
         if (bic2.isEmpty()) {
             d.EntidadesDesconocidas.emplace_back(a.Codigo, entidad);
-            Reemplazar(b, "#SINBIC2#", kNoDisponible);
+            valores[BloqueAdeudo::BIC2] = plantillaBloque.Marcador(BloqueAdeudo::BIC2);
+            valores[BloqueAdeudo::SINBIC2] = kNoDisponible;
         } else {
-            Reemplazar(b, "#BIC2#", bic2);
+            valores[BloqueAdeudo::BIC2] = Colocar(bic2);
+            valores[BloqueAdeudo::SINBIC2] = plantillaBloque.Marcador(BloqueAdeudo::SINBIC2);
         }
-        Reemplazar(b, "#CLIENTE#", NombreClienteXml(a.NombreEnvio));
-        Reemplazar(b, "#CUENTA#", CuentaIBAN(a.Cuenta));
-        Reemplazar(b, "#CONCEPTO#", concepto);
-        documento += b;
+        valores[BloqueAdeudo::CLIENTE] = Colocar(NombreClienteXml(a.NombreEnvio));
+        valores[BloqueAdeudo::CUENTA] = Colocar(CuentaIBAN(a.Cuenta));
+        plantillaBloque.Anadir(documento, valores);
         ++d.n;
     }
     documento += pie;
     d.T = total;
 
-    Reemplazar(documento, "#NUMREG#", QString::number(d.n));
-    Reemplazar(documento, "#TOTREM#", ImporteXml(d.T, 4));
+    ReemplazarEnDocumento(documento, u"#NUMREG#", Colocar(QString::number(d.n)));
+    ReemplazarEnDocumento(documento, u"#TOTREM#", Colocar(ImporteXml(d.T, 4)));
     RutinasGen::DepurarXml(documento);
-    documento.remove(kCrLf);
-    documento += kCrLf;
-    d.Bytes = documento.toUtf8();
+    // One line: every CR LF out, one at the end. The values are ASCII after their fold; the
+    // template's own text goes out as UTF-8, the encoding its declaration names.
+    d.Bytes = UnaLineaUtf8(documento);
     return d;
 }
 

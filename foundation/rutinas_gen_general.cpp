@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace RutinasGen {
 
@@ -34,29 +35,132 @@ const QString kModulo = QStringLiteral("Rutinas Generales");
 const QString kTitulo = QStringLiteral("Información");
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The line clean-up of the XML works on views into the text, so that a pass over a document of
+// any size costs one scan and one new text, without a string per line.
+using Lineas = std::vector<QStringView>;
+
 // Blanks only, as the line comparisons of the XML clean-up expect (tabs are removed later).
-QString QuitarBlancos(const QString& s)
+QStringView QuitarBlancos(QStringView s)
 {
-    int inicio = 0;
-    int fin = s.size();
-    while (inicio < fin && s.at(inicio) == QLatin1Char(' '))
+    qsizetype inicio = 0;
+    qsizetype fin = s.size();
+    while (inicio < fin && s[inicio] == QLatin1Char(' '))
         ++inicio;
-    while (fin > inicio && s.at(fin - 1) == QLatin1Char(' '))
+    while (fin > inicio && s[fin - 1] == QLatin1Char(' '))
         --fin;
     return s.mid(inicio, fin - inicio);
 }
 
-// Line `siguiente` closes the element that line `linea` opens ("<Nm>" and "</Nm>").
-bool CierraLaEtiqueta(const QString& linea, const QString& siguiente)
+QStringView Desde(QStringView s, qsizetype n) { return s.size() > n ? s.sliced(n) : QStringView(); }
+
+// The two texts are equal once upper-cased. Letters of ASCII are compared in place; a text with
+// another character is upper-cased whole, since some capitals are longer than their letter.
+bool IgualesEnMayusculas(QStringView a, QStringView b)
 {
-    return siguiente.mid(2).toUpper() == linea.mid(1).toUpper();
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype k = 0; k < n; ++k) {
+        char16_t x = a[k].unicode(), y = b[k].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return a.toString().toUpper() == b.toString().toUpper();
+        if (x >= 'a' && x <= 'z')
+            x -= 32;
+        if (y >= 'a' && y <= 'z')
+            y -= 32;
+        if (x != y)
+            return false;
+    }
+    if (a.size() == b.size())
+        return true;
+    // The shorter is all ASCII: only a character of the longer one beyond it could still matter
+    // if upper-casing could shorten a text, which it never does.
+    return false;
 }
 
-void VaciarLineasCon(QStringList& lineas, const QString& buscar)
+// Line `siguiente` closes the element that line `linea` opens ("<Nm>" and "</Nm>").
+bool CierraLaEtiqueta(QStringView linea, QStringView siguiente)
 {
-    for (qsizetype i = 0; i + 1 < lineas.size(); ++i)
-        if (lineas[i].contains(buscar))
-            lineas[i].clear();
+    return IgualesEnMayusculas(Desde(siguiente, 2), Desde(linea, 1));
+}
+
+bool Contiene(QStringView linea, QStringView buscar) { return linea.indexOf(buscar) >= 0; }
+
+// Every line but the last piece that holds `buscar` becomes empty. The lines are the pieces of
+// `texto` in order, as PartirEnLineas left them; `buscar` holds no CR LF, so each occurrence lies
+// inside one line and one search over the whole text finds them all.
+void VaciarLineasCon(Lineas& lineas, QStringView texto, QStringView buscar)
+{
+    const QChar* base = texto.data();
+    qsizetype siguiente = texto.indexOf(buscar);
+    for (size_t i = 0; i + 1 < lineas.size() && siguiente >= 0; ++i) {
+        const qsizetype inicio = lineas[i].data() - base;
+        const qsizetype fin = inicio + lineas[i].size();
+        if (siguiente < inicio)
+            siguiente = texto.indexOf(buscar, inicio);
+        if (siguiente >= 0 && siguiente + buscar.size() <= fin)
+            lineas[i] = QStringView();
+    }
+}
+
+// The lines of the text, split at CR LF, into `lineas` (its room is kept from one call to the next).
+void PartirEnLineas(QStringView t, Lineas& lineas)
+{
+    lineas.clear();
+    qsizetype inicio = 0;
+    const QChar cr(u'\r');
+    for (qsizetype k = t.indexOf(cr); k >= 0 && k + 1 < t.size(); k = t.indexOf(cr, k + 1)) {
+        if (t[k + 1] == u'\n') {
+            lineas.push_back(t.sliced(inicio, k - inicio));
+            inicio = k + 2;
+            ++k;
+        }
+    }
+    lineas.push_back(t.sliced(inicio));
+}
+
+// Writes into a text whose room is taken at once and kept for the next use, without the checks
+// of each QString::append.
+class Escritor {
+public:
+    Escritor(QString& destino, qsizetype capacidad) : texto_(destino)
+    {
+        if (texto_.size() < capacidad)
+            texto_.resize(capacidad);
+    }
+    ~Escritor() { texto_.truncate(n_); }
+    void Anadir(QStringView v)
+    {
+        if (n_ + v.size() > texto_.size())
+            texto_.resize(qMax(texto_.size() * 2, n_ + v.size()));
+        std::copy(v.begin(), v.end(), texto_.data() + n_);
+        n_ += v.size();
+    }
+
+private:
+    QString& texto_;
+    qsizetype n_ = 0;
+};
+
+// Joins the lines into `destino` (which no line may point into).
+void UnirLineas(const Lineas& lineas, QString& destino, qsizetype capacidad)
+{
+    Escritor resultado(destino, capacidad);
+    const size_t n = lineas.size();
+    size_t i = 0;
+    for (; i + 1 < n; ++i) {
+        const QStringView linea = lineas[i];
+        if (linea.isEmpty())
+            continue;
+        const QStringView siguiente = QuitarBlancos(lineas[i + 1]);
+        resultado.Anadir(linea);
+        if (CierraLaEtiqueta(QuitarBlancos(linea), siguiente)) {
+            resultado.Anadir(siguiente);
+            ++i;
+        }
+        resultado.Anadir(kCrLf);
+    }
+    // A last line without its CR LF is kept rather than lost.
+    if (n > 0 && i == n - 1 && !lineas[i].isEmpty())
+        resultado.Anadir(lineas[i]);
 }
 
 class Descriptor {
@@ -162,69 +266,70 @@ QString QuitarCaracter(QString& texto, const QString& caracter)
 
 QString UnirLineasXml(const QStringList& lineas)
 {
+    Lineas v(lineas.cbegin(), lineas.cend());
+    qsizetype capacidad = 0;
+    for (const QString& l : lineas)
+        capacidad += l.size() + 2;
     QString resultado;
-    const qsizetype n = lineas.size();
-    qsizetype i = 0;
-    for (; i + 1 < n; ++i) {
-        const QString& linea = lineas.at(i);
-        if (linea.isEmpty())
-            continue;
-        const QString siguiente = QuitarBlancos(lineas.at(i + 1));
-        if (CierraLaEtiqueta(QuitarBlancos(linea), siguiente)) {
-            resultado += linea + siguiente + kCrLf;
-            ++i;
-        } else {
-            resultado += linea + kCrLf;
-        }
-    }
-    // A last line without its CR LF is kept rather than lost.
-    if (i == n - 1 && !lineas.at(i).isEmpty())
-        resultado += lineas.at(i);
+    UnirLineas(v, resultado, capacidad);
     return resultado;
 }
 
 void DepurarXml(QString& texto)
 {
     const bool terminaEnCrLf = texto.endsWith(kCrLf);
-    QString t = texto;
-    if (!t.isEmpty() && !terminaEnCrLf)
-        t += kCrLf;
+    // Two texts take turns: each step reads the lines of one and writes the other. The caller's
+    // text is the first of them; it gets the result.
+    QString a = std::move(texto);
+    if (!a.isEmpty() && !terminaEnCrLf)
+        a += kCrLf;
+    QString b;
+    Lineas lineas;
+    lineas.reserve(static_cast<size_t>(a.size() / 16) + 1);
 
-    QStringList lineas = t.split(kCrLf);
-    VaciarLineasCon(lineas, QStringLiteral("#"));
-    t = UnirLineasXml(lineas);
-    t.remove(QLatin1Char('\t'));
+    PartirEnLineas(a, lineas);
+    VaciarLineasCon(lineas, a, u"#");
+    UnirLineas(lineas, b, a.size());
+    b.remove(QLatin1Char('\t'));
+    a.swap(b);
 
-    const QString elementoVacio = QStringLiteral("></");
+    const QStringView elementoVacio = u"></";
+    std::vector<QString> unidas;  // lines joined in this pass; the views point into them
     bool cambio = true;
     while (cambio) {
         cambio = false;
-        lineas = t.split(kCrLf);
-        for (qsizetype i = 0; i + 1 < lineas.size(); ++i) {
+        unidas.clear();
+        PartirEnLineas(a, lineas);
+        for (size_t i = 0; i + 1 < lineas.size(); ++i) {
             if (!lineas[i + 1].isEmpty() && CierraLaEtiqueta(lineas[i], lineas[i + 1])) {
-                lineas[i] += lineas[i + 1];
-                lineas[i + 1].clear();
+                unidas.push_back(lineas[i].toString().append(lineas[i + 1]));
+                lineas[i] = unidas.back();
+                lineas[i + 1] = QStringView();
                 cambio = true;
             }
         }
-        t = UnirLineasXml(lineas);
-        if (!cambio && t.contains(elementoVacio))
+        UnirLineas(lineas, b, a.size());
+        if (!cambio && Contiene(b, elementoVacio))
             cambio = true;
         if (cambio) {
-            lineas = t.split(kCrLf);
-            VaciarLineasCon(lineas, elementoVacio);
-            t = UnirLineasXml(lineas);
+            PartirEnLineas(b, lineas);
+            VaciarLineasCon(lineas, b, elementoVacio);
+            UnirLineas(lineas, a, b.size());
+        } else {
+            a.swap(b);
         }
     }
 
-    if (!terminaEnCrLf && t.endsWith(kCrLf))
-        t.chop(kCrLf.size());
-    texto = t;
+    if (!terminaEnCrLf && a.endsWith(kCrLf))
+        a.chop(kCrLf.size());
+    texto = std::move(a);
 }
 
 void VaciarElementosCon(QStringList& lista, const QString& buscar)
 {
-    VaciarLineasCon(lista, buscar);
+    for (qsizetype i = 0; i + 1 < lista.size(); ++i)
+        if (lista[i].contains(buscar))
+            lista[i].clear();
 }
 
 QString PonerPuntoNif(const QString& codigo)

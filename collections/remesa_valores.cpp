@@ -216,7 +216,11 @@ QString CuentaCCC(const CuentaBancaria& cuenta)
 
 QString CerosIzquierda(const QString& parte, int ancho)
 {
-    return (QString(ancho, u'0') + parte.trimmed()).right(ancho);
+    const QStringView t = QStringView(parte).trimmed();
+    QString r(ancho, u'0');
+    const qsizetype n = qMin<qsizetype>(ancho, t.size());
+    std::copy(t.end() - n, t.end(), r.end() - n);
+    return r;
 }
 
 QString VersionCuaderno(const QString& tipoAdeudo) { return tipoAdeudo.left(5); }

@@ -78,6 +78,18 @@ bool IgualesEnMayusculas(QStringView a, QStringView b)
 // Line `siguiente` closes the element that line `linea` opens ("<Nm>" and "</Nm>").
 bool CierraLaEtiqueta(QStringView linea, QStringView siguiente)
 {
+    // Most pairs differ at once: an opening tag and the next element's tag.
+    if (siguiente.size() > 2 && linea.size() > 1) {
+        char16_t x = siguiente[2].unicode(), y = linea[1].unicode();
+        if (x < 0x80 && y < 0x80) {
+            if (x >= 'a' && x <= 'z')
+                x -= 32;
+            if (y >= 'a' && y <= 'z')
+                y -= 32;
+            if (x != y)
+                return false;
+        }
+    }
     return IgualesEnMayusculas(Desde(siguiente, 2), Desde(linea, 1));
 }
 
@@ -274,51 +286,137 @@ QString UnirLineasXml(const QStringList& lineas)
     return resultado;
 }
 
+namespace {
+
+bool TieneCrLf(QStringView v)
+{
+    for (qsizetype k = 0; k + 1 < v.size(); ++k)
+        if (v[k] == u'\r' && v[k + 1] == u'\n')
+            return true;
+    return false;
+}
+
+bool TieneElementoVacio(QStringView v)
+{
+    for (qsizetype k = 0; k + 2 < v.size(); ++k)
+        if (v[k] == u'>' && v[k + 1] == u'<' && v[k + 2] == u'/')
+            return true;
+    return false;
+}
+
+// A line as the split of the joined text would give it: a line made by joining two may hold a
+// CR LF, and then it is several lines. `comprobar` false: the line is known to hold none.
+void AnadirLinea(Lineas& salida, QStringView linea, bool comprobar)
+{
+    if (!comprobar || !TieneCrLf(linea)) {
+        salida.push_back(linea);
+        return;
+    }
+    Lineas piezas;
+    PartirEnLineas(linea, piezas);
+    salida.insert(salida.end(), piezas.begin(), piezas.end());
+}
+
+// Joining two lines that hold no CR LF makes one only where the first ends in CR and the second
+// starts with LF.
+bool FormaCrLf(QStringView a, QStringView b)
+{
+    return !a.isEmpty() && !b.isEmpty() && a.back() == u'\r' && b.front() == u'\n';
+}
+
+// The lines that joining `entrada` with UnirLineas and splitting the result at CR LF would give,
+// built without the text: a line is a view into the text or into `unidas`, where the lines made
+// by a join are kept for as long as the clean-up runs. `conCrLf`: some line of `entrada` may
+// hold a CR LF (a line joined before).
+void UnirEnLineas(const Lineas& entrada, Lineas& salida, std::vector<QString>& unidas,
+                  bool conCrLf)
+{
+    salida.clear();
+    const size_t n = entrada.size();
+    size_t i = 0;
+    for (; i + 1 < n; ++i) {
+        const QStringView linea = entrada[i];
+        if (linea.isEmpty())
+            continue;
+        const QStringView siguiente = QuitarBlancos(entrada[i + 1]);
+        if (CierraLaEtiqueta(QuitarBlancos(linea), siguiente)) {
+            if (siguiente.isEmpty()) {
+                AnadirLinea(salida, linea, conCrLf);
+            } else {
+                const bool comprobar = conCrLf || FormaCrLf(linea, siguiente);
+                unidas.push_back(linea.toString().append(siguiente));
+                AnadirLinea(salida, unidas.back(), comprobar);
+            }
+            ++i;
+        } else {
+            AnadirLinea(salida, linea, conCrLf);
+        }
+    }
+    // The piece after the last CR LF: a last line that was not joined, else nothing.
+    salida.push_back(n > 0 && i == n - 1 ? entrada[i] : QStringView());
+}
+
+}  // namespace
+
 void DepurarXml(QString& texto)
 {
     const bool terminaEnCrLf = texto.endsWith(kCrLf);
-    // Two texts take turns: each step reads the lines of one and writes the other. The caller's
-    // text is the first of them; it gets the result.
     QString a = std::move(texto);
     if (!a.isEmpty() && !terminaEnCrLf)
         a += kCrLf;
-    QString b;
     Lineas lineas;
     lineas.reserve(static_cast<size_t>(a.size() / 16) + 1);
 
     PartirEnLineas(a, lineas);
     VaciarLineasCon(lineas, a, u"#");
+    QString b;
     UnirLineas(lineas, b, a.size());
     b.remove(QLatin1Char('\t'));
-    a.swap(b);
+    a = QString();
 
-    const QStringView elementoVacio = u"></";
-    std::vector<QString> unidas;  // lines joined in this pass; the views point into them
+    // From here on the text is held as its lines (views into `b` and into the lines joined), the
+    // lines that splitting it at CR LF would give: each step rebuilds the list, not the text.
+    std::vector<QString> unidas;
+    PartirEnLineas(b, lineas);
+    Lineas otras;
+    otras.reserve(lineas.size());
     bool cambio = true;
     while (cambio) {
         cambio = false;
-        unidas.clear();
-        PartirEnLineas(a, lineas);
+        bool conCrLf = false;  // the lines hold none until a join makes one
         for (size_t i = 0; i + 1 < lineas.size(); ++i) {
             if (!lineas[i + 1].isEmpty() && CierraLaEtiqueta(lineas[i], lineas[i + 1])) {
+                conCrLf = conCrLf || FormaCrLf(lineas[i], lineas[i + 1]) || TieneCrLf(lineas[i]);
                 unidas.push_back(lineas[i].toString().append(lineas[i + 1]));
                 lineas[i] = unidas.back();
                 lineas[i + 1] = QStringView();
                 cambio = true;
             }
         }
-        UnirLineas(lineas, b, a.size());
-        if (!cambio && Contiene(b, elementoVacio))
-            cambio = true;
+        UnirEnLineas(lineas, otras, unidas, conCrLf);
+        if (!cambio)
+            cambio = std::any_of(otras.begin(), otras.end(), TieneElementoVacio);
         if (cambio) {
-            PartirEnLineas(b, lineas);
-            VaciarLineasCon(lineas, b, elementoVacio);
-            UnirLineas(lineas, a, b.size());
+            for (size_t i = 0; i + 1 < otras.size(); ++i)
+                if (TieneElementoVacio(otras[i]))
+                    otras[i] = QStringView();
+            UnirEnLineas(otras, lineas, unidas, false);
         } else {
-            a.swap(b);
+            lineas.swap(otras);
         }
     }
 
+    qsizetype largo = 0;
+    for (QStringView l : lineas)
+        largo += l.size() + 2;
+    {
+        Escritor resultado(a, largo);
+        for (size_t i = 0; i < lineas.size(); ++i) {
+            if (i > 0)
+                resultado.Anadir(kCrLf);
+            resultado.Anadir(lineas[i]);
+        }
+    }
     if (!terminaEnCrLf && a.endsWith(kCrLf))
         a.chop(kCrLf.size());
     texto = std::move(a);

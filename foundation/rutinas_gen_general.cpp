@@ -93,8 +93,6 @@ bool CierraLaEtiqueta(QStringView linea, QStringView siguiente)
     return IgualesEnMayusculas(Desde(siguiente, 2), Desde(linea, 1));
 }
 
-bool Contiene(QStringView linea, QStringView buscar) { return linea.indexOf(buscar) >= 0; }
-
 // Every line but the last piece that holds `buscar` becomes empty. The lines are the pieces of
 // `texto` in order, as PartirEnLineas left them; `buscar` holds no CR LF, so each occurrence lies
 // inside one line and one search over the whole text finds them all.
@@ -334,12 +332,15 @@ void UnirEnLineas(const Lineas& entrada, Lineas& salida, std::vector<QString>& u
     salida.clear();
     const size_t n = entrada.size();
     size_t i = 0;
+    QStringView recortada = n > 0 ? QuitarBlancos(entrada[0]) : QStringView();
     for (; i + 1 < n; ++i) {
         const QStringView linea = entrada[i];
+        const QStringView lineaRecortada = recortada;
+        const QStringView siguiente = QuitarBlancos(entrada[i + 1]);
+        recortada = siguiente;
         if (linea.isEmpty())
             continue;
-        const QStringView siguiente = QuitarBlancos(entrada[i + 1]);
-        if (CierraLaEtiqueta(QuitarBlancos(linea), siguiente)) {
+        if (CierraLaEtiqueta(lineaRecortada, siguiente)) {
             if (siguiente.isEmpty()) {
                 AnadirLinea(salida, linea, conCrLf);
             } else {
@@ -348,6 +349,8 @@ void UnirEnLineas(const Lineas& entrada, Lineas& salida, std::vector<QString>& u
                 AnadirLinea(salida, unidas.back(), comprobar);
             }
             ++i;
+            if (i + 1 < n)
+                recortada = QuitarBlancos(entrada[i + 1]);
         } else {
             AnadirLinea(salida, linea, conCrLf);
         }
@@ -356,37 +359,62 @@ void UnirEnLineas(const Lineas& entrada, Lineas& salida, std::vector<QString>& u
     salida.push_back(n > 0 && i == n - 1 ? entrada[i] : QStringView());
 }
 
+// The line without its tabs, as removing them from the whole text would leave it: the tabs at
+// either end are cut off the view; a line with tabs inside is written anew; and a line holding a
+// CR may then hold a CR LF, which makes it several lines.
+void AnadirSinTabuladores(Lineas& salida, QStringView linea, std::vector<QString>& unidas)
+{
+    while (!linea.isEmpty() && linea.front() == u'\t')
+        linea = linea.sliced(1);
+    while (!linea.isEmpty() && linea.back() == u'\t')
+        linea.chop(1);
+    bool tabulador = false;
+    bool retorno = false;
+    for (QChar c : linea) {
+        tabulador = tabulador || c == u'\t';
+        retorno = retorno || c == u'\r';
+    }
+    if (tabulador) {
+        QString sin = linea.toString();
+        sin.remove(QChar(u'\t'));
+        unidas.push_back(std::move(sin));
+        linea = unidas.back();
+    }
+    AnadirLinea(salida, linea, retorno);
+}
+
 }  // namespace
 
 void DepurarXml(QString& texto)
 {
     const bool terminaEnCrLf = texto.endsWith(kCrLf);
-    QString a = std::move(texto);
+    QString a = texto;
     if (!a.isEmpty() && !terminaEnCrLf)
         a += kCrLf;
+
+    // The text is held as its lines, the pieces that splitting it at CR LF gives (views into `a`
+    // and into `unidas`, where the lines made by a join are kept): each step rebuilds the list,
+    // never the text, which is joined once at the end.
+    std::vector<QString> unidas;
     Lineas lineas;
+    Lineas otras;
     lineas.reserve(static_cast<size_t>(a.size() / 16) + 1);
+    otras.reserve(lineas.capacity());
 
     PartirEnLineas(a, lineas);
     VaciarLineasCon(lineas, a, u"#");
-    QString b;
-    UnirLineas(lineas, b, a.size());
-    b.remove(QLatin1Char('\t'));
-    a = QString();
+    UnirEnLineas(lineas, otras, unidas, false);
+    lineas.clear();
+    for (QStringView l : otras)
+        AnadirSinTabuladores(lineas, l, unidas);
 
-    // From here on the text is held as its lines (views into `b` and into the lines joined), the
-    // lines that splitting it at CR LF would give: each step rebuilds the list, not the text.
-    std::vector<QString> unidas;
-    PartirEnLineas(b, lineas);
-    Lineas otras;
-    otras.reserve(lineas.size());
     bool cambio = true;
     while (cambio) {
         cambio = false;
         bool conCrLf = false;  // the lines hold none until a join makes one
         for (size_t i = 0; i + 1 < lineas.size(); ++i) {
             if (!lineas[i + 1].isEmpty() && CierraLaEtiqueta(lineas[i], lineas[i + 1])) {
-                conCrLf = conCrLf || FormaCrLf(lineas[i], lineas[i + 1]) || TieneCrLf(lineas[i]);
+                conCrLf = conCrLf || FormaCrLf(lineas[i], lineas[i + 1]);
                 unidas.push_back(lineas[i].toString().append(lineas[i + 1]));
                 lineas[i] = unidas.back();
                 lineas[i + 1] = QStringView();
@@ -409,17 +437,18 @@ void DepurarXml(QString& texto)
     qsizetype largo = 0;
     for (QStringView l : lineas)
         largo += l.size() + 2;
+    QString resultado;
     {
-        Escritor resultado(a, largo);
+        Escritor escritor(resultado, largo);
         for (size_t i = 0; i < lineas.size(); ++i) {
             if (i > 0)
-                resultado.Anadir(kCrLf);
-            resultado.Anadir(lineas[i]);
+                escritor.Anadir(kCrLf);
+            escritor.Anadir(lineas[i]);
         }
     }
-    if (!terminaEnCrLf && a.endsWith(kCrLf))
-        a.chop(kCrLf.size());
-    texto = std::move(a);
+    if (!terminaEnCrLf && resultado.endsWith(kCrLf))
+        resultado.chop(kCrLf.size());
+    texto = std::move(resultado);
 }
 
 void VaciarElementosCon(QStringList& lista, const QString& buscar)

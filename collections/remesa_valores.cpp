@@ -264,10 +264,10 @@ std::optional<MotivoExclusion> MotivoDe(Adeudo& a)
 Admision AdmitirAdeudos(const std::vector<Adeudo>& adeudos)
 {
     Admision r;
-    for (const Adeudo& original : adeudos) {
-        Adeudo a = original;
+    for (const Adeudo& dado : adeudos) {
+        Adeudo a = dado;
         if (const auto motivo = MotivoDe(a))
-            r.Excluidos.push_back({original, *motivo});
+            r.Excluidos.push_back({dado, *motivo});
         else
             r.Admitidos.push_back(std::move(a));
     }

@@ -1,0 +1,283 @@
+// The report layer: pagination, groups, sums, page count, CanGrow, PDF, HTML and text.
+
+#include "platform/report/report.h"
+#include "platform/report/report_data.h"
+#include "platform/report/report_export.h"
+#include "platform/report/report_render.h"
+#include "tests/support/informe_prueba.h"
+#include "tests/support/test_env.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString PdfText(const QString& pdf)
+{
+    return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+QString PdfInfo(const QString& pdf, const QString& key)
+{
+    for (const QString& line : Run(QStringLiteral("pdfinfo"), {pdf}).split(QLatin1Char('\n')))
+        if (line.startsWith(key + QLatin1Char(':')))
+            return line.mid(key.size() + 1).trimmed();
+    return {};
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Compares with a golden file of tests/platform/golden; FENDRAL_UPDATE_GOLDEN=1 rewrites it.
+void ExpectGolden(const QByteArray& actual, const QString& name)
+{
+    const QString path = SourceDir() + QStringLiteral("tests/platform/golden/") + name;
+    if (qEnvironmentVariableIsSet("FENDRAL_UPDATE_GOLDEN")) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(actual);
+    }
+    EXPECT_EQ(QString::fromUtf8(ReadFile(path)).toStdString(), QString::fromUtf8(actual).toStdString())
+        << "golden file " << path.toStdString();
+}
+
+qint64 CentsOf(const QString& amount)  // "1.234,56"
+{
+    QString t = amount;
+    t.remove(QLatin1Char('.')).remove(QLatin1Char(','));
+    return t.toLongLong();
+}
+
+// The group sums and the row count shown after each "Total del grupo", and the report total.
+struct Totals {
+    std::vector<qint64> groupCents;
+    std::vector<int> groupRows;
+    qint64 reportCents = -1;
+};
+
+Totals TotalsIn(const QString& text)
+{
+    Totals t;
+    static const QRegularExpression grupo(QStringLiteral("Total del grupo\\s+(\\d+) filas\\s+([\\d.,]+)"));
+    for (auto it = grupo.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        t.groupRows.push_back(m.captured(1).toInt());
+        t.groupCents.push_back(CentsOf(m.captured(2)));
+    }
+    static const QRegularExpression informe(QStringLiteral("Total del informe\\s+([\\d.,]+)"));
+    const auto m = informe.match(text);
+    if (m.hasMatch())
+        t.reportCents = CentsOf(m.captured(1));
+    return t;
+}
+
+}  // namespace
+
+TEST(ReportLayer, SampleReportToPdfShowsHeadersPagesAndSums)
+{
+    QTemporaryDir dir;
+    const auto report = InformePrueba::Informe();
+    const ReportData data = InformePrueba::Datos();
+    const QString pdf = dir.filePath(QStringLiteral("prueba.pdf"));
+    QString error;
+    ASSERT_TRUE(ReportExport::writePdf(*report, data, pdf, &error)) << error.toStdString();
+
+    const int pages = ReportLayout::paginate(*report, data).pageCount();
+    ASSERT_GT(pages, 3);
+    EXPECT_EQ(PdfInfo(pdf, QStringLiteral("Pages")).toInt(), pages);
+    EXPECT_EQ(PdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("Informe de prueba"));
+
+    const QString text = PdfText(pdf);
+    ExpectGolden(text.toUtf8(), QStringLiteral("informe_prueba.txt"));
+
+    const QStringList pageTexts = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pageTexts.size(), pages);
+    for (int i = 0; i < pages; ++i) {
+        EXPECT_TRUE(pageTexts[i].contains(QStringLiteral("Cabecera de página"))) << "page " << i + 1;
+        EXPECT_TRUE(pageTexts[i].contains(QStringLiteral("Impreso el 15-06-2023"))) << "page " << i + 1;
+        EXPECT_TRUE(pageTexts[i].contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(pages)))
+            << "page " << i + 1;
+    }
+    EXPECT_TRUE(pageTexts[0].contains(QStringLiteral("INFORME DE PRUEBA - Informe de prueba")));
+    EXPECT_EQ(text.count(QStringLiteral("INFORME DE PRUEBA")), 1);
+
+    // Each group's sum is the sum of its rows, and the report's the sum of all.
+    const Totals totals = TotalsIn(text);
+    std::vector<qint64> expected;
+    std::vector<int> rows;
+    for (int i = 0; i < data.rowCount();) {
+        int j = i + 1;
+        while (j < data.rowCount() && data.value(j, QStringLiteral("Serie")).toString() ==
+                                          data.value(i, QStringLiteral("Serie")).toString() &&
+               data.value(j, QStringLiteral("Codigo")).toString() == data.value(i, QStringLiteral("Codigo")).toString())
+            ++j;
+        expected.push_back(InformePrueba::SumaCentimos(data, i, j - 1));
+        rows.push_back(j - i);
+        i = j;
+    }
+    EXPECT_EQ(totals.groupCents, expected);
+    EXPECT_EQ(totals.groupRows, rows);
+    EXPECT_EQ(totals.reportCents, InformePrueba::SumaCentimos(data, 0, data.rowCount() - 1));
+}
+
+TEST(ReportLayer, PaginationNeverSplitsBandsAndGrowsTheLongTexts)
+{
+    const auto report = InformePrueba::Informe();
+    const ReportData data = InformePrueba::Datos();
+    const ReportLayout layout = ReportLayout::paginate(*report, data);
+    const int pageHeight = report->pageSizeTwips().height();
+    const int footer = report->section(QStringLiteral("piepagina"))->height;
+    int details = 0;
+    for (const ReportPage& page : layout.pages()) {
+        ASSERT_FALSE(page.bands.empty());
+        // The page header opens each page except the first, where the report header comes first.
+        const ReportPage* first = &layout.pages().front();
+        EXPECT_EQ(page.bands[&page == first ? 1 : 0].section->kind(), SectionKind::PageHeader);
+        EXPECT_EQ(page.bands.back().section->kind(), SectionKind::PageFooter);
+        EXPECT_EQ(page.bands.back().top, pageHeight - report->bottomMargin - footer);
+        for (const PlacedBand& b : page.bands) {
+            if (b.section->kind() == SectionKind::PageFooter)
+                continue;
+            EXPECT_LE(b.top + b.height, pageHeight - report->bottomMargin - footer);
+            if (b.section->kind() != SectionKind::Detail)
+                continue;
+            ++details;
+            const bool largo = b.row % 7 == 0;
+            EXPECT_EQ(b.height > 260, largo) << "row " << b.row;
+        }
+        // A group header is never the last band before the footer.
+        EXPECT_NE(page.bands[page.bands.size() - 2].section->kind(), SectionKind::GroupHeader);
+    }
+    EXPECT_EQ(details, 120);
+    EXPECT_EQ(layout.pages().back().bands[layout.pages().back().bands.size() - 2].section->kind(),
+              SectionKind::ReportFooter);
+}
+
+TEST(ReportLayer, ReportFooterThatDoesNotFitGoesToANewPage)
+{
+    const auto report = InformePrueba::Informe();
+    report->section(QStringLiteral("PieInforme"))->height = 6000;
+    const ReportData data = InformePrueba::Datos(120);
+    const ReportLayout layout = ReportLayout::paginate(*report, data);
+    const ReportPage& last = layout.pages().back();
+    ASSERT_EQ(last.bands.size(), 3u);  // page header, report footer, page footer
+    EXPECT_EQ(last.bands[1].section->kind(), SectionKind::ReportFooter);
+    EXPECT_EQ(last.bands[1].top, report->topMargin + 700);
+}
+
+TEST(ReportLayer, EmptyDataGivesOnePageWithZeroTotals)
+{
+    const auto report = InformePrueba::Informe();
+    const ReportData data = InformePrueba::Datos(0);
+    const ReportLayout layout = ReportLayout::paginate(*report, data);
+    ASSERT_EQ(layout.pageCount(), 1);
+    const QByteArray text = ReportExport::text(*report, data);
+    EXPECT_TRUE(text.contains("Total del informe")) << text.toStdString();
+    EXPECT_TRUE(text.contains("0,00"));
+    EXPECT_FALSE(text.contains("Total del grupo"));
+}
+
+TEST(ReportLayer, LandscapeReportGivesLandscapePages)
+{
+    QTemporaryDir dir;
+    const auto report = InformePrueba::Informe();
+    report->orientation = QPageLayout::Landscape;
+    const ReportData data = InformePrueba::Datos(30);
+    const QString pdf = dir.filePath(QStringLiteral("apaisado.pdf"));
+    ASSERT_TRUE(ReportExport::writePdf(*report, data, pdf));
+    EXPECT_TRUE(PdfInfo(pdf, QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595")))
+        << PdfInfo(pdf, QStringLiteral("Page size")).toStdString();
+    EXPECT_EQ(report->bandWidth(), report->pageSizeTwips().width() - 1440);
+    EXPECT_GT(report->pageSizeTwips().width(), report->pageSizeTwips().height());
+}
+
+TEST(ReportLayer, PdfToAFolderThatDoesNotExistFailsAndLeavesNoFile)
+{
+    QTemporaryDir dir;
+    const auto report = InformePrueba::Informe();
+    QString error;
+    const QString pdf = dir.filePath(QStringLiteral("no/existe.pdf"));
+    EXPECT_FALSE(ReportExport::writePdf(*report, InformePrueba::Datos(3), pdf, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST(ReportLayer, HtmlAndTextExportsOfTheSampleReport)
+{
+    const auto report = InformePrueba::Informe();
+    const ReportData data = InformePrueba::Datos(20);
+    const ExportFormat* html = ReportExport::formatByKey(*report, QStringLiteral("html"));
+    ASSERT_NE(html, nullptr);
+    const QByteArray page = ReportExport::html(*report, data, html->pageTemplate);
+    ExpectGolden(page, QStringLiteral("informe_prueba.html"));
+    EXPECT_TRUE(page.startsWith("<HTML>\r\n<HEAD>\r\n<TITLE>Informe de prueba</TITLE>"));
+    EXPECT_TRUE(page.contains("P&#225;gina 1 de 1"));
+    // Only ASCII: the accents are entities.
+    for (char c : page)
+        ASSERT_GE(static_cast<unsigned char>(c), 0) << "non-ASCII byte";
+    EXPECT_TRUE(std::all_of(page.begin(), page.end(), [](char c) { return static_cast<unsigned char>(c) < 128; }));
+
+    ExpectGolden(ReportExport::text(*report, data), QStringLiteral("informe_prueba_texto.txt"));
+}
+
+TEST(ReportLayer, ValuesFollowTheFormatTextsWhateverTheLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    struct Case {
+        DbValue value;
+        const char* format;
+        const char* expected;
+    } cases[] = {
+        {Currency::fromCents(123456), "#,##0.00", "1.234,56"},
+        {Currency::fromCents(-123456), "#,##0.00;-###0.00;#", "-1234,56"},
+        {Currency(), "#,##0.00;-###0.00;#", ""},
+        {DbValue(1234567), "#,###", "1.234.567"},
+        {DbValue(2.5), "#,##0.00", "2,50"},
+        {DbValue("1234.5"), "#,##0.00", "1.234,50"},
+        {DbValue(QDate(2023, 3, 5)), "dd-MM", "05-03"},
+        {DbValue(QDate(2023, 3, 5)), "dd-MM-yyyy", "05-03-2023"},
+        {DbValue("2023-03-05"), "dd-MM-yyyy", "05-03-2023"},
+        {DbValue(QDate(2023, 3, 5)), "", "05-03-2023"},
+        {DbValue("texto"), "", "texto"},
+        {DbValue(), "#,##0.00", ""},
+        {DbValue(), "dd-MM-yyyy", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatReportValue(c.value, QString::fromUtf8(c.format)).toStdString(), c.expected)
+            << c.format;
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(ReportLayer, SectionsAndControlsAreFoundByNumberAndByNameIgnoringCase)
+{
+    const auto report = InformePrueba::Informe();
+    EXPECT_EQ(report->section(QStringLiteral("pagina")), report->section(2));
+    EXPECT_EQ(report->section(QStringLiteral("PIEPAGINA"))->kind(), SectionKind::PageFooter);
+    EXPECT_EQ(report->section(QStringLiteral("NoExiste")), nullptr);
+    EXPECT_EQ(report->section(0), nullptr);
+    EXPECT_EQ(report->section(8), nullptr);
+    ReportSection& pag = *report->section(QStringLiteral("Pagina"));
+    EXPECT_EQ(pag.control(QStringLiteral("lbtitulo")), pag.control(2));
+    EXPECT_EQ(pag.control(QStringLiteral("x")), nullptr);
+    // A shape has no fore colour or caption: setting them changes nothing.
+    ReportControl& forma = *pag.control(QStringLiteral("Forma1"));
+    EXPECT_FALSE(forma.setForeColor(Qt::red));
+    EXPECT_FALSE(forma.setDataMember(QStringLiteral("x")));
+    EXPECT_TRUE(forma.setBackColor(Qt::red));
+    EXPECT_EQ(forma.backColor, QColor(Qt::red));
+    EXPECT_THROW(report->addSection(SectionKind::Detail, QStringLiteral("Otro"), 100), std::logic_error);
+}

@@ -7,6 +7,7 @@
 #include "platform/core/locations.h"
 #include "platform/mail/mail_transport.h"
 #include "platform/process/process_launcher.h"
+#include "platform/report/print_service.h"
 #include "platform/ui/prompter.h"
 
 #include <QColor>
@@ -60,6 +61,15 @@ public:
     QString TextoRetorno;
     QString CadenaFactura;
 
+    // The auto-save settings of the PDF printer as the user had them (saved by
+    // RutinasImp::ConfigurarPDF24 for RestaurarPDF24) and as that routine wrote them.
+    struct {
+        QString DirGuardado;
+        QString FicheroGuardado;
+        QString DirNuevo;
+        QString FicheroNuevo;
+    } PDF24;
+
     // Last answer of the error handler or of a message box, one per shared module.
     struct {
         int RutinasGen = 0;
@@ -74,14 +84,18 @@ public:
     ProcessLauncher& launcher() { return *launcher_; }
     MailTransport& mail() { return *mail_; }
     const Clock& clock() const { return *clock_; }
+    // The program's printer, the report preview and printing.
+    PrintService& impresion() { return *impresion_; }
     void setPrompter(std::unique_ptr<Prompter> p) { prompter_ = std::move(p); }
     void setLauncher(std::unique_ptr<ProcessLauncher> l) { launcher_ = std::move(l); }
     void setMail(std::unique_ptr<MailTransport> m) { mail_ = std::move(m); }
     void setClock(std::unique_ptr<Clock> c) { clock_ = std::move(c); }
+    void setImpresion(std::unique_ptr<PrintService> p) { impresion_ = std::move(p); }
 
 private:
     std::unique_ptr<Prompter> prompter_;
     std::unique_ptr<ProcessLauncher> launcher_;
     std::unique_ptr<MailTransport> mail_;
     std::unique_ptr<Clock> clock_;
+    std::unique_ptr<PrintService> impresion_;
 };

@@ -46,17 +46,28 @@ public:
 }  // namespace
 
 QtPrintService::QtPrintService(std::function<Prompter&()> prompter)
-    : prompter_(std::move(prompter)), printer_(QPrinter::HighResolution)
+    : prompter_(std::move(prompter))
 {
-    endJob();
+}
+
+QPrinter& QtPrintService::printer() const
+{
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setPageOrientation(QPageLayout::Portrait);
+        printer_->setDuplex(QPrinter::DuplexNone);
+    }
+    return *printer_;
 }
 
 void QtPrintService::endJob()
 {
     nextOrientation_.reset();
     nextDuplex_ = Duplex::Simplex;
-    printer_.setPageOrientation(QPageLayout::Portrait);
-    printer_.setDuplex(QPrinter::DuplexNone);
+    if (printer_) {
+        printer_->setPageOrientation(QPageLayout::Portrait);
+        printer_->setDuplex(QPrinter::DuplexNone);
+    }
 }
 
 QPageLayout::Orientation QtPrintService::jobOrientation(const Report& report) const
@@ -86,22 +97,22 @@ bool QtPrintService::printOriented(const Report& report, const ReportData& data,
                                    QPageLayout::Orientation orientation)
 {
     const JobEnd end([this] { endJob(); });
-    printer_.setFullPage(true);
-    printer_.setPageLayout(pageLayoutOf(report, orientation));
-    printer_.setDuplex(duplexModeOf(nextDuplex_));
-    printer_.setCopyCount(1);
+    printer().setFullPage(true);
+    printer().setPageLayout(pageLayoutOf(report, orientation));
+    printer().setDuplex(duplexModeOf(nextDuplex_));
+    printer().setCopyCount(1);
     if (options.showDialog) {
-        QPrintDialog dialog(&printer_);
+        QPrintDialog dialog(&printer());
         dialog.setObjectName(QStringLiteral("DialogoImprimir"));
         if (prompter().exec(dialog) != QDialog::Accepted)
             return false;
-        printer_.setFullPage(true);
+        printer().setFullPage(true);
     }
     for (int copy = 0; copy < qMax(1, options.copies); ++copy) {
         const QString name = copy < options.documentNames.size() ? options.documentNames.at(copy) : report.title;
-        printer_.setDocName(name);
+        printer().setDocName(name);
         QString error;
-        if (!renderReport(report, data, printer_, orientation, &error)) {
+        if (!renderReport(report, data, printer(), orientation, &error)) {
             prompter().info(error);
             return false;
         }
@@ -119,7 +130,7 @@ std::vector<QtPrintService::SystemPrinter> QtPrintService::systemPrinters() cons
 
 QString QtPrintService::printerName() const
 {
-    return printer_.printerName();
+    return printer().printerName();
 }
 
 QStringList QtPrintService::printers() const
@@ -134,7 +145,7 @@ bool QtPrintService::selectPrinter(const QString& name)
 {
     if (name.trimmed().isEmpty() || !printers().contains(name))
         return false;
-    printer_.setPrinterName(name);
+    printer().setPrinterName(name);
     return true;
 }
 
@@ -153,12 +164,12 @@ QString QtPrintService::printerEntry(const QString& name) const
 
 bool QtPrintService::isTractorFeed() const
 {
-    return printer_.paperSource() == QPrinter::Tractor;
+    return printer().paperSource() == QPrinter::Tractor;
 }
 
 bool QtPrintService::choosePrinter()
 {
-    QPrintDialog dialog(&printer_);
+    QPrintDialog dialog(&printer());
     dialog.setObjectName(QStringLiteral("DialogoImprimir"));
     return prompter().exec(dialog) == QDialog::Accepted;
 }

@@ -30,8 +30,8 @@ public:
     bool choosePrinter() override;
     std::unique_ptr<RawPrintJob> openJob(const QString& documentName, const QString& printerName) override;
 
-    // The program's printer.
-    QPrinter& printer() { return printer_; }
+    // The program's printer (made on first use, so the service can exist before the application).
+    QPrinter& printer() const;
 
     // Prints with a fixed orientation (the preview's own print button).
     bool printOriented(const Report& report, const ReportData& data, const PrintJobOptions& options,
@@ -52,7 +52,7 @@ private:
     void endJob();
 
     std::function<Prompter&()> prompter_;
-    QPrinter printer_;
+    mutable std::unique_ptr<QPrinter> printer_;
     std::optional<QPageLayout::Orientation> nextOrientation_;
     Duplex nextDuplex_ = Duplex::Simplex;
 };

@@ -1,0 +1,479 @@
+// The report and printer routines of the printing module: preview size, export formats, colouring,
+// data member, the preview sequence, one job's orientation, the printer routines, the registry
+// and the PDF printer settings, and the small utilities.
+
+#include "foundation/rutinas_imp_impresora.h"
+#include "foundation/rutinas_imp_informes.h"
+#include "foundation/ui/rutinas_imp_listas.h"
+#include "platform/report/report_export.h"
+#include "platform/report/report_render.h"
+#include "platform/report/ui/qt_print_service.h"
+#include "platform/report/ui/report_preview.h"
+#include "tests/support/informe_prueba.h"
+#include "tests/support/test_env.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QPrintDialog>
+#include <stdexcept>
+
+namespace {
+
+QString PageSize(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(60000);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("Page size:")))
+            return line.mid(10).trimmed();
+    return {};
+}
+
+bool IsLandscape(const QString& pdf)
+{
+    return PageSize(pdf).startsWith(QStringLiteral("842 x 595"));
+}
+
+bool IsPortrait(const QString& pdf)
+{
+    return PageSize(pdf).startsWith(QStringLiteral("595 x 842"));
+}
+
+// A print service whose system reports the printers the test names.
+class ServicioConImpresoras : public QtPrintService {
+public:
+    using QtPrintService::QtPrintService;
+    std::vector<SystemPrinter> impresoras;
+    std::vector<SystemPrinter> systemPrinters() const override { return impresoras; }
+};
+
+class RutinasImpInformes : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        AppState& a = app();
+        a.ColorTitulo = QColor(1, 1, 1);
+        a.ColorBoton = QColor(2, 2, 2);
+        a.ColorTexto = QColor(3, 3, 3);
+        a.ColorFondo = QColor(4, 4, 4);
+        a.ColorTextoCampo = QColor(5, 5, 5);
+        a.ColorBlanco = QColor(255, 255, 255);
+        a.ColorAcento = QColor(7, 7, 7);
+        a.ColorBorde = QColor(8, 8, 8);
+    }
+    QtPrintService& servicio() { return static_cast<QtPrintService&>(app().impresion()); }
+    QString Salida(const QString& nombre) { return t->folders.root() + nombre; }
+    // Prints the sample report on the program's printer into a PDF file.
+    bool Imprimir(const QString& pdf, const PrintJobOptions& opciones = {})
+    {
+        servicio().printer().setOutputFileName(pdf);
+        const auto r = InformePrueba::Informe();
+        return app().impresion().print(*r, InformePrueba::Datos(10), opciones);
+    }
+};
+
+// A small report with the names the colouring routines look for.
+std::unique_ptr<Report> InformeSintetico()
+{
+    auto r = std::make_unique<Report>();
+    ReportSection& pag = r->addSection(SectionKind::PageHeader, QStringLiteral("Pagina"), 1000);
+    pag.addLabel(QStringLiteral("LbTitulo"), {0, 0, 5000, 300}, QStringLiteral("Listado de prueba"));
+    pag.addLabel(QStringLiteral("LbCodigo"), {0, 300, 1000, 300}, QStringLiteral("Código"));
+    pag.addShape(QStringLiteral("Forma2"), {0, 0, 9000, 900});
+    pag.addLabel(QStringLiteral("Label1"), {0, 600, 1000, 300}, QStringLiteral("Fecha")).foreColor = Qt::white;
+    pag.addLabel(QStringLiteral("Label2"), {1000, 600, 1000, 300}, QStringLiteral("Importe")).font.italic = true;
+    pag.addLabel(QStringLiteral("Etiqueta10"), {2000, 600, 1000, 300}, QStringLiteral("Cabecera"));
+    pag.addLabel(QStringLiteral("LbRemesa"), {3000, 600, 1000, 300}, QStringLiteral("Remesa")).foreColor = Qt::red;
+    ReportSection& det = r->addSection(SectionKind::Detail, QStringLiteral("Detalle"), 300);
+    det.addTextBox(QStringLiteral("Texto1"), {0, 0, 1000, 250}, QStringLiteral("Fecha"));
+    det.addTextBox(QStringLiteral("txtNif"), {1000, 0, 1000, 250}, QStringLiteral("Nif"));
+    det.addLine(QStringLiteral("Linea1"), {0, 280, 9000, 0});
+    ReportSection& pie = r->addSection(SectionKind::PageFooter, QStringLiteral("PiePagina"), 600);
+    pie.addShape(QStringLiteral("Forma1"), {0, 0, 9000, 500});
+    pie.addLabel(QStringLiteral("Etiqueta9"), {0, 0, 3000, 250}, QStringLiteral("Pie"));
+    pie.addLabel(QStringLiteral("LbEmpresa"), {3000, 0, 3000, 250}, QString());
+    pie.addFunction(QStringLiteral("FuncionTotal"), {6000, 0, 2000, 250}, QStringLiteral("Importe"), FunctionType::Sum);
+    return r;
+}
+
+}  // namespace
+
+TEST(AjustarVentanaInforme, SizesAlwaysAndPlacesOnlyOnTallScreens)
+{
+    struct Caso {
+        QSize pantalla;
+        int arriba, izquierda;
+        bool ancho;
+        QRect esperado;
+    } casos[] = {
+        {{15360, 11520}, 0, 0, false, {1180, 400, 13000, 10720}},
+        {{15360, 11520}, 100, 50, false, {1230, 500, 13000, 10720}},
+        {{15360, 11520}, 0, 0, true, {-1070, 400, 17500, 10720}},
+        {{20491, 11520}, 0, 0, true, {1495, 400, 17500, 10720}},
+        {{12000, 8000}, 0, 0, false, {0, 0, 13000, 7200}},
+        {{12000, 7000}, 300, 300, true, {0, 0, 17500, 6200}},
+    };
+    for (const Caso& c : casos) {
+        Report r;
+        RutinasImp::AjustarVentanaInforme(r, c.arriba, c.izquierda, c.ancho, c.pantalla);
+        EXPECT_EQ(r.previewGeometry, c.esperado) << c.pantalla.width() << "x" << c.pantalla.height();
+    }
+    // A small screen keeps the place the window had.
+    Report r;
+    r.previewGeometry = QRect(500, 600, 100, 100);
+    RutinasImp::AjustarVentanaInforme(r, 0, 0, false, {12000, 8000});
+    EXPECT_EQ(r.previewGeometry, QRect(500, 600, 13000, 7200));
+}
+
+TEST_F(RutinasImpInformes, ColoursByPrefixThenByName)
+{
+    auto r = InformeSintetico();
+    RutinasImp::ColorearControlesInforme(app(), *r, QStringLiteral("#"));
+    ReportSection& pag = *r->section(QStringLiteral("pagina"));
+    EXPECT_EQ(pag.control(QStringLiteral("LbTitulo"))->foreColor, app().ColorAcento);
+    EXPECT_EQ(pag.control(QStringLiteral("Label1"))->foreColor, QColor(Qt::black));  // white became black
+    EXPECT_EQ(pag.control(QStringLiteral("Label2"))->foreColor, app().ColorTexto);
+    EXPECT_FALSE(pag.control(QStringLiteral("Label2"))->font.italic);
+    EXPECT_EQ(pag.control(QStringLiteral("Etiqueta10"))->foreColor, app().ColorBorde);
+    EXPECT_EQ(pag.control(QStringLiteral("LbRemesa"))->foreColor, QColor(Qt::red));  // no prefix of the table
+    const ReportControl& lbc = *pag.control(QStringLiteral("LbCodigo"));
+    EXPECT_EQ(lbc.foreColor, app().ColorBlanco);
+    EXPECT_EQ(lbc.backColor, app().ColorBoton);
+    EXPECT_EQ(lbc.backStyle, BackStyle::Opaque);
+    const ReportControl& forma = *pag.control(QStringLiteral("Forma2"));
+    EXPECT_EQ(forma.backColor, app().ColorBoton);
+    EXPECT_EQ(forma.borderColor, app().ColorBoton);
+    EXPECT_EQ(forma.backStyle, BackStyle::Opaque);
+    EXPECT_EQ(forma.borderStyle, BorderStyle::Transparent);
+    for (const char* nombre : {"Texto1", "txtNif"}) {
+        const ReportControl& tx = *r->section(QStringLiteral("Detalle"))->control(QString::fromLatin1(nombre));
+        EXPECT_EQ(tx.foreColor, app().ColorTextoCampo) << nombre;
+        EXPECT_EQ(tx.borderColor, app().ColorFondo) << nombre;
+        EXPECT_EQ(tx.backColor, app().ColorBlanco) << nombre;
+    }
+    EXPECT_EQ(r->section(QStringLiteral("PiePagina"))->control(QStringLiteral("FuncionTotal"))->foreColor,
+              app().ColorTextoCampo);
+
+    RutinasImp::ColorearInforme(app(), *r);
+    const ReportControl& titulo = *pag.control(QStringLiteral("LbTitulo"));
+    EXPECT_EQ(titulo.foreColor, app().ColorBlanco);
+    EXPECT_EQ(titulo.backColor, app().ColorAcento);
+    EXPECT_EQ(titulo.backStyle, BackStyle::Opaque);
+    EXPECT_EQ(titulo.alignment, Alignment::Center);
+    EXPECT_EQ(lbc.backColor, app().ColorTitulo);
+    EXPECT_EQ(lbc.foreColor, QColor(255, 255, 255));
+    EXPECT_EQ(forma.backColor, app().ColorBlanco);
+    EXPECT_EQ(forma.borderColor, app().ColorAcento);
+    EXPECT_EQ(forma.borderStyle, BorderStyle::Solid);
+    ReportSection& pie = *r->section(QStringLiteral("PIEPAGINA"));
+    EXPECT_EQ(pie.control(QStringLiteral("Forma1"))->backColor, app().ColorBorde);
+    EXPECT_EQ(pie.control(QStringLiteral("Etiqueta9"))->foreColor, app().ColorBlanco);
+    EXPECT_EQ(pie.control(QStringLiteral("LbEmpresa"))->foreColor, app().ColorBlanco);
+
+    // A report without these sections and controls is left alone.
+    Report vacio;
+    vacio.addSection(SectionKind::Detail, QStringLiteral("Section1"), 100)
+        .addLabel(QStringLiteral("Label1"), {0, 0, 10, 10}, QString());
+    RutinasImp::ColorearControlesInforme(app(), vacio, QStringLiteral("#"));
+    RutinasImp::ColorearInforme(app(), vacio);
+    EXPECT_EQ(vacio.section(1)->control(1)->foreColor, app().ColorTexto);
+}
+
+TEST_F(RutinasImpInformes, DataMemberReachesTheReportAndItsBoundControls)
+{
+    auto r = InformeSintetico();
+    RutinasImp::AsignarDataMember(*r, QStringLiteral("CabecerasTMP"));
+    EXPECT_EQ(r->dataMember, QStringLiteral("CabecerasTMP"));
+    EXPECT_EQ(r->section(QStringLiteral("Detalle"))->control(QStringLiteral("Texto1"))->dataMember,
+              QStringLiteral("CabecerasTMP"));
+    EXPECT_EQ(r->section(QStringLiteral("PiePagina"))->control(QStringLiteral("FuncionTotal"))->dataMember,
+              QStringLiteral("CabecerasTMP"));
+    EXPECT_TRUE(r->section(QStringLiteral("Pagina"))->control(QStringLiteral("Label1"))->dataMember.isEmpty());
+}
+
+TEST_F(RutinasImpInformes, ExportFormatsOfferedUnderTheirDescriptions)
+{
+    auto r = InformePrueba::Informe();
+    RutinasImp::AñadirFormatosExportacion(*r);
+    RutinasImp::AñadirFormatosExportacion(*r);
+    const ExportFormat* xls = ReportExport::formatByKey(*r, QStringLiteral("RptXls"));
+    const ExportFormat* doc = ReportExport::formatByKey(*r, QStringLiteral("RptDoc"));
+    ASSERT_TRUE(xls && doc);
+    EXPECT_EQ(r->exportFormats.size(), 5u);
+    EXPECT_EQ(xls->description, QStringLiteral("Documento Excel (*.xls)"));
+    EXPECT_EQ(xls->filter, QStringLiteral("*.XLS"));
+    EXPECT_EQ(xls->kind, ExportFormat::Kind::Html);
+    EXPECT_EQ(xls->pageTemplate,
+              QStringLiteral("<HTML>\r\n<HEAD>\r\n<TITLE><!--MSDBRPT_Template_Title--></TITLE>\r\n<BODY>\r\n"
+                             "<!--MSDBRPT_Template_Body-->\r\n</BODY>\r\n</HTML>"));
+    EXPECT_EQ(doc->description, QStringLiteral("Documento Word (*.doc)"));
+    EXPECT_EQ(doc->filter, QStringLiteral("*.DOC"));
+    EXPECT_EQ(doc->kind, ExportFormat::Kind::Text);
+
+    const QString page = QString::fromUtf8(ReportExport::html(*r, InformePrueba::Datos(3), xls->pageTemplate));
+    EXPECT_TRUE(page.startsWith(QStringLiteral("<HTML>\r\n<HEAD>\r\n<TITLE>Informe de prueba</TITLE>\r\n<BODY>\r\n<TABLE>")));
+    EXPECT_TRUE(page.endsWith(QStringLiteral("</TABLE>\r\n</BODY>\r\n</HTML>")));
+}
+
+TEST_F(RutinasImpInformes, PreviewSequenceShowsTheReportAndExportsFromIt)
+{
+    app().NombreEmpresa = QStringLiteral("Asesoría Núñez");
+    t->clock->set(QDateTime(QDate(2023, 7, 1), QTime(9, 30)));
+    auto r = InformeSintetico();
+    r->section(QStringLiteral("Pagina"))->addLabel(QStringLiteral("LbEjer"), {6000, 0, 2000, 300}, QString());
+    r->section(QStringLiteral("Pagina"))->addLabel(QStringLiteral("LbFecha"), {6000, 300, 2000, 300},
+                                                  QStringLiteral("%d"));
+    ReportData datos({QStringLiteral("Fecha"), QStringLiteral("Nif"), QStringLiteral("Importe")});
+    for (int i = 0; i < 80; ++i)
+        datos.addRow({QDate(2023, 1, 1 + i % 28), QStringLiteral("1234567%1Z").arg(i % 10), Currency::fromUnits(i)});
+    const QString xls = Salida(QStringLiteral("listado"));
+    const QString pdf = Salida(QStringLiteral("listado.pdf"));
+
+    int paginas = 0;
+    QString caption;
+    QStringList formatos;
+    prompter().onDialog(QStringLiteral("VistaPreviaInforme"), [&](QDialog& d) {
+        auto& vista = dynamic_cast<ReportPreview&>(d);
+        paginas = vista.pageCount();
+        caption = vista.windowTitle();
+        formatos = vista.exportDescriptions();
+        vista.setCurrentPage(paginas);
+        EXPECT_EQ(vista.currentPage(), paginas);
+        EXPECT_TRUE(vista.exportTo(xls, QStringLiteral("Documento Excel (*.xls)")));
+        EXPECT_TRUE(vista.exportTo(pdf, QStringLiteral("Documento PDF (*.pdf)")));
+        return int(QDialog::Accepted);
+    });
+    RutinasImp::PasosInforme pasos;
+    pasos.etiquetasCabecera = 2;
+    RutinasImp::MostrarInforme(app(), *r, datos, pasos);
+
+    EXPECT_EQ(prompter().dialogsShown(), QStringList{QStringLiteral("VistaPreviaInforme")});
+    EXPECT_EQ(paginas, ReportLayout::paginate(*r, datos).pageCount());
+    EXPECT_GT(paginas, 1);
+    EXPECT_EQ(caption, QStringLiteral("Listado de prueba"));
+    EXPECT_EQ(r->title, QStringLiteral("Listado de prueba"));
+    EXPECT_EQ(r->tag, QStringLiteral("Listado de prueba"));
+    EXPECT_TRUE(formatos.contains(QStringLiteral("Documento Excel (*.xls)")));
+    EXPECT_TRUE(formatos.contains(QStringLiteral("Documento Word (*.doc)")));
+    ReportSection& pag = *r->section(QStringLiteral("Pagina"));
+    EXPECT_EQ(pag.control(QStringLiteral("LbEjer"))->caption, QStringLiteral("Ejercicio 2023"));
+    EXPECT_EQ(pag.control(QStringLiteral("Label1"))->foreColor, app().ColorAcento);
+    EXPECT_EQ(pag.control(QStringLiteral("Label2"))->foreColor, app().ColorAcento);
+    EXPECT_EQ(pag.control(QStringLiteral("Etiqueta10"))->foreColor, app().ColorBorde);
+    EXPECT_FALSE(r->previewGeometry.isEmpty());
+
+    // The export added the format's extension; the texts come from the rows and the clock.
+    QFile f(xls + QStringLiteral(".XLS"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(html.contains(QStringLiteral("Asesor&#237;a N&#250;&#241;ez")));
+    EXPECT_TRUE(html.contains(QStringLiteral("01-07-2023")));
+    EXPECT_TRUE(html.contains(QStringLiteral("12345679Z")));
+    EXPECT_TRUE(IsPortrait(pdf));
+}
+
+TEST_F(RutinasImpInformes, OrientationBelongsToOneJobAlsoWhenItFails)
+{
+    RutinasImp::ConfigurarImpresora(app(), 1, 2);
+    ASSERT_TRUE(Imprimir(Salida(QStringLiteral("1.pdf"))));
+    EXPECT_TRUE(IsLandscape(Salida(QStringLiteral("1.pdf")))) << PageSize(Salida(QStringLiteral("1.pdf"))).toStdString();
+    ASSERT_TRUE(Imprimir(Salida(QStringLiteral("2.pdf"))));
+    EXPECT_TRUE(IsPortrait(Salida(QStringLiteral("2.pdf"))));
+
+    // A landscape preview that fails half-way.
+    RutinasImp::ConfigurarImpresora(app(), 1, 2);
+    prompter().onDialog(QStringLiteral("VistaPreviaInforme"), [](QDialog& d) -> int {
+        EXPECT_EQ(dynamic_cast<ReportPreview&>(d).orientation(), QPageLayout::Landscape);
+        throw std::runtime_error("fallo a mitad del trabajo");
+    });
+    auto r = InformePrueba::Informe();
+    EXPECT_THROW(app().impresion().preview(*r, InformePrueba::Datos(5)), std::runtime_error);
+    ASSERT_TRUE(Imprimir(Salida(QStringLiteral("3.pdf"))));
+    EXPECT_TRUE(IsPortrait(Salida(QStringLiteral("3.pdf"))));
+
+    // A landscape print whose output cannot be written.
+    RutinasImp::ConfigurarImpresora(app(), 2, 2);
+    prompter().expect(QStringLiteral("No se puede escribir el informe"));
+    EXPECT_FALSE(Imprimir(Salida(QStringLiteral("no/existe/4.pdf"))));
+    ASSERT_TRUE(Imprimir(Salida(QStringLiteral("5.pdf"))));
+    EXPECT_TRUE(IsPortrait(Salida(QStringLiteral("5.pdf"))));
+    EXPECT_EQ(servicio().printer().duplex(), QPrinter::DuplexNone);
+}
+
+TEST_F(RutinasImpInformes, PrintingWithTheDialogAndCopies)
+{
+    prompter().onDialog(QStringLiteral("DialogoImprimir"), [](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(Imprimir(Salida(QStringLiteral("c.pdf")), {true, 1, {}}));
+    EXPECT_FALSE(QFile::exists(Salida(QStringLiteral("c.pdf"))));
+
+    PrintJobOptions copias{false, 2, {QStringLiteral("Original"), QStringLiteral("Copia")}};
+    ASSERT_TRUE(Imprimir(Salida(QStringLiteral("d.pdf")), copias));
+    EXPECT_EQ(servicio().printer().docName(), QStringLiteral("Copia"));
+}
+
+TEST(SepararDriverPuerto, SplitsAtTheFirstTwoCommas)
+{
+    struct Caso {
+        const char* entrada;
+        const char* driver;
+        const char* puerto;
+    } casos[] = {
+        {"winspool,Ne01:,15,45", "winspool", "Ne01:"},
+        {"winspool,LPT1:", "winspool", ""},
+        {"winspool", "", ""},
+        {"", "", ""},
+        {",,", "", ""},
+    };
+    for (const Caso& c : casos) {
+        QString driver = QStringLiteral("x"), puerto = QStringLiteral("y");
+        RutinasImp::SepararDriverPuerto(QString::fromUtf8(c.entrada), driver, puerto);
+        EXPECT_EQ(driver.toStdString(), c.driver) << c.entrada;
+        EXPECT_EQ(puerto.toStdString(), c.puerto) << c.entrada;
+    }
+}
+
+TEST_F(RutinasImpInformes, DefaultPrinterIsTheProgramsPrinterAmongThoseOfTheSystem)
+{
+    auto servicio = std::make_unique<ServicioConImpresoras>([this]() -> Prompter& { return prompter(); });
+    servicio->impresoras = {{QStringLiteral("Oficina"), QStringLiteral("HP LaserJet, PCL")}};
+    ServicioConImpresoras& s = *servicio;
+    app().setImpresion(std::move(servicio));
+    const QString antes = s.printerName();
+
+    EXPECT_EQ(RutinasImp::EstablecerImpresoraDefecto(app(), QStringLiteral("  ")), 0);
+    EXPECT_EQ(RutinasImp::EstablecerImpresoraDefecto(app(), QStringLiteral("Desconocida")), 0);
+    EXPECT_EQ(s.printerName(), antes);
+    EXPECT_EQ(s.printerEntry(QStringLiteral("Oficina")), QStringLiteral("HP LaserJet  PCL,Oficina"));
+    // The entry has one comma, so no port: the program's printer stays.
+    EXPECT_EQ(RutinasImp::EstablecerImpresoraDefecto(app(), QStringLiteral("Oficina")), 24);
+    EXPECT_EQ(s.printerName(), antes);
+    EXPECT_FALSE(RutinasImp::GrabarImpresoraDefecto(app(), QStringLiteral("Desconocida"), {}, {}));
+
+    prompter().expect(QStringLiteral("No se reconoce el tipo de impresora."), MsgAnswer::Ok, QStringLiteral("Información"));
+    std::unique_ptr<RawPrintJob> trabajo;
+    EXPECT_FALSE(RutinasImp::AbrirImpresora(app(), QStringLiteral("Doc"), QStringLiteral("Desconocida"), trabajo));
+    EXPECT_FALSE(RutinasImp::CerrarImpresora(trabajo));
+}
+
+TEST_F(RutinasImpInformes, TractorFeedCheckAsksForAnotherPrinter)
+{
+    const QString pregunta = QStringLiteral("\r\rLa impresora por defecto no es del tipo matricial. \r"
+                                            "¿Desea seleccionar ahora una impresora de este estilo?");
+    prompter().expect(pregunta, MsgAnswer::Cancel, QStringLiteral("Información"));
+    EXPECT_FALSE(RutinasImp::ComprobarImpresoraMatricial(app()));
+    prompter().expect(pregunta, MsgAnswer::No);
+    EXPECT_TRUE(RutinasImp::ComprobarImpresoraMatricial(app()));
+    prompter().expect(pregunta, MsgAnswer::Yes);
+    prompter().onDialog(QStringLiteral("DialogoImprimir"), [](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(RutinasImp::ComprobarImpresoraMatricial(app()));
+    prompter().expect(pregunta, MsgAnswer::Yes);
+    prompter().onDialog(QStringLiteral("DialogoImprimir"), [](QDialog&) { return int(QDialog::Accepted); });
+    EXPECT_TRUE(RutinasImp::ComprobarImpresoraMatricial(app()));
+    EXPECT_TRUE(prompter().shown().front().request.text.startsWith(QStringLiteral("Impresora ")));
+
+    servicio().printer().setPaperSource(QPrinter::Tractor);
+    if (servicio().printer().paperSource() == QPrinter::Tractor)
+        EXPECT_TRUE(RutinasImp::ComprobarImpresoraMatricial(app()));
+}
+
+TEST_F(RutinasImpInformes, RegistryValuesByType)
+{
+    RegistryStore almacen = RegistryStore::of(app().locations);
+    const QString clave = QStringLiteral("Software\\Prueba");
+    ASSERT_EQ(almacen.createKey(RegistryStore::Hive::CurrentUser, clave), 0);
+    RegistryStore::Value binario;
+    binario.type = RegistryStore::Binary;
+    binario.bytes = QByteArray("\x01\x02", 2);
+    ASSERT_EQ(almacen.setValue(RegistryStore::Hive::CurrentUser, clave, QStringLiteral("Bin"), binario), 0);
+    const RutinasImp::ClaveRegistro k{almacen, RegistryStore::Hive::CurrentUser, clave};
+    EXPECT_EQ(RutinasImp::EscribirValorClave(k, QStringLiteral("Texto"), 1, QStringLiteral("  con blancos ")), 0);
+    EXPECT_EQ(RutinasImp::EscribirValorClave(k, QStringLiteral("Numero"), 4, 4294967295LL), 0);
+    EXPECT_EQ(RutinasImp::EscribirValorClave(k, QStringLiteral("Otro"), 3, QStringLiteral("x")), 87);
+
+    struct Caso {
+        const char* nombre;
+        long resultado;
+        QVariant valor;
+    } casos[] = {
+        {"texto", 0, QStringLiteral("  con blancos ")},
+        {"Numero", 0, QVariant(quint32(4294967295u))},
+        {"Bin", -1, QStringLiteral("intacto")},
+        {"NoExiste", 2, QStringLiteral("intacto")},
+    };
+    for (const Caso& c : casos) {
+        QVariant v = QStringLiteral("intacto");
+        EXPECT_EQ(RutinasImp::ConsultarValorClave(k, QString::fromLatin1(c.nombre), v), c.resultado) << c.nombre;
+        EXPECT_EQ(v, c.valor) << c.nombre;
+    }
+    EXPECT_EQ(RutinasImp::LeerValorRegistro(app(), clave, QStringLiteral("NUMERO")), QStringLiteral("4294967295"));
+    EXPECT_EQ(RutinasImp::LeerValorRegistro(app(), QStringLiteral("Software\\Falta"), QStringLiteral("x")), QString());
+    // A missing key is never created.
+    EXPECT_EQ(RutinasImp::GrabarValorRegistro(app(), QStringLiteral("Software\\Falta"), QStringLiteral("x"),
+                                              QStringLiteral("1"), 1),
+              2);
+    EXPECT_FALSE(almacen.keyExists(RegistryStore::Hive::CurrentUser, QStringLiteral("Software\\Falta")));
+    EXPECT_EQ(RutinasImp::GrabarValorRegistro(app(), QStringLiteral("software\\PRUEBA"), QStringLiteral("x"),
+                                              QStringLiteral("1"), 1),
+              0);
+}
+
+TEST_F(RutinasImpInformes, PdfPrinterSettingsAreSavedAndRestored)
+{
+    const QString pdf = QStringLiteral("Software\\PDFPrint");
+    RegistryStore almacen = RegistryStore::of(app().locations);
+
+    // Without the key nothing is written, not even the file.
+    RutinasImp::ConfigurarPDF24(app());
+    RutinasImp::RestaurarPDF24(app());
+    EXPECT_FALSE(QFile::exists(almacen.path()));
+    EXPECT_EQ(RutinasImp::DirectorioPDF24(app()), QString());
+    EXPECT_TRUE(RutinasImp::ComprobarPDF24(app()));
+    EXPECT_TRUE(prompter().shown().empty());
+
+    ASSERT_EQ(almacen.createKey(RegistryStore::Hive::CurrentUser, pdf), 0);
+    auto leer = [&](const char* nombre) { return RutinasImp::LeerValorRegistro(app(), pdf, QString::fromLatin1(nombre)); };
+    RutinasImp::GrabarValorRegistro(app(), pdf, QStringLiteral("PDFPrinterAutoSaveDir"), QStringLiteral("/home/u/pdf"), 1);
+    RutinasImp::GrabarValorRegistro(app(), pdf, QStringLiteral("PDFPrinterAutoSaveFilename"), QStringLiteral("Mio"), 1);
+
+    // A restore with no set-up before it writes empty values.
+    RutinasImp::RestaurarPDF24(app());
+    EXPECT_EQ(leer("PDFPrinterAutoSaveDir"), QString());
+    EXPECT_EQ(leer("PDFPrinterAutoSaveFilename"), QString());
+
+    RutinasImp::GrabarValorRegistro(app(), pdf, QStringLiteral("PDFPrinterAutoSaveDir"), QStringLiteral("/home/u/pdf"), 1);
+    RutinasImp::GrabarValorRegistro(app(), pdf, QStringLiteral("PDFPrinterAutoSaveFilename"), QStringLiteral("Mio"), 1);
+    RutinasImp::ConfigurarPDF24(app());
+    EXPECT_EQ(leer("PDFPrinterAutoSave"), QStringLiteral("1"));
+    EXPECT_EQ(leer("PDFPrinterAutoSaveShowProgress"), QStringLiteral("1"));
+    EXPECT_EQ(leer("PDFPrinterAutoSaveOpenDir"), QStringLiteral("0"));
+    EXPECT_EQ(leer("PDFPrinterAutoSaveDir"), t->folders.tempDir());
+    EXPECT_EQ(leer("PDFPrinterAutoSaveFilename"), QStringLiteral("VroTmp"));
+    RutinasImp::RestaurarPDF24(app());
+    EXPECT_EQ(leer("PDFPrinterAutoSaveDir"), QStringLiteral("/home/u/pdf"));
+    EXPECT_EQ(leer("PDFPrinterAutoSaveFilename"), QStringLiteral("Mio"));
+    EXPECT_EQ(leer("PDFPrinterAutoSave"), QStringLiteral("1"));
+}
+
+TEST(RutinasImpUtilidades, SmallRoutines)
+{
+    EXPECT_EQ(RutinasImp::BooleanoATexto(false), QStringLiteral("0"));
+    EXPECT_EQ(RutinasImp::BooleanoATexto(true), QStringLiteral("1"));
+    EXPECT_TRUE(RutinasImp::NoEsRutaRed(QStringLiteral("C:\\Datos\\")));
+    EXPECT_FALSE(RutinasImp::NoEsRutaRed(QStringLiteral("\\\\servidor\\datos")));
+
+    QComboBox combo;
+    combo.addItem(QStringLiteral("previo"));
+    RutinasImp::CargarListaNulos(&combo, QStringLiteral("uno") + QChar(u'\0') + QStringLiteral("dos") + QChar(u'\0'));
+    ASSERT_EQ(combo.count(), 4);
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("uno"));
+    EXPECT_EQ(combo.itemText(2), QStringLiteral("dos"));
+    EXPECT_EQ(combo.itemText(3), QString());
+    QListWidget lista;
+    RutinasImp::CargarListaNulos(&lista, QStringLiteral("solo"));
+    ASSERT_EQ(lista.count(), 1);
+    EXPECT_EQ(lista.item(0)->text(), QStringLiteral("solo"));
+}

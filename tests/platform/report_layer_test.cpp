@@ -1,5 +1,7 @@
 // The report layer: pagination, groups, sums, page count, CanGrow, PDF, HTML and text.
 
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
 #include "platform/report/report.h"
 #include "platform/report/report_data.h"
 #include "platform/report/report_export.h"
@@ -280,4 +282,53 @@ TEST(ReportLayer, SectionsAndControlsAreFoundByNumberAndByNameIgnoringCase)
     EXPECT_TRUE(forma.setBackColor(Qt::red));
     EXPECT_EQ(forma.backColor, QColor(Qt::red));
     EXPECT_THROW(report->addSection(SectionKind::Detail, QStringLiteral("Otro"), 100), std::logic_error);
+}
+
+TEST(ReportLayer, RowsFromARecordset)
+{
+    QTemporaryDir dir;
+    Database db = Database::create(dir.filePath(QStringLiteral("r.db")), QStringLiteral("k"));
+    db.execute(QStringLiteral("CREATE TABLE T (Codigo TEXT, Importe INTEGER)"));
+    db.execute(QStringLiteral("INSERT INTO T VALUES (?, ?), (?, ?)"),
+               {QStringLiteral("b"), 7, QStringLiteral("a"), 5});
+    Recordset rs = db.query(QStringLiteral("SELECT Codigo, Importe FROM T WHERE Importe > ? ORDER BY Codigo"), {1});
+    const ReportData data = ReportData::fromRecordset(rs);
+    EXPECT_EQ(data.columns(), (QStringList{QStringLiteral("Codigo"), QStringLiteral("Importe")}));
+    ASSERT_EQ(data.rowCount(), 2);
+    EXPECT_EQ(data.value(0, QStringLiteral("codigo")).toString(), QStringLiteral("a"));
+    EXPECT_EQ(data.value(1, QStringLiteral("IMPORTE")).toInt(), 7);
+    EXPECT_TRUE(data.value(2, 0).isNull());
+    Recordset vacio = db.query(QStringLiteral("SELECT Codigo FROM T WHERE 0"));
+    EXPECT_EQ(ReportData::fromRecordset(vacio).rowCount(), 0);
+}
+
+// The example of report.h, as a listing would write it.
+TEST(ReportLayer, ExampleOfTheHeader)
+{
+    Report r;
+    r.title = QStringLiteral("Listado de clientes");
+    ReportSection& pag = r.addSection(SectionKind::PageHeader, QStringLiteral("Pagina"), 600);
+    pag.addLabel(QStringLiteral("LbTitulo"), {0, 0, 9000, 300}, r.title).font.bold = true;
+    ReportSection& det = r.addSection(SectionKind::Detail, QStringLiteral("Detalle"), 260);
+    det.addTextBox(QStringLiteral("Texto1"), {0, 0, 1200, 240}, QStringLiteral("Codigo"));
+    det.addTextBox(QStringLiteral("Texto2"), {1300, 0, 5000, 240}, QStringLiteral("Nombre")).canGrow = true;
+    ReportSection& pie = r.addSection(SectionKind::ReportFooter, QStringLiteral("PieInforme"), 300);
+    pie.addFunction(QStringLiteral("FuncionTotal"), {6400, 0, 1600, 240}, QStringLiteral("Importe"),
+                    FunctionType::Sum, QStringLiteral("#,##0.00"))
+        .alignment = Alignment::Right;
+    ReportSection& pp = r.addSection(SectionKind::PageFooter, QStringLiteral("PiePagina"), 300);
+    pp.addLabel(QStringLiteral("LbPagina"), {0, 0, 9000, 240}, QStringLiteral("Página %p de %P"));
+
+    ReportData filas({QStringLiteral("Codigo"), QStringLiteral("Nombre"), QStringLiteral("Importe")});
+    filas.addRow({QStringLiteral("000001"), QStringLiteral("Pérez Gómez, Ana"), Currency::fromCents(150050)});
+    filas.addRow({QStringLiteral("000002"), QStringLiteral("Núñez, Íñigo"), Currency::fromCents(25)});
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("clientes.pdf"));
+    ASSERT_TRUE(ReportExport::writePdf(r, filas, pdf));
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Listado de clientes")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Núñez, Íñigo")));
+    EXPECT_TRUE(text.contains(QStringLiteral("1.500,75")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 1 de 1")));
 }

@@ -63,22 +63,6 @@ bool isDateFormat(const QString& format)
     return false;
 }
 
-std::optional<Currency> amountOf(const DbValue& v)
-{
-    switch (v.kind()) {
-    case DbValue::Kind::Currency: return v.toCurrency();
-    case DbValue::Kind::Integer: return Currency::fromUnits(v.toInt64());
-    case DbValue::Kind::Double: return Currency::fromDouble(v.toDouble());
-    case DbValue::Kind::Text: {
-        const QString t = v.toString().trimmed();
-        if (auto c = Currency::parse(t))
-            return c;
-        return SpanishFormat::parseAmount(t);
-    }
-    default: return std::nullopt;
-    }
-}
-
 QString expandFields(const QString& caption, const Report& report, int page, int pages)
 {
     if (!caption.contains(QLatin1Char('%')))

@@ -375,9 +375,12 @@ TEST_F(RutinasImpInformes, TractorFeedCheckAsksForAnotherPrinter)
     EXPECT_TRUE(RutinasImp::ComprobarImpresoraMatricial(app()));
     EXPECT_TRUE(prompter().shown().front().request.text.startsWith(QStringLiteral("Impresora ")));
 
+    // A printer that reports tractor feed is accepted without a question (when the printer
+    // behind takes the paper source at all).
     servicio().printer().setPaperSource(QPrinter::Tractor);
-    if (servicio().printer().paperSource() == QPrinter::Tractor)
+    if (servicio().printer().paperSource() == QPrinter::Tractor) {
         EXPECT_TRUE(RutinasImp::ComprobarImpresoraMatricial(app()));
+    }
 }
 
 TEST_F(RutinasImpInformes, RegistryValuesByType)

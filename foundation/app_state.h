@@ -7,8 +7,8 @@
 #include "platform/core/locations.h"
 #include "platform/mail/mail_transport.h"
 #include "platform/process/process_launcher.h"
+#include "platform/core/prompter.h"
 #include "platform/report/print_service.h"
-#include "platform/ui/prompter.h"
 
 #include <QColor>
 #include <QString>
@@ -78,14 +78,16 @@ public:
         int RutinasProt = 0;
     } UltimaRespuesta;
 
-    // Services. The defaults are the real ones; tests replace them.
+    // Services. The defaults are the real ones; tests replace them. The prompter has no default:
+    // a program's main installs QtPrompter (foundation/ui/qt_prompter.h), a test a scripted one.
     Locations locations;
-    Prompter& prompter() { return *prompter_; }
+    Prompter& prompter();
     ProcessLauncher& launcher() { return *launcher_; }
     MailTransport& mail() { return *mail_; }
     const Clock& clock() const { return *clock_; }
-    // The program's printer, the report preview and printing.
-    PrintService& impresion() { return *impresion_; }
+    // The program's printer, the report preview and printing. No default either: a program's main
+    // installs QtPrintService (platform/report/ui/qt_print_service.h).
+    PrintService& impresion();
     void setPrompter(std::unique_ptr<Prompter> p) { prompter_ = std::move(p); }
     void setLauncher(std::unique_ptr<ProcessLauncher> l) { launcher_ = std::move(l); }
     void setMail(std::unique_ptr<MailTransport> m) { mail_ = std::move(m); }

@@ -2,7 +2,7 @@
 
 #include "foundation/app_state.h"
 #include "foundation/rutinas_gen_general.h"
-#include "platform/ui/prompter.h"
+#include "platform/core/prompter.h"
 
 namespace RutinasImp {
 
@@ -165,9 +165,9 @@ void RestaurarPDF24(AppState& app)
                         RegistryStore::String);
 }
 
-bool ComprobarPDF24(AppState& app)
+bool ComprobarPDF24(AppState&)
 {
-    return app.impresion().pdfAvailable();
+    return true;
 }
 
 QString BooleanoATexto(bool valor)

@@ -79,7 +79,8 @@ QString DirectorioPDF24(AppState& app);
 void ConfigurarPDF24(AppState& app);
 // Writes the saved folder and file name back (empty ones when ConfigurarPDF24 did not run).
 void RestaurarPDF24(AppState& app);
-// True when a PDF can be written: always, through the report layer; shows nothing.
+// True when a PDF can be written: always, since the report layer writes PDF files itself; shows
+// nothing.
 bool ComprobarPDF24(AppState& app);
 
 // ---- Utilities -------------------------------------------------------------------------------

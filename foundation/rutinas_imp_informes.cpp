@@ -2,7 +2,7 @@
 
 #include "foundation/app_state.h"
 #include "platform/report/screen_twips.h"
-#include "platform/ui/cursor.h"
+#include "platform/core/cursor.h"
 
 namespace RutinasImp {
 

@@ -2,7 +2,7 @@
 
 #include "platform/report/report_render.h"
 #include "platform/report/ui/report_preview.h"
-#include "platform/ui/prompter.h"
+#include "platform/core/prompter.h"
 
 #include <QPainter>
 #include <QPrintDialog>

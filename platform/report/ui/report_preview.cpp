@@ -4,7 +4,7 @@
 #include "platform/report/report_render.h"
 #include "platform/report/screen_twips.h"
 #include "platform/report/ui/qt_print_service.h"
-#include "platform/ui/prompter.h"
+#include "platform/core/prompter.h"
 
 #include <QAction>
 #include <QFileDialog>

@@ -29,30 +29,6 @@ protected:
     }
 };
 
-// A small report with the names the colouring routines look for.
-std::unique_ptr<Report> InformeSintetico()
-{
-    auto r = std::make_unique<Report>();
-    ReportSection& pag = r->addSection(SectionKind::PageHeader, QStringLiteral("Pagina"), 1000);
-    pag.addLabel(QStringLiteral("LbTitulo"), {0, 0, 5000, 300}, QStringLiteral("Listado de prueba"));
-    pag.addLabel(QStringLiteral("LbCodigo"), {0, 300, 1000, 300}, QStringLiteral("Código"));
-    pag.addShape(QStringLiteral("Forma2"), {0, 0, 9000, 900});
-    pag.addLabel(QStringLiteral("Label1"), {0, 600, 1000, 300}, QStringLiteral("Fecha")).foreColor = Qt::white;
-    pag.addLabel(QStringLiteral("Label2"), {1000, 600, 1000, 300}, QStringLiteral("Importe")).font.italic = true;
-    pag.addLabel(QStringLiteral("Etiqueta10"), {2000, 600, 1000, 300}, QStringLiteral("Cabecera"));
-    pag.addLabel(QStringLiteral("LbRemesa"), {3000, 600, 1000, 300}, QStringLiteral("Remesa")).foreColor = Qt::red;
-    ReportSection& det = r->addSection(SectionKind::Detail, QStringLiteral("Detalle"), 300);
-    det.addTextBox(QStringLiteral("Texto1"), {0, 0, 1000, 250}, QStringLiteral("Fecha"));
-    det.addTextBox(QStringLiteral("txtNif"), {1000, 0, 1000, 250}, QStringLiteral("Nif"));
-    det.addLine(QStringLiteral("Linea1"), {0, 280, 9000, 0});
-    ReportSection& pie = r->addSection(SectionKind::PageFooter, QStringLiteral("PiePagina"), 600);
-    pie.addShape(QStringLiteral("Forma1"), {0, 0, 9000, 500});
-    pie.addLabel(QStringLiteral("Etiqueta9"), {0, 0, 3000, 250}, QStringLiteral("Pie"));
-    pie.addLabel(QStringLiteral("LbEmpresa"), {3000, 0, 3000, 250}, QString());
-    pie.addFunction(QStringLiteral("FuncionTotal"), {6000, 0, 2000, 250}, QStringLiteral("Importe"), FunctionType::Sum);
-    return r;
-}
-
 }  // namespace
 
 TEST(AjustarVentanaInforme, SizesAlwaysAndPlacesOnlyOnTallScreens)
@@ -84,7 +60,7 @@ TEST(AjustarVentanaInforme, SizesAlwaysAndPlacesOnlyOnTallScreens)
 
 TEST_F(RutinasImpInformes, ColoursByPrefixThenByName)
 {
-    auto r = InformeSintetico();
+    auto r = InformePrueba::ConNombres();
     RutinasImp::ColorearControlesInforme(app(), *r, QStringLiteral("#"));
     ReportSection& pag = *r->section(QStringLiteral("pagina"));
     EXPECT_EQ(pag.control(QStringLiteral("LbTitulo"))->foreColor, app().ColorAcento);
@@ -138,7 +114,7 @@ TEST_F(RutinasImpInformes, ColoursByPrefixThenByName)
 
 TEST_F(RutinasImpInformes, DataMemberReachesTheReportAndItsBoundControls)
 {
-    auto r = InformeSintetico();
+    auto r = InformePrueba::ConNombres();
     RutinasImp::AsignarDataMember(*r, QStringLiteral("CabecerasTMP"));
     EXPECT_EQ(r->dataMember, QStringLiteral("CabecerasTMP"));
     EXPECT_EQ(r->section(QStringLiteral("Detalle"))->control(QStringLiteral("Texto1"))->dataMember,

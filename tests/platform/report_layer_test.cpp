@@ -17,7 +17,7 @@
 
 namespace {
 
-QString Run(const QString& program, const QStringList& args)
+QString RunTool(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
@@ -27,12 +27,12 @@ QString Run(const QString& program, const QStringList& args)
 
 QString PdfText(const QString& pdf)
 {
-    return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
 QString PdfInfo(const QString& pdf, const QString& key)
 {
-    for (const QString& line : Run(QStringLiteral("pdfinfo"), {pdf}).split(QLatin1Char('\n')))
+    for (const QString& line : RunTool(QStringLiteral("pdfinfo"), {pdf}).split(QLatin1Char('\n')))
         if (line.startsWith(key + QLatin1Char(':')))
             return line.mid(key.size() + 1).trimmed();
     return {};
@@ -331,4 +331,53 @@ TEST(ReportLayer, ExampleOfTheHeader)
     EXPECT_TRUE(text.contains(QStringLiteral("Núñez, Íñigo")));
     EXPECT_TRUE(text.contains(QStringLiteral("1.500,75")));
     EXPECT_TRUE(text.contains(QStringLiteral("Página 1 de 1")));
+}
+
+// Shapes, pictures and backgrounds land where their twips say, in their colours.
+TEST(ReportLayer, ControlsAreDrawnAtTheirPlaceInTheirColours)
+{
+    Report r;
+    r.title = QStringLiteral("Formas");
+    ReportSection& s = r.addSection(SectionKind::PageHeader, QStringLiteral("Pagina"), 2000);
+    ReportControl& rect = s.addShape(QStringLiteral("Forma1"), {0, 0, 1440, 1440});
+    rect.backStyle = BackStyle::Opaque;
+    rect.backColor = Qt::red;
+    QImage verde(10, 10, QImage::Format_RGB32);
+    verde.fill(Qt::green);
+    ReportControl& img = s.addImage(QStringLiteral("Imagen1"), {2000, 0, 1440, 1440}, verde);
+    img.sizeMode = SizeMode::Stretch;
+    ReportControl& circulo = s.addShape(QStringLiteral("Forma2"), {4000, 0, 1440, 1440}, ShapeKind::Circle);
+    circulo.backStyle = BackStyle::Opaque;
+    circulo.backColor = Qt::blue;
+    ReportControl& etiqueta = s.addLabel(QStringLiteral("Label1"), {6000, 0, 1440, 400}, QStringLiteral("x"));
+    etiqueta.backStyle = BackStyle::Opaque;
+    etiqueta.backColor = Qt::yellow;
+    ReportControl& oculta = s.addShape(QStringLiteral("Forma3"), {8000, 0, 1440, 1440});
+    oculta.backStyle = BackStyle::Opaque;
+    oculta.backColor = Qt::black;
+    oculta.visible = false;
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("formas.pdf"));
+    ASSERT_TRUE(ReportExport::writePdf(r, ReportData(), pdf));
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                     QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("formas"))});
+    const QImage page(dir.filePath(QStringLiteral("formas.png")));
+    ASSERT_FALSE(page.isNull());
+    // 72 dpi: 20 twips to the pixel; the page starts at the margins (720, 567).
+    // Colours within a step of rounding in the PDF's colour conversion.
+    auto at = [&](int x, int y) {
+        const QColor c = page.pixelColor((720 + x) / 20, (567 + y) / 20);
+        return QColor(c.red() / 8 * 8, c.green() / 8 * 8, c.blue() / 8 * 8);
+    };
+    auto near = [](Qt::GlobalColor g) {
+        const QColor c(g);
+        return QColor(c.red() / 8 * 8, c.green() / 8 * 8, c.blue() / 8 * 8);
+    };
+    EXPECT_EQ(at(720, 720), near(Qt::red));
+    EXPECT_EQ(at(2720, 720), near(Qt::green));
+    EXPECT_EQ(at(4720, 720), near(Qt::blue));
+    EXPECT_EQ(at(4060, 60), near(Qt::white));  // outside the circle, inside its box
+    EXPECT_EQ(at(6040, 300), near(Qt::yellow));
+    EXPECT_EQ(at(8720, 720), near(Qt::white));  // hidden
 }

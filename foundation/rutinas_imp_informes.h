@@ -7,6 +7,8 @@
 // below, reads its rows through its own query function, and calls MostrarInforme:
 //
 //     auto rpt = RptIncidencias();                   // the listing's layout, in its library
+//                                                    // (landscape: rpt->orientation = Landscape,
+//                                                    // so its PDF and its print agree)
 //     ReportData filas = ReportData::fromRecordset(rs);
 //     RutinasImp::PasosInforme pasos;
 //     pasos.ancho = true;                            // landscape listing
@@ -19,6 +21,9 @@
 // "Etiqueta9", "Etiqueta10", "LbEmpresa", "LbEjer"; by prefix: "For...", "LbC...", "Label...",
 // "Eti...", "LbE...", "Tex...", "Txt...", "Fun...". A missing section or control, or a property a
 // control lacks, is skipped.
+//
+// Tests without windows get a recording print service in TestApp (tests/support): each preview
+// is recorded with its title, pages, orientation and rows.
 
 #include "platform/report/report.h"
 #include "platform/report/report_data.h"

@@ -254,3 +254,44 @@ TEST(RutinasImpUtilidades, SmallRoutines)
     EXPECT_TRUE(RutinasImp::NoEsRutaRed(QStringLiteral("C:\\Datos\\")));
     EXPECT_FALSE(RutinasImp::NoEsRutaRed(QStringLiteral("\\\\servidor\\datos")));
 }
+
+TEST_F(RutinasImpInformes, PreviewSequenceWithoutWindowsRecordsOneLandscapeJob)
+{
+    app().NombreEmpresa = QStringLiteral("Asesoría");
+    auto r = InformePrueba::ConNombres();
+    ReportData filas({QStringLiteral("Fecha"), QStringLiteral("Nif"), QStringLiteral("Importe")});
+    filas.addRow({QDate(2023, 1, 2), QStringLiteral("1Z"), Currency::fromUnits(3)});
+    RutinasImp::PasosInforme pasos;
+    pasos.ancho = true;
+    RutinasImp::ConfigurarImpresora(app(), 1, 2);
+    RutinasImp::MostrarInforme(app(), *r, filas, pasos);
+    RutinasImp::ConfigurarImpresora(app(), 1, 1);
+    RutinasImp::MostrarInforme(app(), *r, filas, pasos);
+
+    const auto& jobs = t->impresion->jobs;
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_TRUE(jobs[0].preview);
+    EXPECT_EQ(jobs[0].title, QStringLiteral("Listado de prueba"));
+    EXPECT_EQ(jobs[0].orientation, QPageLayout::Landscape);
+    EXPECT_EQ(jobs[0].duplex, Duplex::Simplex);
+    EXPECT_EQ(jobs[0].rows, 1);
+    EXPECT_EQ(jobs[1].orientation, QPageLayout::Portrait);
+    EXPECT_EQ(r->previewGeometry.width(), 17500);
+    EXPECT_EQ(r->printDate, QDateTime(QDate(2023, 6, 15), QTime(10, 0)));
+    EXPECT_EQ(r->section(QStringLiteral("PiePagina"))->control(QStringLiteral("LbEmpresa"))->caption,
+              QStringLiteral("Asesoría"));
+}
+
+TEST_F(RutinasImpInformes, TheUsualPrinterEntryMakesThePrinterTheProgramsOne)
+{
+    t->impresion->systemPrinters = {{QStringLiteral("Oficina"), QStringLiteral("winspool,Ne01:,15,45")},
+                                    {QStringLiteral("Sin puerto"), QStringLiteral("winspool,LPT1:")},
+                                    {QStringLiteral("Sin coma"), QStringLiteral("winspool")}};
+    t->impresion->current = QStringLiteral("Anterior");
+    EXPECT_EQ(RutinasImp::EstablecerImpresoraDefecto(app(), QStringLiteral("Sin puerto")), 14);
+    EXPECT_EQ(RutinasImp::EstablecerImpresoraDefecto(app(), QStringLiteral("Sin coma")), 8);
+    EXPECT_EQ(t->impresion->current, QStringLiteral("Anterior"));
+    EXPECT_EQ(RutinasImp::EstablecerImpresoraDefecto(app(), QStringLiteral("Oficina")), 20);
+    EXPECT_EQ(t->impresion->current, QStringLiteral("Oficina"));
+}
+

@@ -5,6 +5,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/locations.h"
+#include "platform/core/storage.h"
 #include "platform/mail/mail_transport.h"
 #include "platform/process/process_launcher.h"
 #include "platform/core/prompter.h"
@@ -85,6 +86,7 @@ public:
     ProcessLauncher& launcher() { return *launcher_; }
     MailTransport& mail() { return *mail_; }
     const Clock& clock() const { return *clock_; }
+    const Storage& storage() const { return *storage_; }
     // The program's printer, the report preview and printing. No default either: a program's main
     // installs QtPrintService (platform/report/ui/qt_print_service.h).
     PrintService& impresion();
@@ -92,6 +94,7 @@ public:
     void setLauncher(std::unique_ptr<ProcessLauncher> l) { launcher_ = std::move(l); }
     void setMail(std::unique_ptr<MailTransport> m) { mail_ = std::move(m); }
     void setClock(std::unique_ptr<Clock> c) { clock_ = std::move(c); }
+    void setStorage(std::unique_ptr<Storage> s) { storage_ = std::move(s); }
     void setImpresion(std::unique_ptr<PrintService> p) { impresion_ = std::move(p); }
 
 private:
@@ -99,5 +102,6 @@ private:
     std::unique_ptr<ProcessLauncher> launcher_;
     std::unique_ptr<MailTransport> mail_;
     std::unique_ptr<Clock> clock_;
+    std::unique_ptr<Storage> storage_;
     std::unique_ptr<PrintService> impresion_;
 };

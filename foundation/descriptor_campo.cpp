@@ -61,23 +61,6 @@ std::optional<Currency> ImporteDeTexto(const QString& texto)
     return SpanishFormat::parseAmount(texto);
 }
 
-// A number read from a record: the stored kinds, or a text in the C form or the Spanish one.
-std::optional<Currency> ImporteDeValor(const DbValue& v)
-{
-    switch (v.kind()) {
-    case DbValue::Kind::Currency:
-    case DbValue::Kind::Integer: return v.toCurrency();
-    case DbValue::Kind::Double: return Currency::fromDouble(v.toDouble());
-    case DbValue::Kind::Text: {
-        const QString t = v.toString().trimmed();
-        if (auto c = Currency::parse(t))
-            return c;
-        return SpanishFormat::parseAmount(t);
-    }
-    default: return std::nullopt;
-    }
-}
-
 bool NuloOBlanco(const DbValue& v)
 {
     return v.isNull() || (v.kind() == DbValue::Kind::Text && v.toString().trimmed().isEmpty());
@@ -181,7 +164,7 @@ std::optional<QString> TextoDeValor(const QString& tag, const DbValue& valor)
     case 'S': {
         if (NuloOBlanco(valor))
             return QStringLiteral("0");
-        if (auto c = ImporteDeValor(valor))
+        if (auto c = amountOf(valor))
             return SpanishFormat::formatNumber(*c, FormatoImporte(d.Decimales, true));
         return valor.toString();
     }

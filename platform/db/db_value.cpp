@@ -1,6 +1,7 @@
 #include "platform/db/db_value.h"
 
 #include "platform/db/detail/value_text.h"
+#include "platform/core/spanish_format.h"
 
 #include <cmath>
 #include <limits>
@@ -331,4 +332,20 @@ bool DbValue::operator==(const DbValue& o) const
         return b_ == o.b_;
     }
     return false;
+}
+
+std::optional<Currency> amountOf(const DbValue& v)
+{
+    switch (v.kind()) {
+    case DbValue::Kind::Currency:
+    case DbValue::Kind::Integer: return v.toCurrency();
+    case DbValue::Kind::Double: return Currency::fromDouble(v.toDouble());
+    case DbValue::Kind::Text: {
+        const QString t = v.toString().trimmed();
+        if (auto c = Currency::parse(t))
+            return c;
+        return SpanishFormat::parseAmount(t);
+    }
+    default: return std::nullopt;
+    }
 }

@@ -22,6 +22,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 class DbValue {
@@ -84,3 +85,7 @@ private:
 };
 
 using DbValues = std::vector<DbValue>;
+
+// An amount read from a record: Currency as it is, Integer and Double as units, a text in the C
+// form ("1234.5") or the Spanish one ("1.234,50"); nullopt for anything else.
+std::optional<Currency> amountOf(const DbValue& v);

@@ -86,9 +86,6 @@ QString Criterio(const QString& v) { return v == kSi || v == kNo ? v : QString()
 // A flag left empty when the line is built counts as set, and is stored so.
 QString FlagLinea(const QString& v) { return v.trimmed().isEmpty() ? kSi : v; }
 
-// A fee is taken at cents, whatever precision the catalogue holds.
-Currency Centimos(Currency c) { return RutinasGen::Redondear(c, QStringLiteral("E")); }
-
 QDate FechaDelEjercicio(const QString& ddmm)
 {
     return QDate::fromString(ddmm.trimmed() + QLatin1Char('-') + QString::number(AppState::Ejercicio),
@@ -461,7 +458,6 @@ void Generacion::GeneraConceptosCliente(const Cliente& c, const QString& clave, 
         l.PorcentajeDescuento = cc.PorcentajeDescuento;
         if (!esCantidad_)
             l.Cantidad = Currency();
-        l.ImporteConcepto = Centimos(l.ImporteConcepto);
         l.AplicaRetencion = FlagLinea(l.AplicaRetencion);
         l.AplicaIva = FlagLinea(l.AplicaIva);
         lineas.push_back(std::move(l));
@@ -496,7 +492,6 @@ void Generacion::GeneraIncidencias(const QString& clave, std::vector<LineaGenera
         l.AplicaIva = FlagLinea(inc.AplicaIva);
         if (!esCantidad_)
             l.Cantidad = Currency();
-        l.ImporteConcepto = Centimos(l.ImporteConcepto);
         lineas.push_back(std::move(l));
     }
 }

@@ -450,6 +450,62 @@ TEST_F(GeneracionTest, WorkedInvoiceThroughTheRun)
         EXPECT_FALSE(c.field(QString::fromLatin1(campo)).toString().isEmpty()) << campo;
 }
 
+// With a quantity the unit price keeps the catalogue's four decimals and the line is rounded once,
+// after the product, as the amounts routine computes it; without one the fee is taken at cents.
+TEST_F(GeneracionTest, QuantityLinesRoundOnceAfterTheProduct)
+{
+    app().MostrarCantidad = U("Sí");
+    ClienteFx f{QStringLiteral("Q1")};
+    f.descuento = QStringLiteral("5");
+    Cliente(f);
+    ConceptoGen("AAAA", "33.335", "Sí", "Sí", "0", "3");
+    ConceptoGen("BBBB", "36.663", "No", "Sí", "0", "3");
+    ConceptoGen("CCCC", "0.333", "Sí", "No", "0", "3");
+    for (const char* c : {"AAAA", "BBBB", "CCCC"})
+        ConceptoCli("Q1", c, "M");
+
+    GeneraFactura(app(), Parametros());
+
+    Recordset l = fac().query(QStringLiteral("SELECT * FROM Lineas ORDER BY ContadorLineas"));
+    const char* esperado[][2] = {{"33.335", "100.01"}, {"36.663", "109.99"}, {"0.333", "1.00"}};
+    ASSERT_EQ(l.recordCount(), 3);
+    std::vector<ImportesFactura::LineaGenerada> mismas;
+    for (const auto& e : esperado) {
+        EXPECT_EQ(l.field("Cantidad").toCurrency(), C("3"));
+        EXPECT_EQ(l.field("Precio").toCurrency(), C(e[0]));
+        EXPECT_EQ(l.field("ImporteConcepto").toCurrency(), C(e[1]));
+        ImportesFactura::LineaGenerada g;
+        g.Cantidad = C("3");
+        g.ImporteConcepto = C(e[0]);
+        g.AplicaRetencion = l.field("AplicaRetencion").toString();
+        g.AplicaIva = l.field("AplicaIva").toString();
+        mismas.push_back(g);
+        l.moveNext();
+    }
+    const ImportesFactura::ImportesCabecera a =
+        ImportesFactura::CalcularImportes(mismas, {C("5"), C("21"), C("15")}).cabecera;
+    Recordset c = fac().query(QStringLiteral("SELECT * FROM Cabeceras"));
+    const std::pair<const char*, Currency> totales[] = {
+        {"BaseImponible", a.BaseImponible}, {"BaseIva", a.BaseIva},     {"BaseRetencion", a.BaseRetencion},
+        {"ImporteDescuento", a.ImporteDescuento}, {"CuotaIva", a.CuotaIva}, {"Retencion", a.Retencion},
+        {"TotalFactura", a.TotalFactura}};
+    for (const auto& [campo, valor] : totales)
+        EXPECT_EQ(c.field(QString::fromLatin1(campo)).toCurrency(), valor) << campo;
+    EXPECT_EQ(a.BaseImponible, C("211.00"));
+
+    // Plain mode: the same catalogue fee is taken at cents and no price is kept.
+    app().MostrarCantidad = QStringLiteral("No");
+    fac().execute(QStringLiteral("DELETE FROM ConceptosCliente WHERE Concepto<>'BBBB'"));
+    ParametrosGeneracion p = Parametros();
+    p.NumeroFactura = 101;
+    GeneraFactura(app(), p);
+    Recordset s = fac().query(QStringLiteral("SELECT * FROM Lineas WHERE NumeroFactura=101"));
+    ASSERT_EQ(s.recordCount(), 1);
+    EXPECT_EQ(s.field("Cantidad").toCurrency(), Currency());
+    EXPECT_EQ(s.field("Precio").toCurrency(), Currency());
+    EXPECT_EQ(s.field("ImporteConcepto").toCurrency(), C("36.66"));
+}
+
 TEST_F(GeneracionTest, AFailedHeaderLeavesNoLinesAndNoGap)
 {
     ConceptoGen("CONT", "50.00");

@@ -311,6 +311,16 @@ bool Database::fieldExists(const QString& table, const QString& field) const
 
 TableDef Database::tableDef(const QString& table) const { return requireTable(need(d_), table)->def; }
 
+void Database::checkFieldValue(const FieldDef& field, const DbValue& value)
+{
+    if (value.isNull()) {
+        if (field.required && !field.isCounter())
+            throw DbDetail::nullNotAllowed(field.name);
+        return;
+    }
+    DbDetail::toFieldValue(field, value);
+}
+
 void Database::createTable(const TableDef& def)
 {
     Connection& c = need(d_);

@@ -118,6 +118,10 @@ public:
     bool fieldExists(const QString& table, const QString& field) const;
     // Fields with their types, sizes and attributes, and indexes with their flags. 3265 when missing.
     TableDef tableDef(const QString& table) const;
+    // Checks a value against a field as a write would: 3163 text longer than the field, 3349 number
+    // out of the field's range, 3421 a value of another type, 3314 Null in a required field. Lets a
+    // long run refuse one item before it writes any of its rows.
+    static void checkFieldValue(const FieldDef& field, const DbValue& value);
     // Creates the table (3010 when it exists; 3191 when a field is named twice) and its indexes.
     void createTable(const TableDef& def);
     // ALTER TABLE ADD COLUMN; 3191 when the field exists. A counter field rebuilds the table.

@@ -160,6 +160,11 @@ QString columnSql(const FieldDef& f, bool inCreateTable)
     return sql;
 }
 
+LegacyError nullNotAllowed(const QString& field)
+{
+    return LegacyError(DbErrors::NullNotAllowed, QStringLiteral("El campo '%1' no puede contener un valor nulo.").arg(field));
+}
+
 DbValue toFieldValue(const FieldDef& f, const DbValue& v)
 {
     if (v.isNull())
@@ -489,9 +494,7 @@ LegacyError Connection::error(int rc, const QString& context) const
                                    .arg(field));
         }
         if (rc == SQLITE_CONSTRAINT_NOTNULL)
-            return LegacyError(DbErrors::NullNotAllowed,
-                               QStringLiteral("El campo '%1' no puede contener un valor nulo.")
-                                   .arg(msg.section(QStringLiteral("failed: "), 1).trimmed()));
+            return DbDetail::nullNotAllowed(msg.section(QStringLiteral("failed: "), 1).trimmed());
         return LegacyError(ErrorNumbers::DuplicateKey,
                            QStringLiteral("Los cambios solicitados en la tabla no se realizaron correctamente "
                                           "porque crearían valores duplicados en el índice o clave principal (%1).")

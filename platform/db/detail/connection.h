@@ -138,6 +138,8 @@ bool isPlainIdentifier(const QString& name);
 // The value converted to what the field stores; 3163 text too long, 3349 overflow,
 // 3421 not convertible.
 DbValue toFieldValue(const FieldDef& f, const DbValue& v);
+// 3314 for a Null written into a required field.
+LegacyError nullNotAllowed(const QString& field);
 // A column value typed by its field definition.
 DbValue readColumn(sqlite3_stmt* st, int i, const FieldDef* def);
 // The column's declaration in a CREATE TABLE / ADD COLUMN.

@@ -3,6 +3,7 @@
 #include "platform/db/detail/connection.h"
 #include "platform/db/detail/jet_ddl.h"
 #include "platform/db/detail/recordset_factory.h"
+#include "platform/db/detail/value_text.h"
 #include "platform/db/text_collation.h"
 
 #include <QFile>
@@ -318,6 +319,10 @@ void Database::checkFieldValue(const FieldDef& field, const DbValue& value)
             throw DbDetail::nullNotAllowed(field.name);
         return;
     }
+    // The usual case, a text that fits, without building the converted value.
+    if (field.type == JetType::Text && value.kind() == DbValue::Kind::Text
+        && DbValueAccess::text(value).size() <= (field.size > 0 ? field.size : 255))
+        return;
     DbDetail::toFieldValue(field, value);
 }
 

@@ -776,8 +776,29 @@ void Statement::bind(int index, const DbValue& v)
     case DbValue::Kind::Text:
     case DbValue::Kind::Date:
     case DbValue::Kind::DateTime: {
+        // The files hold UTF-8: a text bound as UTF-8 is stored without the engine's own (slower)
+        // conversion. Short texts, the usual case, are converted on the stack.
         const QString& s = DbValueAccess::text(v);
-        rc = sqlite3_bind_text16(st_, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        char buffer[256];
+        const qsizetype n = s.size();
+        if (n * 3 <= qsizetype(sizeof buffer)) {
+            char* out = buffer;
+            const char16_t* in = reinterpret_cast<const char16_t*>(s.utf16());
+            bool ascii = true;
+            for (qsizetype k = 0; k < n; ++k) {
+                if (in[k] >= 0x80) {
+                    ascii = false;
+                    break;
+                }
+                *out++ = char(in[k]);
+            }
+            if (ascii) {
+                rc = sqlite3_bind_text(st_, index, buffer, int(n), SQLITE_TRANSIENT);
+                break;
+            }
+        }
+        const QByteArray u = s.toUtf8();
+        rc = sqlite3_bind_text(st_, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
         break;
     }
     case DbValue::Kind::Blob: {

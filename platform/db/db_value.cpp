@@ -2,6 +2,8 @@
 
 #include "platform/db/detail/value_text.h"
 
+#include "platform/core/legacy_error.h"
+
 #include <cmath>
 #include <limits>
 
@@ -30,44 +32,32 @@ std::int64_t roundHalfEven(double x)
     return static_cast<std::int64_t>(r);
 }
 
-std::optional<std::int64_t> parseCurrencyRaw(const QString& text)
+std::optional<std::int64_t> parseCurrencyRaw(const QString& text, bool* outOfRange)
 {
     QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    bool negative = false;
-    if (t.startsWith(u'-') || t.startsWith(u'+')) {
-        negative = t[0] == u'-';
+    if (t.startsWith(u'+')) {
         t.remove(0, 1);
-    }
-    const qsizetype dot = t.indexOf(u'.');
-    const QString intPart = dot < 0 ? t : t.left(dot);
-    QString fracPart = dot < 0 ? QString() : t.mid(dot + 1);
-    if (intPart.isEmpty() && fracPart.isEmpty())
-        return std::nullopt;
-    for (QChar c : intPart + fracPart) {
-        if (!c.isDigit() || c.unicode() > '9')
+        if (t.startsWith(u'-'))
             return std::nullopt;
     }
-    if (intPart.size() > 14)
-        return std::nullopt;
-    std::int64_t raw = intPart.isEmpty() ? 0 : intPart.toLongLong() * 10000;
-    if (fracPart.size() <= 4) {
-        raw += fracPart.leftJustified(4, u'0').toLongLong();
-    } else {
-        // More than four decimals: halves to even on the fifth and later digits.
-        const std::int64_t four = fracPart.left(4).toLongLong();
-        const QString rest = fracPart.mid(4);
-        const int first = rest[0].digitValue();
-        bool beyond = false;
-        for (qsizetype i = 1; i < rest.size(); ++i)
-            beyond = beyond || rest[i] != u'0';
-        std::int64_t add = 0;
-        if (first > 5 || (first == 5 && beyond) || (first == 5 && !beyond && ((raw + four) % 2 != 0)))
-            add = 1;
-        raw += four + add;
+    if (const std::optional<Currency> c = Currency::parse(t))
+        return c->raw();
+    if (outOfRange) {
+        // Digits with at most one point that still gave no amount: too large for one.
+        const QString body = t.startsWith(u'-') ? t.mid(1) : t;
+        bool digits = !body.isEmpty() && body.count(u'.') <= 1 && body != QStringLiteral(".");
+        for (QChar c : body)
+            digits = digits && (c == u'.' || (c >= u'0' && c <= u'9'));
+        *outOfRange = digits;
     }
-    return negative ? -raw : raw;
+    return std::nullopt;
+}
+
+void throwOverflow(const QString& field)
+{
+    throw LegacyError(ErrorNumbers::Overflow, field.isEmpty()
+                                                  ? QStringLiteral("Desbordamiento.")
+                                                  : QStringLiteral("Desbordamiento en el campo '%1'.").arg(field));
 }
 
 QDate parseIsoDate(const QString& s)
@@ -235,11 +225,20 @@ Currency DbValue::toCurrency() const
     case Kind::Currency:
         return Currency::fromRaw(i_);
     case Kind::Integer:
+        if (i_ > std::numeric_limits<std::int64_t>::max() / 10000 || i_ < std::numeric_limits<std::int64_t>::min() / 10000)
+            ValueText::throwOverflow(s_);
         return Currency::fromUnits(i_);
-    case Kind::Double:
-        return std::isfinite(d_) ? Currency::fromRaw(ValueText::roundHalfEven(d_ * 10000.0)) : Currency();
+    case Kind::Double: {
+        const double raw = d_ * 10000.0;
+        if (!std::isfinite(raw) || std::fabs(raw) >= 9.2e18)
+            ValueText::throwOverflow(s_);
+        return Currency::fromRaw(ValueText::roundHalfEven(raw));
+    }
     case Kind::Text: {
-        const auto raw = ValueText::parseCurrencyRaw(s_);
+        bool outOfRange = false;
+        const auto raw = ValueText::parseCurrencyRaw(s_, &outOfRange);
+        if (outOfRange)
+            ValueText::throwOverflow(QString());
         return raw ? Currency::fromRaw(*raw) : Currency();
     }
     default:

@@ -62,9 +62,23 @@ void throwOverflow(const QString& field)
 
 QDate parseIsoDate(const QString& s)
 {
-    if (s.size() < 10)
+    // "yyyy-MM-dd" read by hand: dates are read by the thousand, and the format parser is slow.
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
         return {};
-    return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    const auto digits = [&](int from, int count) {
+        int n = 0;
+        for (int k = from; k < from + count; ++k) {
+            const char16_t c = s[k].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    if (y < 0 || m < 0 || d < 0 || !QDate::isValid(y, m, d))
+        return {};
+    return QDate(y, m, d);
 }
 
 QDateTime parseIsoDateTime(const QString& s)
@@ -82,7 +96,18 @@ QDateTime parseIsoDateTime(const QString& s)
     return QDateTime(d, t);
 }
 
-QString isoDate(QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString isoDate(QDate d)
+{
+    const int y = d.year();
+    if (y < 0 || y > 9999)
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    const char16_t t[10] = {char16_t(u'0' + y / 1000),         char16_t(u'0' + y / 100 % 10),
+                            char16_t(u'0' + y / 10 % 10),      char16_t(u'0' + y % 10),
+                            u'-',                              char16_t(u'0' + d.month() / 10),
+                            char16_t(u'0' + d.month() % 10),   u'-',
+                            char16_t(u'0' + d.day() / 10),     char16_t(u'0' + d.day() % 10)};
+    return QString(reinterpret_cast<const QChar*>(t), 10);
+}
 
 QString isoDateTime(const QDateTime& dt)
 {

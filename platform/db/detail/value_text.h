@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace ValueText {
@@ -30,10 +31,13 @@ public:
     static const QString& text(const DbValue& v) { return v.s_; }
     static const QByteArray& blob(const DbValue& v) { return v.b_; }
     static DbValue makeCurrencyRaw(std::int64_t raw) { return DbValue(Currency::fromRaw(raw)); }
-    // A number read from a field keeps the field's name, for the message of a conversion that fails.
+    // A number read from a field that cannot be an amount keeps the field's name, for the message
+    // of toCurrency; any other value is returned as it is.
     static DbValue fromField(DbValue v, const QString& field)
     {
-        if (v.kind_ == DbValue::Kind::Integer || v.kind_ == DbValue::Kind::Double)
+        constexpr std::int64_t maxUnits = std::numeric_limits<std::int64_t>::max() / 10000;
+        if ((v.kind_ == DbValue::Kind::Integer && (v.i_ > maxUnits || v.i_ < -maxUnits))
+            || (v.kind_ == DbValue::Kind::Double && !(v.d_ > -9.2e14 && v.d_ < 9.2e14)))
             v.s_ = field;
         return v;
     }

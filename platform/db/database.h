@@ -3,7 +3,7 @@
 // key is empty, as the scratch database is), with the engine's table and index definitions, SQL
 // statements with bound parameters, table cursors and transactions.
 //
-// Every failure is thrown as LegacyError with the original engine's number:
+// Every failure is thrown as LegacyError with the legacy number that callers branch on:
 //   53 file not found (open without create) · 3204 database exists (create) · 3045 file in use
 //   (exclusive opening against other users, or the reverse) · 3260 busy or locked (after waiting
 //   2 seconds) · 3343 not a database, or a wrong or missing key · 3049 damaged · 3265 no such table,
@@ -140,7 +140,7 @@ public:
     // comparison with a model, not enforced).
     void createIndex(const QString& table, const IndexDef& index);
     void dropIndex(const QString& table, const QString& index);
-    // The original engine's definition statements, translated: CREATE TABLE [t] ([f] TEXT(50), ...),
+    // Definition statements in the engine's own dialect, translated: CREATE TABLE [t] ([f] TEXT(50), ...),
     // ALTER TABLE [t] ADD COLUMN [f] type, ALTER TABLE [t] DROP COLUMN [f], DROP TABLE [t],
     // CREATE [UNIQUE] INDEX [i] ON [t] (f1, f2 DESC) [WITH PRIMARY] [DISALLOW NULL],
     // DROP INDEX [i] ON [t]. Anything else runs as SQL.

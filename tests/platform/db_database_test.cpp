@@ -188,7 +188,7 @@ TEST_F(DbFiles, TableDefinitionsKeepTheEngineTypesSizesAndIndexFlags)
     EXPECT_TRUE(db.tableDef("ConceptosGenerales").index("clave")->primary);
 }
 
-TEST_F(DbFiles, DefinitionStatementsOfTheOriginalEngineAreTranslated)
+TEST_F(DbFiles, DefinitionStatementsInTheEnginesDialectAreTranslated)
 {
     Database db = Database::create(file("ddl.mdb"), kKey);
     db.executeDefinition("CREATE TABLE [Representantes] (Nif TEXT(9),Apellido1 TEXT(50),Nominal CURRENCY,"

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -131,17 +132,31 @@ sqlite3* openBare(const QString& path)
     return db;
 }
 
-// The bare loop converts each text to UTF-8 once and binds it without a copy.
+// The bare loop writes each row's texts as UTF-8 into one stack buffer and binds them without a
+// copy: no allocation beyond making the row's values.
 void insertBare(sqlite3* db, sqlite3_stmt* st, int first, int count)
 {
+    QStringEncoder utf8(QStringConverter::Utf8);
     for (int i = first; i < first + count; ++i) {
         const Line l = lineFor(i);
-        const QByteArray texts[] = {l.codigo.toUtf8(),      l.canal.toUtf8(),     l.fecha.toString(Qt::ISODate).toUtf8(),
-                                    l.concepto.toUtf8(),    l.descripcion.toUtf8(), l.retencion.toUtf8(),
-                                    l.iva.toUtf8()};
-        const int textAt[] = {2, 3, 5, 6, 7, 13, 14};
-        for (int k = 0; k < 7; ++k)
-            sqlite3_bind_text(st, textAt[k], texts[k].constData(), int(texts[k].size()), SQLITE_STATIC);
+        char buffer[2048];
+        char* p = buffer;
+        const auto bindText = [&](int at, QStringView text) {
+            char* start = p;
+            p = utf8.appendToBuffer(p, text);
+            sqlite3_bind_text(st, at, start, int(p - start), SQLITE_STATIC);
+        };
+        bindText(2, l.codigo);
+        bindText(3, l.canal);
+        {
+            char* start = p;
+            p += std::snprintf(p, 11, "%04d-%02d-%02d", l.fecha.year(), l.fecha.month(), l.fecha.day());
+            sqlite3_bind_text(st, 5, start, int(p - start), SQLITE_STATIC);
+        }
+        bindText(6, l.concepto);
+        bindText(7, l.descripcion);
+        bindText(13, l.retencion);
+        bindText(14, l.iva);
         sqlite3_bind_int64(st, 1, 0);
         sqlite3_bind_int64(st, 4, l.numero);
         sqlite3_bind_int64(st, 8, l.cantidad.raw());

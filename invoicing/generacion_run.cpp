@@ -65,7 +65,7 @@ struct ConceptoGen {
 };
 
 struct ConceptoCli {
-    QString Concepto, Periodicidad;
+    QString Concepto, Periodicidad;  // the periodicity upper-cased
     Currency ImporteParticularConcepto, PorcentajeDescuento, ImporteSuplidos, CantidadParticular;
 };
 
@@ -367,10 +367,17 @@ void Generacion::LeerConceptosCliente()
         QStringLiteral("SELECT Codigo, Concepto, Periodicidad, ImporteParticularConcepto, PorcentajeDescuento, "
                        "ImporteSuplidos, CantidadParticular FROM [ConceptosCliente] WHERE Asesor=? AND "
                        "Codigo BETWEEN ? AND ? ORDER BY Codigo, Concepto"),
-        {app_.AsesorActual, p_.CodigoI, p_.CodigoF}, [&](const Recordset& row) {
-            conceptos_[ClaveCliente(Texto(row.field(0)))].push_back(
-                ConceptoCli{Texto(row.field(1)), Texto(row.field(2)), row.field(3).toCurrency(),
-                            row.field(4).toCurrency(), row.field(5).toCurrency(), row.field(6).toCurrency()});
+        {app_.AsesorActual, p_.CodigoI, p_.CodigoF}, [&, lista = static_cast<std::vector<ConceptoCli>*>(nullptr),
+                                                      codigo = QString()](const Recordset& row) mutable {
+            // The rows come by client: the client's list is looked up once.
+            const QString este = Texto(row.field(0));
+            if (!lista || este != codigo) {
+                codigo = este;
+                lista = &conceptos_[ClaveCliente(este)];
+            }
+            lista->push_back(ConceptoCli{Texto(row.field(1)), Texto(row.field(2)).toUpper(), row.field(3).toCurrency(),
+                                         row.field(4).toCurrency(), row.field(5).toCurrency(),
+                                         row.field(6).toCurrency()});
             return true;
         });
 }
@@ -446,7 +453,7 @@ void Generacion::GeneraConceptosCliente(const Cliente& c, const QString& clave, 
     }
     for (const ConceptoCli& cc : *it) {
         if (filtroPeriodicidad_) {
-            const QString clase = cc.Periodicidad.toUpper();
+            const QString& clase = cc.Periodicidad;
             bool tomar = false;
             for (const QString& p : periodicidades_) {
                 if (!p.isEmpty() && p == clase) {
@@ -698,7 +705,12 @@ void Generacion::CalculaGrabaFactura(Database& bd, const FacturaPendiente& f, st
         }
 
         fase = QStringLiteral("Cabeceras");
+        // The client's fields are asked for in the order the client query read them: the next one
+        // is found without a lookup.
+        int siguiente = 0;
         const auto lector = [&](const QString& campo) {
+            if (siguiente < kNumCamposCliente && campo == QLatin1String(kCamposCliente[siguiente]))
+                return c.textos[siguiente++];
             const int i = IndiceCampoCliente(campo);
             return i >= 0 ? c.textos[i] : QString();
         };
@@ -713,13 +725,13 @@ void Generacion::CalculaGrabaFactura(Database& bd, const FacturaPendiente& f, st
         h[k++] = fechaFacturaBd_;
         for (auto& [campo, valor] : ImportesFactura::DatosClienteFactura(lector))
             h[k++] = std::move(valor);
-        for (DbValue valor : {DbValue(c.porcentajes.PorcentajeDescuento), DbValue(c.porcentajes.PorcentajeRetencion),
-                              DbValue(c.porcentajes.PorcentajeIVA), DbValue(c.BancoAsesorRemesa),
-                              DbValue(a.BaseImponible), DbValue(a.BaseIva), DbValue(a.BaseRetencion),
-                              DbValue(a.ImporteDescuento), DbValue(a.BaseDescuento), DbValue(a.CuotaIva),
-                              DbValue(a.Suplidos), DbValue(a.ProvisionFondos), DbValue(a.Retencion),
-                              DbValue(a.TotalFactura)})
-            h[k++] = std::move(valor);
+        h[k++] = c.porcentajes.PorcentajeDescuento;
+        h[k++] = c.porcentajes.PorcentajeRetencion;
+        h[k++] = c.porcentajes.PorcentajeIVA;
+        h[k++] = c.BancoAsesorRemesa;
+        for (Currency importe : {a.BaseImponible, a.BaseIva, a.BaseRetencion, a.ImporteDescuento, a.BaseDescuento,
+                                 a.CuotaIva, a.Suplidos, a.ProvisionFondos, a.Retencion, a.TotalFactura})
+            h[k++] = importe;
         for (const QString* rotulo : {&a.HonorariosTxt, &a.ProvisionesTxt, &a.SuplidosTxt, &a.IvaTxt,
                                       &a.RetencionTxt, &a.DescuentoTxt})
             h[k++] = *rotulo;

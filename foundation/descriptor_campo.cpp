@@ -22,7 +22,7 @@ const QString& ListaTipoAdeudo()
     return s;
 }
 
-// The value of a run of leading digits, as the "0" & text reading of the original: blanks are
+// The value of a run of leading digits, as reading "0" & text as a number gives it: blanks are
 // skipped, anything else ends the number.
 qint64 EnteroInicial(const QString& texto)
 {

@@ -53,7 +53,8 @@ public:
     bool isNull() const { return kind_ == Kind::Null; }
 
     // Conversions never throw: a value that does not convert gives 0, an empty text or an invalid
-    // date.
+    // date. The one exception is toCurrency of a number beyond the range of an amount: it throws
+    // LegacyError 6 (naming the field a value was read from) rather than give a wrong amount.
     // Text: as stored; numbers in C form ("12.5"); Currency as Currency::toString(); dates ISO;
     // Null "".
     QString toString() const;

@@ -1,0 +1,127 @@
+// The updater's installation: only the listed files change, all of them or none.
+
+#include "tests/support/test_env.h"
+#include "tests/utilities/paquete_prueba.h"
+#include "utilities/instalar_actualizacion.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace paquete_prueba;
+
+namespace {
+
+const Claves kClaves = Claves::Nuevas();
+
+std::map<QString, QByteArray> Contenido(const QString& carpeta)
+{
+    std::map<QString, QByteArray> r;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        QFile f(ruta);
+        f.open(QIODevice::ReadOnly);
+        r[ruta.mid(carpeta.size())] = f.readAll();
+    }
+    return r;
+}
+
+void Escribir(const QString& ruta, const QByteArray& datos)
+{
+    QDir().mkpath(QFileInfo(ruta).path());
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(datos);
+}
+
+class InstalarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        programa = carpetas.root() + QStringLiteral("programa/");
+        for (const char* n : {"Qox2023", "Vro2023", "2023/QOX23.HTM", "2023/QOX23.INI", "Datos/GEN23.MDB",
+                              "Datos/QOX23.MDB", "Datos/Seguridad/Seguridad.Vro", "QOXMOD.INI"})
+            Escribir(programa + QLatin1String(n), QByteArray("antes ") + n);
+        paquete = carpetas.root() + QStringLiteral("vroqox.upd");
+        Escribir(paquete, Paquete(nuevos, kClaves));
+    }
+
+    TempFolders carpetas;
+    QString programa;
+    QString paquete;
+    const std::vector<Entrada> nuevos = {
+        {QStringLiteral("Qox2023"), "Qox nuevo", true},
+        {QStringLiteral("Vro2023"), "Vro nuevo", true},
+        {QStringLiteral("2023/QOX23.HTM"), "ayuda nueva"},
+        {QStringLiteral("2023/plantillas/Norma19.Xml"), "plantilla nueva"},
+    };
+};
+
+}  // namespace
+
+TEST_F(InstalarTest, TheListedFilesAreReplacedAndTheDataFolderAndOtherFilesStayAsTheyWere)
+{
+    auto esperado = Contenido(programa);
+    for (const Entrada& e : nuevos)
+        esperado[e.ruta] = e.contenido;
+
+    const auto r = InstalarActualizacion::Instalar(paquete, programa, kClaves.publica);
+    ASSERT_TRUE(r.instalada) << qPrintable(r.detalle);
+    EXPECT_EQ(r.mensaje(),
+              QStringLiteral("La actualización se ha instalado correctamente. Inicie de nuevo la aplicación."));
+    // Nothing else: no temporaries or replaced files are left behind.
+    EXPECT_EQ(Contenido(programa), esperado);
+    EXPECT_TRUE(QFileInfo(programa + "Qox2023").isExecutable());
+    EXPECT_FALSE(QFileInfo(programa + "2023/QOX23.HTM").isExecutable());
+}
+
+TEST_F(InstalarTest, AFailureAfterHalfTheFilesPutsEveryOldFileBack)
+{
+    const auto antes = Contenido(programa);
+    for (int corte : {0, 2, 3}) {
+        SCOPED_TRACE(corte);
+        InstalarActualizacion::Opciones o;
+        o.antesDeReemplazar = [corte](int i) { return i != corte; };
+        const auto r = InstalarActualizacion::Instalar(paquete, programa, kClaves.publica, o);
+        EXPECT_FALSE(r.instalada);
+        EXPECT_EQ(r.mensaje(),
+                  QStringLiteral("No se ha podido instalar la actualización. La aplicación no se ha modificado."));
+        EXPECT_EQ(Contenido(programa), antes);
+        EXPECT_FALSE(QFileInfo::exists(programa + "2023/plantillas"));  // the folder it made is gone
+    }
+}
+
+TEST_F(InstalarTest, APathThroughALinkInTheProgramFolderIsRefusedBeforeAnythingIsWritten)
+{
+    const QString fuera = carpetas.root() + QStringLiteral("fuera/");
+    QDir().mkpath(fuera);
+    QDir(programa + "2023").removeRecursively();
+    ASSERT_TRUE(QFile::link(fuera, programa + "2023"));
+    const auto antes = Contenido(programa);
+    const auto r = InstalarActualizacion::Instalar(paquete, programa, kClaves.publica);
+    EXPECT_FALSE(r.instalada);
+    EXPECT_EQ(Contenido(programa), antes);
+    EXPECT_TRUE(QDir(fuera).isEmpty());
+}
+
+TEST_F(InstalarTest, AMissingPackageOrProgramFolderInstallsNothing)
+{
+    EXPECT_FALSE(InstalarActualizacion::Instalar(paquete + "x", programa, kClaves.publica).instalada);
+    EXPECT_FALSE(InstalarActualizacion::Instalar(paquete, programa + "no/", kClaves.publica).instalada);
+}
+
+TEST(EsperarFinProceso, WaitsForTheProcessToEndAndGivesUpAfterTheTime)
+{
+    QProcess p;
+    p.start(QStringLiteral("sleep"), {QStringLiteral("5")});
+    ASSERT_TRUE(p.waitForStarted());
+    EXPECT_FALSE(InstalarActualizacion::EsperarFinProceso(p.processId(), 200));
+    p.kill();
+    p.waitForFinished();
+    EXPECT_TRUE(InstalarActualizacion::EsperarFinProceso(p.processId(), 2000));
+}

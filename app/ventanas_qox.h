@@ -12,6 +12,7 @@
 #include "foundation/principal_opciones.h"
 #include "invoicing/generacion_fac.h"
 #include "invoicing/ver_factura.h"
+#include "utilities/ui/actualizar_version.h"
 
 inline void InstalarVentanas(VentanasPrincipal& v)
 {
@@ -24,4 +25,6 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.TelEmail = AbrirModal<TelEmail>;
     v.GeneracionFac = AbrirModal<GeneracionFac::GeneracionFac>;
     v.VerFactura = AbrirModal<VerFactura>;
+    v.ActualizacionManual = Actualizaciones::OpcionActualizacionManual;
+    v.ActualizacionAutomatica = Actualizaciones::OpcionActualizacionAutomatica;
 }

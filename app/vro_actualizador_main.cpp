@@ -6,17 +6,32 @@
 #include "utilities/instalar_actualizacion.h"
 
 #include <QApplication>
-#include <QStringList>
+#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The folder of this executable, without needing an application object.
+QString CarpetaPropia()
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+}
+
+bool HayEscritorio()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication qapp(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VroActualizador"));
-    const QStringList args = QApplication::arguments().mid(1);
-    bool pidCorrecto = false;
-    const qint64 pid = args.size() == 2 ? args[1].toLongLong(&pidCorrecto) : 0;
-    if (!pidCorrecto) {
+    char* fin = nullptr;
+    const long long pid = argc == 3 ? std::strtoll(argv[2], &fin, 10) : 0;
+    if (argc != 3 || !fin || *fin != '\0' || pid <= 0) {
         std::fprintf(stderr, "Uso: VroActualizador <paquete> <pid>\n");
         return 2;
     }
@@ -25,11 +40,15 @@ int main(int argc, char** argv)
     if (!InstalarActualizacion::EsperarFinProceso(pid, 120000))
         r.detalle = QStringLiteral("la aplicación sigue abierta");
     else
-        r = InstalarActualizacion::Instalar(args[0], QApplication::applicationDirPath(),
+        r = InstalarActualizacion::Instalar(QFile::decodeName(argv[1]), CarpetaPropia(),
                                             PaqueteActualizacion::ClavePublicaCompilada());
     if (!r.detalle.isEmpty())
         std::fprintf(stderr, "VroActualizador: %s\n", qPrintable(r.detalle));
-    QtPrompter prompter;
-    prompter.ask({r.mensaje(), MsgButtons::Ok, r.instalada ? MsgIcon::Information : MsgIcon::Exclamation});
+    std::fprintf(stderr, "%s\n", qPrintable(r.mensaje()));
+    if (HayEscritorio()) {
+        QApplication qapp(argc, argv);
+        QtPrompter prompter;
+        prompter.ask({r.mensaje(), MsgButtons::Ok, r.instalada ? MsgIcon::Information : MsgIcon::Exclamation});
+    }
     return r.instalada ? 0 : 1;
 }

@@ -120,8 +120,42 @@ TEST(EsperarFinProceso, WaitsForTheProcessToEndAndGivesUpAfterTheTime)
     QProcess p;
     p.start(QStringLiteral("sleep"), {QStringLiteral("5")});
     ASSERT_TRUE(p.waitForStarted());
-    EXPECT_FALSE(InstalarActualizacion::EsperarFinProceso(p.processId(), 200));
+    const qint64 pid = p.processId();
+    EXPECT_FALSE(InstalarActualizacion::EsperarFinProceso(pid, 200));
     p.kill();
     p.waitForFinished();
-    EXPECT_TRUE(InstalarActualizacion::EsperarFinProceso(p.processId(), 2000));
+    EXPECT_TRUE(InstalarActualizacion::EsperarFinProceso(pid, 2000));
+}
+
+TEST_F(InstalarTest, TheUpdaterProgramWithoutAKeyInItsBuildChangesNothing)
+{
+    const QString exe = qEnvironmentVariable("FENDRAL_APP_DIR") + QStringLiteral("/VroActualizador");
+    if (!QFileInfo(exe).isExecutable())
+        GTEST_SKIP() << "VroActualizador no está compilado";
+    if (!PaqueteActualizacion::ClavePublicaCompilada().isEmpty())
+        GTEST_SKIP() << "esta compilación tiene clave";
+    ASSERT_TRUE(QFile::copy(exe, programa + "VroActualizador"));
+    const auto antes = Contenido(programa);
+
+    QProcess terminado;
+    terminado.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(terminado.waitForStarted());
+    const qint64 pid = terminado.processId();
+    ASSERT_TRUE(terminado.waitForFinished());
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        entorno.remove(QString::fromLatin1(v));
+    QProcess p;
+    p.setProcessEnvironment(entorno);
+    p.start(programa + "VroActualizador", {paquete, QString::number(pid)});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString salida = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(salida.contains(PaqueteActualizacion::kMensajeSinClave)) << qPrintable(salida);
+    EXPECT_TRUE(salida.contains(InstalarActualizacion::kMensajeNoInstalada)) << qPrintable(salida);
+    EXPECT_EQ(Contenido(programa), antes);
+
+    p.start(programa + "VroActualizador", {paquete});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 2);
 }

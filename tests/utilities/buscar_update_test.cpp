@@ -218,3 +218,13 @@ TEST_F(BuscarUpdateTest, AnAutomaticUpdateFromTheMainWindowStartsTheUpdaterAndEn
     EXPECT_EQ(RutinasGen::LeerIni(app(), app().FicheroIni, "Actualizaciones", "EjecutarEXE"),
               QStringLiteral("pendiente"));
 }
+
+TEST_F(BuscarUpdateTest, F1InTheFieldOpensTheHelpPage)
+{
+    Escribir(app().PathAplicacion + "2023/QOX23.HTM", "<html></html>");
+    BuscarUpdate w(app(), nullptr, kClaves.publica);
+    MostrarVentana(w);
+    QTest::keyClick(w.Cmp[0], Qt::Key_F1);
+    ASSERT_EQ(t->launcher->opened.size(), 1u);
+    EXPECT_EQ(t->launcher->opened[0], QUrl::fromLocalFile(app().PathAplicacion + "2023/QOX23.HTM"));
+}

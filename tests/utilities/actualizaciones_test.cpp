@@ -20,19 +20,7 @@ namespace {
 const Claves kClaves = Claves::Nuevas();
 const Claves kOtras = Claves::Nuevas();
 
-QByteArray Leer(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
-void Escribir(const QString& ruta, const QByteArray& datos)
-{
-    QDir().mkpath(QFileInfo(ruta).path());
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(datos);
-}
 
 QByteArray BuenPaquete() { return Paquete({{QStringLiteral("Qox2023"), "nuevo", true}}, kClaves); }
 

@@ -27,13 +27,6 @@ namespace {
 
 const Claves kClaves = Claves::Nuevas();
 
-void Escribir(const QString& ruta, const QByteArray& datos)
-{
-    QDir().mkpath(QFileInfo(ruta).path());
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(datos);
-}
 
 QByteArray BuenPaquete() { return Paquete({{QStringLiteral("Qox2023"), "nuevo", true}}, kClaves); }
 
@@ -46,6 +39,17 @@ protected:
         app().PathAplicacion = t->folders.root() + QStringLiteral("app/");
         Escribir(app().PathAplicacion + "VroActualizador", "#!");
         RutinasGen::EscribirIni(app(), app().FicheroIni, "Actualizaciones", "EjecutarEXE", "pendiente");
+    }
+    // The window's answer when it is shown: the path typed and "&Aceptar" pressed.
+    static std::function<int(QDialog&)> Aceptar(const QString& ruta)
+    {
+        return [ruta](QDialog& d) {
+            auto& w = static_cast<BuscarUpdate&>(d);
+            MostrarVentana(w);
+            w.Cmp[0]->setText(ruta);
+            w.CmOp[1]->click();
+            return w.result();
+        };
     }
     QString Vro(const QString& nombre = QStringLiteral("VROQOX.VRO"))
     {
@@ -149,13 +153,7 @@ TEST_F(BuscarUpdateTest, AManualUpdateFromTheMainWindowEndsTheProgramAndTheExitS
     p.LbOp_Click(21);
     EXPECT_EQ(fin.count(), 0);
 
-    prompter().onDialog(QStringLiteral("BuscarUpdate"), [&](QDialog& d) {
-        auto& w = static_cast<BuscarUpdate&>(d);
-        MostrarVentana(w);
-        w.Cmp[0]->setText(ruta);
-        w.CmOp[1]->click();
-        return w.result();
-    });
+    prompter().onDialog(QStringLiteral("BuscarUpdate"), Aceptar(ruta));
     p.LbOp_Click(21);
     EXPECT_EQ(fin.count(), 1);
     EXPECT_TRUE(prompter().shown().empty());  // no exit question
@@ -175,13 +173,7 @@ TEST_F(BuscarUpdateTest, WithoutTheUpdaterTheProgramStaysOpen)
     Principal p(app(), VentanasPrincipal{});
     p.CierreProgramado = false;
     QSignalSpy fin(&p, &Principal::programaTerminado);
-    prompter().onDialog(QStringLiteral("BuscarUpdate"), [&](QDialog& d) {
-        auto& w = static_cast<BuscarUpdate&>(d);
-        MostrarVentana(w);
-        w.Cmp[0]->setText(ruta);
-        w.CmOp[1]->click();
-        return w.result();
-    });
+    prompter().onDialog(QStringLiteral("BuscarUpdate"), Aceptar(ruta));
     prompter().expect(QStringLiteral("No se encuentra el fichero: ") + app().PathAplicacion + "VroActualizador");
     Actualizaciones::ActualizarManual(p, kClaves.publica);
     EXPECT_EQ(fin.count(), 0);

@@ -14,24 +14,6 @@
 
 using namespace paquete_prueba;
 
-namespace {
-
-void Escribir(const QString& ruta, const QByteArray& datos)
-{
-    QDir().mkpath(QFileInfo(ruta).path());
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(datos);
-}
-
-QByteArray Leer(const QString& ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-}  // namespace
-
 class HerramientaTest : public AppTest {};
 
 TEST_F(HerramientaTest, TheScriptsPackageAndVroFormAreTakenAndInstalled)

@@ -18,26 +18,7 @@ namespace {
 
 const Claves kClaves = Claves::Nuevas();
 
-std::map<QString, QByteArray> Contenido(const QString& carpeta)
-{
-    std::map<QString, QByteArray> r;
-    QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString ruta = it.next();
-        QFile f(ruta);
-        f.open(QIODevice::ReadOnly);
-        r[ruta.mid(carpeta.size())] = f.readAll();
-    }
-    return r;
-}
 
-void Escribir(const QString& ruta, const QByteArray& datos)
-{
-    QDir().mkpath(QFileInfo(ruta).path());
-    QFile f(ruta);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(datos);
-}
 
 class InstalarTest : public ::testing::Test {
 protected:

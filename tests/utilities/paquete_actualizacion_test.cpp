@@ -28,19 +28,6 @@ std::vector<Entrada> Ficheros()
             {QStringLiteral("2023/QOX23.HTM"), QByteArray("<html>ayuda nueva</html>")}};
 }
 
-// Every file of a folder with its content.
-std::map<QString, QByteArray> Contenido(const QString& carpeta)
-{
-    std::map<QString, QByteArray> r;
-    QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString ruta = it.next();
-        QFile f(ruta);
-        f.open(QIODevice::ReadOnly);
-        r[ruta.mid(carpeta.size())] = f.readAll();
-    }
-    return r;
-}
 
 struct Caso {
     const char* nombre;

@@ -1,12 +1,16 @@
 #pragma once
 // Update packages made by the tests: a throwaway key pair, a tar.gz written with libarchive
 // (plain files, links, any manifest) and the signed header, in the same layout the tools script
-// writes.
+// writes; and the small file helpers the update tests share.
 
 #include "utilities/paquete_actualizacion.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +19,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
 #include <sodium.h>
 #include <vector>
 
@@ -129,6 +135,33 @@ inline QByteArray FormaVro(const QByteArray& paquete)
     QByteArray invertido = paquete;
     std::reverse(invertido.begin(), invertido.end());
     return invertido + QByteArrayLiteral("\r\n");
+}
+
+// Files: the whole content ("" when it cannot be read), a write that makes the folders, and every
+// file below a folder with its content (paths relative to the folder).
+inline QByteArray Leer(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void Escribir(const QString& ruta, const QByteArray& datos)
+{
+    QDir().mkpath(QFileInfo(ruta).path());
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(datos);
+}
+
+inline std::map<QString, QByteArray> Contenido(const QString& carpeta)
+{
+    std::map<QString, QByteArray> r;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        r[ruta.mid(carpeta.size())] = Leer(ruta);
+    }
+    return r;
 }
 
 }  // namespace paquete_prueba

@@ -90,11 +90,12 @@ TEST_F(ManualTest, AGoodFileIsRestoredBesideItselfAndRememberedWithoutItsEnding)
     QDir().mkpath(app().locations.windowsDir);
     for (const QString& nombre : {QStringLiteral("VROQOX.VRO"), QStringLiteral("vroqox.vro")}) {
         const QString ruta = t->folders.root() + nombre;
-        Escribir(ruta, FormaVro(BuenPaquete()));
+        const QByteArray paquete = BuenPaquete();
+        Escribir(ruta, FormaVro(paquete));
         const auto p = Actualizaciones::Preparar(app(), ruta, kClaves.publica);
         EXPECT_TRUE(p.mensaje.isEmpty()) << qPrintable(p.mensaje);
         EXPECT_EQ(p.paquete, ruta + QStringLiteral(".exe"));
-        EXPECT_EQ(Leer(p.paquete), BuenPaquete() + "\r\n");
+        EXPECT_EQ(Leer(p.paquete), paquete + "\r\n");
         EXPECT_EQ(RutinasGen::LeerIni(app(), app().FicheroIni, "General", "PathActualizacionQOX"), p.paquete);
         EXPECT_EQ(Actualizaciones::RutaInicial(app()), ruta);
     }

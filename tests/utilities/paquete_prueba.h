@@ -79,6 +79,7 @@ inline QByteArray TarGz(const std::vector<Entrada>& entradas)
     size_t usado = 0;
     archive* a = archive_write_new();
     archive_write_add_filter_gzip(a);
+    archive_write_set_options(a, "gzip:!timestamp");  // the same entries give the same bytes
     archive_write_set_format_pax_restricted(a);
     archive_write_open_memory(a, salida.data(), size_t(salida.size()), &usado);
     for (const Entrada& e : entradas) {

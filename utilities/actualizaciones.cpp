@@ -6,7 +6,6 @@
 #include "utilities/descargador.h"
 #include "utilities/paquete_actualizacion.h"
 #include "foundation/ejecutar_exe.h"
-#include "foundation/rutinas_gen_correo.h"
 #include "platform/core/legacy_error.h"
 #include "platform/ui/cursor.h"
 
@@ -170,7 +169,8 @@ void OfrecerPaginaWeb(AppState& app, int codigo, const AccionesAutomatica& accio
     Cursor::Normal();
     if (!app.prompter().yesNo(TextoFallo(), MsgIcon::Question, TituloFallo(codigo)))
         return;
-    RutinasGen::AbrirPaginaWeb(app, PaginaClientes(app));
+    if (acciones.abrirPaginaWeb)
+        acciones.abrirPaginaWeb(PaginaClientes(app));
     acciones.cerrarPrograma();
 }
 

@@ -86,6 +86,8 @@ QString PaginaClientes(const AppState& app);
 struct AccionesAutomatica {
     // Shows the busy box; it closes when the returned object is released.
     std::function<std::shared_ptr<void>()> mostrarEnProceso;
+    // Opens a web page with the desktop's browser (a failure is told to the user).
+    std::function<void(const QString& direccion)> abrirPaginaWeb;
     // Closes the program without starting anything more.
     std::function<void()> cerrarPrograma;
 };

@@ -160,6 +160,7 @@ protected:
             ++ocupado;
             return std::shared_ptr<void>();
         };
+        acciones.abrirPaginaWeb = [this](const QString& d) { paginas << d; };
         acciones.cerrarPrograma = [this] { ++cerrado; };
     }
     void Ejecutar(const QByteArray& clave = kClaves.publica)
@@ -172,6 +173,7 @@ protected:
     Actualizaciones::AccionesAutomatica acciones;
     int ocupado = 0;
     int cerrado = 0;
+    QStringList paginas;
 };
 
 }  // namespace
@@ -202,8 +204,7 @@ TEST_F(AutomaticaTest, AFailedDownloadAsksWithItsCodeAndYesOpensThePageAndCloses
                                      "¿Desea descargar la actualización desde nuestra página Web?\r\n\r\n"),
                       MsgAnswer::Yes, QStringLiteral("Actualizar versión  (ID 404)"));
     Ejecutar();
-    ASSERT_EQ(t->launcher->opened.size(), 1u);
-    EXPECT_EQ(t->launcher->opened[0], QUrl("https://actualiza.example.net/clientes.html"));
+    EXPECT_EQ(paginas, QStringList{"https://actualiza.example.net/clientes.html"});
     EXPECT_TRUE(t->launcher->starts.empty());
     EXPECT_EQ(cerrado, 1);
 }
@@ -213,7 +214,7 @@ TEST_F(AutomaticaTest, NoGoesOnWithTheProgramOpen)
     descargador.codigo = 3;  // host not found
     prompter().expect(QStringLiteral("No se ha podido descargar"), MsgAnswer::No, QStringLiteral("(ID 3)"));
     Ejecutar();
-    EXPECT_TRUE(t->launcher->opened.empty());
+    EXPECT_TRUE(paginas.isEmpty());
     EXPECT_TRUE(t->launcher->starts.empty());
     EXPECT_EQ(cerrado, 0);
 }

@@ -220,3 +220,21 @@ TEST_F(BuscarUpdateTest, F1InTheFieldOpensTheHelpPage)
     ASSERT_EQ(t->launcher->opened.size(), 1u);
     EXPECT_EQ(t->launcher->opened[0], QUrl::fromLocalFile(app().PathAplicacion + "2023/QOX23.HTM"));
 }
+
+TEST_F(BuscarUpdateTest, AFailedAutomaticDownloadOpensTheMakersPageOnYes)
+{
+    class SinRed : public Descargador {
+    public:
+        int Descargar(const QUrl&, const QString&) override { return 3; }
+    } descargador;
+    Principal p(app(), VentanasPrincipal{});
+    p.CierreProgramado = false;
+    QSignalSpy fin(&p, &Principal::programaTerminado);
+    prompter().expect(QStringLiteral("¿Desea descargar la actualización desde nuestra página Web?"), MsgAnswer::Yes,
+                      QStringLiteral("Actualizar versión  (ID 3)"));
+    Actualizaciones::ActualizarAutomatica(p, descargador, kClaves.publica);
+    ASSERT_EQ(t->launcher->opened.size(), 1u);
+    EXPECT_EQ(t->launcher->opened[0], QUrl("https://www.example.com/clientes.html"));
+    EXPECT_EQ(fin.count(), 1);
+    EXPECT_TRUE(t->launcher->starts.empty());
+}

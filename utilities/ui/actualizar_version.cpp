@@ -4,6 +4,7 @@
 #include "foundation/ayuda.h"
 #include "foundation/ejecutar_exe.h"
 #include "foundation/principal.h"
+#include "foundation/rutinas_gen_correo.h"
 #include "foundation/rutinas_gen_general.h"
 #include "utilities/actualizaciones.h"
 #include "utilities/descargador.h"
@@ -39,6 +40,7 @@ void ActualizarAutomatica(Principal& principal, Descargador& descargador, const 
     acciones.mostrarEnProceso = [&principal]() -> std::shared_ptr<void> {
         return RutinasGen::MostrarEnProceso(principal.app(), QStringLiteral("En proceso ..."), &principal);
     };
+    acciones.abrirPaginaWeb = [&principal](const QString& d) { RutinasGen::AbrirPaginaWeb(principal.app(), d); };
     acciones.cerrarPrograma = [&principal] { principal.CerrarParaActualizar(); };
     ActualizarAutomatica(principal.app(), descargador, clavePublica, acciones);
 }

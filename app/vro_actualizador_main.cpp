@@ -2,7 +2,8 @@
 // with that process id to end, checks the package again against the build's key, installs its
 // files into its own folder (all of them or none), tells the user how it went and starts nothing.
 
-#include "platform/ui/qt_prompter.h"
+#include "foundation/app_state.h"
+#include "foundation/ui/qt_prompter.h"
 #include "utilities/instalar_actualizacion.h"
 
 #include <QApplication>
@@ -47,7 +48,8 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "%s\n", qPrintable(r.mensaje()));
     if (HayEscritorio()) {
         QApplication qapp(argc, argv);
-        QtPrompter prompter;
+        AppState app;
+        QtPrompter prompter(app);
         prompter.ask({r.mensaje(), MsgButtons::Ok, r.instalada ? MsgIcon::Information : MsgIcon::Exclamation});
     }
     return r.instalada ? 0 : 1;

@@ -7,7 +7,7 @@
 #include "utilities/paquete_actualizacion.h"
 #include "foundation/ejecutar_exe.h"
 #include "platform/core/legacy_error.h"
-#include "platform/ui/cursor.h"
+#include "platform/core/cursor.h"
 
 #include <QDir>
 #include <QFile>

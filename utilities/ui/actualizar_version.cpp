@@ -1,10 +1,10 @@
 #include "utilities/ui/actualizar_version.h"
 
 #include "foundation/app_state.h"
-#include "foundation/ayuda.h"
+#include "foundation/ui/ayuda.h"
 #include "foundation/ejecutar_exe.h"
-#include "foundation/principal.h"
-#include "foundation/rutinas_gen_correo.h"
+#include "foundation/ui/principal.h"
+#include "foundation/ui/rutinas_gen_correo.h"
 #include "foundation/rutinas_gen_general.h"
 #include "utilities/actualizaciones.h"
 #include "utilities/descargador.h"

@@ -1,13 +1,13 @@
 #include "utilities/ui/buscar_update.h"
 
 #include "foundation/app_state.h"
-#include "foundation/aspecto_form.h"
-#include "foundation/ayuda.h"
-#include "foundation/imagenes_tema.h"
+#include "foundation/ui/aspecto_form.h"
+#include "foundation/ui/ayuda.h"
+#include "foundation/ui/imagenes_tema.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_ini.h"
-#include "foundation/teclado.h"
-#include "platform/ui/cursor.h"
+#include "foundation/ui/teclado.h"
+#include "platform/core/cursor.h"
 #include "utilities/actualizaciones.h"
 
 #include <QFileDialog>

@@ -8,15 +8,18 @@
 #include "foundation/rutinas_gen_ini.h"
 #include "foundation/ui/teclado.h"
 #include "platform/core/cursor.h"
+#include "platform/ui/form_builder.h"
 #include "utilities/actualizaciones.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 const QString kNombre = QStringLiteral("BuscarUpdate");
@@ -27,37 +30,42 @@ BuscarUpdate::BuscarUpdate(AppState& app, QWidget* padre, const QByteArray& clav
 {
     setObjectName(kNombre);
     setWindowTitle(QStringLiteral("Actualizador de Versiones - Manual"));
-    setFixedSize(Pixeles(7200), Pixeles(2070));
-
-    Lb[1] = new QLabel(QStringLiteral("Nombre del fichero con la actualización"), this);
-    Lb[1]->setObjectName(QStringLiteral("Lb1"));
-    Lb[1]->setGeometry(RectTwips(240, 240, 6000, 300));
+    FormBuilder f(*this);
+    Lb[1] = f.caption(QStringLiteral("Nombre del fichero con la actualización"), {}, QStringLiteral("Lb1"));
 
     ShCmp = new QFrame(this);
     ShCmp->setObjectName(QStringLiteral("ShCmp"));
     ShCmp->setFrameShape(QFrame::Box);
     ShCmp->hide();
 
-    Cmp[0] = new QLineEdit(this);
-    Cmp[0]->setObjectName(QStringLiteral("Cmp0"));
-    Cmp[0]->setGeometry(RectTwips(240, 570, 6240, 330));
+    Cmp[0] = f.lineEdit(QStringLiteral("Cmp0"), {});
+    Cmp[0]->setMinimumWidth(Pixeles(6240));
     Lb[1]->setBuddy(Cmp[0]);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(RectTwips(6600, 585, 300, 300));
+    Image1->setFixedSize(Pixeles(300), Pixeles(300));
     Image1->setToolTip(QStringLiteral(" Ctrl+B  Buscar Fichero "));
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->installEventFilter(this);
 
-    CmOp[1] = new QPushButton(QStringLiteral("&Aceptar"), this);
-    CmOp[0] = new QPushButton(QStringLiteral("&Salir"), this);
-    CmOp[1]->setGeometry(RectTwips(4200, 1320, 1260, 420));
-    CmOp[0]->setGeometry(RectTwips(5640, 1320, 1260, 420));
+    const auto botones = f.acceptCancelRow(QStringLiteral("&Salir"));
+    CmOp[1] = botones.accept;
+    CmOp[0] = botones.cancel;
     for (int i = 0; i < 2; ++i)
         CmOp[i]->setObjectName(QStringLiteral("CmOp%1").arg(i));
-    CmOp[1]->setDefault(true);
-    CmOp[0]->setAutoDefault(false);
+
+    auto* campo = new QHBoxLayout;
+    campo->addWidget(Cmp[0]);
+    campo->addSpacing(Pixeles(120));
+    campo->addWidget(Image1);
+    auto* principal = new QVBoxLayout(this);
+    principal->setContentsMargins(Pixeles(240), Pixeles(240), Pixeles(240), Pixeles(240));
+    principal->addWidget(Lb[1]);
+    principal->addLayout(campo);
+    principal->addSpacing(Pixeles(300));
+    principal->addLayout(botones.row);
+    principal->setSizeConstraint(QLayout::SetFixedSize);
     connect(CmOp[1], &QPushButton::clicked, this, &BuscarUpdate::PrepararActualizacion);
     connect(CmOp[0], &QPushButton::clicked, this, &QDialog::reject);
 
@@ -162,14 +170,12 @@ void BuscarUpdate::PrepararActualizacion()
         return;
     }
     Actualizaciones::Preparacion p;
-    Cursor::Espera();
-    const bool hecho = RutinasGen::ConReintento(app_, kNombre, QStringLiteral("PrepararActualizacion()"), c.ruta,
-                                                [&] { p = Actualizaciones::Preparar(app_, c.ruta, clave_); });
-    if (!hecho) {
-        Cursor::Normal();
-        return;
+    {
+        CursorEspera reloj;
+        if (!RutinasGen::ConReintento(app_, kNombre, QStringLiteral("PrepararActualizacion()"), c.ruta,
+                                      [&] { p = Actualizaciones::Preparar(app_, c.ruta, clave_); }))
+            return;
     }
-    Cursor::Normal();
     if (p.paquete.isEmpty()) {
         app_.prompter().info(p.mensaje);
         return;

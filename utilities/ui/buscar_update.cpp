@@ -2,8 +2,8 @@
 
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
-#include "foundation/ui/ayuda.h"
 #include "foundation/ui/imagenes_tema.h"
+#include "foundation/ui/selectores.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "foundation/ui/teclado.h"
@@ -79,7 +79,7 @@ BuscarUpdate::BuscarUpdate(AppState& app, QWidget* padre, const QByteArray& clav
 
     Teclado = new TecladoCampos(app_, this);
     Teclado->ShCmp = ShCmp;
-    Teclado->MostrarAyuda = [this] { RutinasGen::MostrarAyuda(app_); };
+    Teclado->MostrarAyuda = [this] { Selectores::PedirAyuda(app_); };
     Teclado->TeclaPropia = [this](int, QKeyEvent* ke) { return TeclaCampo(ke); };
     OpcionesCampo op;
     op.marco = true;

@@ -1,6 +1,7 @@
 // The manual update window, and both updates started from the main window's options.
 
 #include "foundation/ui/principal.h"
+#include "foundation/ui/selectores.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/test_env.h"
@@ -211,14 +212,14 @@ TEST_F(BuscarUpdateTest, AnAutomaticUpdateFromTheMainWindowStartsTheUpdaterAndEn
               QStringLiteral("pendiente"));
 }
 
-TEST_F(BuscarUpdateTest, F1InTheFieldOpensTheHelpPage)
+TEST_F(BuscarUpdateTest, F1InTheFieldOpensTheHelp)
 {
-    Escribir(app().PathAplicacion + "2023/QOX23.HTM", "<html></html>");
+    int ayudas = 0;
+    Selectores::De(app()).Ayuda = [&ayudas] { ++ayudas; };
     BuscarUpdate w(app(), nullptr, kClaves.publica);
     MostrarVentana(w);
     QTest::keyClick(w.Cmp[0], Qt::Key_F1);
-    ASSERT_EQ(t->launcher->opened.size(), 1u);
-    EXPECT_EQ(t->launcher->opened[0], QUrl::fromLocalFile(app().PathAplicacion + "2023/QOX23.HTM"));
+    EXPECT_EQ(ayudas, 1);
 }
 
 TEST_F(BuscarUpdateTest, AFailedAutomaticDownloadOpensTheMakersPageOnYes)

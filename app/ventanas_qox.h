@@ -12,6 +12,7 @@
 #include "foundation/ui/principal_opciones.h"
 #include "invoicing/ui/generacion_fac.h"
 #include "invoicing/ui/ver_factura.h"
+#include "utilities/ui/actualizar_version.h"
 
 inline void InstalarVentanas(VentanasPrincipal& v)
 {
@@ -24,4 +25,6 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.TelEmail = AbrirModal<TelEmail>;
     v.GeneracionFac = AbrirModal<GeneracionFac>;
     v.VerFactura = AbrirModal<VerFactura>;
+    v.ActualizacionManual = Actualizaciones::OpcionActualizacionManual;
+    v.ActualizacionAutomatica = Actualizaciones::OpcionActualizacionAutomatica;
 }

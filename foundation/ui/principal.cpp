@@ -31,7 +31,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -731,11 +730,8 @@ void Principal::Form_Unload()
             Cursor::Normal();
         }
         if (ActualizarAlSalir) {
-            QStringList partes = QProcess::splitCommand(ComandoActualizacion);
-            if (!partes.isEmpty()) {
-                const QString programa = partes.takeFirst();
-                app_.launcher().startDetached(programa, partes);
-            }
+            if (!ComandoActualizacion.programa.isEmpty())
+                app_.launcher().startDetached(ComandoActualizacion.programa, ComandoActualizacion.argumentos);
         } else if (!RutinasGen::LeerIni(app_, app_.FicheroIni, QStringLiteral("Actualizaciones"),
                                         QStringLiteral("EjecutarEXE"))
                         .isEmpty()) {
@@ -748,6 +744,24 @@ void Principal::Form_Unload()
     }
     Cursor::Normal();
     emit programaTerminado();
+}
+
+void Principal::ActualizarVersion(const Comando& comando)
+{
+    ActualizarAlSalir = true;
+    ComandoActualizacion = comando;
+    RutinasGen::EscribirIni(app_, app_.FicheroIni, QStringLiteral("Actualizaciones"), QStringLiteral("EjecutarEXE"),
+                            app_.PathAplicacion + QStringLiteral("Nev2023.Exe"));
+    CierreProgramado = true;
+    close();
+}
+
+void Principal::CerrarParaActualizar()
+{
+    ActualizarAlSalir = true;
+    ComandoActualizacion = {};
+    CierreProgramado = true;
+    close();
 }
 
 void Principal::AccederAplicacion(int index)

@@ -34,7 +34,12 @@ public:
     bool CierreProgramado = true;   // no exit question while true
     int AplicacionSalida = -1;      // sibling label to start at exit
     bool ActualizarAlSalir = false;
-    QString ComandoActualizacion;
+    // The program started at exit after a manual update; an empty program starts nothing.
+    struct Comando {
+        QString programa;
+        QStringList argumentos;
+    };
+    Comando ComandoActualizacion;
 
     // ---- Start-up
     // The first activation: the whole start-up; the window closes when it fails.
@@ -68,6 +73,14 @@ public:
     void AccederAplicacion(int index);
     void BuscarExesAnteriores();
     void MnExes_Click(int index);
+
+    // ---- Updates
+    // A manual update closes the program, and the exit starts `comando`; [Actualizaciones]
+    // EjecutarEXE of the settings names the income-tax program meanwhile.
+    void ActualizarVersion(const Comando& comando);
+    // The automatic update has started the updater itself: the program closes, starts nothing
+    // more and leaves EjecutarEXE as it was.
+    void CerrarParaActualizar();
 
     // ---- Theme
     void AsignarRestoColores();

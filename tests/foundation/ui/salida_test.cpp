@@ -113,7 +113,7 @@ TEST_F(SalidaTest, APendingUpdateStartsAtExitAsAnArgumentList)
     auto p = Ventana();
     p->CierreProgramado = true;
     p->ActualizarAlSalir = true;
-    p->ComandoActualizacion = QStringLiteral("\"/opt/mi programa/actualizar\" /S \"a b\"");
+    p->ComandoActualizacion = {QStringLiteral("/opt/mi programa/actualizar"), {"/S", "a b"}};
     p->close();
     ASSERT_EQ(t->launcher->starts.size(), 1u);
     EXPECT_EQ(t->launcher->starts[0].program, QStringLiteral("/opt/mi programa/actualizar"));

@@ -1,0 +1,56 @@
+// The updater of the program folder: `VroActualizador <paquete> <pid>`. It waits for the program
+// with that process id to end, checks the package again against the build's key, installs its
+// files into its own folder (all of them or none), tells the user how it went and starts nothing.
+
+#include "foundation/app_state.h"
+#include "foundation/ui/qt_prompter.h"
+#include "utilities/instalar_actualizacion.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// The folder of this executable, without needing an application object.
+QString CarpetaPropia()
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+}
+
+bool HayEscritorio()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    char* fin = nullptr;
+    const long long pid = argc == 3 ? std::strtoll(argv[2], &fin, 10) : 0;
+    if (argc != 3 || !fin || *fin != '\0' || pid <= 0) {
+        std::fprintf(stderr, "Uso: VroActualizador <paquete> <pid>\n");
+        return 2;
+    }
+
+    InstalarActualizacion::Resultado r;
+    if (!InstalarActualizacion::EsperarFinProceso(pid, 120000))
+        r.detalle = QStringLiteral("la aplicación sigue abierta");
+    else
+        r = InstalarActualizacion::Instalar(QFile::decodeName(argv[1]), CarpetaPropia(),
+                                            PaqueteActualizacion::ClavePublicaCompilada());
+    if (!r.detalle.isEmpty())
+        std::fprintf(stderr, "VroActualizador: %s\n", qPrintable(r.detalle));
+    std::fprintf(stderr, "%s\n", qPrintable(r.mensaje()));
+    if (HayEscritorio()) {
+        QApplication qapp(argc, argv);
+        AppState app;
+        QtPrompter prompter(app);
+        prompter.ask({r.mensaje(), MsgButtons::Ok, r.instalada ? MsgIcon::Information : MsgIcon::Exclamation});
+    }
+    return r.instalada ? 0 : 1;
+}

@@ -1,6 +1,7 @@
 #include "utilities/fichero_qox.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace FicheroQox {
@@ -108,15 +109,16 @@ std::string ReemplazarTodo(std::string_view texto, std::string_view buscar, std:
     std::string r;
     r.reserve(texto.size());
     std::size_t i = 0;
-    while (i < texto.size()) {
-        if (texto.compare(i, buscar.size(), buscar) == 0) {
-            r += poner;
-            i += buscar.size();
-        } else {
-            r += texto[i++];
+    for (;;) {
+        const std::size_t p = texto.find(buscar, i);
+        if (p == std::string_view::npos) {
+            r.append(texto.substr(i));
+            return r;
         }
+        r.append(texto.substr(i, p - i));
+        r.append(poner);
+        i = p + buscar.size();
     }
-    return r;
 }
 
 std::vector<std::string_view> Dividir(std::string_view texto, std::string_view separador)
@@ -287,9 +289,23 @@ std::string EncriptarASC(std::string_view linea)
 
 std::string DesencriptarASC(std::string_view linea)
 {
-    std::string r(linea);
-    for (const ParSustitucion& p : kPares)
-        r = ReemplazarTodo(r, std::string_view(&p.sustituto, 1), p.origen);
+    // No source holds a replacement character, so the inverse steps do not depend on their order:
+    // one pass does them all.
+    static const auto inversa = [] {
+        std::array<std::string_view, 256> t{};
+        for (const ParSustitucion& p : kPares)
+            t[static_cast<unsigned char>(p.sustituto)] = p.origen;
+        return t;
+    }();
+    std::string r;
+    r.reserve(linea.size() + linea.size() / 4);
+    for (char c : linea) {
+        const std::string_view origen = inversa[static_cast<unsigned char>(c)];
+        if (origen.empty())
+            r += c;
+        else
+            r.append(origen);
+    }
     return r;
 }
 

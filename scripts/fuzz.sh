@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the fuzz target of the client file reader with clang, libFuzzer, ASan and UBSan, and runs
+# it over the golden client files and the saved regressions.
+#   bash scripts/fuzz.sh [runs]      (default 10,000,000 executions)
+# An input that makes it fail is saved in fuzz/regresiones/, which the test suite replays.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-10000000}
+out=build-fuzz
+mkdir -p "$out/corpus"
+clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I. \
+  utilities/fichero_qox.cpp fuzz/fichero_qox_fuzz.cpp -o "$out/fichero_qox_fuzz"
+# Each seed under the name of its content: the golden folders all hold a file of the same name.
+find tests/utilities/golden -name '*.QOX' -print0 | while IFS= read -r -d '' f; do
+  cp "$f" "$out/corpus/$(sha1sum "$f" | cut -c1-40)"
+done
+cp fuzz/regresiones/* "$out/corpus/" 2>/dev/null || true
+"$out/fichero_qox_fuzz" "$out/corpus" fuzz/regresiones -runs="$runs" -max_len=4096 -timeout=10 \
+  -rss_limit_mb=2048 -artifact_prefix=fuzz/regresiones/ -print_final_stats=1

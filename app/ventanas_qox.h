@@ -12,6 +12,8 @@
 #include "foundation/principal_opciones.h"
 #include "invoicing/generacion_fac.h"
 #include "invoicing/ver_factura.h"
+#include "utilities/ui/buscar.h"
+#include "utilities/ui/traspasar_codigos.h"
 
 inline void InstalarVentanas(VentanasPrincipal& v)
 {
@@ -24,4 +26,11 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.TelEmail = AbrirModal<TelEmail>;
     v.GeneracionFac = AbrirModal<GeneracionFac::GeneracionFac>;
     v.VerFactura = AbrirModal<VerFactura>;
+    v.TraspasarCodigos = [](Principal& p, const QString& parametro) {
+        TraspasarCodigos ventana(AppDe(p), VentanaDe(p));
+        ventana.Parametro = parametro;
+        ventana.Tag = QStringLiteral("T");
+        AppDe(p).prompter().exec(ventana);
+    };
+    v.Buscar = AbrirModal<Buscar>;
 }

@@ -6,6 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10000000}
+if ! command -v clang++ >/dev/null; then
+  echo "clang++ is missing: apt-get install clang libclang-rt-14-dev" >&2
+  exit 1
+fi
 out=build-fuzz
 mkdir -p "$out/corpus"
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I. \

@@ -464,6 +464,12 @@ bool ExportarCodigos(AppState& app, const Carpetas& carpetas, const QStringList&
         }
         if (progreso)
             progreso(QStringLiteral("Traspasando ... ") + codigo);
+        // The code names the file: one that is not a client code (written by another program)
+        // could name another folder.
+        if (!CodigoValido(codigo)) {
+            incidencias << codigo + QStringLiteral(": no es un código válido para nombrar su fichero; no se ha traspasado");
+            continue;
+        }
 
         const QString nombre = codigo + QStringLiteral(".QOX");
         const QString existente = FileUtils::findIgnoringCase(destino, nombre);
@@ -496,18 +502,23 @@ bool ExportarCodigos(AppState& app, const Carpetas& carpetas, const QStringList&
 
 // ---- Import ---------------------------------------------------------------------------------
 
+bool CodigoValido(const QString& codigo)
+{
+    if (codigo.isEmpty() || codigo.size() > RutinasClientes::LongitudCodigo)
+        return false;
+    for (QChar c : codigo)
+        if (!RutinasClientes::CaracterCodigoValido(c))
+            return false;
+    return true;
+}
+
 QString CodigoDeNombreFichero(const QString& nombreFichero)
 {
     QString codigo = nombreFichero.left(std::max<qsizetype>(nombreFichero.size() - 4, 0));
     const qsizetype punto = codigo.indexOf(QLatin1Char('.'));
     if (punto >= 0)
         codigo.truncate(punto);
-    if (codigo.isEmpty() || codigo.size() > RutinasClientes::LongitudCodigo)
-        return QString();
-    for (QChar c : codigo)
-        if (!RutinasClientes::CaracterCodigoValido(c))
-            return QString();
-    return codigo;
+    return CodigoValido(codigo) ? codigo : QString();
 }
 
 QString LineaLista(const QString& nombreFichero, const QString& nombreCliente)

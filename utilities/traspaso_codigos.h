@@ -101,6 +101,9 @@ bool ExportarCodigos(AppState& app, const Carpetas& carpetas, const QStringList&
                      const Almacenamiento& almacen, const Progreso& progreso = {});
 
 // ---- Import ---------------------------------------------------------------------------------
+// A client code as the clients window takes it: 1 to 9 digits, letters, Ñ, ñ, Ç, ç or "-". Only such
+// a code names a file, on export and on import.
+bool CodigoValido(const QString& codigo);
 // The client code a file name stands for: the name without its last four characters, cut before
 // its first "."; "" when that is not a client code (1 to 9 digits, letters, Ñ, Ç or "-").
 QString CodigoDeNombreFichero(const QString& nombreFichero);

@@ -116,6 +116,19 @@ TEST_F(TraspasoCodigosTest, AvisoDeFicheroExistente)
     EXPECT_TRUE(Leer(b2).startsWith("[Control]\r\n"));
 }
 
+TEST_F(TraspasoCodigosTest, UnCodigoQueNoEsDeClienteNoNombraUnFichero)
+{
+    // Written by another program of the suite: "../x" would name a file outside the folder.
+    Cliente(app(), QStringLiteral("../x"), QStringLiteral("Fuera"), QStringLiteral("F"));
+    Cliente(app(), QStringLiteral("A1"), QStringLiteral("Uno"), QStringLiteral("A"));
+    prompter().expect(QStringLiteral("Se han producido incidencias en los siguientes códigos:\n\n../x: no es un código "
+                                     "válido para nombrar su fichero; no se ha traspasado"));
+    prompter().expect(kFin);
+    EXPECT_TRUE(Exportar({QStringLiteral("../x"), QStringLiteral("A1")}));
+    EXPECT_EQ(QDir(ficheros).entryList(QDir::Files), QStringList{"A1.QOX"});
+    EXPECT_FALSE(QFile::exists(t->folders.root() + QStringLiteral("x.QOX")));
+}
+
 TEST_F(TraspasoCodigosTest, EspacioLibre)
 {
     struct Caso {

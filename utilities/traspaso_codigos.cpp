@@ -5,7 +5,6 @@
 #include "foundation/bases_datos.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
-#include "foundation/rutinas_mnt.h"
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "platform/core/file_utils.h"
 #include "platform/core/spanish_format.h"

@@ -288,13 +288,11 @@ TEST_F(ImportacionTest, FalloAlGrabarElSegundoDejaElPrimeroYDeshaceElSegundo)
     bytes += concepto + '\n';
     Escribir(ficheros + QStringLiteral("B2.QOX"), bytes);
 
-    QStringList rutinas;
-    prompter().onDialog(QStringLiteral("PresentarError"), [&](QDialog&) {
-        rutinas << QStringLiteral("error");
-        return 0;
-    });
+    prompter().allowErrorReports();
     EXPECT_FALSE(Importar({QStringLiteral("A1"), QStringLiteral("B2")}));
-    EXPECT_EQ(rutinas.size(), 1);
+    ASSERT_EQ(prompter().errorReports().size(), 1u);
+    EXPECT_EQ(prompter().errorReports()[0].routine, QStringLiteral("TraspasoAscMdb()"));
+    EXPECT_EQ(prompter().errorReports()[0].number, 3022);
     EXPECT_EQ(FilasCliente(app(), QStringLiteral("A1")), a1);
     EXPECT_EQ(FilasCliente(app(), QStringLiteral("B2")), b2Cambiado);
 }

@@ -1,10 +1,10 @@
 #include "utilities/ui/buscar.h"
 
 #include "foundation/app_state.h"
-#include "foundation/aspecto_form.h"
-#include "foundation/ayuda.h"
+#include "foundation/ui/aspecto_form.h"
+#include "foundation/ui/ayuda.h"
 #include "foundation/rutinas_gen_ini.h"
-#include "platform/ui/cursor.h"
+#include "platform/core/cursor.h"
 #include "utilities/buscar_valor.h"
 
 #include <QCoreApplication>

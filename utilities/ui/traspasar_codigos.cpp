@@ -1,18 +1,18 @@
 #include "utilities/ui/traspasar_codigos.h"
 
 #include "foundation/app_state.h"
-#include "foundation/aspecto_form.h"
-#include "foundation/ayuda.h"
-#include "foundation/brw_mnt.h"
-#include "foundation/descriptor_campo.h"
-#include "foundation/elegir_directorio.h"
-#include "foundation/imagenes_tema.h"
+#include "foundation/ui/aspecto_form.h"
+#include "foundation/ui/ayuda.h"
+#include "foundation/ui/brw_mnt.h"
+#include "foundation/ui/descriptor_campo.h"
+#include "foundation/ui/elegir_directorio.h"
+#include "foundation/ui/imagenes_tema.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_ini.h"
-#include "foundation/rutinas_mnt.h"
+#include "foundation/ui/rutinas_mnt.h"
 #include "foundation/rutinas_mnt_busquedas.h"
-#include "foundation/teclado.h"
-#include "platform/ui/cursor.h"
+#include "foundation/ui/teclado.h"
+#include "platform/core/cursor.h"
 
 #include <QCheckBox>
 #include <QFrame>

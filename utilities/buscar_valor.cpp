@@ -14,6 +14,12 @@ namespace {
 // another program writing to the same file.
 constexpr int kFilasPorLectura = 500;
 
+// A table name from the schema as an SQL identifier, whatever characters it holds.
+QString Identificador(const QString& nombre)
+{
+    return QLatin1Char('"') + QString(nombre).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
 struct Estado {
     int lineas = 0;
     bool ultimaSeparador = false;
@@ -45,8 +51,8 @@ bool BuscarEnBase(AppState& app, Database& db, const QString& buscado, const Sum
             continue;
         Progreso(s, QStringLiteral("Buscando en fichero ...  ") + tabla);
         std::int64_t ultimo = std::numeric_limits<std::int64_t>::min();
-        const QString sql = QStringLiteral("SELECT rowid, * FROM [%1] WHERE rowid > ? ORDER BY rowid LIMIT %2")
-                                .arg(tabla)
+        const QString sql = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT %2")
+                                .arg(Identificador(tabla))
                                 .arg(kFilasPorLectura);
         for (;;) {
             Recordset rs;

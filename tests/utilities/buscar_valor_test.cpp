@@ -71,6 +71,19 @@ TEST_F(BuscarValorTest, LaBarraListaCadaFilaMenosElRegistroDeTraspasos)
     // Tables of the billing database in name order, after the general database.
 }
 
+TEST_F(BuscarValorTest, UnErrorTerminaEsaBaseDeDatosYSigueConLaOtra)
+{
+    // A table made by another program under a name the data layer refuses to read; it sorts after
+    // Contribuyentes, so the general database is cut there and the billing one is still searched.
+    app().BDGeneral->execute(QStringLiteral("CREATE TABLE \"Raro]\"\"T\" (A TEXT)"));
+    app().BDGeneral->execute(QStringLiteral("INSERT INTO \"Raro]\"\"T\" VALUES ('G1')"));
+    prompter().allowErrorReports();
+    EXPECT_EQ(Tablas(Buscar(QStringLiteral("G1"))), (QStringList{"Contribuyentes", "ConceptosCliente", "-"}));
+    ASSERT_EQ(prompter().errorReports().size(), 1u);
+    EXPECT_EQ(prompter().errorReports()[0].routine, QStringLiteral("BuscarValor()"));
+    EXPECT_TRUE(prompter().errorReports()[0].description.contains(QStringLiteral("Raro]\"T")));
+}
+
 TEST_F(BuscarValorTest, TextoDeLaFila)
 {
     app().BDFacturas->execute(QStringLiteral("UPDATE Incidencias SET AplicaRetencion = NULL"));

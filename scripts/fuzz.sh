@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds the fuzz target of the client file reader with clang, libFuzzer, ASan and UBSan, and runs
 # it over the golden client files and the saved regressions.
-#   bash scripts/fuzz.sh [runs]      (default 10,000,000 executions)
+#   bash scripts/fuzz.sh [runs] [jobs]   (default 10,000,000 executions in one process; with jobs,
+#                                         that many processes share the executions)
 # An input that makes it fail is saved in fuzz/regresiones/, which the test suite replays.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 runs=${1:-10000000}
+jobs=${2:-1}
 if ! command -v clang++ >/dev/null; then
   echo "clang++ is missing: apt-get install clang libclang-rt-14-dev" >&2
   exit 1
 fi
-out=build-fuzz
+out=$root/build-fuzz
 mkdir -p "$out/corpus"
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I. \
   utilities/fichero_qox.cpp fuzz/fichero_qox_fuzz.cpp -o "$out/fichero_qox_fuzz"
@@ -18,6 +21,13 @@ clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
 find tests/utilities/golden -name '*.QOX' -print0 | while IFS= read -r -d '' f; do
   cp "$f" "$out/corpus/$(sha1sum "$f" | cut -c1-40)"
 done
-cp fuzz/regresiones/* "$out/corpus/" 2>/dev/null || true
-"$out/fichero_qox_fuzz" "$out/corpus" fuzz/regresiones -runs="$runs" -max_len=4096 -timeout=10 \
-  -rss_limit_mb=2048 -artifact_prefix=fuzz/regresiones/ -print_final_stats=1
+opciones=(-max_len=4096 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$root/fuzz/regresiones/"
+          -print_final_stats=1)
+cd "$out"
+if [ "$jobs" -gt 1 ]; then
+  # Each process writes its log to fuzz-<n>.log here.
+  ./fichero_qox_fuzz corpus "$root/fuzz/regresiones" -runs=$(( (runs + jobs - 1) / jobs )) \
+    -jobs="$jobs" -workers="$jobs" "${opciones[@]}"
+else
+  ./fichero_qox_fuzz corpus "$root/fuzz/regresiones" -runs="$runs" "${opciones[@]}"
+fi

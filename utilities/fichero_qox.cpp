@@ -281,9 +281,39 @@ const ParSustitucion* TablaSustitucion() { return kPares; }
 
 std::string EncriptarASC(std::string_view linea)
 {
-    std::string r(linea);
-    for (const ParSustitucion& p : kPares)
-        r = ReemplazarTodo(r, p.origen, std::string_view(&p.sustituto, 1));
+    // One pass gives what the thirteen steps give one after another: the two-character sources
+    // come first, and where two of them overlap ("des", "den", "000") the one that starts first is
+    // also the earlier step.
+    static const auto sencillos = [] {
+        std::array<int, 256> t{};
+        t.fill(-1);
+        for (const ParSustitucion& p : kPares)
+            if (p.origen.size() == 1)
+                t[static_cast<unsigned char>(p.origen[0])] = static_cast<unsigned char>(p.sustituto);
+        return t;
+    }();
+    std::string r;
+    r.reserve(linea.size());
+    std::size_t i = 0;
+    while (i < linea.size()) {
+        const char c = linea[i];
+        bool doble = false;
+        if (i + 1 < linea.size()) {
+            for (const ParSustitucion& p : kPares) {
+                if (p.origen.size() == 2 && p.origen[0] == c && p.origen[1] == linea[i + 1]) {
+                    r += p.sustituto;
+                    i += 2;
+                    doble = true;
+                    break;
+                }
+            }
+        }
+        if (doble)
+            continue;
+        const int s = sencillos[static_cast<unsigned char>(c)];
+        r += s < 0 ? c : static_cast<char>(s);
+        ++i;
+    }
     return r;
 }
 

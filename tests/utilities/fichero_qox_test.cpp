@@ -6,6 +6,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace FicheroQox;
@@ -63,6 +64,44 @@ TEST(FicheroQox, Desordenador)
     // The documented loss: a character equal to a replacement comes back as its source.
     EXPECT_EQ(DesencriptarASC(EncriptarASC("\xA2\xBD")), "de ");
     EXPECT_EQ(DesencriptarASC(EncriptarASC("x\xB9y")), "x|y");
+}
+
+// The thirteen substitutions one after another, as the reference for the one-pass scrambler.
+std::string PasoAPaso(std::string texto)
+{
+    for (std::size_t k = 0; k < kNumeroPares; ++k) {
+        const ParSustitucion& p = TablaSustitucion()[k];
+        std::string r;
+        std::size_t i = 0;
+        while (i < texto.size()) {
+            if (texto.compare(i, p.origen.size(), p.origen) == 0) {
+                r += p.sustituto;
+                i += p.origen.size();
+            } else {
+                r += texto[i++];
+            }
+        }
+        texto = r;
+    }
+    return texto;
+}
+
+TEST(FicheroQox, DesordenadorIgualAlPasoAPaso)
+{
+    // Every text of up to five characters over the sources' letters and two others.
+    const std::string letras = "de0sn1a|x ";
+    std::string t;
+    std::function<void()> probar = [&] {
+        ASSERT_EQ(EncriptarASC(t), PasoAPaso(t)) << t;
+        if (t.size() == 5)
+            return;
+        for (char c : letras) {
+            t.push_back(c);
+            probar();
+            t.pop_back();
+        }
+    };
+    probar();
 }
 
 TEST(FicheroQox, ReglasDelEscritor)

@@ -25,7 +25,6 @@ namespace {
 const QString kInformacion = QStringLiteral("Información");
 const QString kTituloTraspasar = QStringLiteral("Traspasar Códigos");
 const QString kAliasFacturas = QStringLiteral("fac");
-constexpr qint64 kLimiteContador = 2147483647;
 
 // The tables of a file, by their number in it.
 struct TablaTraspaso {
@@ -325,7 +324,7 @@ qint64 BytesLibres(const Almacenamiento& almacen, const QString& ruta)
     const std::optional<Unidad> u = almacen.UnidadDe(PadreExistente(ruta));
     if (!u)
         return -1;
-    return std::min<qint64>(std::max<qint64>(u->bytesLibres, 0), kLimiteContador);
+    return static_cast<qint64>(RutinasGen::LimitarEspacioLibre(static_cast<std::uintmax_t>(std::max<qint64>(u->bytesLibres, 0))));
 }
 
 QString MensajeEspacio(const QString& ruta, qint64 libres)

@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QStorageInfo>
 #include <algorithm>
 
 namespace TraspasoCodigos {
@@ -191,45 +190,7 @@ QString Prefijo(int t) { return kTablas[t].general ? QStringLiteral("main.") : k
 
 }  // namespace
 
-// ---- Volumes --------------------------------------------------------------------------------
-
-std::optional<Unidad> AlmacenamientoSistema::UnidadDe(const QString& rutaExistente) const
-{
-    QStorageInfo info(rutaExistente);
-    if (!info.isValid() || !info.isReady())
-        return std::nullopt;
-    Unidad u;
-    u.puntoMontaje = ConBarra(info.rootPath());
-    u.bytesLibres = info.bytesAvailable();
-    const QString fs = QString::fromLatin1(info.fileSystemType()).toLower();
-    static const QStringList red = {QStringLiteral("nfs"),  QStringLiteral("nfs4"),  QStringLiteral("cifs"),
-                                    QStringLiteral("smb3"), QStringLiteral("smbfs"), QStringLiteral("sshfs"),
-                                    QStringLiteral("fuse.sshfs"), QStringLiteral("9p"), QStringLiteral("davfs"),
-                                    QStringLiteral("glusterfs"), QStringLiteral("ceph"), QStringLiteral("afs")};
-    if (red.contains(fs)) {
-        u.tipo = TipoUnidad::Red;
-    } else if (fs == QLatin1String("iso9660") || fs == QLatin1String("udf")) {
-        u.tipo = TipoUnidad::Optica;
-    } else if (fs == QLatin1String("tmpfs") || fs == QLatin1String("ramfs")) {
-        u.tipo = TipoUnidad::Ram;
-    } else {
-        const QString dispositivo = QString::fromLocal8Bit(info.device());
-        u.tipo = dispositivo.startsWith(QLatin1String("/dev/")) ? TipoUnidad::Fija : TipoUnidad::Desconocida;
-        if (dispositivo.startsWith(QLatin1String("/dev/"))) {
-            // The kernel's flag is on the disk, one level above a partition.
-            const QString bloque = QFileInfo(QStringLiteral("/sys/class/block/") + QFileInfo(dispositivo).fileName())
-                                       .canonicalFilePath();
-            for (const QString& carpeta : {bloque, QFileInfo(bloque).path()}) {
-                QFile f(carpeta + QStringLiteral("/removable"));
-                if (!carpeta.isEmpty() && f.open(QIODevice::ReadOnly) && f.readAll().trimmed() == "1") {
-                    u.tipo = TipoUnidad::Extraible;
-                    break;
-                }
-            }
-        }
-    }
-    return u;
-}
+// ---- Volumes ----------------------------------------------------------------------------------
 
 QString PadreExistente(const QString& ruta)
 {
@@ -258,7 +219,7 @@ Carpetas CarpetasIniciales(const AppState& app, Modo modo)
     return {app.PathDatos, ficheros};
 }
 
-bool PrepararCarpetas(AppState& app, Modo modo, Carpetas& carpetas, const Almacenamiento& almacen)
+bool PrepararCarpetas(AppState& app, Modo modo, Carpetas& carpetas)
 {
     if (modo == Modo::Exportar) {
         carpetas.origen = carpetas.origen.trimmed();
@@ -294,37 +255,39 @@ bool PrepararCarpetas(AppState& app, Modo modo, Carpetas& carpetas, const Almace
         app.prompter().info(QStringLiteral("La unidad Destino ") + destino + QStringLiteral(" no existe."), kInformacion);
         return false;
     }
-    const std::optional<Unidad> unidad = almacen.UnidadDe(PadreExistente(destino));
+    const std::optional<StorageVolume> unidad = app.storage().volumeOf(PadreExistente(destino));
     if (!unidad) {
         app.prompter().info(QStringLiteral("La unidad no existe o no está disponible."), kInformacion);
         return false;
     }
-    switch (unidad->tipo) {
-    case TipoUnidad::Optica:
-    case TipoUnidad::Ram:
-        app.prompter().info(QStringLiteral("La unidad Destino ") + unidad->puntoMontaje + QStringLiteral(" es incorrecta."),
+    switch (unidad->kind) {
+    case VolumeKind::Optical:
+    case VolumeKind::Ram:
+        app.prompter().info(QStringLiteral("La unidad Destino ") + ConBarra(unidad->rootPath)
+                                + QStringLiteral(" es incorrecta."),
                             kInformacion);
         return false;
-    case TipoUnidad::Fija:
-    case TipoUnidad::Red:
+    case VolumeKind::Fixed:
+    case VolumeKind::Network:
         if (!app.prompter().yesNo(QStringLiteral("La partición Destino no existe. ¿Desea crearla ahora?"),
                                   MsgIcon::Question, kInformacion))
             return false;
         return RutinasGen::CrearDirectorio(app, destino);
-    case TipoUnidad::Extraible:
-    case TipoUnidad::Desconocida:
+    case VolumeKind::Removable:
+    case VolumeKind::Unknown:
         // Nothing to ask: the folder is made on the volume that is there.
         return RutinasGen::CrearDirectorio(app, destino);
     }
     return false;
 }
 
-qint64 BytesLibres(const Almacenamiento& almacen, const QString& ruta)
+qint64 BytesLibres(const AppState& app, const QString& ruta)
 {
-    const std::optional<Unidad> u = almacen.UnidadDe(PadreExistente(ruta));
-    if (!u)
+    try {
+        return static_cast<qint64>(RutinasGen::LimitarEspacioLibre(app.storage().freeBytes(PadreExistente(ruta))));
+    } catch (const LegacyError&) {
         return -1;
-    return static_cast<qint64>(RutinasGen::LimitarEspacioLibre(static_cast<std::uintmax_t>(std::max<qint64>(u->bytesLibres, 0))));
+    }
 }
 
 QString MensajeEspacio(const QString& ruta, qint64 libres)
@@ -334,20 +297,20 @@ QString MensajeEspacio(const QString& ruta, qint64 libres)
         + SpanishFormat::formatNumber(std::max<qint64>(libres, 0), QStringLiteral("#,##0")) + QStringLiteral(" bytes.");
 }
 
-bool UnidadPreparada(AppState& app, const QString& ruta, Modo modo, const Almacenamiento& almacen)
+bool UnidadPreparada(AppState& app, const QString& ruta, Modo modo)
 {
     const qint64 necesario = modo == Modo::Importar ? kEspacioImportar : kEspacioExportar;
-    const qint64 libres = BytesLibres(almacen, ruta);
+    const qint64 libres = BytesLibres(app, ruta);
     if (libres > necesario)
         return true;
     app.prompter().info(MensajeEspacio(ruta, libres), kInformacion);
     return false;
 }
 
-bool PedirNuevoDisco(AppState& app, const QString& raiz, qint64 libres, const Almacenamiento& almacen)
+bool PedirNuevoDisco(AppState& app, const QString& raiz, qint64 libres)
 {
-    const std::optional<Unidad> u = almacen.UnidadDe(PadreExistente(raiz));
-    if (!u || u->tipo != TipoUnidad::Extraible) {
+    const std::optional<StorageVolume> u = app.storage().volumeOf(PadreExistente(raiz));
+    if (!u || u->kind != VolumeKind::Removable) {
         app.prompter().info(MensajeEspacio(raiz, libres), kInformacion);
         return false;
     }
@@ -358,7 +321,7 @@ bool PedirNuevoDisco(AppState& app, const QString& raiz, qint64 libres, const Al
              MsgButtons::OkCancel, MsgIcon::Exclamation, kTituloTraspasar});
         if (r != MsgAnswer::Ok)
             return false;
-        if (BytesLibres(almacen, raiz) > kEspacioExportar)
+        if (BytesLibres(app, raiz) > kEspacioExportar)
             return true;
     }
 }
@@ -447,15 +410,15 @@ FicheroQox::ContenidoFichero ContenidoCliente(AppState& app, const QString& codi
 }
 
 bool ExportarCodigos(AppState& app, const Carpetas& carpetas, const QStringList& codigos, bool avisar,
-                     const Almacenamiento& almacen, const Progreso& progreso)
+                     const Progreso& progreso)
 {
     const QString& destino = carpetas.destino;
     QStringList incidencias;
     for (const QString& codigo : codigos) {
-        const qint64 libres = BytesLibres(almacen, destino);
+        const qint64 libres = BytesLibres(app, destino);
         if (libres <= kEspacioExportar) {
-            const std::optional<Unidad> u = almacen.UnidadDe(PadreExistente(destino));
-            if (!PedirNuevoDisco(app, u ? u->puntoMontaje : destino, libres, almacen))
+            const std::optional<StorageVolume> u = app.storage().volumeOf(PadreExistente(destino));
+            if (!PedirNuevoDisco(app, u ? ConBarra(u->rootPath) : destino, libres))
                 return false;
             if (!QFileInfo(destino).isDir() && !RutinasGen::CrearDirectorio(app, destino))
                 return false;
@@ -568,7 +531,7 @@ QString FicheroDeCodigo(const QString& origen, const QString& codigo)
 }
 
 bool ImportarCodigos(AppState& app, const Carpetas& carpetas, const QStringList& codigos, bool avisar,
-                     const Almacenamiento& almacen, const Progreso& progreso)
+                     const Progreso& progreso)
 {
     QStringList incidencias;
     std::vector<ClientePreparado> clientes;
@@ -650,7 +613,7 @@ bool ImportarCodigos(AppState& app, const Carpetas& carpetas, const QStringList&
             bool abierta = paso(QString(), [&] { tx.emplace(general); });
             for (std::size_t i = 0; abierta && i < clientes.size(); ++i) {
                 const ClientePreparado& c = clientes[i];
-                const qint64 libres = BytesLibres(almacen, app.PathDatos);
+                const qint64 libres = BytesLibres(app, app.PathDatos);
                 if (libres <= kEspacioImportar) {
                     app.prompter().info(MensajeEspacio(app.PathDatos, libres), kInformacion);
                     correcto = false;

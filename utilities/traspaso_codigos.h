@@ -13,7 +13,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class AppState;
@@ -24,30 +23,6 @@ inline const QString kModulo = QStringLiteral("TraspasarCodigos");
 inline const QString kFinCorrecto = QStringLiteral("El proceso ha finalizado correctamente.");
 inline const QString kCabeceraIncidencias =
     QStringLiteral("Se han producido incidencias en los siguientes códigos:");
-
-// ---- Volumes --------------------------------------------------------------------------------
-enum class TipoUnidad { Desconocida, Extraible, Fija, Red, Optica, Ram };
-
-struct Unidad {
-    QString puntoMontaje;  // ends in "/"
-    qint64 bytesLibres = 0;  // available to this user
-    TipoUnidad tipo = TipoUnidad::Desconocida;
-};
-
-// The volumes the runs ask about; tests give their own.
-class Almacenamiento {
-public:
-    virtual ~Almacenamiento() = default;
-    // The volume that holds an existing path; nullopt when it cannot be told.
-    virtual std::optional<Unidad> UnidadDe(const QString& rutaExistente) const = 0;
-};
-
-// The system's volumes: free space from the file system, the kind from the file-system type and
-// the kernel's removable flag.
-class AlmacenamientoSistema : public Almacenamiento {
-public:
-    std::optional<Unidad> UnidadDe(const QString& rutaExistente) const override;
-};
 
 // The path itself when it exists, else its nearest existing parent; "" for a relative path.
 QString PadreExistente(const QString& ruta);
@@ -68,19 +43,19 @@ Carpetas CarpetasIniciales(const AppState& app, Modo modo);
 
 // The folder checks of a run, in order, each failure told to the user; the texts are completed
 // with their final "/" (and trimmed for an export). A missing export destination is created by
-// the kind of its volume: removable, at once; fixed or network, after a question; optical or RAM
-// refused. True when the run may go on.
-bool PrepararCarpetas(AppState& app, Modo modo, Carpetas& carpetas, const Almacenamiento& almacen);
+// the kind of its volume (the program's storage service): removable or unknown, at once; fixed or
+// network, after a question; optical or RAM refused. True when the run may go on.
+bool PrepararCarpetas(AppState& app, Modo modo, Carpetas& carpetas);
 
 // The free bytes of the volume of `ruta` (at most 2,147,483,647, as the program reports them);
 // -1 when the volume cannot be told.
-qint64 BytesLibres(const Almacenamiento& almacen, const QString& ruta);
+qint64 BytesLibres(const AppState& app, const QString& ruta);
 QString MensajeEspacio(const QString& ruta, qint64 libres);
 // True when the volume of `ruta` has more free bytes than the run needs; otherwise the message.
-bool UnidadPreparada(AppState& app, const QString& ruta, Modo modo, const Almacenamiento& almacen);
+bool UnidadPreparada(AppState& app, const QString& ruta, Modo modo);
 // On a removable volume asks for another disk until one with room is in (true) or the user
 // cancels; on any other volume gives the free-space message and false.
-bool PedirNuevoDisco(AppState& app, const QString& raiz, qint64 libres, const Almacenamiento& almacen);
+bool PedirNuevoDisco(AppState& app, const QString& raiz, qint64 libres);
 
 // ---- Export ---------------------------------------------------------------------------------
 // RangoCodigos: Left(Desde & 9 blanks, 9) & "," & Left(Hasta & 9 blanks, 9).
@@ -98,7 +73,7 @@ using Progreso = std::function<void(const QString& texto)>;
 // The export run over the codes: one file per code in the destination, written under a temporary
 // name and renamed into place. False when it ended early (Cancel, no disk, an error).
 bool ExportarCodigos(AppState& app, const Carpetas& carpetas, const QStringList& codigos, bool avisar,
-                     const Almacenamiento& almacen, const Progreso& progreso = {});
+                     const Progreso& progreso = {});
 
 // ---- Import ---------------------------------------------------------------------------------
 // A client code as the clients window takes it: 1 to 9 digits, letters, Ñ, ñ, Ç, ç or "-". Only such
@@ -123,6 +98,6 @@ QString FicheroDeCodigo(const QString& origen, const QString& codigo);
 // The import run over the listed codes: asks its questions and checks every file first, then
 // writes in one transaction over both databases, client by client. False when it ended early.
 bool ImportarCodigos(AppState& app, const Carpetas& carpetas, const QStringList& codigos, bool avisar,
-                     const Almacenamiento& almacen, const Progreso& progreso = {});
+                     const Progreso& progreso = {});
 
 }  // namespace TraspasoCodigos

@@ -18,11 +18,11 @@ class TraspasoCodigosTest : public TraspasoTest {
 protected:
     bool Exportar(const QStringList& codigos, bool avisar = false)
     {
-        return ExportarCodigos(app(), Exportacion(), codigos, avisar, almacen);
+        return ExportarCodigos(app(), Exportacion(), codigos, avisar);
     }
     bool Importar(const QStringList& codigos, bool avisar = false)
     {
-        return ImportarCodigos(app(), Importacion(), codigos, avisar, almacen);
+        return ImportarCodigos(app(), Importacion(), codigos, avisar);
     }
 };
 
@@ -140,42 +140,42 @@ TEST_F(TraspasoCodigosTest, EspacioLibre)
                           {Modo::Importar, 600000, false}, {Modo::Importar, 600001, true},
                           {Modo::Importar, 5'000'000'000LL, true}};
     for (const Caso& c : casos) {
-        almacen.unidad.bytesLibres = c.libres;
+        almacen->unidad.bytesAvailable = static_cast<std::uint64_t>(c.libres);
         if (!c.pasa)
             prompter().expect(QStringLiteral("No hay suficiente espacio libre en la unidad '") + ficheros
                               + QStringLiteral("' para continuar el traspaso de códigos.\n\nEl espacio libre en el "
                                                "disco es sólo de ")
                               + (c.libres == 150000 ? QStringLiteral("150.000") : QStringLiteral("600.000"))
                               + QStringLiteral(" bytes."));
-        EXPECT_EQ(UnidadPreparada(app(), ficheros, c.modo, almacen), c.pasa) << c.libres;
+        EXPECT_EQ(UnidadPreparada(app(), ficheros, c.modo), c.pasa) << c.libres;
     }
     // More than 2 GB is reported as the program's 32-bit figure.
-    almacen.unidad.bytesLibres = 5'000'000'000LL;
-    EXPECT_EQ(BytesLibres(almacen, ficheros), 2147483647);
+    almacen->unidad.bytesAvailable = 5'000'000'000ULL;
+    EXPECT_EQ(BytesLibres(app(), ficheros), 2147483647);
 }
 
 TEST_F(TraspasoCodigosTest, ExportacionSinEspacioPideOtroDiscoSoloEnUnidadExtraible)
 {
     Cliente(app(), QStringLiteral("A1"), QStringLiteral("Uno"), QStringLiteral("A"));
-    almacen.unidad.bytesLibres = 150000;
+    almacen->unidad.bytesAvailable = 150000;
     prompter().expect(QStringLiteral("El espacio libre en el disco es sólo de 150.000 bytes."));
     EXPECT_FALSE(Exportar({QStringLiteral("A1")}));
     EXPECT_FALSE(QFile::exists(ficheros + QStringLiteral("A1.QOX")));
 
     // A removable volume: another disk, then the file goes on it.
-    almacen.unidad.tipo = TipoUnidad::Extraible;
+    almacen->unidad.kind = VolumeKind::Removable;
     prompter().expect(QStringLiteral("Inserte un nuevo disco en la unidad '/media/usb/'"), MsgAnswer::Ok);
     prompter().expect(QStringLiteral("Inserte un nuevo disco"), MsgAnswer::Ok).expect(kFin);
     // The first disk is still full; the second has room.
-    almacen.alConsultar = [&](int) {
+    almacen->alConsultar = [&] {
         if (t->prompter->shown().size() >= 3)
-            almacen.unidad.bytesLibres = 10'000'000;
+            almacen->unidad.bytesAvailable = 10'000'000;
     };
     EXPECT_TRUE(Exportar({QStringLiteral("A1")}));
     EXPECT_TRUE(QFile::exists(ficheros + QStringLiteral("A1.QOX")));
 
-    almacen.alConsultar = nullptr;
-    almacen.unidad.bytesLibres = 1000;
+    almacen->alConsultar = nullptr;
+    almacen->unidad.bytesAvailable = 1000;
     prompter().expect(QStringLiteral("Inserte un nuevo disco"), MsgAnswer::Cancel);
     EXPECT_FALSE(Exportar({QStringLiteral("A1")}));
 }
@@ -183,61 +183,61 @@ TEST_F(TraspasoCodigosTest, ExportacionSinEspacioPideOtroDiscoSoloEnUnidadExtrai
 TEST_F(TraspasoCodigosTest, CarpetasDeLaExportacionPorTipoDeUnidad)
 {
     struct Caso {
-        TipoUnidad tipo;
+        VolumeKind tipo;
         MsgAnswer respuesta;  // Ok: no question expected
         const char* mensaje;  // "" none
         bool pasa;
     };
     const Caso casos[] = {
-        {TipoUnidad::Extraible, MsgAnswer::Ok, "", true},
-        {TipoUnidad::Fija, MsgAnswer::Yes, "La partición Destino no existe. ¿Desea crearla ahora?", true},
-        {TipoUnidad::Fija, MsgAnswer::No, "La partición Destino no existe. ¿Desea crearla ahora?", false},
-        {TipoUnidad::Red, MsgAnswer::Yes, "La partición Destino no existe. ¿Desea crearla ahora?", true},
-        {TipoUnidad::Optica, MsgAnswer::Ok, "La unidad Destino /media/usb/ es incorrecta.", false},
-        {TipoUnidad::Ram, MsgAnswer::Ok, "La unidad Destino /media/usb/ es incorrecta.", false},
+        {VolumeKind::Removable, MsgAnswer::Ok, "", true},
+        {VolumeKind::Fixed, MsgAnswer::Yes, "La partición Destino no existe. ¿Desea crearla ahora?", true},
+        {VolumeKind::Fixed, MsgAnswer::No, "La partición Destino no existe. ¿Desea crearla ahora?", false},
+        {VolumeKind::Network, MsgAnswer::Yes, "La partición Destino no existe. ¿Desea crearla ahora?", true},
+        {VolumeKind::Optical, MsgAnswer::Ok, "La unidad Destino /media/usb/ es incorrecta.", false},
+        {VolumeKind::Ram, MsgAnswer::Ok, "La unidad Destino /media/usb/ es incorrecta.", false},
     };
     int n = 0;
     for (const Caso& c : casos) {
-        almacen.unidad.tipo = c.tipo;
+        almacen->unidad.kind = c.tipo;
         const QString destino = t->folders.root() + QStringLiteral("nueva%1/sub").arg(++n);
         if (*c.mensaje)
             prompter().expect(QString::fromUtf8(c.mensaje), c.respuesta);
         Carpetas carpetas{QStringLiteral("  ") + app().PathDatos + QStringLiteral("  "), destino + QStringLiteral(" ")};
-        EXPECT_EQ(PrepararCarpetas(app(), Modo::Exportar, carpetas, almacen), c.pasa) << n;
+        EXPECT_EQ(PrepararCarpetas(app(), Modo::Exportar, carpetas), c.pasa) << n;
         EXPECT_EQ(QFileInfo(destino).isDir(), c.pasa) << n;
         EXPECT_EQ(carpetas.destino, destino + QLatin1Char('/'));
         EXPECT_EQ(carpetas.origen, app().PathDatos);
     }
 
     Carpetas existente{app().PathDatos, ficheros};
-    EXPECT_TRUE(PrepararCarpetas(app(), Modo::Exportar, existente, almacen));
+    EXPECT_TRUE(PrepararCarpetas(app(), Modo::Exportar, existente));
     Carpetas relativa{app().PathDatos, QStringLiteral("QOX")};
     prompter().expect(QStringLiteral("La unidad Destino QOX/ no existe."));
-    EXPECT_FALSE(PrepararCarpetas(app(), Modo::Exportar, relativa, almacen));
+    EXPECT_FALSE(PrepararCarpetas(app(), Modo::Exportar, relativa));
     Carpetas vacia{app().PathDatos, QStringLiteral("   ")};
     prompter().expect(QStringLiteral("Se ha de informar la partición Destino."));
-    EXPECT_FALSE(PrepararCarpetas(app(), Modo::Exportar, vacia, almacen));
-    almacen.disponible = false;
+    EXPECT_FALSE(PrepararCarpetas(app(), Modo::Exportar, vacia));
+    almacen->disponible = false;
     Carpetas sinUnidad{app().PathDatos, t->folders.root() + QStringLiteral("otra")};
     prompter().expect(QStringLiteral("La unidad no existe o no está disponible."));
-    EXPECT_FALSE(PrepararCarpetas(app(), Modo::Exportar, sinUnidad, almacen));
+    EXPECT_FALSE(PrepararCarpetas(app(), Modo::Exportar, sinUnidad));
     Carpetas sinBases{ficheros, t->folders.root()};
     prompter().expect(QStringLiteral("No existe la base de datos GEN23.MDB en la partición Origen:\n\n") + ficheros);
-    EXPECT_FALSE(PrepararCarpetas(app(), Modo::Exportar, sinBases, almacen));
+    EXPECT_FALSE(PrepararCarpetas(app(), Modo::Exportar, sinBases));
 }
 
 TEST_F(TraspasoCodigosTest, CarpetasDeLaImportacion)
 {
     Carpetas vacia{QString(), app().PathDatos};
     prompter().expect(QStringLiteral("Se ha de informar la partición Origen."));
-    EXPECT_FALSE(PrepararCarpetas(app(), Modo::Importar, vacia, almacen));
+    EXPECT_FALSE(PrepararCarpetas(app(), Modo::Importar, vacia));
     Carpetas noExiste{t->folders.root() + QStringLiteral("no"), app().PathDatos};
     prompter().expect(QStringLiteral("La partición Origen no existe o puede ser errónea."));
-    EXPECT_FALSE(PrepararCarpetas(app(), Modo::Importar, noExiste, almacen));
+    EXPECT_FALSE(PrepararCarpetas(app(), Modo::Importar, noExiste));
     QFile::remove(app().PathDatos + QStringLiteral("QOX23.MDB"));
     Carpetas sinFacturas{ficheros.chopped(1), app().PathDatos};
     prompter().expect(QStringLiteral("No existe la base de datos QOX23.MDB en la partición Destino:"));
-    EXPECT_FALSE(PrepararCarpetas(app(), Modo::Importar, sinFacturas, almacen));
+    EXPECT_FALSE(PrepararCarpetas(app(), Modo::Importar, sinFacturas));
     EXPECT_EQ(sinFacturas.origen, ficheros);
 }
 
@@ -320,7 +320,7 @@ TEST_F(ImportacionTest, FicheroDatSoloCuandoNoHayQox)
 
 TEST_F(ImportacionTest, SinEspacioEnLosDatosTerminaSinGrabar)
 {
-    almacen.unidad.bytesLibres = 600000;
+    almacen->unidad.bytesAvailable = 600000;
     prompter().expect(QStringLiteral("El espacio libre en el disco es sólo de 600.000 bytes."));
     EXPECT_FALSE(Importar({QStringLiteral("A1")}));
     EXPECT_EQ(FilasCliente(app(), QStringLiteral("A1")), a1Cambiado);

@@ -2,6 +2,7 @@
 // Year databases with a few complete clients for the export, import and search tests, and a
 // storage stand-in whose volume the test chooses.
 
+#include "platform/core/storage.h"
 #include "tests/foundation/bd_fixture.h"
 #include "tests/support/test_env.h"
 #include "utilities/traspaso_codigos.h"
@@ -113,17 +114,28 @@ inline QStringList FilasCliente(AppState& app, const QString& codigo)
     return filas;
 }
 
-struct AlmacenPrueba : TraspasoCodigos::Almacenamiento {
-    TraspasoCodigos::Unidad unidad{QStringLiteral("/media/usb/"), 10'000'000'000LL,
-                                   TraspasoCodigos::TipoUnidad::Fija};
+// The storage service with one volume whose kind and free bytes the test sets.
+struct AlmacenPrueba : Storage {
+    StorageVolume unidad = [] {
+        StorageVolume v;
+        v.rootPath = QStringLiteral("/media/usb");
+        v.bytesAvailable = 10'000'000'000ULL;
+        v.kind = VolumeKind::Fixed;
+        return v;
+    }();
     bool disponible = true;
-    mutable int consultas = 0;
-    std::function<void(int)> alConsultar;  // may change the volume between questions
-    std::optional<TraspasoCodigos::Unidad> UnidadDe(const QString&) const override
+    std::function<void()> alConsultar;  // may change the volume between questions
+    std::uint64_t freeBytes(const QString& path) const override
     {
-        ++consultas;
         if (alConsultar)
-            alConsultar(consultas);
+            alConsultar();
+        if (!disponible)
+            throw LegacyError(ErrorNumbers::PathNotFound, path);
+        return unidad.bytesAvailable;
+    }
+    QList<StorageVolume> volumes() const override { return {unidad}; }
+    std::optional<StorageVolume> volumeOf(const QString&) const override
+    {
         if (!disponible)
             return std::nullopt;
         return unidad;
@@ -138,6 +150,9 @@ protected:
         bd_fixture::AbrirDatos(app(), t->folders.root());
         app().TablaContribuyentes =
             std::make_shared<Recordset>(app().BDGeneral->openTable(QStringLiteral("Contribuyentes")));
+        auto stub = std::make_unique<AlmacenPrueba>();
+        almacen = stub.get();
+        app().setStorage(std::move(stub));
         ficheros = t->folders.root() + QStringLiteral("QOX/");
         QDir().mkpath(ficheros);
     }
@@ -152,7 +167,7 @@ protected:
     const AppState& app_const() const { return *t->app; }
 
     QString ficheros;
-    AlmacenPrueba almacen;
+    AlmacenPrueba* almacen = nullptr;  // owned by the program state
 };
 
 inline QByteArray Leer(const QString& ruta)

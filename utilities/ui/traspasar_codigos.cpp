@@ -82,7 +82,7 @@ QPushButton* Boton(QDialog* ventana, const QString& texto, int indice, int x, in
 // ---- TraspasarCodigos ----------------------------------------------------------------------------
 
 TraspasarCodigos::TraspasarCodigos(AppState& app, QWidget* parent)
-    : QDialog(parent), Almacen(std::make_shared<AlmacenamientoSistema>()), app_(app)
+    : QDialog(parent), app_(app)
 {
     setObjectName(Nombre);
     setWindowTitle(CaptionVentana(QString(), QString()));
@@ -228,10 +228,10 @@ void TraspasarCodigos::Ejecutar()
     ChAviso->hide();
     Carpetas carpetas{Cmp[0]->text(), Cmp[1]->text()};
     try {
-        if (PrepararCarpetas(app_, Modo(), carpetas, *Almacen)) {
+        if (PrepararCarpetas(app_, Modo(), carpetas)) {
             Cmp[0]->setText(carpetas.origen);
             Cmp[1]->setText(carpetas.destino);
-            if (UnidadPreparada(app_, carpetas.destino, Modo(), *Almacen)) {
+            if (UnidadPreparada(app_, carpetas.destino, Modo())) {
                 if (Modo() == Modo::Importar)
                     Importar(carpetas);
                 else
@@ -269,7 +269,7 @@ void TraspasarCodigos::Exportar(Carpetas& carpetas)
         return;
     }
     Cursor::Espera();
-    ExportarCodigos(app_, carpetas, codigos, ChAviso->isChecked(), *Almacen,
+    ExportarCodigos(app_, carpetas, codigos, ChAviso->isChecked(),
                     [this](const QString& t) { MostrarProgreso(t); });
 }
 
@@ -284,7 +284,7 @@ void TraspasarCodigos::Importar(Carpetas& carpetas)
     if (codigos.isEmpty())
         return;
     Cursor::Espera();
-    ImportarCodigos(app_, carpetas, codigos.split(QLatin1Char('|')), ChAviso->isChecked(), *Almacen,
+    ImportarCodigos(app_, carpetas, codigos.split(QLatin1Char('|')), ChAviso->isChecked(),
                     [this](const QString& t) { MostrarProgreso(t); });
 }
 

@@ -9,7 +9,6 @@
 #include <QDialog>
 #include <QString>
 #include <array>
-#include <memory>
 
 class AppState;
 class QCheckBox;
@@ -48,9 +47,6 @@ public:
     // The folder picker on the current field.
     void Image1_Click();
     TraspasoCodigos::Modo Modo() const;
-
-    // The volumes the run asks about (the system's unless a test gives its own).
-    std::shared_ptr<const TraspasoCodigos::Almacenamiento> Almacen;
 
     std::array<QLabel*, 2> Lb{};
     std::array<QLineEdit*, 2> Cmp{};

@@ -46,8 +46,6 @@ protected:
     {
         TraspasarCodigos w(app());
         w.Parametro = parametro;
-        auto almacenCompartido = std::make_shared<AlmacenPrueba>(almacen);
-        w.Almacen = almacenCompartido;
         Mostrar(w);
         enVentana(w);
     }
@@ -96,7 +94,7 @@ TEST_F(VentanasTraspasoTest, ExportacionDesdeLaVentana)
 TEST_F(VentanasTraspasoTest, ImportacionDesdeLaVentanaConUnCodigoEliminado)
 {
     prompter().expect(kFin);
-    ASSERT_TRUE(TraspasoCodigos::ExportarCodigos(app(), Exportacion(), {"A1", "B2", "C3"}, false, almacen));
+    ASSERT_TRUE(TraspasoCodigos::ExportarCodigos(app(), Exportacion(), {"A1", "B2", "C3"}, false));
     app().BDFacturas->execute(QStringLiteral("DELETE FROM ConceptosCliente"));
 
     prompter().onDialog(QStringLiteral("SelecCodigosASCII"), [](QDialog& d) {
@@ -182,7 +180,7 @@ TEST_F(VentanasTraspasoTest, ListaSinFicherosSeCierraVacia)
 TEST_F(VentanasTraspasoTest, EliminarTodasLasLineasDesactivaLosBotones)
 {
     prompter().expect(kFin);
-    ASSERT_TRUE(TraspasoCodigos::ExportarCodigos(app(), Exportacion(), {"A1", "B2"}, false, almacen));
+    ASSERT_TRUE(TraspasoCodigos::ExportarCodigos(app(), Exportacion(), {"A1", "B2"}, false));
     SelecCodigosASCII s(app());
     s.Parametro = ficheros;
     Mostrar(s);

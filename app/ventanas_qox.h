@@ -24,7 +24,7 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.ConceptosGen = AbrirModal<ConceptosGen>;
     v.ConceptosGenCan = AbrirModal<ConceptosGenCan>;
     v.TelEmail = AbrirModal<TelEmail>;
-    v.GeneracionFac = AbrirModal<GeneracionFac::GeneracionFac>;
+    v.GeneracionFac = AbrirModal<GeneracionFac>;
     v.VerFactura = AbrirModal<VerFactura>;
     v.TraspasarCodigos = [](Principal& p, const QString& parametro) {
         TraspasarCodigos ventana(AppDe(p), VentanaDe(p));

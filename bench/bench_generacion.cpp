@@ -452,7 +452,7 @@ int EjecutarRonda(const QString& general, const QString& facturas, int clientes,
     app.BDGeneral = std::make_shared<Database>(Database::open(general, clave));
     app.BDFacturas = std::make_shared<Database>(Database::open(facturas, clave));
 
-    GeneracionFac::ParametrosGeneracion p;
+    RutinasGeneracion::ParametrosGeneracion p;
     p.CodigoI = Codigo(1);
     p.CodigoF = Codigo(clientes);
     p.FechaInicial = QStringLiteral("01-04");
@@ -466,7 +466,7 @@ int EjecutarRonda(const QString& general, const QString& facturas, int clientes,
     const long antes = LeerStatusKb("VmRSS");
     QElapsedTimer reloj;
     reloj.start();
-    const GeneracionFac::EstadoGeneracion r = GeneracionFac::GeneraFactura(app, p);
+    const RutinasGeneracion::EstadoGeneracion r = RutinasGeneracion::GeneraFactura(app, p);
     const double segundos = reloj.nsecsElapsed() / 1e9;
     std::printf("%d %lld %.6f %ld %ld %d %s\n", r.FacturasGeneradas, static_cast<long long>(r.LineasGeneradas),
                 segundos, LeerStatusKb("VmHWM"), antes, mudo->mensajes, qPrintable(r.ResultadoGeneracion));

@@ -64,20 +64,15 @@ public:
     void SaltarACodigo();   // Im(0), Ctrl+U
     void CopiarDatosEnvio();  // LbEnvio
     void ImBrw_Click();
-    // Runs the sub-window requests until none is left.
+    // Opens the sub-window asked for (HelpContextID), then the one that sub-window asks for, and so
+    // on; a failure is reported through the error handler.
     void BucleSubventanas();
-
-    // ---- Stand-ins (tests); empty: the program's own windows.
-    // The sub-window of a tab for a client, to show the record of `clave` first.
-    std::function<std::unique_ptr<FormularioMnt>(int carpeta, const QString& codigo, const QString& clave)>
-        CrearSubventana;
-    // The municipality picker opened on a field's text: "code;municipality;province;" or "".
-    std::function<QString(const QString& parametro)> Municipios;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    void AbrirSubventanas();
     void CrearControles();
     void AbrirFicheros();
     void LeerCriterios();

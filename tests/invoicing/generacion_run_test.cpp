@@ -7,9 +7,9 @@
 #include <latch>
 #include <thread>
 
-using GeneracionFac::EstadoGeneracion;
-using GeneracionFac::GeneraFactura;
-using GeneracionFac::ParametrosGeneracion;
+using RutinasGeneracion::EstadoGeneracion;
+using RutinasGeneracion::GeneraFactura;
+using RutinasGeneracion::ParametrosGeneracion;
 
 namespace {
 
@@ -300,7 +300,7 @@ TEST(GeneracionCriterios, ABlankOnEitherSideNeverExcludes)
         {S("x", "", ""), S("Sí", "", ""), true},
     };
     for (const Caso& k : casos)
-        EXPECT_EQ(GeneracionFac::CumpleSeleccion(k.ventana, k.cliente), k.cumple)
+        EXPECT_EQ(RutinasGeneracion::CumpleSeleccion(k.ventana, k.cliente), k.cumple)
             << k.ventana[0].toStdString() << "/" << k.cliente[0].toStdString();
 }
 

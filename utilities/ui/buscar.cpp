@@ -2,7 +2,8 @@
 
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
-#include "foundation/ui/ayuda.h"
+#include "foundation/ui/selectores.h"
+#include "platform/ui/form_builder.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/core/cursor.h"
 #include "utilities/buscar_valor.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <optional>
 
 namespace {
 
@@ -36,12 +38,10 @@ Buscar::Buscar(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
     marco->setFrameShape(QFrame::Box);
     marco->setGeometry(RectTwips(120, 120, 9960, 6000));
 
-    Lb[0] = new QLabel(QStringLiteral("Información que se desea buscar"), this);
-    Lb[0]->setObjectName(QStringLiteral("Lb0"));
-    Lb[0]->setGeometry(RectTwips(360, 300, 4800, 285));
-    Cmp0 = new QLineEdit(this);
-    Cmp0->setObjectName(QStringLiteral("Cmp0"));
-    Cmp0->setGeometry(RectTwips(360, 600, 7500, 315));
+    FormBuilder f(*this);
+    Lb[0] = f.caption(QStringLiteral("Información que se desea buscar"), RectTwips(360, 300, 4800, 285),
+                      QStringLiteral("Lb0"));
+    Cmp0 = f.lineEdit(QStringLiteral("Cmp0"), RectTwips(360, 600, 7500, 315));
     Cmp0->installEventFilter(this);
     if (!app_.FicheroIniAyuda.isEmpty()) {
         const QString ayuda = RutinasGen::LeerIni(app_, app_.FicheroIniAyuda, Nombre, QStringLiteral("0"));
@@ -49,9 +49,7 @@ Buscar::Buscar(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
             Cmp0->setToolTip(QString(ayuda).replace(QLatin1Char('|'), QLatin1Char('\n')));
     }
 
-    Lb[1] = new QLabel(QStringLiteral("Valores encontrados"), this);
-    Lb[1]->setObjectName(QStringLiteral("Lb1"));
-    Lb[1]->setGeometry(RectTwips(360, 1080, 4800, 285));
+    Lb[1] = f.caption(QStringLiteral("Valores encontrados"), RectTwips(360, 1080, 4800, 285), QStringLiteral("Lb1"));
     LsRes = new QListWidget(this);
     LsRes->setObjectName(QStringLiteral("LsRes"));
     LsRes->setGeometry(RectTwips(360, 1380, 9480, 4320));
@@ -68,9 +66,7 @@ Buscar::Buscar(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
     CmpVer->installEventFilter(this);
     CmpVer->hide();
 
-    LbTabla = new QLabel(this);
-    LbTabla->setObjectName(QStringLiteral("LbTabla"));
-    LbTabla->setGeometry(RectTwips(360, 5760, 9480, 285));
+    LbTabla = f.caption(QString(), RectTwips(360, 5760, 9480, 285), QStringLiteral("LbTabla"));
 
     const std::pair<int, const char*> botones[] = {{1, "&Buscar"}, {2, "&Ver ..."}, {0, "&Salir"}};
     for (const auto& [i, texto] : botones) {
@@ -126,7 +122,8 @@ void Buscar::BuscarValor()
     LbTabla->clear();
     LsRes->clear();
     CmOp[1]->setEnabled(false);
-    Cursor::Espera();
+    std::optional<CursorEspera> reloj;
+    reloj.emplace();
     ultimoRepintado_.start();
     BuscarValor::Sumidero s;
     s.Linea = [this](const QString& l) {
@@ -140,7 +137,7 @@ void Buscar::BuscarValor()
     BuscarValor::Buscar(app_, texto, s);
     Volcar(true);
     LbTabla->clear();
-    Cursor::Normal();
+    reloj.reset();
     CmOp[1]->setEnabled(true);
     if (LsRes->count() > 0) {
         CmOp[2]->setEnabled(true);
@@ -221,7 +218,7 @@ bool Buscar::eventFilter(QObject* objeto, QEvent* evento)
 void Buscar::keyPressEvent(QKeyEvent* evento)
 {
     if (evento->key() == Qt::Key_F1) {
-        RutinasGen::MostrarAyuda(app_);
+        Selectores::PedirAyuda(app_);
         return;
     }
     QDialog::keyPressEvent(evento);

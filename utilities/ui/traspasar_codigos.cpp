@@ -2,8 +2,8 @@
 
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
-#include "foundation/ui/ayuda.h"
-#include "foundation/ui/brw_mnt.h"
+#include "foundation/ui/selectores.h"
+#include "platform/ui/form_builder.h"
 #include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/elegir_directorio.h"
 #include "foundation/ui/imagenes_tema.h"
@@ -101,14 +101,12 @@ void TraspasarCodigos::CrearControles()
     marco->setFrameShape(QFrame::Box);
     marco->setGeometry(RectTwips(120, 120, 6960, 2520));
 
+    FormBuilder f(*this);
     const char* textos[2] = {"Directorio Origen", "Directorio Destino"};
     for (int i = 0; i < 2; ++i) {
-        Lb[i] = new QLabel(QString::fromUtf8(textos[i]), this);
-        Lb[i]->setObjectName(QStringLiteral("Lb%1").arg(i));
-        Lb[i]->setGeometry(RectTwips(360, 300 + i * 840, 3000, 285));
-        Cmp[i] = new QLineEdit(this);
-        Cmp[i]->setObjectName(QStringLiteral("Cmp%1").arg(i));
-        Cmp[i]->setGeometry(RectTwips(360, 600 + i * 840, 6000, 315));
+        Lb[i] = f.caption(QString::fromUtf8(textos[i]), RectTwips(360, 300 + i * 840, 3000, 285),
+                          QStringLiteral("Lb%1").arg(i));
+        Cmp[i] = f.lineEdit(QStringLiteral("Cmp%1").arg(i), RectTwips(360, 600 + i * 840, 6000, 315));
     }
     Image1 = new QToolButton(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -123,9 +121,7 @@ void TraspasarCodigos::CrearControles()
     ChAviso->setGeometry(RectTwips(360, 2100, 4200, 300));
     ChAviso->setChecked(true);
 
-    LbTras = new QLabel(this);
-    LbTras->setObjectName(QStringLiteral("LbTras"));
-    LbTras->setGeometry(RectTwips(240, 2760, 3600, 285));
+    LbTras = f.caption(QString(), RectTwips(240, 2760, 3600, 285), QStringLiteral("LbTras"));
 
     CmOp[0] = Boton(this, QStringLiteral("&Salir"), 0, 5580, 2820);
     CmOp[1] = Boton(this, CaptionBoton(QString()), 1, 3960, 2820);
@@ -137,7 +133,7 @@ void TraspasarCodigos::CrearControles()
     setTabOrder(CmOp[1], CmOp[0]);
 
     Teclado = new TecladoCampos(app_, this);
-    Teclado->MostrarAyuda = [this] { RutinasGen::MostrarAyuda(app_); };
+    Teclado->MostrarAyuda = [this] { Selectores::PedirAyuda(app_); };
     Teclado->TeclaPropia = [this](int i, QKeyEvent* ke) { return TeclaPropia(i, ke); };
     Teclado->AlEntrar = [this](int i) { AlEntrarEnCampo(i); };
     OpcionesCampo opciones;
@@ -268,7 +264,7 @@ void TraspasarCodigos::Exportar(Carpetas& carpetas)
         app_.prompter().info(QStringLiteral("No existen códigos entre los límites seleccionados."), kInformacion);
         return;
     }
-    Cursor::Espera();
+    CursorEspera reloj;
     ExportarCodigos(app_, carpetas, codigos, ChAviso->isChecked(),
                     [this](const QString& t) { MostrarProgreso(t); });
 }
@@ -283,7 +279,7 @@ void TraspasarCodigos::Importar(Carpetas& carpetas)
     const QString codigos = app_.ValorRetorno.toString();
     if (codigos.isEmpty())
         return;
-    Cursor::Espera();
+    CursorEspera reloj;
     ImportarCodigos(app_, carpetas, codigos.split(QLatin1Char('|')), ChAviso->isChecked(),
                     [this](const QString& t) { MostrarProgreso(t); });
 }
@@ -308,13 +304,11 @@ LimitesTra::LimitesTra(AppState& app, QWidget* parent) : QDialog(parent), app_(a
     shape->hide();
     ShCmp = shape;
 
+    FormBuilder f(*this);
     const char* textos[2] = {"Desde", "Hasta"};
     for (int i = 0; i < 2; ++i) {
-        auto* l = new QLabel(QString::fromUtf8(textos[i]), this);
-        l->setGeometry(RectTwips(480, 420 + i * 480, 900, 285));
-        Cmp[i] = new QLineEdit(this);
-        Cmp[i]->setObjectName(QStringLiteral("Cmp%1").arg(i));
-        Cmp[i]->setGeometry(RectTwips(1440, 405 + i * 480, 1500, 315));
+        Cmp[i] = f.lineEdit(QStringLiteral("Cmp%1").arg(i), RectTwips(1440, 405 + i * 480, 1500, 315));
+        f.captionLeftOf(*Cmp[i], QString::fromUtf8(textos[i]), Pixeles(480));
     }
     ImBrw = new QLabel(this);
     ImBrw->setObjectName(QStringLiteral("ImBrw"));
@@ -335,7 +329,7 @@ LimitesTra::LimitesTra(AppState& app, QWidget* parent) : QDialog(parent), app_(a
 
     Teclado = new TecladoCampos(app_, this);
     Teclado->ShCmp = static_cast<QFrame*>(shape);
-    Teclado->MostrarAyuda = [this] { RutinasGen::MostrarAyuda(app_); };
+    Teclado->MostrarAyuda = [this] { Selectores::PedirAyuda(app_); };
     Teclado->TeclaPropia = [this](int i, QKeyEvent* ke) { return TeclaPropia(i, ke); };
     Teclado->AlEntrar = [this](int i) {
         campoIcono_ = i;
@@ -395,7 +389,7 @@ void LimitesTra::ImBrw_Click()
     if (!RutinasMnt::HayContribuyentes(app_))
         return;
     QLineEdit* campo = Cmp[campoIcono_];
-    const QString codigo = RutinasMnt::BrwLlamada(app_, QStringLiteral("EntradaDatos"), campo->text().trimmed());
+    const QString codigo = Selectores::PedirBrw(app_, QStringLiteral("EntradaDatos"), campo->text().trimmed());
     if (!codigo.isEmpty())
         campo->setText(codigo);
     campo->setFocus(Qt::OtherFocusReason);
@@ -444,9 +438,9 @@ SelecCodigosASCII::SelecCodigosASCII(AppState& app, QWidget* parent) : QDialog(p
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(Pixeles(7560), Pixeles(5640));
 
-    Lb[1] = new QLabel(QStringLiteral("Lista de códigos que se importarán"), this);
-    Lb[1]->setObjectName(QStringLiteral("Lb1"));
-    Lb[1]->setGeometry(RectTwips(240, 180, 5000, 285));
+    FormBuilder f(*this);
+    Lb[1] = f.caption(QStringLiteral("Lista de códigos que se importarán"), RectTwips(240, 180, 5000, 285),
+                      QStringLiteral("Lb1"));
     LsLimites = new QListWidget(this);
     LsLimites->setObjectName(QStringLiteral("LsLimites"));
     LsLimites->setGeometry(RectTwips(240, 480, 7080, 3960));
@@ -455,12 +449,8 @@ SelecCodigosASCII::SelecCodigosASCII(AppState& app, QWidget* parent) : QDialog(p
     LsLimites->setFont(FuenteWindows(QStringLiteral("Courier New"), 9));
     LsLimites->setEnabled(false);
     LsLimites->installEventFilter(this);
-    Lb[0] = new QLabel(QStringLiteral("Número de códigos"), this);
-    Lb[0]->setObjectName(QStringLiteral("Lb0"));
-    Lb[0]->setGeometry(RectTwips(240, 4560, 1800, 285));
-    LbNumCod = new QLabel(this);
-    LbNumCod->setObjectName(QStringLiteral("LbNumCod"));
-    LbNumCod->setGeometry(RectTwips(2100, 4560, 1200, 285));
+    Lb[0] = f.caption(QStringLiteral("Número de códigos"), RectTwips(240, 4560, 1800, 285), QStringLiteral("Lb0"));
+    LbNumCod = f.caption(QString(), RectTwips(2100, 4560, 1200, 285), QStringLiteral("LbNumCod"));
 
     CmOp[1] = Boton(this, QStringLiteral("&Aceptar"), 1, 2460, 4980);
     CmOp[2] = Boton(this, QStringLiteral("&Eliminar"), 2, 4080, 4980);
@@ -491,13 +481,15 @@ void SelecCodigosASCII::Form_Activate()
     if (activada_)
         return;
     activada_ = true;
-    Cursor::Espera();
-    const QStringList lineas = FicherosImportables(Parametro, [this](int n) {
-        LbNumCod->setText(QString::number(n));
-        LbNumCod->repaint();
-    });
-    LsLimites->addItems(lineas);
-    Cursor::Normal();
+    QStringList lineas;
+    {
+        CursorEspera reloj;
+        lineas = FicherosImportables(Parametro, [this](int n) {
+            LbNumCod->setText(QString::number(n));
+            LbNumCod->repaint();
+        });
+        LsLimites->addItems(lineas);
+    }
     if (lineas.isEmpty()) {
         app_.prompter().info(QStringLiteral("En la partición origen:\n\n") + Parametro
                                  + QStringLiteral("\n\nno se ha encontrado ningún código para traspasar ."),
@@ -569,7 +561,7 @@ bool SelecCodigosASCII::eventFilter(QObject* objeto, QEvent* evento)
             return true;
         }
         if (ke->key() == Qt::Key_F1) {
-            RutinasGen::MostrarAyuda(app_);
+            Selectores::PedirAyuda(app_);
             return true;
         }
     }

@@ -13,6 +13,8 @@
 #include "invoicing/ui/generacion_fac.h"
 #include "invoicing/ui/ver_factura.h"
 #include "utilities/ui/actualizar_version.h"
+#include "utilities/ui/buscar.h"
+#include "utilities/ui/traspasar_codigos.h"
 
 inline void InstalarVentanas(VentanasPrincipal& v)
 {
@@ -27,4 +29,11 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.VerFactura = AbrirModal<VerFactura>;
     v.ActualizacionManual = Actualizaciones::OpcionActualizacionManual;
     v.ActualizacionAutomatica = Actualizaciones::OpcionActualizacionAutomatica;
+    v.TraspasarCodigos = [](Principal& p, const QString& parametro) {
+        TraspasarCodigos ventana(AppDe(p), VentanaDe(p));
+        ventana.Parametro = parametro;
+        ventana.Tag = QStringLiteral("T");
+        AppDe(p).prompter().exec(ventana);
+    };
+    v.Buscar = AbrirModal<Buscar>;
 }

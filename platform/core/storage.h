@@ -5,6 +5,11 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <optional>
+
+// What kind of device a volume is on: from the file-system type (network, optical, RAM) and the
+// kernel's removable flag of its disk; a disk that is none of those is fixed.
+enum class VolumeKind { Unknown, Removable, Fixed, Network, Optical, Ram };
 
 struct StorageVolume {
     QString rootPath;    // where it is mounted ("/", "/media/usb")
@@ -13,6 +18,7 @@ struct StorageVolume {
     std::uint64_t bytesTotal = 0;
     std::uint64_t bytesAvailable = 0;  // what the user may still write
     bool readOnly = false;
+    VolumeKind kind = VolumeKind::Unknown;
 };
 
 class Storage {
@@ -25,4 +31,7 @@ public:
 
     // The mounted volumes that are ready, in the system's order.
     virtual QList<StorageVolume> volumes() const;
+
+    // The volume that holds an existing path; nullopt when it cannot be told.
+    virtual std::optional<StorageVolume> volumeOf(const QString& path) const;
 };

@@ -26,3 +26,17 @@ TEST(Storage, ListsTheVolumeThatHoldsAFolder)
     }
     EXPECT_TRUE(found);
 }
+
+TEST(Storage, TheVolumeOfAPathAndItsKind)
+{
+    QTemporaryDir dir;
+    const std::optional<StorageVolume> v = Storage().volumeOf(dir.path());
+    ASSERT_TRUE(v.has_value());
+    EXPECT_TRUE(dir.path().startsWith(v->rootPath));
+    EXPECT_GT(v->bytesAvailable, 0u);
+    EXPECT_FALSE(Storage().volumeOf(dir.path() + QStringLiteral("/no/existe")).has_value());
+    // The root of the system is never optical or removable here.
+    const std::optional<StorageVolume> raiz = Storage().volumeOf(QStringLiteral("/"));
+    ASSERT_TRUE(raiz.has_value());
+    EXPECT_NE(raiz->kind, VolumeKind::Optical);
+}

@@ -34,41 +34,6 @@ bool EnBlanco(const QString& texto) { return texto.trimmed().isEmpty(); }
 
 }  // namespace
 
-ComprobacionDirectorios ComprobarDirectorios(const QString& programas, const QString& datos)
-{
-    using Paso = ComprobacionDirectorios::Paso;
-    ComprobacionDirectorios c;
-    c.titulo = kTitulo;
-    if (EnBlanco(programas)) {
-        c.paso = Paso::FaltaProgramas;
-        c.campo = 1;
-        c.mensaje = QStringLiteral("Se ha de informar un directorio de programas.");
-        return c;
-    }
-    c.programas = ProgramFolders::NormalizarCarpeta(programas);
-    if (!ElegirDirectorio::EsCarpetaDeProgramas(c.programas)) {
-        c.paso = Paso::ProgramasNoInstalados;
-        c.campo = 1;
-        c.mensaje = QStringLiteral("Faltan algunos ficheros necesarios para el buen funcionamineto del programa.")
-                    + QStringLiteral("\n\nSe recomienda reinstalar la Aplicación.");
-        c.titulo = c.programas + QString::number(AppState::Ejercicio);
-        return c;
-    }
-    if (EnBlanco(datos)) {
-        c.paso = Paso::FaltanDatos;
-        c.campo = 0;
-        c.mensaje = QStringLiteral("Se ha de informar el directorio de datos.");
-        return c;
-    }
-    c.datos = ProgramFolders::NormalizarCarpeta(datos);
-    if (!QFileInfo(c.datos).isDir()) {
-        c.paso = Paso::DatosNoExisten;
-        c.campo = 0;
-        c.mensaje = QStringLiteral("El directorio de datos no existe. ¿Desea crearlo ahora?");
-    }
-    return c;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 CambiarDir::CambiarDir(AppState& app, QWidget* parent) : QDialog(parent), app_(app)

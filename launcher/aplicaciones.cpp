@@ -6,6 +6,8 @@
 #include "foundation/rutinas_gen_general.h"
 #include "platform/ui/cursor.h"
 
+#include <algorithm>
+
 namespace VroInicio {
 
 const std::array<Aplicacion, NumeroItems>& Aplicaciones()
@@ -19,6 +21,13 @@ const std::array<Aplicacion, NumeroItems>& Aplicaciones()
         {QStringLiteral("RepararBD.exe"), QStringLiteral("Reparar Bases de Datos")},
     }};
     return tabla;
+}
+
+int ElementoSiguiente(int actual, bool abajo)
+{
+    if (actual < 0 || actual >= NumeroItems)
+        return 0;
+    return std::clamp(actual + (abajo ? 1 : -1), 0, NumeroItems - 1);
 }
 
 QString CarpetaProgramas(const AppState& app, const QString& carpetaLanzador)

@@ -22,6 +22,10 @@ constexpr int NumeroItems = 6;
 constexpr int ItemCopiaSeguridad = 4;
 constexpr int ItemReparacion = 5;
 
+// The item framed after Up (`abajo` false) or Down from `actual` (-1 none): the next one within
+// 0..5, item 0 when none is framed.
+int ElementoSiguiente(int actual, bool abajo);
+
 // The item table, index 0..5.
 const std::array<Aplicacion, NumeroItems>& Aplicaciones();
 

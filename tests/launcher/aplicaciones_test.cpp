@@ -105,4 +105,16 @@ TEST_F(AplicacionesTest, WithNoStoredProgramFolderTheLaunchersOwnIsUsed)
     EXPECT_EQ(VroInicio::CarpetaProgramas(app(), QStringLiteral("/opt/fendral")), programas);
 }
 
+// Up and Down move the frame within the six items; with none framed either key frames item 0.
+TEST_F(AplicacionesTest, UpAndDownStayWithinTheItems)
+{
+    const struct {
+        int actual;
+        bool abajo;
+        int siguiente;
+    } casos[] = {{-1, true, 0}, {-1, false, 0}, {0, false, 0}, {0, true, 1}, {4, true, 5}, {5, true, 5}, {5, false, 4}};
+    for (const auto& c : casos)
+        EXPECT_EQ(VroInicio::ElementoSiguiente(c.actual, c.abajo), c.siguiente) << c.actual << " " << c.abajo;
+}
+
 }  // namespace

@@ -117,7 +117,7 @@ QPixmap Item(int item, QSize tam)
 
     const QRectF texto(r.left() + banda + 10, r.top() + 6, r.width() - banda - 16, r.height() - 12);
     QFont nombre(QStringLiteral("DejaVu Sans"));
-    nombre.setPixelSize(item < 4 ? int(tam.height() * 0.30) : int(tam.height() * 0.24));
+    nombre.setPixelSize(item < 4 ? int(tam.height() * 0.30) : int(tam.height() * 0.205));
     nombre.setBold(true);
     g.setFont(nombre);
     g.setPen(b.color.darker(115));

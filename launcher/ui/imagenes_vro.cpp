@@ -1,5 +1,6 @@
 #include "launcher/ui/imagenes_vro.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -119,11 +120,14 @@ QPixmap Item(int item, QSize tam)
     QFont nombre(QStringLiteral("DejaVu Sans"));
     nombre.setPixelSize(item < 4 ? int(tam.height() * 0.30) : int(tam.height() * 0.205));
     nombre.setBold(true);
-    g.setFont(nombre);
     g.setPen(b.color.darker(115));
     QString titulo = QString::fromUtf8(b.nombre);
     if (item < 4)
         titulo += item == 1 || item == 3 ? QString() : QStringLiteral(" 2023");
+    // The name fits the banner whatever font stands in.
+    while (nombre.pixelSize() > 8 && QFontMetricsF(nombre).horizontalAdvance(titulo) > texto.width())
+        nombre.setPixelSize(nombre.pixelSize() - 1);
+    g.setFont(nombre);
     g.drawText(texto.adjusted(0, 0, 0, -texto.height() * 0.42), Qt::AlignLeft | Qt::AlignBottom, titulo);
     QFont desc(QStringLiteral("DejaVu Sans"));
     desc.setPixelSize(std::max(9, int(tam.height() * 0.16)));

@@ -23,14 +23,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kTitulo = QStringLiteral("Información");
-
-bool EnBlanco(const QString& texto) { return texto.trimmed().isEmpty(); }
 
 }  // namespace
 
@@ -176,34 +173,18 @@ void CambiarDir::Cmp_GotFocus(int index)
 
 void CambiarDir::Cmp_LostFocus() { ShCmp->hide(); }
 
-void CambiarDir::ElegirPara(int index, const QString& inicio, const QString& patron)
+void CambiarDir::Image1_Click()
 {
-    Cursor::Espera();
-    const QString actual = Cmp[index]->text();
-    const QString elegido =
-        ElegirDirectorio::Mostrar(app_, {}, EnBlanco(actual) ? inicio : actual, patron, this);
-    Cursor::Normal();
-    if (!elegido.isEmpty()) {
-        Cmp[index]->setText(elegido);
-        app_.ValorRetorno.clear();
-    }
-    Cmp[index]->setFocus();
+    ElegirDirectorio::ElegirParaCaja(app_, Cmp[0], ElegirDirectorio::InicioDatos(), {}, this);
 }
-
-void CambiarDir::Image1_Click() { ElegirPara(0, ElegirDirectorio::InicioDatos(), {}); }
 
 void CambiarDir::Image2_Click()
 {
-    ElegirPara(1, ElegirDirectorio::InicioProgramas(), ElegirDirectorio::PatronProgramas);
+    ElegirDirectorio::ElegirParaCaja(app_, Cmp[1], ElegirDirectorio::InicioProgramas(),
+                                     ElegirDirectorio::PatronProgramas, this);
 }
 
-void CambiarDir::Img_Click(int index)
-{
-    // Only a folder is handed to the desktop: a typed program or document name is not opened.
-    const QString carpeta = Cmp[index]->text().trimmed();
-    if (!carpeta.isEmpty() && QFileInfo(carpeta).isDir())
-        app_.launcher().openUrl(QUrl::fromLocalFile(carpeta));
-}
+void CambiarDir::Img_Click(int index) { ElegirDirectorio::AbrirCarpetaDeCaja(app_, Cmp[index]); }
 
 void CambiarDir::CmOp_Click(int index)
 {

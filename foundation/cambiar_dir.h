@@ -49,8 +49,6 @@ private:
     void CmOp_Click(int index);
     void Cmp_GotFocus(int index);
     void Cmp_LostFocus();
-    // Runs the picker from the text of Cmp[index]; a chosen folder replaces it.
-    void ElegirPara(int index, const QString& inicio, const QString& patron);
 
     AppState& app_;
     bool activado_ = false;

@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace Vro {
@@ -152,33 +151,18 @@ void CambiarDir::Form_Activate()
     Cursor::Normal();
 }
 
-void CambiarDir::ElegirPara(int index, const QString& inicio, const QString& patron)
+void CambiarDir::Image1_Click()
 {
-    Cursor::Espera();
-    const QString actual = Cmp[index]->text().trimmed();
-    const QString elegido = ElegirDirectorio::Mostrar(app_, {}, actual.isEmpty() ? inicio : actual, patron, this);
-    Cursor::Normal();
-    if (!elegido.isEmpty()) {
-        Cmp[index]->setText(elegido);
-        app_.ValorRetorno.clear();
-    }
-    Cmp[index]->setFocus();
+    ElegirDirectorio::ElegirParaCaja(app_, Cmp[0], ElegirDirectorio::InicioDatos(), {}, this);
 }
-
-void CambiarDir::Image1_Click() { ElegirPara(0, ElegirDirectorio::InicioDatos(), {}); }
 
 void CambiarDir::Image2_Click()
 {
-    ElegirPara(1, ElegirDirectorio::InicioProgramas(), ElegirDirectorio::PatronProgramas);
+    ElegirDirectorio::ElegirParaCaja(app_, Cmp[1], ElegirDirectorio::InicioProgramas(),
+                                     ElegirDirectorio::PatronProgramas, this);
 }
 
-void CambiarDir::Img_Click(int index)
-{
-    // Only a folder is handed to the desktop: a typed program or document name is not opened.
-    const QString carpeta = Cmp[index]->text().trimmed();
-    if (!carpeta.isEmpty() && QFileInfo(carpeta).isDir())
-        app_.launcher().openUrl(QUrl::fromLocalFile(carpeta));
-}
+void CambiarDir::Img_Click(int index) { ElegirDirectorio::AbrirCarpetaDeCaja(app_, Cmp[index]); }
 
 void CambiarDir::ImgVer_Click()
 {

@@ -52,7 +52,6 @@ protected:
 private:
     void Form_Activate();
     void CmOp_Click(int index);
-    void ElegirPara(int index, const QString& inicio, const QString& patron);
 
     AppState& app_;
     VroInicio::Lanzador lanzador_;

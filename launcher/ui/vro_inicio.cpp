@@ -97,7 +97,6 @@ Vro_Inicio::Vro_Inicio(AppState& app, VroInicio::Lanzador lanzador, VentanasVro 
         Lb[i] = new QLabel(this);
         Lb[i]->setObjectName(QStringLiteral("Lb_%1").arg(i));
         Lb[i]->setGeometry(RectItem(i).adjusted(-kMargen, -kMargen, kMargen, kMargen));
-        Lb[i]->setToolTip(VroInicio::Aplicaciones()[i].titulo);
         Lb[i]->setCursor(Qt::PointingHandCursor);
         Lb[i]->setMouseTracking(true);
         Lb[i]->installEventFilter(this);
@@ -126,8 +125,11 @@ Vro_Inicio::Vro_Inicio(AppState& app, VroInicio::Lanzador lanzador, VentanasVro 
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setPixmap(ImagenesVro::Conmemorativa(QSize(52, 52)));
     Image2->setGeometry(524, 382, 52, 52);
-    Image2->setToolTip(QStringLiteral(" FENDRAL, con las asesorías "));
-    Image2->setCursor(Qt::PointingHandCursor);
+    const QString pagina = RutinasVroInicio::PaginaImagen(app_);
+    if (!pagina.isEmpty()) {
+        Image2->setToolTip(QStringLiteral(" ") + pagina + QStringLiteral(" "));
+        Image2->setCursor(Qt::PointingHandCursor);
+    }
     Image2->installEventFilter(this);
 
     LbCpy = new QLabel(RutinasVroInicio::AvisoFabricante(app_), this);

@@ -1,6 +1,7 @@
 // The suite launcher.
 
 #include "foundation/app_state.h"
+#include "foundation/ui/qt_prompter.h"
 #include "launcher/carpetas_vro.h"
 #include "launcher/ui/imagenes_vro.h"
 #include "launcher/ui/ventanas_vro.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vro2023"));
     QApplication::setWindowIcon(ImagenesVro::Icono());
     AppState app;
+    app.setPrompter(std::make_unique<QtPrompter>(app));
     try {
         app.locations.ensureExist();
     } catch (const LegacyError&) {

@@ -16,7 +16,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,6 +64,11 @@ public:
         if (mensajes <= 3)
             std::fprintf(stderr, "message during the run: %s\n", qPrintable(r.text));
         return r.buttons == MsgButtons::RetryCancel ? MsgAnswer::Retry : MsgAnswer::No;
+    }
+    void reportError(const ErrorReport& r) override
+    {
+        ++mensajes;
+        std::fprintf(stderr, "error during the run: %d %s\n", r.number, qPrintable(r.description));
     }
     int exec(QDialog&) override
     {
@@ -597,7 +602,7 @@ int main(int argc, char** argv)
         QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv(v, carpeta.toUtf8());
     }
-    QApplication qapp(argc, argv);
+    QGuiApplication qapp(argc, argv);
     {
         AppState app;
         gClave = RutinasGen::ClaveBD(app);

@@ -7,7 +7,7 @@
 #include "platform/core/locations.h"
 #include "platform/mail/mail_transport.h"
 #include "platform/process/process_launcher.h"
-#include "platform/ui/prompter.h"
+#include "platform/core/prompter.h"
 
 #include <QColor>
 #include <QString>
@@ -68,9 +68,10 @@ public:
         int RutinasProt = 0;
     } UltimaRespuesta;
 
-    // Services. The defaults are the real ones; tests replace them.
+    // Services. The defaults are the real ones; tests replace them. The prompter has no default:
+    // a program's main installs QtPrompter (foundation/ui/qt_prompter.h), a test a scripted one.
     Locations locations;
-    Prompter& prompter() { return *prompter_; }
+    Prompter& prompter();
     ProcessLauncher& launcher() { return *launcher_; }
     MailTransport& mail() { return *mail_; }
     const Clock& clock() const { return *clock_; }

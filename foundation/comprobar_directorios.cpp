@@ -1,7 +1,6 @@
 #include "foundation/comprobar_directorios.h"
 
 #include "foundation/app_state.h"
-#include "foundation/elegir_directorio.h"
 #include "foundation/program_folders.h"
 
 #include <QFileInfo>
@@ -53,7 +52,8 @@ ComprobacionDirectorios ComprobarDirectorios(const QString& programas, const QSt
 ReglaCarpetaProgramas ReglaCarpetaQox()
 {
     return {
-        [](const QString& carpeta) { return ElegirDirectorio::EsCarpetaDeProgramas(carpeta); },
+        // The program folder holds the year's installed-data folder.
+        [](const QString& carpeta) { return QFileInfo(carpeta + QString::number(AppState::Ejercicio)).isDir(); },
         [](const QString&) {
             return QStringLiteral("Faltan algunos ficheros necesarios para el buen funcionamineto del programa.")
                    + QStringLiteral("\n\nSe recomienda reinstalar la Aplicación.");

@@ -7,7 +7,7 @@
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/core/file_utils.h"
 #include "platform/db/database.h"
-#include "platform/ui/cursor.h"
+#include "platform/core/cursor.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "foundation/app_state.h"
 #include "platform/core/spanish_format.h"
-#include "platform/ui/cursor.h"
+#include "platform/core/cursor.h"
 
 namespace RutinasGen {
 

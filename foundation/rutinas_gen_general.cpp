@@ -3,7 +3,7 @@
 #include "foundation/app_state.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "platform/core/file_utils.h"
-#include "platform/ui/cursor.h"
+#include "platform/core/cursor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +11,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QTimer>
 #include <QUrl>
 
@@ -259,14 +258,6 @@ int BuscarEnLista(const QStringList& lista, const QString& texto)
         if (lista.at(i).trimmed().compare(buscado, Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);
     return -1;
-}
-
-int BuscarEnLista(const QListWidget& lista, const QString& texto)
-{
-    QStringList textos;
-    for (int i = 0; i < lista.count(); ++i)
-        textos << lista.item(i)->text();
-    return BuscarEnLista(textos, texto);
 }
 
 // ---------------------------------------------------------------------------------------------

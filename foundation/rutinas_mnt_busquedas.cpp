@@ -6,7 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/db/text_collation.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/cursor.h"
+#include "platform/core/cursor.h"
 
 namespace RutinasMnt {
 

@@ -4,7 +4,7 @@
 #include "foundation/ejecutar_exe.h"
 #include "foundation/program_folders.h"
 #include "foundation/rutinas_gen_general.h"
-#include "platform/ui/cursor.h"
+#include "platform/core/cursor.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #include "launcher/ui/cambiar_dir_vro.h"
 
 #include "foundation/app_state.h"
-#include "foundation/elegir_directorio.h"
+#include "foundation/ui/elegir_directorio.h"
 #include "foundation/program_folders.h"
 #include "launcher/rutinas_vro_inicio.h"
 #include "launcher/ui/rutinas_vro_ventanas.h"
 #include "platform/core/file_utils.h"
-#include "platform/ui/cursor.h"
+#include "platform/core/cursor.h"
 
 #include <QApplication>
 #include <QFileInfo>

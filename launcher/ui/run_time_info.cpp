@@ -1,7 +1,7 @@
 #include "launcher/ui/run_time_info.h"
 
 #include "foundation/app_state.h"
-#include "foundation/aspecto_form.h"
+#include "foundation/ui/aspecto_form.h"
 #include "launcher/rutinas_vro_inicio.h"
 #include "launcher/ui/imagenes_vro.h"
 #include "launcher/ui/rutinas_vro_ventanas.h"

@@ -1,7 +1,7 @@
 #include "launcher/ui/vro_inicio.h"
 
 #include "foundation/app_state.h"
-#include "foundation/aspecto_form.h"
+#include "foundation/ui/aspecto_form.h"
 #include "foundation/rutinas_gen_general.h"
 #include "launcher/aplicaciones.h"
 #include "launcher/comprobar_bases_datos.h"
@@ -10,7 +10,7 @@
 #include "launcher/ui/imagenes_vro.h"
 #include "launcher/ui/run_time_info.h"
 #include "launcher/ui/rutinas_vro_ventanas.h"
-#include "platform/ui/cursor.h"
+#include "platform/core/cursor.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -4,12 +4,10 @@
 #include "platform/core/legacy_error.h"
 #include "tests/support/test_env.h"
 
-#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -135,11 +133,6 @@ TEST(BuscarEnLista, TrimsAndIgnoresCase)
     EXPECT_EQ(BuscarEnLista(items, "FEBRERO"), 1);
     EXPECT_EQ(BuscarEnLista(items, " marzo"), 2);
     EXPECT_EQ(BuscarEnLista(items, "Abril"), -1);
-
-    QListWidget list;
-    list.addItems(items);
-    EXPECT_EQ(BuscarEnLista(list, "enero "), 0);
-    EXPECT_EQ(BuscarEnLista(list, "Feb"), -1);
 }
 
 // --- XML clean-up -----------------------------------------------------------------------------
@@ -342,9 +335,9 @@ TEST_F(FileRoutines, EspacioLibreEnDisco)
         EXPECT_EQ(free, 2147483647.0);
     }
 
-    prompter().onDialog("PresentarError", [](QDialog&) { return 0; });
+    prompter().allowErrorReports();
     EXPECT_EQ(EspacioLibreEnDisco(app(), t->folders.root() + "no/existe/"), -1.0);
-    EXPECT_EQ(prompter().dialogsShown(), QStringList{"PresentarError"});
+    EXPECT_EQ(prompter().errorReports().size(), 1u);
     EXPECT_EQ(app().UltimaRespuesta.RutinasGen, 0);
 }
 

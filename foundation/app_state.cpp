@@ -8,7 +8,8 @@ AppState::AppState()
       mail_(std::make_unique<DesktopMailTransport>(
           [this]() -> ProcessLauncher& { return *launcher_; },
           [this] { locations.ensureExist(); return locations.tempDir; })),
-      clock_(std::make_unique<Clock>())
+      clock_(std::make_unique<Clock>()),
+      storage_(std::make_unique<Storage>())
 {
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/locations.h"
+#include "platform/core/storage.h"
 #include "platform/mail/mail_transport.h"
 #include "platform/process/process_launcher.h"
 #include "platform/core/prompter.h"
@@ -75,14 +76,17 @@ public:
     ProcessLauncher& launcher() { return *launcher_; }
     MailTransport& mail() { return *mail_; }
     const Clock& clock() const { return *clock_; }
+    const Storage& storage() const { return *storage_; }
     void setPrompter(std::unique_ptr<Prompter> p) { prompter_ = std::move(p); }
     void setLauncher(std::unique_ptr<ProcessLauncher> l) { launcher_ = std::move(l); }
     void setMail(std::unique_ptr<MailTransport> m) { mail_ = std::move(m); }
     void setClock(std::unique_ptr<Clock> c) { clock_ = std::move(c); }
+    void setStorage(std::unique_ptr<Storage> s) { storage_ = std::move(s); }
 
 private:
     std::unique_ptr<Prompter> prompter_;
     std::unique_ptr<ProcessLauncher> launcher_;
     std::unique_ptr<MailTransport> mail_;
     std::unique_ptr<Clock> clock_;
+    std::unique_ptr<Storage> storage_;
 };

@@ -20,11 +20,6 @@ const QString kExtension = QStringLiteral(".Vro");
 
 QString DosDigitos() { return QStringLiteral("%1").arg(AppState::Ejercicio % 100, 2, 10, QLatin1Char('0')); }
 
-struct RelojDeArena {
-    RelojDeArena() { Cursor::Espera(); }
-    ~RelojDeArena() { Cursor::Normal(); }
-};
-
 // Copies `origen` into the backup folder under its own name plus ".Vro". A file in use (70) is
 // skipped; any other failure is thrown.
 void Copiar(const QString& origen, const QString& carpeta)
@@ -104,7 +99,7 @@ Resultado CopiaSeguridadBD(AppState& app)
             return Resultado::NoToca;
     }
 
-    RelojDeArena reloj;
+    CursorEspera reloj;
     try {
         for (const QString& bd : BasesDeDatos(app)) {
             const QString origen = FileUtils::resolveIgnoringCase(bd);

@@ -271,20 +271,13 @@ double LimitarEspacioLibre(std::uintmax_t bytes)
 
 double EspacioLibreEnDisco(AppState& app, const QString& ruta)
 {
-    std::error_code ec;
-    std::filesystem::space_info info{};
-    if (ruta.isEmpty() || !QFileInfo::exists(ruta)) {
-        ec = std::make_error_code(std::errc::no_such_file_or_directory);
-    } else {
-        info = std::filesystem::space(std::filesystem::path(QFile::encodeName(ruta).toStdString()),
-                                      ec);
-    }
-    if (ec) {
-        app.UltimaRespuesta.RutinasGen = TratarError(
-            app, FileUtils::errorFor(ec, ruta), kModulo, QStringLiteral("EspacioLibreEnDisco#()"));
+    try {
+        return LimitarEspacioLibre(app.storage().freeBytes(ruta));
+    } catch (const LegacyError& e) {
+        app.UltimaRespuesta.RutinasGen =
+            TratarError(app, e, kModulo, QStringLiteral("EspacioLibreEnDisco#()"));
         return -1;
     }
-    return LimitarEspacioLibre(info.available);
 }
 
 // ---------------------------------------------------------------------------------------------

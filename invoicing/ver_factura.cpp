@@ -128,9 +128,8 @@ QString TextoColumnaVerFactura(int columna, const DbValue& valor)
     return valor.toString();
 }
 
-std::vector<FilaVerFactura> LeerFacturasGeneradas(Database& bd, const QString& canal,
-                                                   std::int64_t primero, std::int64_t ultimo,
-                                                   int columna, bool descendente)
+RowSet LeerFacturasGeneradas(Database& bd, const QString& canal, std::int64_t primero,
+                             std::int64_t ultimo, int columna, bool descendente)
 {
     const auto& columnas = ColumnasVerFactura();
     if (columna < 0 || columna >= static_cast<int>(columnas.size()))
@@ -144,16 +143,5 @@ std::vector<FilaVerFactura> LeerFacturasGeneradas(Database& bd, const QString& c
                             .arg(campos.join(QStringLiteral(", ")), columnas[columna].orden, sentido);
     Recordset rs = bd.query(sql, {DbValue(canal.trimmed()), DbValue(static_cast<std::int64_t>(primero)),
                                   DbValue(static_cast<std::int64_t>(ultimo))});
-    std::vector<FilaVerFactura> filas;
-    for (; rs.hasCurrent(); rs.moveNext()) {
-        FilaVerFactura f;
-        f.CanalFactura = rs.field(0).toString();
-        for (int i = 0; i < 10; ++i)
-            f.valores[i] = rs.field(i + 1);
-        f.NumeroFactura = f.valores[0].toInt64();
-        filas.push_back(std::move(f));
-    }
-    return filas;
+    return RowSet::read(rs);
 }
-
-// The grid's model: the rows read, shown through the column formats; read-only.

@@ -5,6 +5,7 @@
 // ListaImpresion (the invoices of a batch print).
 
 #include "platform/db/db_value.h"
+#include "platform/db/row_set.h"
 
 #include <QList>
 #include <QString>
@@ -58,13 +59,7 @@ const std::array<ColumnaVerFactura, 10>& ColumnasVerFactura();
 // The text a column shows for a value.
 QString TextoColumnaVerFactura(int columna, const DbValue& valor);
 
-// The invoices of a run's series numbered from `primero` to `ultimo`, ordered by a column; every
-// value bound. Throws LegacyError.
-struct FilaVerFactura {
-    QString CanalFactura;
-    std::int64_t NumeroFactura = 0;
-    std::array<DbValue, 10> valores;  // one per column
-};
-std::vector<FilaVerFactura> LeerFacturasGeneradas(Database& bd, const QString& canal,
-                                                   std::int64_t primero, std::int64_t ultimo,
-                                                   int columna, bool descendente);
+// The invoices of a run's series numbered from `primero` to `ultimo`, ordered by a column: the
+// fields CanalFactura and those of the columns; every value bound. Throws LegacyError.
+RowSet LeerFacturasGeneradas(Database& bd, const QString& canal, std::int64_t primero,
+                             std::int64_t ultimo, int columna, bool descendente);

@@ -15,6 +15,7 @@
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 #include "platform/core/cursor.h"
+#include "platform/ui/form_builder.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -94,45 +95,38 @@ void Asesoria::Construir()
     Linea->setFrameShape(QFrame::HLine);
     Linea->setGeometry(kMargen, 40, width() - 2 * kMargen, 2);
 
-    auto rotulo = [this](const QString& texto, int x, int y, int ancho = 0) {
-        auto* l = new QLabel(texto, this);
-        l->setGeometry(x, y, ancho > 0 ? ancho : 10 * texto.size() + 10, kAlto);
-        return l;
-    };
-    // A field with its caption on its left (`ancho` pixels wide).
-    auto campo = [&](int i, const QString& caption, int xRotulo, int xCampo, int y, int ancho) {
-        if (!caption.isEmpty())
-            LbCmp[i] = rotulo(caption, xRotulo, y, xCampo - xRotulo - 4);
-        return CrearCampo(i, QRect(xCampo, y, ancho, kAlto));
+    FormBuilder f(*this);
+    auto rotulo = [&](const QString& texto, int x, int y, int ancho) {
+        return f.caption(texto, QRect(x, y, ancho, kAlto));
     };
 
     int y = 56;
-    campo(0, QStringLiteral("NIF"), kMargen, 120, y, 100);
-    campo(1, QStringLiteral("Nombre"), 240, 300, y, 400);
+    CrearCampo(0, QRect(120, y, 100, kAlto), QStringLiteral("NIF"), kMargen);
+    CrearCampo(1, QRect(300, y, 400, kAlto), QStringLiteral("Nombre"), 240);
     y += kFila;
-    campo(2, QStringLiteral("Sigla"), kMargen, 120, y, 32);
-    campo(3, QStringLiteral("Domicilio"), 160, 230, y, 300);
-    campo(4, QStringLiteral("Número"), 540, 600, y, 50);
+    CrearCampo(2, QRect(120, y, 32, kAlto), QStringLiteral("Sigla"), kMargen);
+    CrearCampo(3, QRect(230, y, 300, kAlto), QStringLiteral("Domicilio"), 160);
+    CrearCampo(4, QRect(600, y, 50, kAlto), QStringLiteral("Número"), 540);
     y += kFila;
-    campo(5, QStringLiteral("Esc."), kMargen, 120, y, 32);
-    campo(6, QStringLiteral("Piso"), 160, 230, y, 32);
-    campo(7, QStringLiteral("Puerta"), 280, 340, y, 32);
-    campo(8, QStringLiteral("Código postal"), 400, 500, y, 60);
+    CrearCampo(5, QRect(120, y, 32, kAlto), QStringLiteral("Esc."), kMargen);
+    CrearCampo(6, QRect(230, y, 32, kAlto), QStringLiteral("Piso"), 160);
+    CrearCampo(7, QRect(340, y, 32, kAlto), QStringLiteral("Puerta"), 280);
+    CrearCampo(8, QRect(500, y, 60, kAlto), QStringLiteral("Código postal"), 400);
     y += kFila;
-    campo(9, QStringLiteral("Población"), kMargen, 120, y, 320);
-    campo(10, QStringLiteral("Cód.Población"), 480, 580, y, 60);
+    CrearCampo(9, QRect(120, y, 320, kAlto), QStringLiteral("Población"), kMargen);
+    CrearCampo(10, QRect(580, y, 60, kAlto), QStringLiteral("Cód.Población"), 480);
     y += kFila;
-    campo(11, QStringLiteral("Provincia"), kMargen, 120, y, 320);
+    CrearCampo(11, QRect(120, y, 320, kAlto), QStringLiteral("Provincia"), kMargen);
     y += kFila;
-    campo(12, QStringLiteral("Teléfono"), kMargen, 120, y, 130);
-    campo(13, QStringLiteral("Fax"), 270, 310, y, 130);
-    campo(14, QStringLiteral("Nº Copias"), 460, 540, y, 28);
+    CrearCampo(12, QRect(120, y, 130, kAlto), QStringLiteral("Teléfono"), kMargen);
+    CrearCampo(13, QRect(310, y, 130, kAlto), QStringLiteral("Fax"), 270);
+    CrearCampo(14, QRect(540, y, 28, kAlto), QStringLiteral("Nº Copias"), 460);
     y += kFila;
-    campo(15, QStringLiteral("E-mail"), kMargen, 120, y, 400);
+    CrearCampo(15, QRect(120, y, 400, kAlto), QStringLiteral("E-mail"), kMargen);
     y += kFila;
-    campo(16, QStringLiteral("Página Web"), kMargen, 120, y, 560);
+    CrearCampo(16, QRect(120, y, 560, kAlto), QStringLiteral("Página Web"), kMargen);
     y += kFila;
-    campo(17, QStringLiteral("Partición E-Mail"), kMargen, 120, y, 560);
+    CrearCampo(17, QRect(120, y, 560, kAlto), QStringLiteral("Partición E-Mail"), kMargen);
 
     // The invoice counters on the left, the selection criteria on the right.
     y += kFila + 10;
@@ -141,10 +135,10 @@ void Asesoria::Construir()
     y += kFila - 6;
     rotulo(QStringLiteral("Canal       Número de factura"), 60, y, 240);
     y += kFila - 6;
-    campo(18, QStringLiteral("1º"), kMargen + 10, 60, y, 40);
+    CrearCampo(18, QRect(60, y, 40, kAlto), QStringLiteral("1º"), kMargen + 10);
     CrearCampo(19, QRect(130, y, 120, kAlto));
     y += kFila;
-    campo(20, QStringLiteral("2º"), kMargen + 10, 60, y, 40);
+    CrearCampo(20, QRect(60, y, 40, kAlto), QStringLiteral("2º"), kMargen + 10);
     CrearCampo(21, QRect(130, y, 120, kAlto));
 
     int yc = yBloque;
@@ -153,7 +147,7 @@ void Asesoria::Construir()
                                  QStringLiteral("4º"), QStringLiteral("5º")};
     yc += kFila - 6;
     for (int k = 0; k < 5; ++k, yc += kFila - 2)
-        campo(22 + k, ordinales[k], 360, 390, yc, 300);
+        CrearCampo(22 + k, QRect(390, yc, 300, kAlto), ordinales[k], 360);
 
     y = yc + 6;
     rotulo(QStringLiteral("Notas, avisos, información de interés, . . ."), kMargen, y, 400);
@@ -165,7 +159,7 @@ void Asesoria::Construir()
     notas->setTabChangesFocus(true);
     Cmp[kIndiceNotas] = notas;
     y += 78;
-    campo(kIndiceCantidad, QStringLiteral("Visualizar cantidad en facturas"), kMargen, 230, y, 50);
+    CrearCampo(kIndiceCantidad, QRect(230, y, 50, kAlto), QStringLiteral("Visualizar cantidad en facturas"), kMargen);
 
     CmOp[1] = new QPushButton(QStringLiteral("&Aceptar"), this);
     CmOp[1]->setObjectName(QStringLiteral("CmOp1"));

@@ -29,7 +29,6 @@ public:
     std::array<QPushButton*, 2> CmOp{};  // 0 "&Salir" (the cancel button), 1 "&Aceptar"
     QLabel* ImBrw = nullptr;             // " Ctrl+L  Lista de Ayuda ", beside fields 9 and 10
     QFrame* Linea = nullptr;             // the line under the title
-    std::map<int, QLabel*> LbCmp;        // the caption of each field
     QPlainTextEdit* Notas() const;
 
     // The municipality picker; empty: the program's own.

@@ -11,6 +11,7 @@
 #include "foundation/ui/rutinas_mnt.h"
 #include "foundation/ui/teclado.h"
 #include "platform/db/database.h"
+#include "platform/ui/form_builder.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -73,15 +74,9 @@ void Bancos::Construir()
     Linea->setFrameShape(QFrame::HLine);
     Linea->setGeometry(kMargen, 40, 600, 2);
 
-    auto rotulo = [this](const QString& texto, int x, int y, int ancho) {
-        auto* l = new QLabel(texto, this);
-        l->setGeometry(x, y, ancho, kAlto);
-        return l;
-    };
-    auto campo = [&](int i, const QString& caption, int xRotulo, int xCampo, int y, int ancho) {
-        if (!caption.isEmpty())
-            LbCmp[i] = rotulo(caption, xRotulo, y, xCampo - xRotulo - 4);
-        return CrearCampo(i, QRect(xCampo, y, ancho, kAlto));
+    FormBuilder f(*this);
+    auto rotulo = [&](const QString& texto, int x, int y, int ancho) {
+        return f.caption(texto, QRect(x, y, ancho, kAlto));
     };
 
     int y = 54;
@@ -92,7 +87,7 @@ void Bancos::Construir()
     LbCodigo->setGeometry(120, y, 50, kAlto);
     LbCodigo->setAlignment(Qt::AlignCenter);
     LbCodigo->setAutoFillBackground(true);
-    campo(0, QString(), 0, 120, y, 50)->hide();
+    CrearCampo(0, QRect(120, y, 50, kAlto), QString(), 0)->hide();
     Im0 = new QLabel(this);
     Im0->setObjectName(QStringLiteral("Im0"));
     Im0->setToolTip(QStringLiteral(" Ctrl+U  Un código "));
@@ -100,29 +95,29 @@ void Bancos::Construir()
     Im0->move(180, y + 3);
 
     y += kFila + 6;
-    campo(1, QStringLiteral("NIF"), kMargen, 120, y, 100);
-    campo(2, QStringLiteral("Nombre"), 240, 300, y, 300);
+    CrearCampo(1, QRect(120, y, 100, kAlto), QStringLiteral("NIF"), kMargen);
+    CrearCampo(2, QRect(300, y, 300, kAlto), QStringLiteral("Nombre"), 240);
     y += kFila;
-    campo(3, QStringLiteral("Sigla"), kMargen, 120, y, 32);
-    campo(4, QStringLiteral("Domicilio"), 160, 230, y, 260);
-    campo(5, QStringLiteral("Número"), 500, 560, y, 50);
+    CrearCampo(3, QRect(120, y, 32, kAlto), QStringLiteral("Sigla"), kMargen);
+    CrearCampo(4, QRect(230, y, 260, kAlto), QStringLiteral("Domicilio"), 160);
+    CrearCampo(5, QRect(560, y, 50, kAlto), QStringLiteral("Número"), 500);
     y += kFila;
-    campo(6, QStringLiteral("Esc."), kMargen, 120, y, 32);
-    campo(7, QStringLiteral("Piso"), 160, 230, y, 32);
-    campo(8, QStringLiteral("Puerta"), 280, 340, y, 32);
-    campo(9, QStringLiteral("Código postal"), 400, 500, y, 60);
+    CrearCampo(6, QRect(120, y, 32, kAlto), QStringLiteral("Esc."), kMargen);
+    CrearCampo(7, QRect(230, y, 32, kAlto), QStringLiteral("Piso"), 160);
+    CrearCampo(8, QRect(340, y, 32, kAlto), QStringLiteral("Puerta"), 280);
+    CrearCampo(9, QRect(500, y, 60, kAlto), QStringLiteral("Código postal"), 400);
     y += kFila;
-    campo(10, QStringLiteral("Población"), kMargen, 120, y, 300);
-    campo(11, QStringLiteral("Cód.Población"), 450, 550, y, 60);
+    CrearCampo(10, QRect(120, y, 300, kAlto), QStringLiteral("Población"), kMargen);
+    CrearCampo(11, QRect(550, y, 60, kAlto), QStringLiteral("Cód.Población"), 450);
     y += kFila;
-    campo(12, QStringLiteral("Provincia"), kMargen, 120, y, 300);
+    CrearCampo(12, QRect(120, y, 300, kAlto), QStringLiteral("Provincia"), kMargen);
     y += kFila;
-    campo(13, QStringLiteral("Teléfono"), kMargen, 120, y, 130);
-    campo(14, QStringLiteral("Fax"), 270, 310, y, 130);
+    CrearCampo(13, QRect(120, y, 130, kAlto), QStringLiteral("Teléfono"), kMargen);
+    CrearCampo(14, QRect(310, y, 130, kAlto), QStringLiteral("Fax"), 270);
     y += kFila;
-    campo(15, QStringLiteral("E-mail"), kMargen, 120, y, 400);
+    CrearCampo(15, QRect(120, y, 400, kAlto), QStringLiteral("E-mail"), kMargen);
     y += kFila;
-    campo(16, QStringLiteral("Página Web"), kMargen, 120, y, 490);
+    CrearCampo(16, QRect(120, y, 490, kAlto), QStringLiteral("Página Web"), kMargen);
 
     // The account, with its IBAN prefix first on screen.
     y += kFila + 8;

@@ -25,7 +25,6 @@ public:
     QFrame* ShOp = nullptr;     // frame around the icon button under the mouse
     QFrame* Linea = nullptr;    // the line under the title
     QLabel* LbCaptionCodigo = nullptr;  // "Código"
-    std::map<int, QLabel*> LbCmp;       // the caption of each field
 
     // The municipality picker; empty: the program's own.
     std::function<QString(const QString& parametro)> SelectorMunicipio;

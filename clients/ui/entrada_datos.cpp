@@ -22,6 +22,7 @@
 #include "foundation/ui/teclado.h"
 #include "platform/db/database.h"
 #include "platform/core/cursor.h"
+#include "platform/ui/form_builder.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -51,13 +52,6 @@ constexpr int kXCampoB = 580;
 constexpr int kYOpciones = 590;
 
 int Y(int fila) { return kFila0 + fila * kAltoFila; }
-
-struct Reloj {
-    Reloj() { Cursor::Espera(); }
-    ~Reloj() { Cursor::Normal(); }
-    Reloj(const Reloj&) = delete;
-    Reloj& operator=(const Reloj&) = delete;
-};
 
 bool Intro(int tecla) { return tecla == Qt::Key_Return || tecla == Qt::Key_Enter; }
 
@@ -105,21 +99,15 @@ EntradaDatos::~EntradaDatos()
 
 void EntradaDatos::CrearControles()
 {
-    auto etiqueta = [this](const QString& nombre, const QString& texto, const QRect& r) {
-        auto* l = new QLabel(texto, this);
-        l->setObjectName(nombre);
-        l->setGeometry(r);
-        return l;
+    FormBuilder f(*this);
+    auto etiqueta = [&](const QString& nombre, const QString& texto, const QRect& r) {
+        return f.caption(texto, r, nombre);
     };
-    // A field, and its caption on the left when it has one.
+    // A field on a row of the grid; its caption starts at the column's captions unless given.
+    MetricasRotulos = {.captionGap = 6, .captionDy = 2, .minCaptionWidth = 20};
     auto campo = [&](int i, const QString& caption, int x, int fila, int ancho, int xEtiqueta = -1) {
-        QLineEdit* c = CrearCampo(i, QRect(x, Y(fila), ancho, kAltoCampo));
-        if (!caption.isEmpty()) {
-            const int xe = xEtiqueta >= 0 ? xEtiqueta : (x >= kXCampoB ? kXEtiquetaB : kXEtiquetaA);
-            LbCmp[i] = etiqueta(QStringLiteral("LbCmp%1").arg(i), caption,
-                                QRect(xe, Y(fila) + 2, qMax(20, x - xe - 6), kAltoCampo));
-        }
-        return c;
+        const int xe = xEtiqueta >= 0 ? xEtiqueta : (x >= kXCampoB ? kXEtiquetaB : kXEtiquetaA);
+        return CrearCampo(i, QRect(x, Y(fila), ancho, kAltoCampo), caption, xe);
     };
 
     LbTitulo = etiqueta(QStringLiteral("LbTitulo"), QStringLiteral("Clientes"), QRect(10, 6, 300, 30));
@@ -439,7 +427,7 @@ void EntradaDatos::Nuevo()
     if (LbOp[3] && !LbOp[3]->isEnabled())
         return;
     {
-        Reloj reloj;
+        CursorEspera reloj;
         if (NumRegistros() > 0 && !RutinasMnt::RegGrabar(*this, Registros))
             return;
     }
@@ -485,7 +473,7 @@ void EntradaDatos::AceptarCodigo()
         return;
     }
     {
-        Reloj reloj;
+        CursorEspera reloj;
         if (!CrearCliente(codigo))
             return;
     }
@@ -523,7 +511,7 @@ void EntradaDatos::Eliminar()
         return;
     }
     {
-        Reloj reloj;
+        CursorEspera reloj;
         if (!RutinasClientes::EliminarCliente(app, codigo, kNombre)) {
             Cerrar();
             return;
@@ -631,7 +619,7 @@ void EntradaDatos::ImBrw_Click()
     case 25: {
         QString elegido;
         {
-            Reloj reloj;
+            CursorEspera reloj;
             elegido = BrwLlamada(QStringLiteral("Bancos"), QString(), QString());
         }
         if (elegido.isEmpty())
@@ -653,7 +641,7 @@ void EntradaDatos::LbMov_Click(int movimiento)
 {
     if (movimiento < 0 || movimiento > 4 || !LbMov[movimiento] || !LbMov[movimiento]->isEnabled())
         return;
-    Reloj reloj;
+    CursorEspera reloj;
     if (!RutinasMnt::RegGrabar(*this, Registros))
         return;
     try {

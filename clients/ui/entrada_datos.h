@@ -41,7 +41,6 @@ public:
     int ImBrwTag = -1;                           // the field the browse button belongs to
     QLabel* LbEnvio = nullptr;                   // copy the address into the shipping fields
     QFrame* ShOp = nullptr;                      // frame around the icon button under the mouse
-    std::map<int, QLabel*> LbCmp;                // field captions
 
     bool AperturaFallida() const { return aperturaFallida_; }
 

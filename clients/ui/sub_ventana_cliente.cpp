@@ -122,14 +122,8 @@ QRect SubventanaCliente::RectFila(int fila, int ancho) const
 
 QLineEdit* SubventanaCliente::CrearCampoFila(int indice, const QString& caption, int fila, int ancho)
 {
-    QLineEdit* campo = CrearCampo(indice, RectFila(fila, ancho));
-    auto* etiqueta = new QLabel(caption, this);
-    etiqueta->setObjectName(QStringLiteral("LbCampo%1").arg(indice));
-    etiqueta->setGeometry(kXEtiqueta, kPrimeraFila + fila * kAltoFila, kXCampo - kXEtiqueta - 8,
-                          kAltoCampo);
-    etiqueta->setBuddy(campo);
-    LbCmp[indice] = etiqueta;
-    return campo;
+    MetricasRotulos.captionGap = 8;
+    return CrearCampo(indice, RectFila(fila, ancho), caption, kXEtiqueta);
 }
 
 bool SubventanaCliente::AbrirRegistros(const QString& tabla)

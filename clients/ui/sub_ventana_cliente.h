@@ -26,7 +26,6 @@ public:
 
     QLabel* ImBrw = nullptr;    // " Ctrl+L  Lista de Ayuda ", beside the concept field only
     QFrame* ShOp = nullptr;     // frame around the icon button under the mouse
-    std::map<int, QLabel*> LbCmp;  // the caption of each field
 
     bool AperturaFallida() const { return aperturaFallida_; }
 

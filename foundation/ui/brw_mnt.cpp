@@ -11,6 +11,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/text_collation.h"
 #include "platform/core/cursor.h"
+#include "platform/ui/recordset_table_model.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -219,7 +220,7 @@ ClaseCampo ClaseDe(const DatosBrw& datos, int indice)
 {
     if (indice < 0)
         return ClaseCampo::Texto;
-    const FieldDef& def = datos.definiciones[indice];
+    const FieldDef& def = datos.definitions[indice];
     switch (def.type) {
     case JetType::Text:
     case JetType::Memo:
@@ -230,7 +231,7 @@ ClaseCampo ClaseDe(const DatosBrw& datos, int indice)
     case JetType::LongBinary: return ClaseCampo::Texto;
     default: return ClaseCampo::Numero;
     }
-    for (const DbValues& fila : datos.filas) {
+    for (const DbValues& fila : datos.rows) {
         const DbValue& v = fila[std::size_t(indice)];
         switch (v.kind()) {
         case DbValue::Kind::Null: continue;
@@ -395,112 +396,6 @@ QString SinBlancosFinales(QString s)
 
 }  // namespace
 
-class ModeloBrw : public QAbstractTableModel {
-public:
-    ModeloBrw(QObject* padre) : QAbstractTableModel(padre) {}
-
-    void Poner(const QList<ColumnaBrw>& columnas, DatosBrw datos)
-    {
-        beginResetModel();
-        columnas_ = columnas;
-        datos_ = std::move(datos);
-        indices_.clear();
-        for (const ColumnaBrw& c : columnas_)
-            indices_.push_back(datos_.indice(c.campo));
-        orden_.resize(datos_.filas.size());
-        for (std::size_t i = 0; i < orden_.size(); ++i)
-            orden_[i] = i;
-        endResetModel();
-    }
-
-    // Sorts from the query's own order, so that equal values keep it.
-    void Ordenar(int columna, bool descendente)
-    {
-        const int campo = indices_[std::size_t(columna)];
-        const int prefijo = columnas_[columna].longitudOrden;
-        beginResetModel();
-        for (std::size_t i = 0; i < orden_.size(); ++i)
-            orden_[i] = i;
-        if (campo >= 0) {
-            std::stable_sort(orden_.begin(), orden_.end(), [&](std::size_t a, std::size_t b) {
-                const int r = CompararValores(datos_.filas[a][std::size_t(campo)],
-                                              datos_.filas[b][std::size_t(campo)], prefijo);
-                return descendente ? r > 0 : r < 0;
-            });
-        }
-        endResetModel();
-    }
-
-    const DatosBrw& Datos() const { return datos_; }
-    std::size_t FilaDatos(int fila) const { return orden_[std::size_t(fila)]; }
-    int IndiceCampo(int columna) const { return indices_[std::size_t(columna)]; }
-    DbValue Valor(int fila, int campo) const
-    {
-        if (fila < 0 || fila >= rowCount() || campo < 0)
-            return {};
-        return datos_.filas[FilaDatos(fila)][std::size_t(campo)];
-    }
-
-    int rowCount(const QModelIndex& padre = {}) const override
-    {
-        return padre.isValid() ? 0 : int(orden_.size());
-    }
-    int columnCount(const QModelIndex& padre = {}) const override
-    {
-        return padre.isValid() ? 0 : int(columnas_.size());
-    }
-    QVariant data(const QModelIndex& i, int rol) const override
-    {
-        if (!i.isValid())
-            return {};
-        const ColumnaBrw& c = columnas_[i.column()];
-        if (rol == Qt::DisplayRole)
-            return Brw::TextoCelda(c, Valor(i.row(), indices_[std::size_t(i.column())]));
-        if (rol == Qt::TextAlignmentRole)
-            return QVariant::fromValue(AlineacionQt(c.alineacion));
-        return {};
-    }
-    QVariant headerData(int seccion, Qt::Orientation o, int rol) const override
-    {
-        if (o != Qt::Horizontal || seccion < 0 || seccion >= columnas_.size())
-            return {};
-        if (rol == Qt::DisplayRole)
-            return columnas_[seccion].titulo;
-        if (rol == Qt::TextAlignmentRole)
-            return QVariant::fromValue(AlineacionQt(columnas_[seccion].alineacion));
-        return {};
-    }
-    Qt::ItemFlags flags(const QModelIndex& i) const override
-    {
-        return i.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-    }
-
-private:
-    QList<ColumnaBrw> columnas_;
-    DatosBrw datos_;
-    std::vector<int> indices_;
-    std::vector<std::size_t> orden_;
-};
-
-// ---- DatosBrw ----------------------------------------------------------------------------------
-
-int DatosBrw::indice(const QString& campo) const
-{
-    for (int i = 0; i < campos.size(); ++i) {
-        if (campos[i].compare(campo, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
-DbValue DatosBrw::valor(std::size_t fila, const QString& campo) const
-{
-    const int i = indice(campo);
-    if (i < 0 || fila >= filas.size())
-        return {};
-    return filas[fila][std::size_t(i)];
-}
-
 // ---- Brw ---------------------------------------------------------------------------------------
 
 namespace Brw {
@@ -563,32 +458,22 @@ std::optional<EspecBrw> EspecBrwDe(const QString& tipo, const QString& codigo)
 
 DatosBrw CargarDatos(Database& bd, const EspecBrw& espec)
 {
-    DatosBrw datos;
     Recordset rs = bd.query(espec.sql, espec.parametros);
-    const int n = rs.fieldCount();
-    for (int i = 0; i < n; ++i) {
-        datos.campos << rs.fieldName(i);
-        datos.definiciones << rs.fieldDef(rs.fieldName(i));
+    int patron = -1;
+    if (!espec.campoPatron.isEmpty()) {
+        for (int i = 0; i < rs.fieldCount() && patron < 0; ++i)
+            if (rs.fieldName(i).compare(espec.campoPatron, Qt::CaseInsensitive) == 0)
+                patron = i;
+        if (patron < 0)
+            throw LegacyError(ErrorNumbers::ItemNotFound,
+                              QStringLiteral("Elemento no encontrado en esta colección."));
     }
-    const int patron = espec.campoPatron.isEmpty() ? -1 : datos.indice(espec.campoPatron);
-    if (!espec.campoPatron.isEmpty() && patron < 0)
-        throw LegacyError(ErrorNumbers::ItemNotFound,
-                          QStringLiteral("Elemento no encontrado en esta colección."));
-    if (rs.recordCount() == 0)
-        return datos;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        DbValues fila;
-        fila.reserve(std::size_t(n));
-        for (int i = 0; i < n; ++i)
-            fila.push_back(rs.field(i));
-        if (patron >= 0) {
-            const DbValue& v = fila[std::size_t(patron)];
-            if (v.isNull() || !CoincidePatron(espec.patron, v.toString()))
-                continue;
-        }
-        datos.filas.push_back(std::move(fila));
-    }
-    return datos;
+    return RowSet::read(rs, [&](const DbValues& fila) {
+        if (patron < 0)
+            return true;
+        const DbValue& v = fila[std::size_t(patron)];
+        return !v.isNull() && CoincidePatron(espec.patron, v.toString());
+    });
 }
 
 MedidasBrw CalcularMedidas(const QList<ColumnaBrw>& columnas, int filas, int filasMinimas,
@@ -615,12 +500,12 @@ QString TextoUnible(const QString& texto)
 QString ValorFila(const QString& tipo, const DatosBrw& datos, std::size_t fila,
                   const QString& campoPrimeraColumna)
 {
-    auto texto = [&](const char* campo) { return TextoValor(datos.valor(fila, QString::fromUtf8(campo))); };
+    auto texto = [&](const char* campo) { return TextoValor(datos.value(fila, QString::fromUtf8(campo))); };
     auto unible = [&](const char* campo) { return TextoUnible(texto(campo)); };
     const QString sep = SeparadorValores;
 
     if (tipo == u"EntradaDatos" || tipo == u"EntradaDatosT" || tipo == u"EntradaDatosMaz")
-        return TextoValor(datos.valor(fila, campoPrimeraColumna)).trimmed();
+        return TextoValor(datos.value(fila, campoPrimeraColumna)).trimmed();
     if (tipo == u"ConceptosGen")
         return texto("Concepto").trimmed();
     if (tipo == u"ConceptosCli")
@@ -704,7 +589,7 @@ BrwMnt::BrwMnt(AppState& app, QWidget* parent)
     setPalette(blanco);
     setAutoFillBackground(true);
 
-    modelo_ = new ModeloBrw(this);
+    modelo_ = new RecordsetTableModel(this);
 
     DbGrid = new QTableView(this);
     DbGrid->setObjectName(QStringLiteral("DbGrid"));
@@ -778,8 +663,16 @@ void BrwMnt::Preparar(const EspecBrw& espec, DatosBrw datos)
     espec_ = espec;
     Tag = espec.tipo;
     setWindowTitle(espec.titulo);
-    const int filas = int(datos.filas.size());
-    modelo_->Poner(espec.columnas, std::move(datos));
+    const int filas = int(datos.rows.size());
+    QList<TableColumn> columnas;
+    for (const ColumnaBrw& c : espec.columnas) {
+        TableColumn t{.title = c.titulo, .field = c.campo};
+        t.text = [c](const DbValue& v) { return Brw::TextoCelda(c, v); };
+        t.alignment = t.headerAlignment = AlineacionQt(c.alineacion);
+        columnas << t;
+    }
+    modelo_->setColumns(columnas);
+    modelo_->setRows(std::move(datos));
     for (int i = 0; i < espec.columnas.size(); ++i)
         DbGrid->setColumnWidth(i, Pixeles(espec.columnas[i].ancho));
     DbGrid->verticalHeader()->setDefaultSectionSize(Pixeles(espec.altoFila));
@@ -795,10 +688,10 @@ void BrwMnt::Preparar(const EspecBrw& espec, DatosBrw datos)
     descendente_ = false;
     int inicio = 0;
     if (!espec.campoInicio.isEmpty() && !espec.valorInicio.isEmpty() && filas > 0) {
-        const int campo = modelo_->Datos().indice(espec.campoInicio);
+        const int campo = modelo_->rows().indexOf(espec.campoInicio);
         inicio = filas - 1;
         for (int f = 0; f < filas && campo >= 0; ++f) {
-            const DbValue v = modelo_->Valor(f, campo);
+            const DbValue v = modelo_->value(f, campo);
             if (!v.isNull() && SpanishText::compare(v.toString(), espec.valorInicio) >= 0) {
                 inicio = f;
                 break;
@@ -889,7 +782,7 @@ QString BrwMnt::Texto(int fila, int columna) const
 
 DbValue BrwMnt::Valor(int fila, const QString& campo) const
 {
-    return modelo_->Valor(fila, modelo_->Datos().indice(campo));
+    return modelo_->value(fila, modelo_->rows().indexOf(campo));
 }
 
 void BrwMnt::MostrarFila(int fila)
@@ -928,7 +821,18 @@ void BrwMnt::OrdenarColumna(int columna)
     else
         columnaOrden_ = columna;
     Text1->setEnabled(espec_.columnas[columna].buscable);
-    modelo_->Ordenar(columna, descendente_);
+    // From the query's own order, so that equal values keep it.
+    const int campo = modelo_->fieldIndex(columna);
+    if (campo >= 0) {
+        const int prefijo = espec_.columnas[columna].longitudOrden;
+        const bool descendente = descendente_;
+        modelo_->sortRows([campo, prefijo, descendente](const DbValues& a, const DbValues& b) {
+            const int r = CompararValores(a[std::size_t(campo)], b[std::size_t(campo)], prefijo);
+            return descendente ? r > 0 : r < 0;
+        });
+    } else {
+        modelo_->sortRows([](const DbValues&, const DbValues&) { return false; });
+    }
     MostrarFila(0);
     AsignaNomCol(columna);
 }
@@ -938,10 +842,10 @@ void BrwMnt::BuscarTexto(const QString& valor)
     const int n = NumeroFilas();
     if (n == 0 || columnaOrden_ < 0 || columnaOrden_ >= espec_.columnas.size())
         return;
-    const int campo = modelo_->IndiceCampo(columnaOrden_);
+    const int campo = modelo_->fieldIndex(columnaOrden_);
     if (campo < 0)
         return;
-    const ClaseCampo clase = ClaseDe(modelo_->Datos(), campo);
+    const ClaseCampo clase = ClaseDe(modelo_->rows(), campo);
 
     // The criterion "field >= value", by the field's kind; a value of the wrong kind seeks nothing.
     std::function<bool(const DbValue&)> criterio;
@@ -975,7 +879,7 @@ void BrwMnt::BuscarTexto(const QString& valor)
     // In a descending list the rows at or above the value come first: the nearest is the last.
     int encontrada = -1;
     for (int f = 0; f < n; ++f) {
-        if (criterio(modelo_->Valor(f, campo))) {
+        if (criterio(modelo_->value(f, campo))) {
             encontrada = f;
             if (!descendente_)
                 break;
@@ -1006,7 +910,7 @@ void BrwMnt::RetornaValor()
         return;
     }
     const QString primera = espec_.columnas.isEmpty() ? QString() : espec_.columnas[0].campo;
-    app_.ValorRetorno = Brw::ValorFila(Tag, modelo_->Datos(), modelo_->FilaDatos(fila), primera);
+    app_.ValorRetorno = Brw::ValorFila(Tag, modelo_->rows(), modelo_->sourceRow(fila), primera);
     accept();
 }
 
@@ -1074,7 +978,7 @@ QString BrwMostrar(AppState& app, const EspecBrw& espec, Database* bd)
         Cursor::Normal();
         return {};
     }
-    if (datos.filas.empty()) {
+    if (datos.rows.empty()) {
         Cursor::Normal();
         app.prompter().ask({QStringLiteral("No existe información a presentar."), MsgButtons::Ok,
                             MsgIcon::Information, QStringLiteral("Buscar")});

@@ -15,6 +15,7 @@
 // fields.
 
 #include "platform/db/db_value.h"
+#include "platform/db/row_set.h"
 #include "platform/db/schema.h"
 
 #include <QDialog>
@@ -32,7 +33,7 @@ class QLabel;
 class QLineEdit;
 class QTableView;
 class QToolButton;
-class ModeloBrw;
+class RecordsetTableModel;
 
 enum class AlineacionBrw { Izquierda, Centro, Derecha };
 
@@ -74,14 +75,7 @@ struct EspecBrw {
 };
 
 // The rows of a list: field names, their catalogue definitions and the values.
-struct DatosBrw {
-    QStringList campos;
-    QList<FieldDef> definiciones;
-    std::vector<DbValues> filas;
-
-    int indice(const QString& campo) const;  // ignoring case; -1 when absent
-    DbValue valor(std::size_t fila, const QString& campo) const;
-};
+using DatosBrw = RowSet;
 
 // Window measures in twips, from the columns and the number of rows.
 struct MedidasBrw {
@@ -194,7 +188,7 @@ private:
 
     AppState& app_;
     EspecBrw espec_;
-    ModeloBrw* modelo_ = nullptr;
+    RecordsetTableModel* modelo_ = nullptr;
     MedidasBrw medidas_;
     int columnaOrden_ = 0;
     bool descendente_ = false;

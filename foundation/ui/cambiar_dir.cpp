@@ -11,6 +11,7 @@
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/core/cursor.h"
+#include "platform/ui/form_builder.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -89,23 +90,17 @@ CambiarDir::CambiarDir(AppState& app, QWidget* parent) : QDialog(parent), app_(a
     caja->addWidget(Img[0], 4, 1);
     caja->addWidget(Image1, 4, 2);
 
-    CmOp[1] = new QPushButton(QStringLiteral("&Aceptar"), this);
-    CmOp[0] = new QPushButton(QStringLiteral("&Salir"), this);
+    const auto botones = FormBuilder(*this).acceptCancelRow(QStringLiteral("&Salir"));
+    CmOp[1] = botones.accept;
+    CmOp[0] = botones.cancel;
     for (int i = 0; i < 2; ++i) {
         CmOp[i]->setObjectName(QStringLiteral("CmOp_%1").arg(i));
-        CmOp[i]->setMinimumWidth(110);
         connect(CmOp[i], &QPushButton::clicked, this, [this, i] { CmOp_Click(i); });
     }
-    CmOp[1]->setDefault(true);
-    CmOp[0]->setAutoDefault(false);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(CmOp[1]);
-    botones->addWidget(CmOp[0]);
 
     auto* principal = new QVBoxLayout(this);
     principal->addWidget(Shape1[1]);
-    principal->addLayout(botones);
+    principal->addLayout(botones.row);
     principal->setSizeConstraint(QLayout::SetFixedSize);
 
     // The focus frame is drawn around the box that has the focus, over the other controls.

@@ -109,10 +109,20 @@ void FormularioMnt::PonerTextoCmp(int indice, const QString& texto)
 
 QLineEdit* FormularioMnt::CrearCampo(int indice, const QRect& geometria)
 {
-    auto* c = new QLineEdit(this);
-    c->setObjectName(QStringLiteral("Cmp%1").arg(indice));
-    c->setGeometry(geometria);
+    QLineEdit* c = FormBuilder(*this).lineEdit(QStringLiteral("Cmp%1").arg(indice), geometria);
     Cmp[indice] = c;
+    return c;
+}
+
+QLineEdit* FormularioMnt::CrearCampo(int indice, const QRect& geometria, const QString& rotulo, int xRotulo)
+{
+    QLineEdit* c = CrearCampo(indice, geometria);
+    if (rotulo.isEmpty())
+        return c;
+    QLabel* l = FormBuilder(*this, MetricasRotulos)
+                    .captionLeftOf(*c, rotulo, xRotulo, QStringLiteral("LbCmp%1").arg(indice));
+    l->setBuddy(c);
+    LbCmp[indice] = l;
     return c;
 }
 

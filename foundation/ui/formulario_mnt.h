@@ -13,6 +13,7 @@
 
 #include "foundation/campos_mnt.h"
 #include "platform/db/recordset.h"
+#include "platform/ui/form_builder.h"
 
 #include <QDialog>
 #include <QString>
@@ -98,6 +99,11 @@ public:
 
     // ---- Creating the controls with their names (parent: the window).
     QLineEdit* CrearCampo(int indice, const QRect& geometria);
+    // The field and, when `rotulo` is not empty, its caption on its left from xRotulo ("LbCmp<i>",
+    // kept in LbCmp), placed by the window's MetricasRotulos.
+    QLineEdit* CrearCampo(int indice, const QRect& geometria, const QString& rotulo, int xRotulo);
+    FormMetrics MetricasRotulos;
+    std::map<int, QLabel*> LbCmp;  // the caption of each field
     QLabel* CrearOpcion(int indice, const QString& texto, const QString& ayuda, const QRect& geometria);
     QLabel* CrearMovimiento(int indice, const QString& texto, const QString& ayuda,
                             const QRect& geometria);

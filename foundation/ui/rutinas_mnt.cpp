@@ -36,14 +36,6 @@ namespace {
 const QString kModulo = QStringLiteral("Rutinas de Mantenimiento");
 constexpr int kUltimoIndice = 125;
 
-// Hourglass for the life of a routine; every way out restores the pointer.
-struct Reloj {
-    Reloj() { Cursor::Espera(); }
-    ~Reloj() { Cursor::Normal(); }
-    Reloj(const Reloj&) = delete;
-    Reloj& operator=(const Reloj&) = delete;
-};
-
 bool EsFecha(const QString& tag) { return tag.startsWith(QLatin1Char('F')); }
 
 // What a box gives its record field. A date typed as bare digits is completed first, as leaving
@@ -270,7 +262,7 @@ bool RegGrabar(FormularioMnt& w, Recordset& rs)
     if (!RegValidar(w))
         return false;
 
-    Reloj reloj;
+    CursorEspera reloj;
     AppState& app = w.App();
     const QString tabla = TablaForm(w);
     std::optional<Transaction> tx;
@@ -315,7 +307,7 @@ bool RegGrabar(FormularioMnt& w, Recordset& rs)
 
 bool RegNuevoD(FormularioMnt& w, const QString& codigoCliente, Recordset& rs)
 {
-    Reloj reloj;
+    CursorEspera reloj;
     if (!rs.isOpen())
         return false;
     if (Registros(rs) > 0 && !RegGrabar(w, rs))
@@ -469,7 +461,7 @@ void RegMover(FormularioMnt& w, int movimiento, Recordset& rs)
     if (movimiento < 0 || movimiento >= static_cast<int>(w.LbMov.size()) || !w.LbMov[movimiento]
         || !w.LbMov[movimiento]->isEnabled())
         return;
-    Reloj reloj;
+    CursorEspera reloj;
     if (!RegGrabar(w, rs))
         return;
     RegSituar(w, movimiento, rs);
@@ -486,7 +478,7 @@ void RegBuscar(FormularioMnt& w, Recordset& rs, const QString& tipo)
     const QString codigo = tipo == QLatin1String("Bancos") ? QString() : CodigoDe(rs);
     QString clave;
     {
-        Reloj reloj;
+        CursorEspera reloj;
         clave = w.BrwLlamada(tipo, codigo, QString());
     }
     if (clave.isEmpty())

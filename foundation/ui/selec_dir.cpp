@@ -2,6 +2,7 @@
 
 #include "platform/core/cursor.h"
 #include "platform/core/prompter.h"
+#include "platform/ui/form_builder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -178,27 +179,20 @@ SelecDir::SelecDir(Prompter& prompter, QWidget* parent) : QDialog(parent), promp
         caja->addWidget(companeros[i]);
     }
 
-    CmOp[1] = new QPushButton(QStringLiteral("&Aceptar"), this);
-    CmOp[0] = new QPushButton(QStringLiteral("&Cancelar"), this);
+    const auto botones = FormBuilder(*this).acceptCancelRow();
+    CmOp[1] = botones.accept;
+    CmOp[0] = botones.cancel;
     for (int i = 0; i < 2; ++i) {
         CmOp[i]->setObjectName(QStringLiteral("CmOp_%1").arg(i));
-        CmOp[i]->setMinimumWidth(110);
         connect(CmOp[i], &QPushButton::clicked, this, [this, i] { CmOp_Click(i); });
     }
-    CmOp[1]->setDefault(true);
-    CmOp[0]->setAutoDefault(false);
-
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(CmOp[1]);
-    botones->addWidget(CmOp[0]);
 
     auto* rejilla = new QGridLayout(this);
     rejilla->addWidget(Shape1[0], 0, 0);
     rejilla->addWidget(Shape1[1], 1, 0);
     rejilla->addWidget(Shape1[2], 0, 1, 2, 1);
     rejilla->addWidget(Shape1[3], 2, 0, 1, 2);
-    rejilla->addLayout(botones, 3, 0, 1, 2);
+    rejilla->addLayout(botones.row, 3, 0, 1, 2);
     rejilla->setSizeConstraint(QLayout::SetFixedSize);
 
     // Design colours: lists on white, the path box on light orange.

@@ -16,6 +16,7 @@
 #include "platform/db/database.h"
 #include "platform/db/text_collation.h"
 #include "platform/core/cursor.h"
+#include "platform/ui/form_builder.h"
 
 #include <QClipboard>
 #include <QFrame>
@@ -74,22 +75,13 @@ GeneracionFac::~GeneracionFac() { CerrarFicheros(); }
 
 void GeneracionFac::CrearControles()
 {
-    auto etiqueta = [this](const QString& texto, int x, int y, int ancho, bool negrita = false) {
-        auto* l = new QLabel(texto, this);
-        l->setGeometry(RectTwips(x, y, ancho, 285));
-        if (negrita) {
-            QFont f = l->font();
-            f.setBold(true);
-            l->setFont(f);
-        }
-        return l;
+    // Positions in twips, as the window's design gives them.
+    FormBuilder f(*this);
+    auto etiqueta = [&](const QString& texto, int x, int y, int ancho, bool negrita = false) {
+        return f.caption(texto, RectTwips(x, y, ancho, 285), {}, negrita);
     };
-    auto campo = [this](int indice, int x, int y, int ancho) {
-        auto* c = new QLineEdit(this);
-        c->setObjectName(QStringLiteral("Cmp%1").arg(indice));
-        c->setGeometry(RectTwips(x, y, ancho, 300));
-        Cmp[indice] = c;
-        return c;
+    auto campo = [&](int indice, int x, int y, int ancho) {
+        return Cmp[indice] = f.lineEdit(QStringLiteral("Cmp%1").arg(indice), RectTwips(x, y, ancho, 300));
     };
 
     Shape1[1] = new QFrame(this);

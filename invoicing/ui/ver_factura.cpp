@@ -10,8 +10,8 @@
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/core/cursor.h"
+#include "platform/ui/recordset_table_model.h"
 
-#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,52 +28,6 @@ bool EsImporte(int columna) { return columna >= 6; }
 
 }  // namespace
 
-class FilasVerFactura : public QAbstractTableModel {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void Poner(std::vector<FilaVerFactura> filas)
-    {
-        beginResetModel();
-        filas_ = std::move(filas);
-        endResetModel();
-    }
-    const std::vector<FilaVerFactura>& Filas() const { return filas_; }
-    void PonerAyuda(int columna, const QString& texto) { ayudas_[columna] = texto; }
-
-    int rowCount(const QModelIndex& padre = {}) const override
-    {
-        return padre.isValid() ? 0 : static_cast<int>(filas_.size());
-    }
-    int columnCount(const QModelIndex& padre = {}) const override { return padre.isValid() ? 0 : 10; }
-
-    QVariant data(const QModelIndex& indice, int rol) const override
-    {
-        if (!indice.isValid() || indice.row() >= rowCount())
-            return {};
-        if (rol == Qt::DisplayRole)
-            return TextoColumnaVerFactura(indice.column(), filas_[indice.row()].valores[indice.column()]);
-        if (rol == Qt::TextAlignmentRole && (indice.column() == 0 || EsImporte(indice.column())))
-            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
-        return {};
-    }
-
-    QVariant headerData(int seccion, Qt::Orientation orientacion, int rol) const override
-    {
-        if (orientacion != Qt::Horizontal || seccion < 0 || seccion >= 10)
-            return QAbstractTableModel::headerData(seccion, orientacion, rol);
-        if (rol == Qt::DisplayRole)
-            return ColumnasVerFactura()[seccion].titulo;
-        if (rol == Qt::ToolTipRole && !ayudas_[seccion].isEmpty())
-            return ayudas_[seccion];
-        return {};
-    }
-
-private:
-    std::vector<FilaVerFactura> filas_;
-    std::array<QString, 10> ayudas_;
-};
-
 // ---- The window ---------------------------------------------------------------------------------
 
 VerFactura::VerFactura(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
@@ -88,7 +42,17 @@ VerFactura::VerFactura(AppState& app, QWidget* parent) : QDialog(parent), app_(a
         anchoRejilla += a;
     setFixedSize(Pixeles(anchoRejilla + 240), Pixeles(7500));
 
-    modelo_ = new FilasVerFactura(this);
+    modelo_ = new RecordsetTableModel(this);
+    QList<TableColumn> columnas;
+    for (int i = 0; i < 10; ++i) {
+        const ColumnaVerFactura& c = ColumnasVerFactura()[std::size_t(i)];
+        TableColumn t{.title = c.titulo, .field = c.campo};
+        t.text = [i](const DbValue& v) { return TextoColumnaVerFactura(i, v); };
+        if (i == 0 || EsImporte(i))
+            t.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        columnas << t;
+    }
+    modelo_->setColumns(columnas);
     Dg = new QTableView(this);
     Dg->setObjectName(QStringLiteral("Dg"));
     Dg->setModel(modelo_);
@@ -138,7 +102,7 @@ void VerFactura::PonerAyudas()
         return;
     for (int i = 0; i < 10; ++i) {
         const QString texto = RutinasGen::LeerIni(app_, app_.FicheroIniAyuda, Nombre, QString::number(i));
-        modelo_->PonerAyuda(i, QString(texto).replace(QLatin1Char('|'), QLatin1Char('\n')));
+        modelo_->setToolTip(i, QString(texto).replace(QLatin1Char('|'), QLatin1Char('\n')));
     }
 }
 
@@ -170,7 +134,7 @@ bool VerFactura::CargarLista()
     const std::int64_t actual = fila >= 0 ? NumeroFactura(fila) : -1;
     // The run's counter is the number after its last invoice: that number is not of this run.
     const std::int64_t ultimo = resultado_->Siguiente - 1;
-    std::vector<FilaVerFactura> filas;
+    RowSet filas;
     const bool leido = RutinasGen::ConReintento(app_, Nombre, QStringLiteral("CargarLista"), QString(), [&] {
         if (!app_.BDFacturas || !app_.BDFacturas->isOpen())
             throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));
@@ -179,7 +143,7 @@ bool VerFactura::CargarLista()
     });
     if (!leido)
         return false;
-    modelo_->Poner(std::move(filas));
+    modelo_->setRows(std::move(filas));
     Dg->horizontalHeader()->setSortIndicator(columnaOrden_,
                                              descendente_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     if (NumeroFilas() == 0)
@@ -224,8 +188,8 @@ void VerFactura::AbrirFactura()
 void VerFactura::Imprimir()
 {
     QList<QPair<QString, std::int64_t>> facturas;
-    for (const FilaVerFactura& f : modelo_->Filas())
-        facturas.append({f.CanalFactura, f.NumeroFactura});
+    for (int i = 0; i < NumeroFilas(); ++i)
+        facturas.append({modelo_->value(i, QStringLiteral("CanalFactura")).toString(), NumeroFactura(i)});
     ListaImpresionEnviada = IntercambioFactura::ListaImpresion(facturas);
     RutinasGen::AvisoOpcionNoDisponible(app_);
     app_.CadenaFactura.clear();
@@ -267,7 +231,7 @@ std::int64_t VerFactura::NumeroFactura(int fila) const
 {
     if (fila < 0 || fila >= NumeroFilas())
         return 0;
-    return modelo_->Filas()[static_cast<std::size_t>(fila)].NumeroFactura;
+    return modelo_->value(fila, QStringLiteral("NumeroFactura")).toInt64();
 }
 
 bool VerFactura::eventFilter(QObject* objeto, QEvent* evento)

@@ -12,7 +12,7 @@
 #include <optional>
 
 class AppState;
-class FilasVerFactura;
+class RecordsetTableModel;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -70,7 +70,7 @@ private:
     void PonerAyudas();
 
     AppState& app_;
-    FilasVerFactura* modelo_ = nullptr;
+    RecordsetTableModel* modelo_ = nullptr;
     std::optional<IntercambioFactura::ResultadoGeneracion> resultado_;
     int columnaOrden_ = 0;
     bool descendente_ = false;

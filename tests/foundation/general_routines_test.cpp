@@ -341,6 +341,25 @@ TEST_F(FileRoutines, EspacioLibreEnDisco)
     EXPECT_EQ(app().UltimaRespuesta.RutinasGen, 0);
 }
 
+// The free space comes from the storage service; above 2,147,483,647 bytes it reads as that figure.
+TEST_F(FileRoutines, EspacioLibreEnDiscoCapsTheStorageServicesCount)
+{
+    struct AlmacenFijo : Storage {
+        std::uint64_t libres = 0;
+        std::uint64_t freeBytes(const QString&) const override { return libres; }
+    };
+    auto almacen = std::make_unique<AlmacenFijo>();
+    AlmacenFijo* fijo = almacen.get();
+    app().setStorage(std::move(almacen));
+    for (const auto& [libres, esperado] : {std::pair<std::uint64_t, double>{0, 0.0},
+                                           {1048576, 1048576.0},
+                                           {2147483647ull, 2147483647.0},
+                                           {5368709120ull, 2147483647.0}}) {
+        fijo->libres = libres;
+        EXPECT_EQ(EspacioLibreEnDisco(app(), QStringLiteral("/cualquiera/")), esperado) << libres;
+    }
+}
+
 // --- Folders ----------------------------------------------------------------------------------
 
 class FolderRoutines : public AppTest {};

@@ -7,6 +7,7 @@
 #include "foundation/bases_datos.h"
 #include "foundation/ui/elegir_directorio.h"
 #include "foundation/ui/imagenes_tema.h"
+#include "foundation/ui/panel_carpetas.h"
 #include "foundation/program_folders.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_gen_ini.h"
@@ -41,54 +42,20 @@ CambiarDir::CambiarDir(AppState& app, QWidget* parent) : QDialog(parent), app_(a
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    Shape1[1] = new QFrame(this);
-    Shape1[1]->setObjectName(QStringLiteral("Shape1_1"));
-    Shape1[1]->setFrameStyle(QFrame::Box | QFrame::Plain);
-
-    Lb[3] = new QLabel(QStringLiteral("Directorio donde están instalados los programas (*.EXE)"), Shape1[1]);
-    Lb[2] = new QLabel(QStringLiteral("Directorio donde están los datos"), Shape1[1]);
-    Lb[3]->setObjectName(QStringLiteral("Lb_3"));
-    Lb[2]->setObjectName(QStringLiteral("Lb_2"));
-
+    const PanelCarpetas panel = CrearPanelCarpetas(*this);
+    Shape1[1] = panel.Shape1;
+    Lb[3] = panel.LbProgramas;
+    Lb[2] = panel.LbDatos;
+    Cmp = panel.Cmp;
+    Img = panel.Img;
+    Image1 = panel.Image1;
+    Image2 = panel.Image2;
     for (int i = 0; i < 2; ++i) {
-        Cmp[i] = new QLineEdit(Shape1[1]);
-        Cmp[i]->setObjectName(QStringLiteral("Cmp_%1").arg(i));
-        Cmp[i]->setMinimumWidth(420);
         Cmp[i]->installEventFilter(this);
-        Img[i] = new QToolButton(Shape1[1]);
-        Img[i]->setObjectName(QStringLiteral("Img_%1").arg(i));
-        Img[i]->setAutoRaise(true);
-        Img[i]->setFocusPolicy(Qt::NoFocus);
-        Img[i]->setToolTip(QStringLiteral(" Ver el contenido de este directorio ... "));
         connect(Img[i], &QToolButton::clicked, this, [this, i] { Img_Click(i); });
-    }
-    Lb[3]->setBuddy(Cmp[1]);
-    Lb[2]->setBuddy(Cmp[0]);
-
-    Image1 = new QToolButton(Shape1[1]);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setToolTip(QStringLiteral(" Cambiar el directorio de datos ... "));
-    Image2 = new QToolButton(Shape1[1]);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setToolTip(QStringLiteral(" Cambiar el directorio de programas ... "));
-    for (QToolButton* b : {Image1, Image2}) {
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
     }
     connect(Image1, &QToolButton::clicked, this, [this] { Image1_Click(); });
     connect(Image2, &QToolButton::clicked, this, [this] { Image2_Click(); });
-
-    auto* caja = new QGridLayout(Shape1[1]);
-    caja->setContentsMargins(10, 8, 10, 10);
-    caja->addWidget(Lb[3], 0, 0, 1, 3);
-    caja->addWidget(Cmp[1], 1, 0);
-    caja->addWidget(Img[1], 1, 1);
-    caja->addWidget(Image2, 1, 2);
-    caja->setRowMinimumHeight(2, 8);
-    caja->addWidget(Lb[2], 3, 0, 1, 3);
-    caja->addWidget(Cmp[0], 4, 0);
-    caja->addWidget(Img[0], 4, 1);
-    caja->addWidget(Image1, 4, 2);
 
     const auto botones = FormBuilder(*this).acceptCancelRow(QStringLiteral("&Salir"));
     CmOp[1] = botones.accept;

@@ -2,16 +2,17 @@
 
 #include "foundation/app_state.h"
 #include "foundation/ui/elegir_directorio.h"
+#include "foundation/ui/panel_carpetas.h"
 #include "foundation/program_folders.h"
 #include "launcher/rutinas_vro_inicio.h"
 #include "launcher/ui/rutinas_vro_ventanas.h"
 #include "platform/core/file_utils.h"
 #include "platform/core/cursor.h"
+#include "platform/ui/form_builder.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,16 +25,6 @@ namespace Vro {
 
 namespace {
 const QString kGeneral = QStringLiteral("General");
-
-QToolButton* Boton(QWidget* padre, const QString& nombre, const QString& ayuda)
-{
-    auto* b = new QToolButton(padre);
-    b->setObjectName(nombre);
-    b->setToolTip(ayuda);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 }  // namespace
 
 CambiarDir::CambiarDir(AppState& app, VroInicio::Lanzador lanzador, QWidget* parent)
@@ -43,76 +34,59 @@ CambiarDir::CambiarDir(AppState& app, VroInicio::Lanzador lanzador, QWidget* par
     setWindowTitle(QStringLiteral("Cambiar Directorio de Datos"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    Shape1[1] = new QFrame(this);
-    Shape1[1]->setObjectName(QStringLiteral("Shape1_1"));
-    Shape1[1]->setFrameStyle(QFrame::Box | QFrame::Plain);
-
-    const char* textos[] = {"", "Directorio actual donde están los datos", "Directorio donde están los datos",
-                            "Directorio donde están instalados los programas (*.EXE)", "",
-                            "Directorio donde está el fichero VRO.INI"};
-    for (int i = 0; i < 6; ++i) {
-        if (i == 4)
-            continue;
-        Lb[i] = new QLabel(QString::fromUtf8(textos[i]), Shape1[1]);
-        Lb[i]->setObjectName(QStringLiteral("Lb_%1").arg(i));
+    const PanelCarpetas panel = CrearPanelCarpetas(*this);
+    Shape1[1] = panel.Shape1;
+    Lb[3] = panel.LbProgramas;
+    Lb[2] = panel.LbDatos;
+    Image1 = panel.Image1;
+    Image2 = panel.Image2;
+    for (int i = 0; i < 2; ++i) {
+        Cmp[i] = panel.Cmp[i];
+        Img[i] = panel.Img[i];
     }
-    for (int i = 0; i < 3; ++i) {
-        Cmp[i] = new QLineEdit(Shape1[1]);
-        Cmp[i]->setObjectName(QStringLiteral("Cmp_%1").arg(i));
-        Cmp[i]->setMinimumWidth(420);
-        Cmp[i]->installEventFilter(this);
+    // Kept hidden: the settings file's folder, its view button and two captions.
+    Cmp[2] = new QLineEdit(Shape1[1]);
+    Cmp[2]->setObjectName(QStringLiteral("Cmp_2"));
+    Lb[5] = new QLabel(QStringLiteral("Directorio donde está el fichero VRO.INI"), Shape1[1]);
+    Lb[5]->setObjectName(QStringLiteral("Lb_5"));
+    Lb[1] = new QLabel(QStringLiteral("Directorio actual donde están los datos"), Shape1[1]);
+    Lb[1]->setObjectName(QStringLiteral("Lb_1"));
+    Lb[0] = new QLabel(Shape1[1]);
+    Lb[0]->setObjectName(QStringLiteral("Lb_0"));
+    for (int i = 2; i < 4; ++i) {
+        Img[i] = new QToolButton(Shape1[1]);
+        Img[i]->setObjectName(QStringLiteral("Img_%1").arg(i));
     }
-    Lb[3]->setBuddy(Cmp[1]);
-    Lb[2]->setBuddy(Cmp[0]);
+    ImgVer = new QToolButton(Shape1[1]);
+    ImgVer->setObjectName(QStringLiteral("ImgVer"));
+    ImgVer->setToolTip(QStringLiteral(" Ver el contenido del fichero VRO.INI "));
+    for (QWidget* oculto : std::initializer_list<QWidget*>{Cmp[2], Lb[0], Lb[1], Lb[5], Img[2], Img[3], ImgVer})
+        oculto->hide();
 
     const QIcon carpeta = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
     for (int i = 0; i < 4; ++i) {
-        Img[i] = Boton(Shape1[1], QStringLiteral("Img_%1").arg(i), QStringLiteral(" Ver el contenido de este directorio ... "));
         Img[i]->setIcon(carpeta);
         connect(Img[i], &QToolButton::clicked, this, [this, i] { Img_Click(i); });
     }
-    Image1 = Boton(Shape1[1], QStringLiteral("Image1"), QStringLiteral(" Cambiar el directorio de datos ... "));
-    Image2 = Boton(Shape1[1], QStringLiteral("Image2"), QStringLiteral(" Cambiar el directorio de programas ... "));
+    for (QLineEdit* c : Cmp)
+        c->installEventFilter(this);
     for (QToolButton* b : {Image1, Image2})
         b->setText(QStringLiteral("..."));
     connect(Image1, &QToolButton::clicked, this, [this] { Image1_Click(); });
     connect(Image2, &QToolButton::clicked, this, [this] { Image2_Click(); });
-    ImgVer = Boton(Shape1[1], QStringLiteral("ImgVer"), QStringLiteral(" Ver el contenido del fichero VRO.INI "));
     connect(ImgVer, &QToolButton::clicked, this, [this] { ImgVer_Click(); });
 
-    auto* caja = new QGridLayout(Shape1[1]);
-    caja->setContentsMargins(10, 8, 10, 10);
-    caja->addWidget(Lb[3], 0, 0, 1, 3);
-    caja->addWidget(Cmp[1], 1, 0);
-    caja->addWidget(Img[1], 1, 1);
-    caja->addWidget(Image2, 1, 2);
-    caja->setRowMinimumHeight(2, 8);
-    caja->addWidget(Lb[2], 3, 0, 1, 3);
-    caja->addWidget(Cmp[0], 4, 0);
-    caja->addWidget(Img[0], 4, 1);
-    caja->addWidget(Image1, 4, 2);
-    for (QWidget* oculto : {static_cast<QWidget*>(Cmp[2]), static_cast<QWidget*>(Lb[0]), static_cast<QWidget*>(Lb[1]),
-                            static_cast<QWidget*>(Lb[5]), static_cast<QWidget*>(Img[2]), static_cast<QWidget*>(Img[3]),
-                            static_cast<QWidget*>(ImgVer)})
-        oculto->hide();
-
-    CmOp[1] = new QPushButton(QStringLiteral("&Aceptar"), this);
-    CmOp[0] = new QPushButton(QStringLiteral("&Salir"), this);
+    const auto botones = FormBuilder(*this).acceptCancelRow(QStringLiteral("&Salir"));
+    CmOp[1] = botones.accept;
+    CmOp[0] = botones.cancel;
     for (int i = 0; i < 2; ++i) {
         CmOp[i]->setObjectName(QStringLiteral("CmOp_%1").arg(i));
-        CmOp[i]->setMinimumWidth(110);
         connect(CmOp[i], &QPushButton::clicked, this, [this, i] { CmOp_Click(i); });
     }
-    CmOp[1]->setDefault(true);
-    CmOp[0]->setAutoDefault(false);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(CmOp[1]);
-    botones->addWidget(CmOp[0]);
 
     auto* principal = new QVBoxLayout(this);
     principal->addWidget(Shape1[1]);
-    principal->addLayout(botones);
+    principal->addLayout(botones.row);
     principal->setSizeConstraint(QLayout::SetFixedSize);
 
     RutinasVroInicio::CentrarForm(this);

@@ -1,0 +1,58 @@
+#include "foundation/ui/panel_carpetas.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+
+QToolButton* Boton(QWidget* padre, const QString& nombre, const QString& ayuda)
+{
+    auto* b = new QToolButton(padre);
+    b->setObjectName(nombre);
+    b->setToolTip(ayuda);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+}  // namespace
+
+PanelCarpetas CrearPanelCarpetas(QWidget& dialogo)
+{
+    PanelCarpetas p;
+    p.Shape1 = new QFrame(&dialogo);
+    p.Shape1->setObjectName(QStringLiteral("Shape1_1"));
+    p.Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    QFrame* marco = p.Shape1;
+
+    p.LbProgramas = new QLabel(QStringLiteral("Directorio donde están instalados los programas (*.EXE)"), marco);
+    p.LbProgramas->setObjectName(QStringLiteral("Lb_3"));
+    p.LbDatos = new QLabel(QStringLiteral("Directorio donde están los datos"), marco);
+    p.LbDatos->setObjectName(QStringLiteral("Lb_2"));
+    for (int i = 0; i < 2; ++i) {
+        p.Cmp[i] = new QLineEdit(marco);
+        p.Cmp[i]->setObjectName(QStringLiteral("Cmp_%1").arg(i));
+        p.Cmp[i]->setMinimumWidth(420);
+        p.Img[i] = Boton(marco, QStringLiteral("Img_%1").arg(i), QStringLiteral(" Ver el contenido de este directorio ... "));
+    }
+    p.LbProgramas->setBuddy(p.Cmp[1]);
+    p.LbDatos->setBuddy(p.Cmp[0]);
+    p.Image1 = Boton(marco, QStringLiteral("Image1"), QStringLiteral(" Cambiar el directorio de datos ... "));
+    p.Image2 = Boton(marco, QStringLiteral("Image2"), QStringLiteral(" Cambiar el directorio de programas ... "));
+
+    auto* caja = new QGridLayout(marco);
+    caja->setContentsMargins(10, 8, 10, 10);
+    caja->addWidget(p.LbProgramas, 0, 0, 1, 3);
+    caja->addWidget(p.Cmp[1], 1, 0);
+    caja->addWidget(p.Img[1], 1, 1);
+    caja->addWidget(p.Image2, 1, 2);
+    caja->setRowMinimumHeight(2, 8);
+    caja->addWidget(p.LbDatos, 3, 0, 1, 3);
+    caja->addWidget(p.Cmp[0], 4, 0);
+    caja->addWidget(p.Img[0], 4, 1);
+    caja->addWidget(p.Image1, 4, 2);
+    return p;
+}

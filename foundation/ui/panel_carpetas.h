@@ -1,0 +1,26 @@
+#pragma once
+// The two folder boxes that both programs' folder dialogs show, in their frame: the program folder
+// (Cmp[1], caption Lb(3)) over the data folder (Cmp[0], caption Lb(2)), each followed by its
+// open-folder button Img[i] and its picker button (Image2 for the programs, Image1 for the data).
+// The dialog connects the buttons and gives them their pictures.
+
+#include <QString>
+#include <array>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QWidget;
+
+struct PanelCarpetas {
+    QFrame* Shape1 = nullptr;
+    QLabel* LbProgramas = nullptr;  // Lb(3)
+    QLabel* LbDatos = nullptr;      // Lb(2)
+    std::array<QLineEdit*, 2> Cmp{};
+    std::array<QToolButton*, 2> Img{};
+    QToolButton* Image1 = nullptr;
+    QToolButton* Image2 = nullptr;
+};
+
+PanelCarpetas CrearPanelCarpetas(QWidget& dialogo);

@@ -12,20 +12,16 @@
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/core/cursor.h"
-#include "platform/ui/form_builder.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -57,18 +53,9 @@ CambiarDir::CambiarDir(AppState& app, QWidget* parent) : QDialog(parent), app_(a
     connect(Image1, &QToolButton::clicked, this, [this] { Image1_Click(); });
     connect(Image2, &QToolButton::clicked, this, [this] { Image2_Click(); });
 
-    const auto botones = FormBuilder(*this).acceptCancelRow(QStringLiteral("&Salir"));
-    CmOp[1] = botones.accept;
-    CmOp[0] = botones.cancel;
-    for (int i = 0; i < 2; ++i) {
-        CmOp[i]->setObjectName(QStringLiteral("CmOp_%1").arg(i));
+    CmOp = panel.CmOp;
+    for (int i = 0; i < 2; ++i)
         connect(CmOp[i], &QPushButton::clicked, this, [this, i] { CmOp_Click(i); });
-    }
-
-    auto* principal = new QVBoxLayout(this);
-    principal->addWidget(Shape1[1]);
-    principal->addLayout(botones.row);
-    principal->setSizeConstraint(QLayout::SetFixedSize);
 
     // The focus frame is drawn around the box that has the focus, over the other controls.
     ShCmp = new QFrame(Shape1[1]);

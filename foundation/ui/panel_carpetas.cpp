@@ -1,10 +1,14 @@
 #include "foundation/ui/panel_carpetas.h"
 
+#include "platform/ui/form_builder.h"
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -54,5 +58,15 @@ PanelCarpetas CrearPanelCarpetas(QWidget& dialogo)
     caja->addWidget(p.Cmp[0], 4, 0);
     caja->addWidget(p.Img[0], 4, 1);
     caja->addWidget(p.Image1, 4, 2);
+
+    const auto botones = FormBuilder(dialogo).acceptCancelRow(QStringLiteral("&Salir"));
+    p.CmOp[1] = botones.accept;
+    p.CmOp[0] = botones.cancel;
+    for (int i = 0; i < 2; ++i)
+        p.CmOp[i]->setObjectName(QStringLiteral("CmOp_%1").arg(i));
+    auto* principal = new QVBoxLayout(&dialogo);
+    principal->addWidget(p.Shape1);
+    principal->addLayout(botones.row);
+    principal->setSizeConstraint(QLayout::SetFixedSize);
     return p;
 }

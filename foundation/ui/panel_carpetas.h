@@ -1,8 +1,10 @@
 #pragma once
 // The two folder boxes that both programs' folder dialogs show, in their frame: the program folder
 // (Cmp[1], caption Lb(3)) over the data folder (Cmp[0], caption Lb(2)), each followed by its
-// open-folder button Img[i] and its picker button (Image2 for the programs, Image1 for the data).
-// The dialog connects the buttons and gives them their pictures.
+// open-folder button Img[i] and its picker button (Image2 for the programs, Image1 for the data);
+// under the frame the "&Aceptar" (CmOp[1]) and "&Salir" (CmOp[0]) row. The panel is laid out as
+// the dialog's whole content, at a fixed size; the dialog connects the buttons and gives them
+// their pictures.
 
 #include <QString>
 #include <array>
@@ -10,6 +12,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
@@ -21,6 +24,7 @@ struct PanelCarpetas {
     std::array<QToolButton*, 2> Img{};
     QToolButton* Image1 = nullptr;
     QToolButton* Image2 = nullptr;
+    std::array<QPushButton*, 2> CmOp{};
 };
 
 PanelCarpetas CrearPanelCarpetas(QWidget& dialogo);

@@ -8,18 +8,15 @@
 #include "launcher/ui/rutinas_vro_ventanas.h"
 #include "platform/core/file_utils.h"
 #include "platform/core/cursor.h"
-#include "platform/ui/form_builder.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace Vro {
 
@@ -76,18 +73,9 @@ CambiarDir::CambiarDir(AppState& app, VroInicio::Lanzador lanzador, QWidget* par
     connect(Image2, &QToolButton::clicked, this, [this] { Image2_Click(); });
     connect(ImgVer, &QToolButton::clicked, this, [this] { ImgVer_Click(); });
 
-    const auto botones = FormBuilder(*this).acceptCancelRow(QStringLiteral("&Salir"));
-    CmOp[1] = botones.accept;
-    CmOp[0] = botones.cancel;
-    for (int i = 0; i < 2; ++i) {
-        CmOp[i]->setObjectName(QStringLiteral("CmOp_%1").arg(i));
+    CmOp = panel.CmOp;
+    for (int i = 0; i < 2; ++i)
         connect(CmOp[i], &QPushButton::clicked, this, [this, i] { CmOp_Click(i); });
-    }
-
-    auto* principal = new QVBoxLayout(this);
-    principal->addWidget(Shape1[1]);
-    principal->addLayout(botones.row);
-    principal->setSizeConstraint(QLayout::SetFixedSize);
 
     RutinasVroInicio::CentrarForm(this);
 }

@@ -5,7 +5,6 @@
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/ayuda.h"
 #include "foundation/bases_datos.h"
-#include "foundation/ui/elegir_directorio.h"
 #include "foundation/ui/imagenes_tema.h"
 #include "foundation/ui/panel_carpetas.h"
 #include "foundation/program_folders.h"
@@ -38,7 +37,7 @@ CambiarDir::CambiarDir(AppState& app, QWidget* parent) : QDialog(parent), app_(a
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    const PanelCarpetas panel = CrearPanelCarpetas(*this);
+    const PanelCarpetas panel = CrearPanelCarpetas(app_, *this);
     Shape1[1] = panel.Shape1;
     Lb[3] = panel.LbProgramas;
     Lb[2] = panel.LbDatos;
@@ -46,12 +45,8 @@ CambiarDir::CambiarDir(AppState& app, QWidget* parent) : QDialog(parent), app_(a
     Img = panel.Img;
     Image1 = panel.Image1;
     Image2 = panel.Image2;
-    for (int i = 0; i < 2; ++i) {
-        Cmp[i]->installEventFilter(this);
-        connect(Img[i], &QToolButton::clicked, this, [this, i] { Img_Click(i); });
-    }
-    connect(Image1, &QToolButton::clicked, this, [this] { Image1_Click(); });
-    connect(Image2, &QToolButton::clicked, this, [this] { Image2_Click(); });
+    for (QLineEdit* c : Cmp)
+        c->installEventFilter(this);
 
     CmOp = panel.CmOp;
     for (int i = 0; i < 2; ++i)
@@ -121,19 +116,6 @@ void CambiarDir::Cmp_GotFocus(int index)
 }
 
 void CambiarDir::Cmp_LostFocus() { ShCmp->hide(); }
-
-void CambiarDir::Image1_Click()
-{
-    ElegirDirectorio::ElegirParaCaja(app_, Cmp[0], ElegirDirectorio::InicioDatos(), {}, this);
-}
-
-void CambiarDir::Image2_Click()
-{
-    ElegirDirectorio::ElegirParaCaja(app_, Cmp[1], ElegirDirectorio::InicioProgramas(),
-                                     ElegirDirectorio::PatronProgramas, this);
-}
-
-void CambiarDir::Img_Click(int index) { ElegirDirectorio::AbrirCarpetaDeCaja(app_, Cmp[index]); }
 
 void CambiarDir::CmOp_Click(int index)
 {

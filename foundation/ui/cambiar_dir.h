@@ -43,9 +43,6 @@ protected:
 
 private:
     void Form_Activate();
-    void Img_Click(int index);
-    void Image1_Click();
-    void Image2_Click();
     void CmOp_Click(int index);
     void Cmp_GotFocus(int index);
     void Cmp_LostFocus();

@@ -1,5 +1,6 @@
 #include "foundation/ui/panel_carpetas.h"
 
+#include "foundation/ui/elegir_directorio.h"
 #include "platform/ui/form_builder.h"
 
 #include <QFrame>
@@ -24,7 +25,7 @@ QToolButton* Boton(QWidget* padre, const QString& nombre, const QString& ayuda)
 
 }  // namespace
 
-PanelCarpetas CrearPanelCarpetas(QWidget& dialogo)
+PanelCarpetas CrearPanelCarpetas(AppState& app, QWidget& dialogo)
 {
     PanelCarpetas p;
     p.Shape1 = new QFrame(&dialogo);
@@ -58,6 +59,19 @@ PanelCarpetas CrearPanelCarpetas(QWidget& dialogo)
     caja->addWidget(p.Cmp[0], 4, 0);
     caja->addWidget(p.Img[0], 4, 1);
     caja->addWidget(p.Image1, 4, 2);
+
+    for (int i = 0; i < 2; ++i) {
+        QLineEdit* caja = p.Cmp[i];
+        QObject::connect(p.Img[i], &QToolButton::clicked, &dialogo,
+                         [&app, caja] { ElegirDirectorio::AbrirCarpetaDeCaja(app, caja); });
+    }
+    QObject::connect(p.Image1, &QToolButton::clicked, &dialogo, [&app, &dialogo, caja = p.Cmp[0]] {
+        ElegirDirectorio::ElegirParaCaja(app, caja, ElegirDirectorio::InicioDatos(), {}, &dialogo);
+    });
+    QObject::connect(p.Image2, &QToolButton::clicked, &dialogo, [&app, &dialogo, caja = p.Cmp[1]] {
+        ElegirDirectorio::ElegirParaCaja(app, caja, ElegirDirectorio::InicioProgramas(),
+                                         ElegirDirectorio::PatronProgramas, &dialogo);
+    });
 
     const auto botones = FormBuilder(dialogo).acceptCancelRow(QStringLiteral("&Salir"));
     p.CmOp[1] = botones.accept;

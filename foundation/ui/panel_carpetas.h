@@ -3,12 +3,14 @@
 // (Cmp[1], caption Lb(3)) over the data folder (Cmp[0], caption Lb(2)), each followed by its
 // open-folder button Img[i] and its picker button (Image2 for the programs, Image1 for the data);
 // under the frame the "&Aceptar" (CmOp[1]) and "&Salir" (CmOp[0]) row. The panel is laid out as
-// the dialog's whole content, at a fixed size; the dialog connects the buttons and gives them
-// their pictures.
+// the dialog's whole content, at a fixed size. Img[i] opens the folder of Cmp[i] in the desktop's
+// file manager; Image1 and Image2 pick the data and the program folder (ElegirDirectorio). The
+// dialog connects CmOp and gives the buttons their pictures.
 
 #include <QString>
 #include <array>
 
+class AppState;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -27,4 +29,4 @@ struct PanelCarpetas {
     std::array<QPushButton*, 2> CmOp{};
 };
 
-PanelCarpetas CrearPanelCarpetas(QWidget& dialogo);
+PanelCarpetas CrearPanelCarpetas(AppState& app, QWidget& dialogo);

@@ -1,7 +1,6 @@
 #include "launcher/ui/cambiar_dir_vro.h"
 
 #include "foundation/app_state.h"
-#include "foundation/ui/elegir_directorio.h"
 #include "foundation/ui/panel_carpetas.h"
 #include "foundation/program_folders.h"
 #include "launcher/rutinas_vro_inicio.h"
@@ -31,7 +30,7 @@ CambiarDir::CambiarDir(AppState& app, VroInicio::Lanzador lanzador, QWidget* par
     setWindowTitle(QStringLiteral("Cambiar Directorio de Datos"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    const PanelCarpetas panel = CrearPanelCarpetas(*this);
+    const PanelCarpetas panel = CrearPanelCarpetas(app_, *this);
     Shape1[1] = panel.Shape1;
     Lb[3] = panel.LbProgramas;
     Lb[2] = panel.LbDatos;
@@ -63,14 +62,11 @@ CambiarDir::CambiarDir(AppState& app, VroInicio::Lanzador lanzador, QWidget* par
     const QIcon carpeta = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
     for (int i = 0; i < 4; ++i) {
         Img[i]->setIcon(carpeta);
-        connect(Img[i], &QToolButton::clicked, this, [this, i] { Img_Click(i); });
     }
     for (QLineEdit* c : Cmp)
         c->installEventFilter(this);
     for (QToolButton* b : {Image1, Image2})
         b->setText(QStringLiteral("..."));
-    connect(Image1, &QToolButton::clicked, this, [this] { Image1_Click(); });
-    connect(Image2, &QToolButton::clicked, this, [this] { Image2_Click(); });
     connect(ImgVer, &QToolButton::clicked, this, [this] { ImgVer_Click(); });
 
     CmOp = panel.CmOp;
@@ -112,19 +108,6 @@ void CambiarDir::Form_Activate()
     Cmp[2]->setText(app_.locations.windowsDir);
     Cursor::Normal();
 }
-
-void CambiarDir::Image1_Click()
-{
-    ElegirDirectorio::ElegirParaCaja(app_, Cmp[0], ElegirDirectorio::InicioDatos(), {}, this);
-}
-
-void CambiarDir::Image2_Click()
-{
-    ElegirDirectorio::ElegirParaCaja(app_, Cmp[1], ElegirDirectorio::InicioProgramas(),
-                                     ElegirDirectorio::PatronProgramas, this);
-}
-
-void CambiarDir::Img_Click(int index) { ElegirDirectorio::AbrirCarpetaDeCaja(app_, Cmp[index]); }
 
 void CambiarDir::ImgVer_Click()
 {

@@ -40,9 +40,6 @@ public:
     std::array<QPushButton*, 2> CmOp{};
     std::array<QFrame*, 2> Shape1{};
 
-    void Img_Click(int index);
-    void Image1_Click();
-    void Image2_Click();
     void ImgVer_Click();
 
 protected:

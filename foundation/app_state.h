@@ -17,6 +17,7 @@
 
 class Database;
 class Recordset;
+struct Selectores;
 
 class AppState {
 public:
@@ -55,6 +56,9 @@ public:
     int ColorAPL = 1;
     QColor ColorTitulo, ColorBoton, ColorTexto, ColorCampo, ColorFondo, ColorTextoCampo, ColorBlanco,
         ColorAcento, ColorBorde, ColorResalte;
+
+    // The pickers and sub-windows windows open (foundation/ui/selectores.h: Selectores::De).
+    std::shared_ptr<Selectores> selectores;
 
     // Shared results of dialogs and pickers ("" = cancelled).
     QVariant ValorRetorno;

@@ -384,7 +384,7 @@ void Asesoria::Cmp_GotFocus(int indice)
 
 void Asesoria::ImBrw_Click()
 {
-    ElegirMunicipio(*this, campoBrw_, QStringLiteral("ASE"), SelectorMunicipio);
+    ElegirMunicipio(*this, campoBrw_, QStringLiteral("ASE"));
 }
 
 void Asesoria::NotasConFoco()

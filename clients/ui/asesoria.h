@@ -31,8 +31,6 @@ public:
     QFrame* Linea = nullptr;             // the line under the title
     QPlainTextEdit* Notas() const;
 
-    // The municipality picker; empty: the program's own.
-    std::function<QString(const QString& parametro)> SelectorMunicipio;
 
     bool AperturaFallida() const { return aperturaFallida_; }
 

@@ -397,7 +397,7 @@ void Bancos::Cmp_GotFocus(int indice)
 
 void Bancos::ImBrw_Click()
 {
-    ElegirMunicipio(*this, campoBrw_, QStringLiteral("BAN"), SelectorMunicipio);
+    ElegirMunicipio(*this, campoBrw_, QStringLiteral("BAN"));
 }
 
 bool Bancos::eventFilter(QObject* objeto, QEvent* evento)

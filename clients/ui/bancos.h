@@ -26,8 +26,6 @@ public:
     QFrame* Linea = nullptr;    // the line under the title
     QLabel* LbCaptionCodigo = nullptr;  // "Código"
 
-    // The municipality picker; empty: the program's own.
-    std::function<QString(const QString& parametro)> SelectorMunicipio;
 
     bool AperturaFallida() const { return aperturaFallida_; }
     // A new code is being typed (Cmp(0) shown, the other fields disabled).

@@ -5,6 +5,7 @@
 #include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/formulario_mnt.h"
 #include "foundation/ui/rutinas_mnt.h"
+#include "foundation/ui/selectores.h"
 
 #include <array>
 
@@ -30,13 +31,13 @@ int Tamano(const FormularioMnt& w, int indice)
 
 }  // namespace
 
-void ElegirMunicipio(FormularioMnt& w, int indiceCampo, const QString& codigoVentana,
-                     const std::function<QString(const QString& parametro)>& selector)
+void ElegirMunicipio(FormularioMnt& w, int indiceCampo, const QString& codigoVentana)
 {
     AppState& app = w.App();
     const QString parametro = w.TextoCmp(indiceCampo);
+    const auto& selector = Selectores::De(app).Municipio;
     const QString cadena =
-        selector ? selector(parametro) : Municipios::SeleccionarMunicipio(app, parametro, &w);
+        selector ? selector(parametro, &w) : Municipios::SeleccionarMunicipio(app, parametro, &w);
     const std::array<int, 3> d = Destinos(codigoVentana);
     app.TextoRetorno = cadena.isEmpty() ? QString()
                                         : Municipios::RecortarCadenaMunicipio(cadena, Tamano(w, d[0]),

@@ -4,15 +4,14 @@
 // municipality code, municipality and province fields.
 
 #include <QString>
-#include <functional>
 
 class FormularioMnt;
 
-// Opens the picker (`selector`, or Municipios::SeleccionarMunicipio when empty; either returns
-// "code;municipality;province;", or "" when nothing was picked) on the text of field
+// Opens the municipality picker (the entry Selectores::Municipio, or Municipios::SeleccionarMunicipio
+// when it is empty; either returns "code;municipality;province;", or "" when nothing was picked) on
+// the text of field
 // `indiceCampo`, and applies its result to the window of that code ("ENT", "ASE", "BAN") through
 // RutinasMnt::AsignarMunicipio. A municipality or province name longer than its field is cut to
 // the field's size, so that what the user sees is what the save stores. The focus goes back to
 // the field.
-void ElegirMunicipio(FormularioMnt& w, int indiceCampo, const QString& codigoVentana,
-                     const std::function<QString(const QString& parametro)>& selector);
+void ElegirMunicipio(FormularioMnt& w, int indiceCampo, const QString& codigoVentana);

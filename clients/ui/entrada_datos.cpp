@@ -23,6 +23,7 @@
 #include "platform/db/database.h"
 #include "platform/core/cursor.h"
 #include "platform/ui/form_builder.h"
+#include "foundation/ui/selectores.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -557,7 +558,6 @@ void EntradaDatos::SaltarACodigo()
     if (!RutinasMnt::RegGrabar(*this, Registros))
         return;
     SelecUnCodigo selector(App(), this);
-    selector.Brw = Brw;
     App().prompter().exec(selector);
     const QString codigo = selector.Codigo();
     if (!codigo.isEmpty()) {
@@ -614,7 +614,7 @@ void EntradaDatos::ImBrw_Click()
     switch (ImBrwTag) {
     case 15:
     case 16:
-        ElegirMunicipio(*this, ImBrwTag, QStringLiteral("ENT"), Municipios);
+        ElegirMunicipio(*this, ImBrwTag, QStringLiteral("ENT"));
         break;
     case 25: {
         QString elegido;
@@ -688,8 +688,8 @@ void EntradaDatos::BucleSubventanas()
         if (n != 0 && n != 1)
             continue;
         std::unique_ptr<FormularioMnt> sub;
-        if (CrearSubventana) {
-            sub = CrearSubventana(n, TextoCmp(0), Tag);
+        if (const auto& crear = Selectores::De(app).SubventanaCliente) {
+            sub = crear(n, TextoCmp(0), Tag, this);
         } else if (n == 0) {
             sub = std::make_unique<ConceptosCli>(app, TextoCmp(0), Tag, this);
         } else {

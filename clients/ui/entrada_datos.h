@@ -67,13 +67,6 @@ public:
     // Runs the sub-window requests until none is left.
     void BucleSubventanas();
 
-    // ---- Stand-ins (tests); empty: the program's own windows.
-    // The sub-window of a tab for a client, to show the record of `clave` first.
-    std::function<std::unique_ptr<FormularioMnt>(int carpeta, const QString& codigo, const QString& clave)>
-        CrearSubventana;
-    // The municipality picker opened on a field's text: "code;municipality;province;" or "".
-    std::function<QString(const QString& parametro)> Municipios;
-
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 

@@ -11,6 +11,7 @@
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "foundation/ui/teclado.h"
 #include "platform/core/cursor.h"
+#include "foundation/ui/selectores.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -157,7 +158,7 @@ void SelecUnCodigo::ImBrw_Click()
         return;
     const QString tipo = QStringLiteral("EntradaDatos");
     const QString codigo = Cmp0->text().trimmed();
-    const QString elegido = Brw ? Brw(tipo, codigo, QString()) : RutinasMnt::BrwLlamada(app_, tipo, codigo);
+    const QString elegido = Selectores::PedirBrw(app_, tipo, codigo);
     if (!elegido.isEmpty())
         Cmp0->setText(elegido);
     Cmp0->setFocus(Qt::OtherFocusReason);

@@ -37,7 +37,6 @@ public:
     QString Codigo() const { return codigo_; }
 
     // Stand-in for the browse window (tests); empty: the program's own.
-    std::function<QString(const QString& tipo, const QString& codigo, const QString& otro)> Brw;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -12,6 +12,7 @@
 #include "platform/db/text_collation.h"
 #include "platform/core/cursor.h"
 #include "platform/ui/recordset_table_model.h"
+#include "foundation/ui/selectores.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -933,8 +934,7 @@ bool BrwMnt::eventFilter(QObject* watched, QEvent* event)
             case Qt::Key_Home: MostrarFila(0); return true;
             case Qt::Key_End: MostrarFila(NumeroFilas() - 1); return true;
             case Qt::Key_F1:
-                if (MostrarAyuda)
-                    MostrarAyuda();
+                Selectores::PedirAyuda(app_);
                 return true;
             default: break;
             }
@@ -989,7 +989,6 @@ QString BrwMostrar(AppState& app, const EspecBrw& espec, Database* bd)
     {
         BrwMnt ventana(app, QApplication::activeWindow());
         ventana.Preparar(espec, std::move(datos));
-        ventana.MostrarAyuda = [&app] { RutinasGen::MostrarAyuda(app); };
         ventana.Form_Activate();
         app.prompter().exec(ventana);
         resultado = app.ValorRetorno.toString();

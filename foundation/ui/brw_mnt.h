@@ -166,8 +166,6 @@ public:
     const MedidasBrw& Medidas() const { return medidas_; }
     const EspecBrw& Espec() const { return espec_; }
 
-    // F1 on the grid: the program's help page. Empty: nothing.
-    std::function<void()> MostrarAyuda;
 
     // Controls, under the names the rest of the program uses.
     QTableView* DbGrid = nullptr;

@@ -12,6 +12,7 @@
 #include "foundation/ui/teclado.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
+#include "foundation/ui/selectores.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -65,17 +66,9 @@ FormularioMnt::FormularioMnt(AppState& app, const QString& nombre, QWidget* padr
     };
     Teclado->GrabarAntesDeSalir = [this] { return !PreguntarSalida(); };
     Teclado->MostrarCalculadora = [this](const QString& valor) {
-        if (Calculadora)
-            Calculadora(valor);
-        else
-            ::Calculadora::Mostrar(app_, valor, this);
+        Selectores::PedirCalculadora(app_, valor, this);
     };
-    Teclado->MostrarAyuda = [this] {
-        if (Ayuda)
-            Ayuda();
-        else
-            RutinasGen::MostrarAyuda(app_);
-    };
+    Teclado->MostrarAyuda = [this] { Selectores::PedirAyuda(app_); };
     Teclado->AlEntrar = [this](int i) { Cmp_GotFocus(i); };
 }
 
@@ -321,7 +314,7 @@ QString FormularioMnt::ValidarIBAN(const QString& pais, const QString& cuenta)
 
 QString FormularioMnt::BrwLlamada(const QString& tipo, const QString& codigo, const QString& otro)
 {
-    return Brw ? Brw(tipo, codigo, otro) : RutinasMnt::BrwLlamada(app_, tipo, codigo, otro);
+    return Selectores::PedirBrw(app_, tipo, codigo, otro);
 }
 
 void FormularioMnt::ImprimirFicha(const QString& codigo, const QString& cabecera)

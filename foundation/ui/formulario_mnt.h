@@ -174,12 +174,6 @@ public:
     // The record card of the shown record.
     virtual void ImprimirFicha(const QString& codigo, const QString& cabecera);
 
-    // Stand-ins for the browse window, the calculator (run modally on a value, leaving its result
-    // in ValorRetorno) and the help page; empty: the program's own.
-    std::function<QString(const QString& tipo, const QString& codigo, const QString& otro)> Brw;
-    std::function<void(const QString& valor)> Calculadora;
-    std::function<void()> Ayuda;
-
     // ---- Closing.
     // The program closes the window: no question.
     void Cerrar();

@@ -19,6 +19,7 @@
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 #include "platform/core/cursor.h"
+#include "foundation/ui/selectores.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -914,15 +915,9 @@ bool AsignarCampos(FormularioMnt& w, const std::vector<std::pair<int, QString>>&
 
 void MostrarCalculadora(FormularioMnt& w)
 {
-    if (w.Calculadora)
-        w.Calculadora(QString());
-    else
-        ::Calculadora::Mostrar(w.App(), QString(), &w);
+    Selectores::PedirCalculadora(w.App(), QString(), &w);
 }
 
-}  // namespace RutinasMnt
-
-namespace RutinasMnt {
 
 bool DefineCamposMnt(AppState& app, FormularioMnt& ventana)
 {

@@ -17,6 +17,7 @@
 #include "platform/db/text_collation.h"
 #include "platform/core/cursor.h"
 #include "platform/ui/form_builder.h"
+#include "foundation/ui/selectores.h"
 
 #include <QClipboard>
 #include <QFrame>
@@ -451,8 +452,7 @@ void GeneracionFac::ImBrw_Click(int indice)
         return;
     QLineEdit* campo = Cmp[indice == 0 ? kCodigoI : kCodigoF];
     const QString tipo = QStringLiteral("EntradaDatos");
-    const QString codigo = Brw ? Brw(tipo, campo->text().trimmed())
-                               : RutinasMnt::BrwLlamada(app_, tipo, campo->text().trimmed());
+    const QString codigo = Selectores::PedirBrw(app_, tipo, campo->text().trimmed());
     if (!codigo.isEmpty())
         campo->setText(codigo);
     campo->setFocus(Qt::OtherFocusReason);

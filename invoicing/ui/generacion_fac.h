@@ -53,8 +53,6 @@ public:
     TextosCampos Textos() const;
     const DatosAsesoria& Asesoria() const { return asesoria_; }
 
-    // The client picker; empty: the program's browse-and-pick window.
-    std::function<QString(const QString& tipo, const QString& codigo)> Brw;
 
     // Controls, under their names.
     std::array<QLineEdit*, kNumeroCampos> Cmp{};

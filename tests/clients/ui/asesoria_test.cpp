@@ -13,6 +13,7 @@
 #include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/ui/teclear.h"
 #include "tests/support/test_env.h"
+#include "foundation/ui/selectores.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -285,7 +286,7 @@ TEST_F(AsesoriaTest, MunicipalityPickerFillsTheAddress)
     auto& w = Abrir();
     QStringList parametros;
     QString respuesta = QStringLiteral("28005;Alcalá de Henares;Madrid;");
-    w.SelectorMunicipio = [&](const QString& parametro) {
+    Selectores::De(app()).Municipio = [&](const QString& parametro, QWidget*) {
         parametros << parametro;
         return respuesta;
     };

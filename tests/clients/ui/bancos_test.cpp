@@ -14,6 +14,7 @@
 #include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/ui/teclear.h"
 #include "tests/support/test_env.h"
+#include "foundation/ui/selectores.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -243,7 +244,7 @@ TEST_F(BancosTest, MovesDeleteAndSearch)
 
     // The search (also a click on Im(0)) asks the browse list of banks.
     QStringList tipos;
-    w.Brw = [&tipos](const QString& tipo, const QString& codigo, const QString&) {
+    Selectores::De(app()).Brw = [&tipos](const QString& tipo, const QString& codigo, const QString&) {
         tipos << tipo + QLatin1Char('|') + codigo;
         return QStringLiteral("1");
     };
@@ -309,7 +310,7 @@ TEST_F(BancosTest, MunicipalityPickerAndMailKeys)
     Banco(1, QStringLiteral("Uno"));
     auto& w = Abrir();
     QStringList parametros;
-    w.SelectorMunicipio = [&parametros](const QString& p) {
+    Selectores::De(app()).Municipio = [&parametros](const QString& p, QWidget*) {
         parametros << p;
         return QStringLiteral("08019;Barcelona;Barcelona;");
     };

@@ -4,6 +4,7 @@
 
 #include "clients/ui/conceptos_cli.h"
 #include "tests/clients/ui/sub_ventanas_fixture.h"
+#include "foundation/ui/selectores.h"
 
 #include <QLabel>
 
@@ -238,7 +239,7 @@ TEST_F(ConceptosCliTest, ThePickerFillsThePanelAndEnterCreates)
     auto& w = AbrirCC();
     QStringList tipos;
     QString respuesta;
-    w.Brw = [&](const QString& tipo, const QString&, const QString&) {
+    Selectores::De(app()).Brw = [&](const QString& tipo, const QString&, const QString&) {
         tipos << tipo;
         return respuesta;
     };
@@ -277,7 +278,7 @@ TEST_F(ConceptosCliTest, TabsSaveAndLeaveTheRequestForTheClientsWindow)
     auto& w = AbrirCC();
     QStringList llamadas;
     QString respuesta;
-    w.Brw = [&](const QString& tipo, const QString& codigo, const QString&) {
+    Selectores::De(app()).Brw = [&](const QString& tipo, const QString& codigo, const QString&) {
         llamadas << tipo + QLatin1Char(' ') + codigo;
         return respuesta;
     };

@@ -6,6 +6,7 @@
 #include "tests/clients/clientes_fixture.h"
 #include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/ui/teclear.h"
+#include "foundation/ui/selectores.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -30,7 +31,7 @@ protected:
     {
         ventana = std::make_unique<EntradaDatos>(app());
         EntradaDatos& w = *ventana;
-        w.Brw = [this](const QString& tipo, const QString& codigo, const QString&) {
+        Selectores::De(app()).Brw = [this](const QString& tipo, const QString& codigo, const QString&) {
             Busquedas << tipo + QLatin1Char('|') + codigo;
             return ClaveBrw;
         };

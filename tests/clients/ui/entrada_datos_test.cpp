@@ -8,6 +8,7 @@
 #include "foundation/ui/principal.h"
 #include "foundation/ui/principal_opciones.h"
 #include "tests/clients/ui/entrada_datos_fixture.h"
+#include "foundation/ui/selectores.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -396,7 +397,7 @@ TEST_F(VentanaClientes, TheBrowseButtonFollowsTheTownAndBankFields)
 
     // Ctrl+L on the town: the picker's municipality, cut to the town field's 40 characters.
     QString parametro;
-    ventana->Municipios = [&](const QString& p) {
+    Selectores::De(app()).Municipio = [&](const QString& p, QWidget*) {
         parametro = p;
         return QStringLiteral("28079;") + QString(45, QLatin1Char('M')) + QStringLiteral(";Madrid;");
     };

@@ -4,6 +4,7 @@
 
 #include "clients/ui/incidencias.h"
 #include "tests/clients/ui/sub_ventanas_fixture.h"
+#include "foundation/ui/selectores.h"
 
 #include <QLabel>
 
@@ -170,7 +171,7 @@ TEST_F(IncidenciasTest, ThePickerFillsTheIncidentAndMovesToTheDate)
     auto& w = AbrirInc();
     QStringList tipos;
     QString respuesta;
-    w.Brw = [&](const QString& tipo, const QString&, const QString&) {
+    Selectores::De(app()).Brw = [&](const QString& tipo, const QString&, const QString&) {
         tipos << tipo;
         return respuesta;
     };

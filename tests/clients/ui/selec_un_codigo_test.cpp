@@ -3,6 +3,7 @@
 #include "clients/ui/notas.h"
 #include "clients/ui/selec_un_codigo.h"
 #include "tests/clients/ui/entrada_datos_fixture.h"
+#include "foundation/ui/selectores.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -45,7 +46,7 @@ TEST_F(EntradaDatosTest, TheCodePickerKeys)
     SelecUnCodigo s(app());
     EXPECT_EQ(s.windowTitle(), QStringLiteral("Seleccionar ..."));
     QStringList pedidos;
-    s.Brw = [&](const QString& tipo, const QString& codigo, const QString&) {
+    Selectores::De(app()).Brw = [&](const QString& tipo, const QString& codigo, const QString&) {
         pedidos << tipo + QLatin1Char('|') + codigo;
         return QStringLiteral("C2");
     };

@@ -9,6 +9,7 @@
 #include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/ui/teclear.h"
 #include "tests/support/test_env.h"
+#include "foundation/ui/selectores.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -370,7 +371,7 @@ TEST_F(GeneracionFacTest, ClientPickersNeedAClientAndFillTheirField)
 {
     auto& w = Abrir();
     QStringList llamadas;
-    w.Brw = [&](const QString& tipo, const QString& codigo) {
+    Selectores::De(app()).Brw = [&](const QString& tipo, const QString& codigo, const QString&) {
         llamadas << tipo + QLatin1Char(' ') + codigo;
         return llamadas.size() == 1 ? QStringLiteral("C010") : QString();
     };

@@ -260,9 +260,10 @@ void Vro_Inicio::resizeEvent(QResizeEvent* event)
 
 bool Vro_Inicio::ComprobarBasesDatos()
 {
-    Cursor::Espera();
-    const QString fallo = VroInicio::ComprobarMotorBD(app_);
-    Cursor::Normal();
+    const QString fallo = [this] {
+        CursorEspera reloj;
+        return VroInicio::ComprobarMotorBD(app_);
+    }();
     if (fallo.isEmpty())
         return true;
     RunTimeInfo info(app_, this);
@@ -274,12 +275,11 @@ bool Vro_Inicio::ComprobarBasesDatos()
 void Vro_Inicio::Lb_Click(int index)
 {
     if (index == VroInicio::ItemReparacion) {
-        Cursor::Espera();
+        CursorEspera reloj;
         if (ventanas_.RepararBD)
             ventanas_.RepararBD(app_, this);
         else
             RutinasGen::AvisoOpcionNoDisponible(app_);
-        Cursor::Normal();
     } else if (index == VroInicio::ItemCopiaSeguridad) {
         VroInicio::EjecutarCopiaSeguridad(app_, CarpetaProgramas());
     } else if (index >= 0 && index < VroInicio::ItemCopiaSeguridad && ComprobarBasesDatos()) {
@@ -289,12 +289,11 @@ void Vro_Inicio::Lb_Click(int index)
 
 void Vro_Inicio::LbPathDatos_Click()
 {
-    Cursor::Espera();
     {
+        CursorEspera reloj;
         CambiarDir dialogo(app_, lanzador_, this);
         app_.prompter().exec(dialogo);
     }
-    Cursor::Normal();
     PresentarPathDatos();
 }
 
@@ -302,9 +301,8 @@ void Vro_Inicio::LbWWW_Click() { RutinasVroInicio::AbrirPagina(app_, LbWWW->text
 
 void Vro_Inicio::LbMail_Click()
 {
-    Cursor::Espera();
+    CursorEspera reloj;
     app_.launcher().openUrl(QUrl(QStringLiteral("mailto:") + LbMail->text().trimmed()));
-    Cursor::Normal();
 }
 
 void Vro_Inicio::Image2_Click() { RutinasVroInicio::AbrirPagina(app_, RutinasVroInicio::PaginaImagen(app_)); }

@@ -22,6 +22,6 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.ConceptosGen = AbrirModal<ConceptosGen>;
     v.ConceptosGenCan = AbrirModal<ConceptosGenCan>;
     v.TelEmail = AbrirModal<TelEmail>;
-    v.GeneracionFac = AbrirModal<GeneracionFac::GeneracionFac>;
+    v.GeneracionFac = AbrirModal<GeneracionFac>;
     v.VerFactura = AbrirModal<VerFactura>;
 }

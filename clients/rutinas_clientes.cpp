@@ -9,6 +9,7 @@
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
+#include "platform/core/ignorar_errores.h"
 
 #include <optional>
 
@@ -172,10 +173,10 @@ bool EliminarCliente(AppState& app, const QString& codigo, const QString& modulo
         // Leaving the block rolls back whatever did not commit.
     }
     if (unida) {
-        try {
+        IgnorarErrores("the deletion's outcome is settled; the billing database left attached changes nothing",
+                       [&] {
             general->detach(kFacturas);
-        } catch (const LegacyError&) {
-        }
+        });
     }
     return correcto;
 }

@@ -18,7 +18,8 @@ endfunction()
 # One test program per test file (so that a file being written cannot stop the others from
 # building); each TEST becomes its own CTest case. Core tests (tests/<folder>/) link the core
 # libraries and `test_support`, and run in a QGuiApplication; window tests (tests/<folder>/ui/,
-# flag UI) link the ui libraries and `test_support_ui`, and run in a QApplication.
+# flag UI) link the ui libraries and `test_support_ui`, and run in a QApplication. A list in
+# fendral_test_properties_<file name> adds CTest properties to the cases of that file.
 function(fendral_tests prefix dir)
   cmake_parse_arguments(ARG "UI" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*_test.cpp)
@@ -41,7 +42,7 @@ function(fendral_tests prefix dir)
       FENDRAL_APP_DIR_DEFAULT="${FENDRAL_APP_DIR}")
     gtest_discover_tests(${target}
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen ${fendral_test_properties_${n}}
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

@@ -4,6 +4,7 @@
 #include "foundation/rutinas_gen_tablas.h"
 #include "platform/core/legacy_error.h"
 #include "platform/db/recordset.h"
+#include "platform/core/ignorar_errores.h"
 
 namespace RutinasMnt {
 
@@ -18,11 +19,10 @@ qint64 Registros(const Recordset& rs)
 
 void DescartarEdicion(Recordset& rs)
 {
-    try {
+    IgnorarErrores("there is nothing left to undo", [&] {
         if (rs.editMode() != EditMode::None)
             rs.cancelUpdate();
-    } catch (const LegacyError&) {
-    }
+    });
 }
 
 bool AnadirRegistro(AppState& app, Recordset& rs, const LugarError& lugar,

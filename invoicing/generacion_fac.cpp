@@ -7,7 +7,7 @@
 
 #include <limits>
 
-namespace GeneracionFac {
+namespace RutinasGeneracion {
 
 namespace {
 
@@ -192,4 +192,4 @@ ParametrosGeneracion ParametrosDeCampos(const TextosCampos& campos)
     return p;
 }
 
-}  // namespace GeneracionFac
+}  // namespace RutinasGeneracion

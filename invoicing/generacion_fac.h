@@ -12,7 +12,7 @@
 #include <optional>
 
 
-namespace GeneracionFac {
+namespace RutinasGeneracion {
 
 // The fields of the window, by index.
 enum IndiceCampo : int {
@@ -85,4 +85,4 @@ std::optional<std::int64_t> PrimerNumero(const QString& texto);
 // The run's parameters from fields that passed the checks.
 ParametrosGeneracion ParametrosDeCampos(const TextosCampos& campos);
 
-}  // namespace GeneracionFac
+}  // namespace RutinasGeneracion

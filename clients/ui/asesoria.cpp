@@ -16,6 +16,7 @@
 #include "platform/db/transaction.h"
 #include "platform/core/cursor.h"
 #include "platform/ui/form_builder.h"
+#include "platform/core/ignorar_errores.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -244,11 +245,10 @@ bool Asesoria::GrabarAsesoria()
     };
     auto fallo = [&] {
         RutinasMnt::DescartarEdicion(Registros);
-        try {
+        IgnorarErrores("the save already failed and was reported; the rollback only tidies up", [&] {
             if (tx && tx->isActive())
                 tx->rollback();
-        } catch (const LegacyError&) {
-        }
+        });
         Cursor::Normal();
         return false;
     };

@@ -12,6 +12,7 @@
 #include "foundation/ui/teclado.h"
 #include "platform/db/database.h"
 #include "platform/ui/form_builder.h"
+#include "platform/core/ignorar_errores.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -192,10 +193,9 @@ void Bancos::PrimeraActivacion()
 void Bancos::EstadoInicial()
 {
     qint64 registros = 0;
-    try {
+    IgnorarErrores("a cursor that cannot be counted counts as empty", [&] {
         registros = Registros.recordCount();
-    } catch (const LegacyError&) {
-    }
+    });
     if (registros == 0) {
         if (RutinasMnt::PreguntarCrearRegistro(*this))
             Nuevo();
@@ -203,10 +203,9 @@ void Bancos::EstadoInicial()
             Cerrar();
         return;
     }
-    try {
+    IgnorarErrores("an empty or unreadable cursor is shown as having no record", [&] {
         Registros.moveFirst();
-    } catch (const LegacyError&) {
-    }
+    });
     MostrarBanco();
     RutinasMnt::RegPresentar(*this, Registros);
     EnfocarCampo(1);
@@ -226,10 +225,9 @@ void Bancos::MostrarBanco()
 void Bancos::Nuevo()
 {
     qint64 registros = 0;
-    try {
+    IgnorarErrores("a cursor that cannot be counted counts as empty", [&] {
         registros = Registros.recordCount();
-    } catch (const LegacyError&) {
-    }
+    });
     if (registros > 0 && !RutinasMnt::RegGrabar(*this, Registros))
         return;
     RutinasMnt::LimpiarCampos(*this);

@@ -9,6 +9,7 @@
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "foundation/ui/teclado.h"
 #include "platform/db/database.h"
+#include "platform/core/ignorar_errores.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -102,11 +103,10 @@ ConceptosCli::ConceptosCli(AppState& app, const QString& codigoCliente, const QS
 
 ConceptosCli::~ConceptosCli()
 {
-    try {
+    IgnorarErrores("the window is closing: nothing is left to undo", [&] {
         tablaConceptos_.close();
         Registros.close();
-    } catch (const LegacyError&) {
-    }
+    });
 }
 
 // ---- Activation ------------------------------------------------------------------------------
@@ -131,10 +131,9 @@ void ConceptosCli::EstadoInicial()
 {
     RutinasMnt::PresentarNumRegistros(*this, Registros);
     std::int64_t registros = 0;
-    try {
+    IgnorarErrores("a cursor that cannot be counted counts as empty", [&] {
         registros = Registros.recordCount();
-    } catch (const LegacyError&) {
-    }
+    });
     if (registros == 0) {
         if (RutinasMnt::PreguntarCrearRegistro(*this))
             Nuevo();
@@ -142,14 +141,13 @@ void ConceptosCli::EstadoInicial()
             Cerrar();
         return;
     }
-    try {
+    IgnorarErrores("a key that cannot be sought leaves the cursor where it is", [&] {
         bool encontrado = false;
         if (!Tag.trimmed().isEmpty())
             encontrado = SituarClave(Registros, Tag.trimmed());
         if (!encontrado)
             Registros.moveFirst();
-    } catch (const LegacyError&) {
-    }
+    });
     RutinasMnt::RegPresentar(*this, Registros);
     MostrarRegistro();
 }
@@ -180,7 +178,8 @@ void ConceptosCli::LimpiarPanel()
 void ConceptosCli::PresentarConGen(const QString& concepto)
 {
     AppState& app = App();
-    try {
+    bool mostrado = false;
+    IgnorarErrores("a concept that cannot be read shows an empty panel", [&] {
         if (RutinasMnt::ExisteConceptoGen(app, app.AsesorActual, concepto)) {
             const Recordset& g = *app.TablaConceptosGen;
             using RutinasClientes::ImporteCampo;
@@ -191,10 +190,11 @@ void ConceptosCli::PresentarConGen(const QString& concepto)
             LbConGen[3]->setText(TextoCampo(g, "AplicaIva"));
             LbConGen[4]->setText(ImporteCampo(g, "Cantidad"));
             PonerTextoCmp(4, TextoCampo(g, "Periodicidad"));
-            return;
+            mostrado = true;
         }
-    } catch (const LegacyError&) {
-    }
+    });
+    if (mostrado)
+        return;
     LimpiarPanel();
     PonerTextoCmp(4, QString());
 }
@@ -237,10 +237,9 @@ void ConceptosCli::reject()
 void ConceptosCli::Nuevo()
 {
     std::int64_t registros = 0;
-    try {
+    IgnorarErrores("a cursor that cannot be counted counts as empty", [&] {
         registros = Registros.isOpen() ? Registros.recordCount() : 0;
-    } catch (const LegacyError&) {
-    }
+    });
     if (registros > 0 && !RutinasMnt::RegGrabar(*this, Registros))
         return;
     RutinasMnt::LimpiarCampos(*this);
@@ -305,10 +304,9 @@ void ConceptosCli::AceptarCodigo()
         return;
     }
     bool existe = false;
-    try {
+    IgnorarErrores("a catalogue that cannot be read counts as not having the concept", [&] {
         existe = RutinasMnt::ExisteConceptoGen(app, app.AsesorActual, concepto);
-    } catch (const LegacyError&) {
-    }
+    });
     if (!existe) {
         app.prompter().info(QStringLiteral("El concepto no existe."));
         return;
@@ -322,11 +320,10 @@ bool ConceptosCli::CrearRegistro(const QString& concepto)
     // Stored with the class the window shows for it, so that a concept left without a further
     // save is still taken by a run that selects by class.
     QString clase;
-    try {
+    IgnorarErrores("without the firm's class the concept is stored without one", [&] {
         if (RutinasMnt::ExisteConceptoGen(app, app.AsesorActual, concepto))
             clase = app.TablaConceptosGen->field(QStringLiteral("Periodicidad")).toString();
-    } catch (const LegacyError&) {
-    }
+    });
     if (!RutinasMnt::AnadirRegistro(app, Registros, {Nombre(), QStringLiteral("RegNuevo%()"), kTabla},
                                     [&](Recordset& rs) {
                                         RutinasClientes::ValoresNuevoConceptoCliente(

@@ -24,6 +24,7 @@
 #include "platform/core/cursor.h"
 #include "platform/ui/form_builder.h"
 #include "foundation/ui/selectores.h"
+#include "platform/core/ignorar_errores.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -259,12 +260,11 @@ void EntradaDatos::AbrirFicheros()
 
 void EntradaDatos::LeerCriterios()
 {
-    try {
+    IgnorarErrores("without the firm's record the criteria keep their captions", [&] {
         if (const auto nombres = RutinasClientes::LeerCriterios(App()))
             for (int i = 1; i <= 5; ++i)
                 LbCriterio[i]->setText((*nombres)[i - 1]);
-    } catch (const LegacyError&) {
-    }
+    });
 }
 
 void EntradaDatos::Colores()
@@ -349,10 +349,9 @@ bool EntradaDatos::MostrarInicial()
         if (ultimo.isEmpty() || !Registros.seek(QStringLiteral("="), DbValue(ultimo)))
             Registros.moveFirst();
     } catch (const LegacyError&) {
-        try {
+        IgnorarErrores("an empty or unreadable cursor is shown as having no record", [&] {
             Registros.moveFirst();
-        } catch (const LegacyError&) {
-        }
+        });
     }
     ModoRegistro();
     return true;
@@ -367,12 +366,8 @@ void EntradaDatos::PrimeraActivacion()
     }
     if (!MostrarInicial())
         return;
-    if (NumRegistros() > 0 && HelpContextID != -1) {
-        try {
-            BucleSubventanas();
-        } catch (const LegacyError&) {
-        }
-    }
+    if (NumRegistros() > 0 && HelpContextID != -1)
+        BucleSubventanas();
 }
 
 // ---- Options -----------------------------------------------------------------------------------
@@ -562,21 +557,18 @@ void EntradaDatos::SaltarACodigo()
     const QString codigo = selector.Codigo();
     if (!codigo.isEmpty()) {
         Bookmark antes;
-        try {
+        IgnorarErrores("without a current record there is no place to come back to", [&] {
             if (Registros.hasCurrent())
                 antes = Registros.bookmark();
-        } catch (const LegacyError&) {
-        }
+        });
         bool encontrado = false;
-        try {
+        IgnorarErrores("a code that cannot be sought counts as not found", [&] {
             encontrado = Registros.seek(QStringLiteral("="), DbValue(codigo));
-        } catch (const LegacyError&) {
-        }
+        });
         if (!encontrado && antes.isValid()) {
-            try {
+            IgnorarErrores("the cursor stays where the failed search left it", [&] {
                 Registros.setBookmark(antes);
-            } catch (const LegacyError&) {
-            }
+            });
         }
     }
     RutinasMnt::RegPresentar(*this, Registros);
@@ -681,6 +673,16 @@ void EntradaDatos::LbMnt_MouseDown(int carpeta, Qt::MouseButton boton)
 
 void EntradaDatos::BucleSubventanas()
 {
+    try {
+        AbrirSubventanas();
+    } catch (const LegacyError& e) {
+        // A sub-window that failed to open is told to the user; the clients window stays.
+        RutinasGen::TratarError(App(), e, kNombre, QStringLiteral("BucleSubventanas()"), kTabla);
+    }
+}
+
+void EntradaDatos::AbrirSubventanas()
+{
     AppState& app = App();
     while (HelpContextID != -1) {
         const int n = HelpContextID;
@@ -775,11 +777,10 @@ bool EntradaDatos::TeclaCampo(int indice, QKeyEvent* ke)
         }
         if (indice == 25) {
             bool existe = false;
-            try {
+            IgnorarErrores("a bank list that cannot be read counts as not having the bank", [&] {
                 existe = RutinasClientes::ExisteBancoRemesa(bancos_, app.AsesorActual,
                                                             RutinasClientes::NumeroBanco(TextoCmp(25)));
-            } catch (const LegacyError&) {
-            }
+            });
             if (!existe) {
                 Cursor::Normal();
                 app.prompter().info(QStringLiteral("El banco no existe."), QStringLiteral("Información"));

@@ -64,13 +64,15 @@ public:
     void SaltarACodigo();   // Im(0), Ctrl+U
     void CopiarDatosEnvio();  // LbEnvio
     void ImBrw_Click();
-    // Runs the sub-window requests until none is left.
+    // Opens the sub-window asked for (HelpContextID), then the one that sub-window asks for, and so
+    // on; a failure is reported through the error handler.
     void BucleSubventanas();
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    void AbrirSubventanas();
     void CrearControles();
     void AbrirFicheros();
     void LeerCriterios();

@@ -6,6 +6,7 @@
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "foundation/ui/teclado.h"
 #include "platform/db/recordset.h"
+#include "platform/core/ignorar_errores.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,10 +47,9 @@ Incidencias::Incidencias(AppState& app, const QString& codigoCliente, const QStr
 
 Incidencias::~Incidencias()
 {
-    try {
+    IgnorarErrores("the window is closing: nothing is left to undo", [&] {
         Registros.close();
-    } catch (const LegacyError&) {
-    }
+    });
 }
 
 void Incidencias::PrimeraActivacion()
@@ -110,7 +110,7 @@ void Incidencias::PresentarConGen(const QString& concepto)
     QString descripcion, honorarios, suplidos;
     QString iva = QStringLiteral("No");
     QString retencion = QStringLiteral("No");
-    try {
+    IgnorarErrores("a concept that cannot be read leaves the incident's values as they are", [&] {
         if (RutinasMnt::ExisteConceptoGen(app, app.AsesorActual, concepto)) {
             const Recordset& g = *app.TablaConceptosGen;
             using RutinasClientes::ImporteCampo;
@@ -121,8 +121,7 @@ void Incidencias::PresentarConGen(const QString& concepto)
             iva = TextoCampo(g, "AplicaIva");
             retencion = TextoCampo(g, "AplicaRetencion");
         }
-    } catch (const LegacyError&) {
-    }
+    });
     RutinasMnt::AsignarCampos(*this, {{2, descripcion}, {3, honorarios}, {5, suplidos}, {6, iva}, {7, retencion}});
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/ui/rutinas_mnt.h"
 #include "platform/db/database.h"
+#include "platform/core/ignorar_errores.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -44,7 +45,7 @@ SubventanaCliente::SubventanaCliente(AppState& app, const QString& nombre, const
 QString SubventanaCliente::LeerTituloCliente(AppState& app, const QString& codigo)
 {
     QString apellido1, apellido2, nombre;
-    try {
+    IgnorarErrores("the header shows the code alone when the client cannot be read", [&] {
         if (app.BDGeneral && app.BDGeneral->isOpen()) {
             Recordset rs = app.BDGeneral->query(
                 QStringLiteral("SELECT Apellido1, Apellido2, Nombre FROM [Contribuyentes] WHERE Codigo = ?"),
@@ -55,8 +56,7 @@ QString SubventanaCliente::LeerTituloCliente(AppState& app, const QString& codig
                 nombre = Texto(rs.field(QStringLiteral("Nombre")));
             }
         }
-    } catch (const LegacyError&) {
-    }
+    });
     return RutinasMnt::TituloCliente(codigo, apellido1, apellido2, nombre);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/db/transaction.h"
 #include "platform/core/cursor.h"
 #include "foundation/ui/selectores.h"
+#include "platform/core/ignorar_errores.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -54,12 +55,12 @@ bool EnUso(const QWidget* control) { return control && control->isEnabled() && !
 
 QString CodigoDe(const Recordset& rs)
 {
-    try {
+    QString codigo;
+    IgnorarErrores("a cursor that cannot be read has no code to show", [&] {
         if (rs.isOpen() && rs.hasCurrent() && rs.hasField(QStringLiteral("Codigo")))
-            return rs.field(QStringLiteral("Codigo")).toString();
-    } catch (const LegacyError&) {
-    }
-    return {};
+            codigo = rs.field(QStringLiteral("Codigo")).toString();
+    });
+    return codigo;
 }
 
 // The clients' and banks' account: the control digits checked (asking before replacing wrong
@@ -94,20 +95,18 @@ namespace RutinasMnt {
 void RegPresentar(FormularioMnt& w, Recordset& rs)
 {
     bool hay = false;
-    try {
+    IgnorarErrores("a cursor that cannot be read shows as empty", [&] {
         hay = rs.isOpen() && rs.hasCurrent();
-    } catch (const LegacyError&) {
-    }
+    });
     if (hay) {
         for (const auto& [i, caja] : w.Cmp) {
             if (!caja || i < 0 || i > kUltimoIndice)
                 continue;
-            try {
+            IgnorarErrores("a field that cannot be read leaves its box as it is", [&] {
                 const QString campo = DataFieldCampo(caja);
                 if (!campo.isEmpty() && rs.hasField(campo))
                     CampoATexto(caja, rs.field(campo));
-            } catch (const LegacyError&) {
-            }
+            });
         }
         switch (w.Tipo()) {
         case VentanaMnt::EntradaDatos:
@@ -117,11 +116,10 @@ void RegPresentar(FormularioMnt& w, Recordset& rs)
                 const QString apl = QStringLiteral("Apl%1").arg(i);
                 if (!w.ChInterviene[i])
                     continue;
-                try {
+                IgnorarErrores("a program mark that cannot be read leaves its box as it is", [&] {
                     if (rs.hasField(apl))
                         w.ChInterviene[i]->setChecked(rs.field(apl).toInt() == 1);
-                } catch (const LegacyError&) {
-                }
+                });
             }
             break;
         case VentanaMnt::Bancos:
@@ -132,10 +130,9 @@ void RegPresentar(FormularioMnt& w, Recordset& rs)
             if (w.LbCodigo)
                 w.LbCodigo->setText(w.TextoCmp(0));
             QString concepto;
-            try {
+            IgnorarErrores("without the concept the firm's concept data are not shown", [&] {
                 concepto = rs.field(QStringLiteral("Concepto")).toString();
-            } catch (const LegacyError&) {
-            }
+            });
             w.PresentarConGen(concepto);
             break;
         }
@@ -273,11 +270,10 @@ bool RegGrabar(FormularioMnt& w, Recordset& rs)
     // Nothing of a failed save stays in the database; the boxes and the mark stay as they were.
     auto fallo = [&] {
         DescartarEdicion(rs);
-        try {
+        IgnorarErrores("the save already failed and was reported; the rollback only tidies up", [&] {
             if (tx && tx->isActive())
                 tx->rollback();
-        } catch (const LegacyError&) {
-        }
+        });
         return false;
     };
 
@@ -371,14 +367,13 @@ bool RegInicial(FormularioMnt& w, Recordset& rs)
         w.Cmp_GotFocus(0);
         return true;
     }
-    try {
+    IgnorarErrores("a key that cannot be sought leaves the cursor where it is", [&] {
         bool encontrado = false;
         if (!w.Tag.trimmed().isEmpty())
             encontrado = w.SituarClave(rs, w.Tag.trimmed());
         if (!encontrado)
             rs.moveFirst();
-    } catch (const LegacyError&) {
-    }
+    });
     RegPresentar(w, rs);
     w.EnfocarCampo(0);
     return true;
@@ -486,10 +481,9 @@ void RegBuscar(FormularioMnt& w, Recordset& rs, const QString& tipo)
         return;
     const Bookmark antes = rs.hasCurrent() ? rs.bookmark() : Bookmark();
     bool encontrado = false;
-    try {
+    IgnorarErrores("a key that cannot be sought counts as not found", [&] {
         encontrado = w.SituarClave(rs, clave);
-    } catch (const LegacyError&) {
-    }
+    });
     if (!encontrado && antes.isValid())
         rs.setBookmark(antes);
 }

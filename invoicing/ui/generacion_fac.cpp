@@ -31,7 +31,7 @@
 #include <QTimer>
 #include <limits>
 
-namespace GeneracionFac {
+using namespace RutinasGeneracion;
 
 namespace {
 
@@ -484,4 +484,3 @@ bool GeneracionFac::eventFilter(QObject* objeto, QEvent* evento)
     return QDialog::eventFilter(objeto, evento);
 }
 
-}  // namespace GeneracionFac

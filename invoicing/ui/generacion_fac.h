@@ -25,8 +25,6 @@ class QListWidget;
 class QPushButton;
 class TecladoCampos;
 
-namespace GeneracionFac {
-
 class GeneracionFac : public QDialog {
     Q_OBJECT
 public:
@@ -50,12 +48,12 @@ public:
     // The value list's choice goes into its field and the focus moves on.
     void AceptarLista();
 
-    TextosCampos Textos() const;
-    const DatosAsesoria& Asesoria() const { return asesoria_; }
+    RutinasGeneracion::TextosCampos Textos() const;
+    const RutinasGeneracion::DatosAsesoria& Asesoria() const { return asesoria_; }
 
 
     // Controls, under their names.
-    std::array<QLineEdit*, kNumeroCampos> Cmp{};
+    std::array<QLineEdit*, RutinasGeneracion::kNumeroCampos> Cmp{};
     std::array<QPushButton*, 2> CmOp{};
     std::array<QLabel*, 2> ImBrw{};
     QFrame* ShCmp = nullptr;
@@ -85,9 +83,8 @@ private:
     void PonerAyudas();
 
     AppState& app_;
-    DatosAsesoria asesoria_;
+    RutinasGeneracion::DatosAsesoria asesoria_;
     bool abierta_ = false;    // the cursors were opened
     bool activada_ = false;
 };
 
-}  // namespace GeneracionFac

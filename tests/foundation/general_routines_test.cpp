@@ -162,6 +162,13 @@ TEST(DepurarXml, RemovesPlaceholdersTabsAndEmptyElements)
         {"a value holding # is taken for a placeholder",
          Lines({"<Doc>", "<Dir>Calle #5</Dir>", "<Nm>Ana</Nm>", "</Doc>", ""}),
          Lines({"<Doc>", "<Nm>Ana</Nm>", "</Doc>", ""})},
+        {"closing tags compare upper-cased, ß as SS",
+         Lines({"<Doc>", "<ß>", "</SS>", "<Nm>a</Nm>", "</Doc>", ""}),
+         Lines({"<Doc>", "<Nm>a</Nm>", "</Doc>", ""})},
+        {"a document left with no value goes whole",
+         Lines({"<Doc>", "\t<Blk>", "\t\t<v>#x#</v>", "\t</blk>", "<ä>", "</Ä>", "</Doc>", ""}), ""},
+        {"indented closing tag and a last line without CR LF",
+         Lines({"<A>", "  </A>", "<B>", "<C>", "</C>", "</B>", "z"}), "z"},
         {"empty text", "", ""},
     };
     for (const Case& c : cases) {

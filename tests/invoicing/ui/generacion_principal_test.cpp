@@ -42,7 +42,7 @@ protected:
         gv::InsertarFactura(app(), antigua);
 
         VentanasPrincipal v;
-        v.GeneracionFac = AbrirModal<GeneracionFac::GeneracionFac>;
+        v.GeneracionFac = AbrirModal<GeneracionFac>;
         v.VerFactura = AbrirModal<VerFactura>;
         principal = std::make_unique<Principal>(app(), v);
         principal->CierreProgramado = false;
@@ -67,12 +67,12 @@ protected:
 TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser)
 {
     prompter().onDialog(QStringLiteral("GeneracionFac"), [](QDialog& d) {
-        auto& w = static_cast<GeneracionFac::GeneracionFac&>(d);
+        auto& w = static_cast<GeneracionFac&>(d);
         Mostrar(w);
-        Escribir(w.Cmp[GeneracionFac::kCodigoI], QStringLiteral("C001"));
-        Escribir(w.Cmp[GeneracionFac::kCodigoF], QStringLiteral("C003"));
-        Escribir(w.Cmp[GeneracionFac::kFechaFactura], QStringLiteral("3006"));
-        Escribir(w.Cmp[GeneracionFac::kPeriodicidad1], QStringLiteral("M"));
+        Escribir(w.Cmp[RutinasGeneracion::kCodigoI], QStringLiteral("C001"));
+        Escribir(w.Cmp[RutinasGeneracion::kCodigoF], QStringLiteral("C003"));
+        Escribir(w.Cmp[RutinasGeneracion::kFechaFactura], QStringLiteral("3006"));
+        Escribir(w.Cmp[RutinasGeneracion::kPeriodicidad1], QStringLiteral("M"));
         w.CmOp[1]->click();
         return w.result();
     });
@@ -115,7 +115,7 @@ TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser
 TEST_F(GeneracionPrincipalTest, LeavingTheWindowOpensNoBrowser)
 {
     prompter().onDialog(QStringLiteral("GeneracionFac"), [](QDialog& d) {
-        auto& w = static_cast<GeneracionFac::GeneracionFac&>(d);
+        auto& w = static_cast<GeneracionFac&>(d);
         Mostrar(w);
         w.CmOp[0]->click();
         return w.result();

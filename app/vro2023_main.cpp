@@ -1,17 +1,32 @@
 // The suite launcher.
 
+#include "foundation/app_state.h"
+#include "foundation/ui/qt_prompter.h"
+#include "launcher/carpetas_vro.h"
+#include "launcher/ui/imagenes_vro.h"
+#include "launcher/ui/ventanas_vro.h"
+#include "launcher/ui/vro_inicio.h"
+#include "platform/core/legacy_error.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vro2023"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Vro2023"));
-    w.setCentralWidget(new QLabel(QStringLiteral("Vro2023")));
-    w.resize(640, 480);
-    w.show();
+    QApplication::setWindowIcon(ImagenesVro::Icono());
+    AppState app;
+    app.setPrompter(std::make_unique<QtPrompter>(app));
+    try {
+        app.locations.ensureExist();
+    } catch (const LegacyError&) {
+        // An unusable private temp folder makes the database check fail, which tells the user.
+    }
+
+    // The repair window of item 5 is filled in here once it exists; until then the item says that
+    // the option is not available.
+    VentanasVro ventanas;
+    Vro::Vro_Inicio inicio(app, VroInicio::Lanzador::Actual(), std::move(ventanas));
+    inicio.show();
     return qapp.exec();
 }

@@ -20,9 +20,31 @@ bool ActivarAplicacion(const AppState& app, const QString& titulo)
     return Activacion::Activar(Activacion::CarpetaSockets(app.locations.tempDir), titulo);
 }
 
+QString ResolverPrograma(const QString& ruta)
+{
+    const QString tal = FileUtils::resolveIgnoringCase(ruta);
+    if (QFileInfo(tal).isFile() || !ruta.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
+        return tal;
+    const QString sinExe = FileUtils::resolveIgnoringCase(ruta.chopped(4));
+    return QFileInfo(sinExe).isFile() ? sinExe : tal;
+}
+
 QString RutaPrograma(const AppState& app, const QString& nombre)
 {
-    return FileUtils::resolveIgnoringCase(ProgramFolders::NormalizarCarpeta(app.PathAplicacion) + nombre);
+    return ResolverPrograma(ProgramFolders::NormalizarCarpeta(app.PathAplicacion) + nombre);
+}
+
+bool IniciarPrograma(AppState& app, const QString& ruta, const QStringList& argumentos,
+                     const QString& titulo)
+{
+    if (app.launcher().startDetached(ruta, argumentos, QFileInfo(ruta).absolutePath()))
+        return true;
+    Cursor::Normal();
+    app.prompter().info(QStringLiteral("No se ha podido ejecutar el fichero: ") + ruta
+                            + QStringLiteral("\nCompruebe que es un programa de este sistema y "
+                                             "que tiene permiso de ejecución."),
+                        titulo);
+    return false;
 }
 
 void EjecutarExe(AppState& app, const QString& titulo, const QString& programa,
@@ -30,7 +52,7 @@ void EjecutarExe(AppState& app, const QString& titulo, const QString& programa,
 {
     if (ActivarAplicacion(app, titulo))
         return;
-    const QString ruta = FileUtils::resolveIgnoringCase(programa);
+    const QString ruta = ResolverPrograma(programa);
     if (!ExisteFichero(ruta)) {
         Cursor::Normal();
         app.prompter().info(QStringLiteral("No se encuentra el fichero: ") + programa
@@ -39,13 +61,7 @@ void EjecutarExe(AppState& app, const QString& titulo, const QString& programa,
                             kTitulo);
         return;
     }
-    if (!app.launcher().startDetached(ruta, argumentos, QFileInfo(ruta).absolutePath())) {
-        Cursor::Normal();
-        app.prompter().info(QStringLiteral("No se ha podido ejecutar el fichero: ") + ruta
-                                + QStringLiteral("\nCompruebe que es un programa de este sistema y "
-                                                 "que tiene permiso de ejecución."),
-                            kTitulo);
-    }
+    IniciarPrograma(app, ruta, argumentos, kTitulo);
 }
 
 QString ExeAnterior::caption() const { return QStringLiteral("Cobrix %1").arg(ejercicio); }
@@ -59,8 +75,8 @@ std::optional<QList<ExeAnterior>> BuscarExesAnteriores(const AppState& app)
     QList<ExeAnterior> exes;
     for (int anio = app.clock().today().year() - 1; anio > 2000 && exes.size() < MaxExesAnteriores;
          --anio) {
-        const QString ruta = FileUtils::findIgnoringCase(carpeta, QStringLiteral("QOX%1.Exe").arg(anio));
-        if (!ruta.isEmpty() && QFileInfo(ruta).isFile())
+        const QString ruta = ResolverPrograma(carpeta + QStringLiteral("QOX%1.Exe").arg(anio));
+        if (QFileInfo(ruta).isFile())
             exes.append({anio, ruta});
     }
     return exes;

@@ -16,9 +16,18 @@ namespace RutinasGen {
 // beginning with it) was asked to come to the front. An empty title finds nothing.
 bool ActivarAplicacion(const AppState& app, const QString& titulo);
 
-// A file of the program folder, found whatever the case of its name; the name as given when
-// there is none.
+// A program file named as the suite names it ("QOX2023.exe"): the file found whatever the case of
+// its name and, since our programs carry no ".exe", also the file without that ending ("Qox2023");
+// the path as given when there is neither.
+QString ResolverPrograma(const QString& ruta);
+
+// A program file of the program folder, found by ResolverPrograma.
 QString RutaPrograma(const AppState& app, const QString& nombre);
+
+// Starts the program file detached, from its own folder, with the arguments (never through a
+// shell). A failed start is told to the user under `titulo`; false then.
+bool IniciarPrograma(AppState& app, const QString& ruta, const QStringList& argumentos,
+                     const QString& titulo = QStringLiteral("Información"));
 
 // Activates the program by its title, or else starts it with the arguments without waiting. A
 // missing program file, or one that cannot be started, is told to the user.

@@ -5,70 +5,28 @@
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/ayuda.h"
 #include "foundation/bases_datos.h"
-#include "foundation/ui/elegir_directorio.h"
 #include "foundation/ui/imagenes_tema.h"
+#include "foundation/ui/panel_carpetas.h"
 #include "foundation/program_folders.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/core/cursor.h"
-#include "platform/ui/form_builder.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
-#include <QVBoxLayout>
 
 namespace {
 
 const QString kTitulo = QStringLiteral("Información");
 
-bool EnBlanco(const QString& texto) { return texto.trimmed().isEmpty(); }
-
 }  // namespace
-
-ComprobacionDirectorios ComprobarDirectorios(const QString& programas, const QString& datos)
-{
-    using Paso = ComprobacionDirectorios::Paso;
-    ComprobacionDirectorios c;
-    c.titulo = kTitulo;
-    if (EnBlanco(programas)) {
-        c.paso = Paso::FaltaProgramas;
-        c.campo = 1;
-        c.mensaje = QStringLiteral("Se ha de informar un directorio de programas.");
-        return c;
-    }
-    c.programas = ProgramFolders::NormalizarCarpeta(programas);
-    if (!ElegirDirectorio::EsCarpetaDeProgramas(c.programas)) {
-        c.paso = Paso::ProgramasNoInstalados;
-        c.campo = 1;
-        c.mensaje = QStringLiteral("Faltan algunos ficheros necesarios para el buen funcionamineto del programa.")
-                    + QStringLiteral("\n\nSe recomienda reinstalar la Aplicación.");
-        c.titulo = c.programas + QString::number(AppState::Ejercicio);
-        return c;
-    }
-    if (EnBlanco(datos)) {
-        c.paso = Paso::FaltanDatos;
-        c.campo = 0;
-        c.mensaje = QStringLiteral("Se ha de informar el directorio de datos.");
-        return c;
-    }
-    c.datos = ProgramFolders::NormalizarCarpeta(datos);
-    if (!QFileInfo(c.datos).isDir()) {
-        c.paso = Paso::DatosNoExisten;
-        c.campo = 0;
-        c.mensaje = QStringLiteral("El directorio de datos no existe. ¿Desea crearlo ahora?");
-    }
-    return c;
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -79,67 +37,20 @@ CambiarDir::CambiarDir(AppState& app, QWidget* parent) : QDialog(parent), app_(a
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    Shape1[1] = new QFrame(this);
-    Shape1[1]->setObjectName(QStringLiteral("Shape1_1"));
-    Shape1[1]->setFrameStyle(QFrame::Box | QFrame::Plain);
+    const PanelCarpetas panel = CrearPanelCarpetas(app_, *this);
+    Shape1[1] = panel.Shape1;
+    Lb[3] = panel.LbProgramas;
+    Lb[2] = panel.LbDatos;
+    Cmp = panel.Cmp;
+    Img = panel.Img;
+    Image1 = panel.Image1;
+    Image2 = panel.Image2;
+    for (QLineEdit* c : Cmp)
+        c->installEventFilter(this);
 
-    Lb[3] = new QLabel(QStringLiteral("Directorio donde están instalados los programas (*.EXE)"), Shape1[1]);
-    Lb[2] = new QLabel(QStringLiteral("Directorio donde están los datos"), Shape1[1]);
-    Lb[3]->setObjectName(QStringLiteral("Lb_3"));
-    Lb[2]->setObjectName(QStringLiteral("Lb_2"));
-
-    for (int i = 0; i < 2; ++i) {
-        Cmp[i] = new QLineEdit(Shape1[1]);
-        Cmp[i]->setObjectName(QStringLiteral("Cmp_%1").arg(i));
-        Cmp[i]->setMinimumWidth(420);
-        Cmp[i]->installEventFilter(this);
-        Img[i] = new QToolButton(Shape1[1]);
-        Img[i]->setObjectName(QStringLiteral("Img_%1").arg(i));
-        Img[i]->setAutoRaise(true);
-        Img[i]->setFocusPolicy(Qt::NoFocus);
-        Img[i]->setToolTip(QStringLiteral(" Ver el contenido de este directorio ... "));
-        connect(Img[i], &QToolButton::clicked, this, [this, i] { Img_Click(i); });
-    }
-    Lb[3]->setBuddy(Cmp[1]);
-    Lb[2]->setBuddy(Cmp[0]);
-
-    Image1 = new QToolButton(Shape1[1]);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setToolTip(QStringLiteral(" Cambiar el directorio de datos ... "));
-    Image2 = new QToolButton(Shape1[1]);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setToolTip(QStringLiteral(" Cambiar el directorio de programas ... "));
-    for (QToolButton* b : {Image1, Image2}) {
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
-    connect(Image1, &QToolButton::clicked, this, [this] { Image1_Click(); });
-    connect(Image2, &QToolButton::clicked, this, [this] { Image2_Click(); });
-
-    auto* caja = new QGridLayout(Shape1[1]);
-    caja->setContentsMargins(10, 8, 10, 10);
-    caja->addWidget(Lb[3], 0, 0, 1, 3);
-    caja->addWidget(Cmp[1], 1, 0);
-    caja->addWidget(Img[1], 1, 1);
-    caja->addWidget(Image2, 1, 2);
-    caja->setRowMinimumHeight(2, 8);
-    caja->addWidget(Lb[2], 3, 0, 1, 3);
-    caja->addWidget(Cmp[0], 4, 0);
-    caja->addWidget(Img[0], 4, 1);
-    caja->addWidget(Image1, 4, 2);
-
-    const auto botones = FormBuilder(*this).acceptCancelRow(QStringLiteral("&Salir"));
-    CmOp[1] = botones.accept;
-    CmOp[0] = botones.cancel;
-    for (int i = 0; i < 2; ++i) {
-        CmOp[i]->setObjectName(QStringLiteral("CmOp_%1").arg(i));
+    CmOp = panel.CmOp;
+    for (int i = 0; i < 2; ++i)
         connect(CmOp[i], &QPushButton::clicked, this, [this, i] { CmOp_Click(i); });
-    }
-
-    auto* principal = new QVBoxLayout(this);
-    principal->addWidget(Shape1[1]);
-    principal->addLayout(botones.row);
-    principal->setSizeConstraint(QLayout::SetFixedSize);
 
     // The focus frame is drawn around the box that has the focus, over the other controls.
     ShCmp = new QFrame(Shape1[1]);
@@ -205,35 +116,6 @@ void CambiarDir::Cmp_GotFocus(int index)
 }
 
 void CambiarDir::Cmp_LostFocus() { ShCmp->hide(); }
-
-void CambiarDir::ElegirPara(int index, const QString& inicio, const QString& patron)
-{
-    Cursor::Espera();
-    const QString actual = Cmp[index]->text();
-    const QString elegido =
-        ElegirDirectorio::Mostrar(app_, {}, EnBlanco(actual) ? inicio : actual, patron, this);
-    Cursor::Normal();
-    if (!elegido.isEmpty()) {
-        Cmp[index]->setText(elegido);
-        app_.ValorRetorno.clear();
-    }
-    Cmp[index]->setFocus();
-}
-
-void CambiarDir::Image1_Click() { ElegirPara(0, ElegirDirectorio::InicioDatos(), {}); }
-
-void CambiarDir::Image2_Click()
-{
-    ElegirPara(1, ElegirDirectorio::InicioProgramas(), ElegirDirectorio::PatronProgramas);
-}
-
-void CambiarDir::Img_Click(int index)
-{
-    // Only a folder is handed to the desktop: a typed program or document name is not opened.
-    const QString carpeta = Cmp[index]->text().trimmed();
-    if (!carpeta.isEmpty() && QFileInfo(carpeta).isDir())
-        app_.launcher().openUrl(QUrl::fromLocalFile(carpeta));
-}
 
 void CambiarDir::CmOp_Click(int index)
 {

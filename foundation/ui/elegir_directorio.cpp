@@ -4,10 +4,13 @@
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/program_folders.h"
 #include "foundation/ui/selec_dir.h"
+#include "platform/core/cursor.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QUrl>
 
 namespace ElegirDirectorio {
 
@@ -37,6 +40,27 @@ QString Mostrar(AppState& app, const QString& caption, const QString& tag, const
     const QString elegido = dlg.seleccionado();
     app.ValorRetorno = elegido;
     return elegido;
+}
+
+void ElegirParaCaja(AppState& app, QLineEdit* caja, const QString& inicio, const QString& patron,
+                    QWidget* parent)
+{
+    Cursor::Espera();
+    const QString actual = caja->text();
+    const QString elegido = Mostrar(app, {}, actual.trimmed().isEmpty() ? inicio : actual, patron, parent);
+    Cursor::Normal();
+    if (!elegido.isEmpty()) {
+        caja->setText(elegido);
+        app.ValorRetorno.clear();
+    }
+    caja->setFocus();
+}
+
+void AbrirCarpetaDeCaja(AppState& app, const QLineEdit* caja)
+{
+    const QString carpeta = caja->text().trimmed();
+    if (!carpeta.isEmpty() && QFileInfo(carpeta).isDir())
+        app.launcher().openUrl(QUrl::fromLocalFile(carpeta));
 }
 
 bool EsCarpetaDeProgramas(const QString& carpeta)

@@ -5,6 +5,7 @@
 #include <QString>
 
 class AppState;
+class QLineEdit;
 class QWidget;
 
 namespace ElegirDirectorio {
@@ -21,6 +22,15 @@ QString InicioDatos();
 // same text is left in app.ValorRetorno.
 QString Mostrar(AppState& app, const QString& caption, const QString& tag,
                 const QString& patron = {}, QWidget* parent = nullptr);
+
+// A folder box's picker button: the picker starts at the box's folder (at `inicio` when the box
+// is blank); a chosen folder replaces the box's text; the focus goes back to the box.
+void ElegirParaCaja(AppState& app, QLineEdit* caja, const QString& inicio, const QString& patron,
+                    QWidget* parent);
+
+// A folder box's open button: the folder typed in the box opens in the desktop's file manager.
+// Only a folder is handed to the desktop: a typed program or document name is not opened.
+void AbrirCarpetaDeCaja(AppState& app, const QLineEdit* caja);
 
 // True when `carpeta` holds the year's installed-data folder "2023/", the sign of a program
 // folder.

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -281,6 +282,40 @@ TEST_F(SalidaTest, TheMainWindowComesForwardWhenAsked)
     EXPECT_FALSE(RutinasGen::AtenderActivaciones(app(), &p, QStringLiteral("Cobrix 2023")));
     p.CierreProgramado = true;
     p.close();
+}
+
+// A program named as the suite names it ("QOX2023.exe") is found whatever its case and, since our
+// programs carry no ".exe", also without that ending; a file with the exact name wins.
+TEST_F(SalidaTest, AProgramNamedWithExeIsFoundWithoutIt)
+{
+    app().PathAplicacion = CrearCarpetaPrograma(programa());
+    const QString sin = programa() + QStringLiteral("Qox2023");
+    EXPECT_EQ(RutinasGen::RutaPrograma(app(), QStringLiteral("QOX2023.exe")), programa() + "QOX2023.exe");
+    CrearFichero(sin);
+    struct Caso {
+        const char* nombre;
+        QString esperado;
+    };
+    for (const Caso& c : {Caso{"QOX2023.exe", sin}, Caso{"qox2023.EXE", sin}, Caso{"QOX2023", sin},
+                          Caso{"MAZ2023.exe", programa() + "MAZ2023.exe"}}) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_EQ(RutinasGen::RutaPrograma(app(), QString::fromLatin1(c.nombre)), c.esperado);
+    }
+    // A folder of that name is not a program.
+    QDir().mkpath(programa() + QStringLiteral("NEV2023"));
+    EXPECT_EQ(RutinasGen::RutaPrograma(app(), QStringLiteral("NEV2023.exe")), programa() + "NEV2023.exe");
+    CrearFichero(programa() + QStringLiteral("QOX2023.Exe"));
+    EXPECT_EQ(RutinasGen::RutaPrograma(app(), QStringLiteral("QOX2023.exe")), programa() + "QOX2023.Exe");
+
+    // EjecutarExe follows the same rule for a full path.
+    RutinasGen::EjecutarExe(app(), QStringLiteral("Mazerine 2023"), programa() + QStringLiteral("Qox2023.exe"));
+    ASSERT_EQ(t->launcher->starts.size(), 1u);
+    EXPECT_EQ(t->launcher->starts[0].program, programa() + "QOX2023.Exe");
+    QFile::remove(programa() + QStringLiteral("QOX2023.Exe"));
+    RutinasGen::EjecutarExe(app(), QStringLiteral("Mazerine 2023"), programa() + QStringLiteral("QOX2023.exe"));
+    ASSERT_EQ(t->launcher->starts.size(), 2u);
+    EXPECT_EQ(t->launcher->starts[1].program, sin);
+    EXPECT_EQ(t->launcher->starts[1].workingDirectory, programa().chopped(1));
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include "foundation/app_state.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/core/spanish_format.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QStringList>
 
 namespace RutinasLimitesRemesa {
 
@@ -154,6 +157,40 @@ bool ComprobarUnidad(AppState& app, const QString& carpeta)
         return false;
     }
     return true;
+}
+
+QString LineaFactura(const QString& canal, qint64 numero, const QString& codigo, const QString& nombre,
+                     const QDate& fecha)
+{
+    auto ancho = [](const QString& t, int n) { return t.leftJustified(n, u' ', true); };
+    return ancho(canal, 2) + u' ' + ancho(QString::number(numero), 9) + u' ' + ancho(codigo, 9) + u' '
+           + ancho(nombre, 26) + u' ' + (fecha.isValid() ? SpanishFormat::ddmm(fecha) : QString());
+}
+
+RutinasRemesa::ClaveFactura ClaveDeLinea(const QString& linea)
+{
+    return {linea.left(2), NumeroDeCampo(linea.mid(3, 9))};
+}
+
+QStringList LineasFacturas(Database& facturas, const QString& banco)
+{
+    QString sql = QStringLiteral(
+        "SELECT CanalFactura, NumeroFactura, Codigo, FechaFactura, "
+        "trim(trim(Apellido1) || ' ' || trim(Apellido2) || ' ' || trim(Nombre)) AS vNom "
+        "FROM [Cabeceras] WHERE Asesor=0");
+    DbValues parametros;
+    if (!banco.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND BancoAsesorRemesa=?");
+        parametros.push_back(DbValue(NumeroDeCampo(banco)));
+    }
+    QStringList lineas;
+    facturas.forEachRow(sql, parametros, [&](const Recordset& r) {
+        auto texto = [&](int i) { return r.field(i).isNull() ? QString() : r.field(i).toString(); };
+        lineas << LineaFactura(texto(0), r.field(1).toInt64(), texto(2), texto(4),
+                               r.field(3).isNull() ? QDate() : r.field(3).toDate());
+        return true;
+    });
+    return lineas;
 }
 
 }  // namespace RutinasLimitesRemesa

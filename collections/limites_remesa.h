@@ -5,10 +5,14 @@
 #include "collections/remesa_run.h"
 
 #include <QString>
+#include <QStringList>
+#include <QDate>
 #include <array>
 #include <optional>
 
 class AppState;
+class Database;
+
 
 namespace RutinasLimitesRemesa {
 
@@ -80,5 +84,18 @@ RutinasRemesa::ParametrosRemesa ParametrosDeCampos(const TextosCampos& campos, b
 // Whether a folder can take a remittance: a test file can be made and removed in it, and the
 // disk has more than 1,000,000 bytes free. Each failure is told to the user; false then.
 bool ComprobarUnidad(AppState& app, const QString& carpeta);
+
+// ---- The invoice picker ------------------------------------------------------------------------
+
+// A line of the picker (55 characters): series to 2, blank, number to 9, blank, client code to
+// 9, blank, name to 26, blank, invoice date "dd-mm" (empty when it has none).
+QString LineaFactura(const QString& canal, qint64 numero, const QString& codigo, const QString& nombre,
+                     const QDate& fecha);
+// The key of a picker line: its first two characters and the number in characters 4 to 12.
+RutinasRemesa::ClaveFactura ClaveDeLinea(const QString& linea);
+
+// The invoices the picker lists, as lines: the bank's (`banco` as text, "" = every invoice of
+// the firm). The name is "Apellido1 Apellido2 Nombre" trimmed, blank when one of them is Null.
+QStringList LineasFacturas(Database& facturas, const QString& banco);
 
 }  // namespace RutinasLimitesRemesa

@@ -8,7 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
-#include "tests/foundation/bd_fixture.h"
+#include "tests/collections/remesa_fixture.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -21,66 +21,19 @@ namespace {
 
 QString U(const char* t) { return QString::fromUtf8(t); }
 
-struct FacturaFx {
-    const char* canal;
-    int numero;
-    const char* codigo;
-    const char* total;
-    int banco = 1;
-    const char* entidad = "";
-    const char* oficina = "";
-    const char* dc = "";
-    const char* cuenta = "";
-};
-
 class RemesaRunTest : public AppTest {
 protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        bd_fixture::AbrirDatos(app(), t->folders.root(), false);
-        app().BDTemporal = std::make_shared<Database>(
-            Database::create(t->folders.root() + QStringLiteral("tmp.mdb"), QString()));
-        app().PathAplicacion = t->folders.root() + QStringLiteral("app/");
-        QDir().mkpath(app().PathAplicacion + QStringLiteral("2023"));
-        CopiarDatos(QStringLiteral("Norma19.Xml"));
-        CopiarDatos(QStringLiteral("Bancos.Txt"));
+        remesa_fixture::Crear(app(), t->folders.root());
         carpeta = t->folders.root() + QStringLiteral("salida/");
         QDir().mkpath(carpeta);
-
-        fac().execute(U("INSERT INTO Asesoria (Asesor, Nif, Nombre) VALUES (0, 'B12345674', 'Asesoría Ñandú')"));
-        fac().execute(U("INSERT INTO Bancos (Asesor, CodigoBanco, NombreBanco, BancoEntidad, BancoOficina, BancoDC, "
-                        "BancoCuenta) VALUES (0, 1, 'Uno', '0081', '0200', '20', '3333333333'), "
-                        "(0, 2, 'Dos', '0182', '1234', '80', '2222222222')"));
-        const FacturaFx facturas[] = {
-            {"A", 1, "C002", "100.00", 1, "2100", "0418", "45", "0200051332"},
-            {"A", 2, "C001", "50.00", 1, "0182", "1234", "81", "0200000789"},
-            {"A", 3, "C002", "30.00", 1, "2100", "0418", "45", "0200051332"},
-            {"A", 4, "C003", "40.00", 2, "0049", "1500", "06", "1234567890"},
-            {"A", 5, "C004", "0.00", 1, "0182", "1234", "81", "0200000789"},
-            {"A", 6, "C005", "-5.00", 1, "0182", "1234", "81", "0200000789"},
-            {"A", 7, "C006", "12.00", 1},
-            {"B", 1, "C001", "20.00", 1, "0182", "1234", "81", "0200000789"},
-        };
-        for (const FacturaFx& f : facturas)
-            fac().execute(U("INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, Codigo, NombreEnvio, "
-                            "TotalFactura, BancoAsesorRemesa, BancoEntidad, BancoOficina, BancoDC, BancoCuenta) "
-                            "VALUES (0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                          {U(f.canal), f.numero, U(f.codigo), U("Cliente ") + U(f.codigo),
-                           *Currency::parse(U(f.total)), f.banco, U(f.entidad), U(f.oficina), U(f.dc),
-                           U(f.cuenta)});
     }
     void TearDown() override
     {
-        app().BDTemporal.reset();
-        bd_fixture::CerrarDatos(app());
+        remesa_fixture::Cerrar(app());
         AppTest::TearDown();
-    }
-
-    void CopiarDatos(const QString& nombre)
-    {
-        QFile::copy(SourceDir() + QStringLiteral("data/2023/") + nombre,
-                    app().PathAplicacion + QStringLiteral("2023/") + nombre);
     }
 
     Database& fac() { return *app().BDFacturas; }

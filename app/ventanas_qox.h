@@ -9,6 +9,7 @@
 #include "clients/ui/conceptos_gen.h"
 #include "clients/ui/entrada_datos.h"
 #include "clients/ui/tel_email.h"
+#include "collections/ui/limites_remesa.h"
 #include "foundation/ui/principal_opciones.h"
 #include "invoicing/ui/generacion_fac.h"
 #include "invoicing/ui/ver_factura.h"
@@ -36,4 +37,5 @@ inline void InstalarVentanas(VentanasPrincipal& v)
         AppDe(p).prompter().exec(ventana);
     };
     v.Buscar = AbrirModal<Buscar>;
+    v.LimitesRemesa = AbrirModal<LimitesRemesa>;
 }

@@ -1,0 +1,409 @@
+#include "collections/remesa_run.h"
+
+#include "collections/cabeceras_tmp.h"
+#include "collections/remesa_norma19.h"
+#include "collections/remesa_sepa1914.h"
+#include "collections/remesa_xml.h"
+#include "foundation/app_state.h"
+#include "foundation/rutinas_gen_errores.h"
+#include "foundation/rutinas_gen_general.h"
+#include "platform/core/clock.h"
+#include "platform/core/cursor.h"
+#include "platform/core/legacy_error.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "platform/db/transaction.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace RutinasRemesa {
+
+namespace {
+
+const QString kModulo = QStringLiteral("LimitesRemesa");
+const QString kRutina = QStringLiteral("GeneraRemesa()");
+
+// The fields of a selected invoice that the files and reports take.
+const QString kCamposSeleccion = QStringLiteral(
+    "FechaFactura, CanalFactura, NumeroFactura, Poblacion, TotalFactura, NombreEnvio, DireccionEnvio, "
+    "CodigoPostalEnvio, PoblacionEnvio, ProvinciaEnvio, Codigo, Nif, BancoIBAN, BancoEntidad, BancoOficina, "
+    "BancoDC, BancoCuenta");
+// Rows equal in bank entity, branch and client code keep the invoice order.
+const QString kOrden = QStringLiteral(" ORDER BY BancoEntidad, BancoOficina, Codigo, CanalFactura, NumeroFactura");
+
+// One selected invoice: its debit and its payment date (null when it has none).
+struct Fila {
+    Remesa::Adeudo Adeudo;
+    QDate FechaPago;
+};
+
+QString Texto(const Recordset& r, const char* campo)
+{
+    const DbValue v = r.field(QString::fromLatin1(campo));
+    return v.isNull() ? QString() : v.toString();
+}
+
+Remesa::Adeudo AdeudoDe(const Recordset& r)
+{
+    Remesa::Adeudo a;
+    a.CanalFactura = Texto(r, "CanalFactura");
+    a.NumeroFactura = r.field(QStringLiteral("NumeroFactura")).toInt64();
+    a.Codigo = Texto(r, "Codigo");
+    a.NombreEnvio = Texto(r, "NombreEnvio");
+    const DbValue total = r.field(QStringLiteral("TotalFactura"));
+    a.TotalFactura = total.isNull() ? Currency() : total.toCurrency();
+    a.Cuenta.BancoIBAN = Texto(r, "BancoIBAN");
+    a.Cuenta.BancoEntidad = Texto(r, "BancoEntidad");
+    a.Cuenta.BancoOficina = Texto(r, "BancoOficina");
+    a.Cuenta.BancoDC = Texto(r, "BancoDC");
+    a.Cuenta.BancoCuenta = Texto(r, "BancoCuenta");
+    return a;
+}
+
+ConsultaRemesa ConsultaRango(const ParametrosRemesa& p)
+{
+    return {QStringLiteral("SELECT ") + kCamposSeleccion + QStringLiteral(", FechaPago FROM [Cabeceras] "
+                                                                          "WHERE BancoAsesorRemesa=? AND "
+                                                                          "CanalFactura=? AND NumeroFactura "
+                                                                          "BETWEEN ? AND ?")
+                + kOrden,
+            {DbValue(p.Banco), DbValue(p.Canal1), DbValue(p.Numero1), DbValue(p.Numero2)},
+            false};
+}
+
+ConsultaRemesa ConsultaTemporal()
+{
+    return {QStringLiteral("SELECT * FROM [CabecerasTMP]") + kOrden, {}, true};
+}
+
+Database& Temporal(AppState& app)
+{
+    if (!app.BDTemporal || !app.BDTemporal->isOpen())
+        throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos temporal no está abierta."));
+    return *app.BDTemporal;
+}
+
+// Copies the picked invoices that still exist into CabecerasTMP (emptied first, in one
+// transaction): each field from the Cabeceras field of the same name; Null numbers become 0 and
+// Null texts one blank. Gives each copied invoice's payment date.
+std::vector<FacturaCobrada> LlenarCabecerasTMP(AppState& app, const SeleccionFacturas& seleccion)
+{
+    Database& tmp = Temporal(app);
+    RutinasImp::CrearCabecerasTMP(tmp);
+    const QList<FieldDef> campos = tmp.tableDef(QStringLiteral("CabecerasTMP")).fields;
+    QStringList origen, destino, marcas;
+    for (const FieldDef& f : campos) {
+        destino << QLatin1Char('[') + f.name + QLatin1Char(']');
+        marcas << QStringLiteral("?");
+        origen << (app.BDFacturas->fieldExists(QStringLiteral("Cabeceras"), f.name)
+                       ? QLatin1Char('[') + f.name + QLatin1Char(']')
+                       : QStringLiteral("NULL"));
+    }
+    const QString lectura = QStringLiteral("SELECT ") + origen.join(u',')
+                            + QStringLiteral(", FechaPago FROM [Cabeceras] WHERE Asesor=0 AND "
+                                             "CanalFactura=? AND NumeroFactura=?");
+    const QString alta = QStringLiteral("INSERT INTO [CabecerasTMP] (") + destino.join(u',')
+                         + QStringLiteral(") VALUES (") + marcas.join(u',') + QLatin1Char(')');
+
+    std::vector<FacturaCobrada> copiadas;
+    Transaction t(tmp);
+    tmp.execute(QStringLiteral("DELETE FROM [CabecerasTMP]"));
+    for (const ClaveFactura& clave : seleccion) {
+        app.BDFacturas->forEachRow(lectura, {DbValue(clave.Canal), DbValue(clave.Numero)},
+                                   [&](const Recordset& r) {
+                                       DbValues valores;
+                                       for (int i = 0; i < campos.size(); ++i) {
+                                           DbValue v = r.field(i);
+                                           if (v.isNull()) {
+                                               const JetType tipo = campos[i].type;
+                                               if (tipo == JetType::Text || tipo == JetType::Memo)
+                                                   v = DbValue(QStringLiteral(" "));
+                                               else if (tipo != JetType::DateTime)
+                                                   v = DbValue(0);
+                                           }
+                                           valores.push_back(v);
+                                       }
+                                       tmp.execute(alta, valores);
+                                       const DbValue pago = r.field(campos.size());
+                                       copiadas.push_back({{r.field(QStringLiteral("CanalFactura")).toString(),
+                                                            r.field(QStringLiteral("NumeroFactura")).toInt64()},
+                                                           pago.isNull() ? QDate() : pago.toDate()});
+                                       return false;
+                                   });
+    }
+    t.commit();
+    return copiadas;
+}
+
+// The selection in its order, with the payment dates of the invoices.
+std::vector<Fila> LeerSeleccion(AppState& app, const ConsultaRemesa& c,
+                                const std::vector<FacturaCobrada>& fechas = {})
+{
+    std::vector<Fila> filas;
+    Database& db = c.Temporal ? Temporal(app) : *app.BDFacturas;
+    db.forEachRow(c.Sql, c.Parametros, [&](const Recordset& r) {
+        Fila f{AdeudoDe(r), {}};
+        if (r.hasField(QStringLiteral("FechaPago"))) {
+            const DbValue pago = r.field(QStringLiteral("FechaPago"));
+            f.FechaPago = pago.isNull() ? QDate() : pago.toDate();
+        }
+        filas.push_back(f);
+        return true;
+    });
+    if (c.Temporal) {
+        for (Fila& f : filas)
+            for (const FacturaCobrada& c2 : fechas)
+                if (c2.Clave.Numero == f.Adeudo.NumeroFactura
+                    && c2.Clave.Canal.trimmed().compare(f.Adeudo.CanalFactura.trimmed(), Qt::CaseInsensitive) == 0)
+                    f.FechaPago = c2.FechaPago;
+    }
+    return filas;
+}
+
+// FechaPago = the charge date on each invoice (Asesor 0); one that no longer exists is passed over.
+void Estampar(Database& facturas, const std::vector<Remesa::Adeudo>& adeudos, const QDate& fechaCargo,
+              const PasoRemesaFn& paso)
+{
+    bool primero = true;
+    for (const Remesa::Adeudo& a : adeudos) {
+        facturas.execute(QStringLiteral("UPDATE [Cabeceras] SET FechaPago=? WHERE Asesor=0 AND CanalFactura=? "
+                                        "AND NumeroFactura=?"),
+                         {DbValue(fechaCargo), DbValue(a.CanalFactura), DbValue(a.NumeroFactura)});
+        if (primero && paso)
+            paso("estampado");
+        primero = false;
+    }
+}
+
+Remesa::DatosRemesa DatosDe(AppState& app, const ParametrosRemesa& p, bool& bancoExiste)
+{
+    Remesa::DatosRemesa d;
+    Database& fac = *app.BDFacturas;
+    fac.forEachRow(QStringLiteral("SELECT Nif, Nombre FROM [Asesoria] WHERE Asesor=0"), {},
+                   [&](const Recordset& r) {
+                       d.Asesoria.Nif = Texto(r, "Nif");
+                       d.Asesoria.Nombre = Texto(r, "Nombre");
+                       return false;
+                   });
+    bancoExiste = false;
+    fac.forEachRow(QStringLiteral("SELECT CodigoBanco, BancoIBAN, BancoEntidad, BancoOficina, BancoDC, BancoCuenta "
+                                  "FROM [Bancos] WHERE Asesor=0 AND CodigoBanco=?"),
+                   {DbValue(p.Banco)}, [&](const Recordset& r) {
+                       bancoExiste = true;
+                       d.Banco.CodigoBanco = r.field(0).toInt();
+                       d.Banco.Cuenta = {Texto(r, "BancoIBAN"), Texto(r, "BancoEntidad"), Texto(r, "BancoOficina"),
+                                         Texto(r, "BancoDC"), Texto(r, "BancoCuenta")};
+                       return false;
+                   });
+    d.FechaPresentacion = p.FechaPresentacion;
+    d.FechaCargo = p.FechaCargo;
+    d.Texto1 = p.Texto1;
+    d.TipoAdeudo = p.TipoAdeudo;
+    d.Sufijo = p.Sufijo;
+    return d;
+}
+
+QString TextoFactura(const ClaveFactura& c) { return c.Canal.trimmed() + u'-' + QString::number(c.Numero); }
+
+// Writes the bytes under a temporary name beside `ruta` and puts them in its place.
+void EscribirFichero(const QString& ruta, const QByteArray& bytes)
+{
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw LegacyError(75, QStringLiteral("No se puede escribir el fichero ") + ruta + QStringLiteral(": ")
+                                  + f.errorString());
+}
+
+bool Informe(AppState& app, int opcion, const ParametrosRemesa& p, EstadoRemesa& estado,
+             const ListarRemesaFn& listar, QString& sql)
+{
+    ConsultaRemesa c = ConsultaRango(p);
+    if (p.CodigoACodigo) {
+        c = ConsultaTemporal();
+        LlenarCabecerasTMP(app, estado.Seleccion.empty() ? estado.SeleccionAnterior : estado.Seleccion);
+    }
+    sql = c.Sql;
+    if (!listar(app, opcion, c))
+        return false;
+    const std::vector<Fila> filas = LeerSeleccion(app, c);
+    std::vector<Remesa::Adeudo> adeudos;
+    for (const Fila& f : filas)
+        adeudos.push_back(f.Adeudo);
+    Transaction t(*app.BDFacturas);
+    Estampar(*app.BDFacturas, adeudos, p.FechaCargo, {});
+    t.commit();
+    return true;
+}
+
+bool Fichero(AppState& app, int opcion, const QString& carpeta, const ParametrosRemesa& p, EstadoRemesa& estado,
+             const PasoRemesaFn& paso, QString& sql)
+{
+    Prompter& pr = app.prompter();
+    std::vector<Fila> filas;
+    {
+        CursorEspera espera;
+        if (p.CodigoACodigo) {
+            const ConsultaRemesa c = ConsultaTemporal();
+            sql = c.Sql;
+            const std::vector<FacturaCobrada> fechas = LlenarCabecerasTMP(app, estado.Seleccion);
+            filas = LeerSeleccion(app, c, fechas);
+        } else {
+            const ConsultaRemesa c = ConsultaRango(p);
+            sql = c.Sql;
+            filas = LeerSeleccion(app, c);
+        }
+    }
+    if (filas.empty()) {
+        pr.info(kNoExistenFacturas);
+        return false;
+    }
+    if (!NombreFicheroCorrecto(p.Fichero)) {
+        pr.info(QStringLiteral("El nombre del fichero no es correcto."));
+        return false;
+    }
+    bool bancoExiste = false;
+    const Remesa::DatosRemesa datos = DatosDe(app, p, bancoExiste);
+    if (!bancoExiste) {
+        pr.info(QStringLiteral("El código del banco informado no existe."));
+        return false;
+    }
+    Remesa::FicherosXml xml;
+    if (opcion == kGrabarXml) {
+        xml = Remesa::LeerFicherosXml(app);
+        if (!xml.Leidos()) {
+            pr.info(xml.Error);
+            return false;
+        }
+    }
+
+    // The debits that may go into a file; the others are named once.
+    std::vector<Remesa::Adeudo> todos;
+    for (const Fila& f : filas)
+        todos.push_back(f.Adeudo);
+    Remesa::Admision admision = Remesa::AdmitirAdeudos(todos);
+    if (!admision.Excluidos.empty())
+        pr.info(Remesa::MensajeExcluidos(admision.Excluidos));
+    if (admision.Admitidos.empty()) {
+        pr.info(kNoExistenFacturas);
+        return false;
+    }
+
+    // Invoices already collected go in again only when the user says so.
+    auto fechaPago = [&](const Remesa::Adeudo& a) {
+        for (const Fila& f : filas)
+            if (f.Adeudo.NumeroFactura == a.NumeroFactura && f.Adeudo.CanalFactura == a.CanalFactura)
+                return f.FechaPago;
+        return QDate();
+    };
+    std::vector<FacturaCobrada> cobradas;
+    for (const Remesa::Adeudo& a : admision.Admitidos)
+        if (const QDate d = fechaPago(a); d.isValid())
+            cobradas.push_back({{a.CanalFactura, a.NumeroFactura}, d});
+    if (!cobradas.empty() && !pr.yesNo(PreguntaCobradas(cobradas))) {
+        std::erase_if(admision.Admitidos, [&](const Remesa::Adeudo& a) { return fechaPago(a).isValid(); });
+        if (admision.Admitidos.empty()) {
+            pr.info(kNoExistenFacturas);
+            return false;
+        }
+    }
+
+    // The whole file in memory; a refusal writes and stamps nothing.
+    Remesa::FicheroRemesa escrito;
+    QString mensajeEntidades;
+    QString ruta = carpeta + p.Fichero;
+    if (opcion == kGrabarXml) {
+        ruta += QStringLiteral(".xml");
+        Remesa::DocumentoXml doc =
+            Remesa::EscribirRemesaXml(xml.Plantilla, xml.Bancos, datos, admision.Admitidos, app.clock());
+        mensajeEntidades = doc.MensajeEntidades();
+        escrito = std::move(doc);
+    } else if (opcion == kGrabarSepa) {
+        escrito = Remesa::EscribirSepa1914(datos, admision.Admitidos, app.clock());
+    } else {
+        escrito = Remesa::EscribirNorma19(datos, admision.Admitidos);
+    }
+    if (!escrito.Generado()) {
+        pr.info(escrito.Rechazo);
+        return false;
+    }
+    if (QFileInfo::exists(ruta)
+        && !pr.yesNo(QStringLiteral("El fichero ") + ruta + QStringLiteral(" ya existe. ¿Desea reemplazarlo?")))
+        return false;
+
+    {
+        CursorEspera espera;
+        Transaction t(*app.BDFacturas);
+        Estampar(*app.BDFacturas, admision.Admitidos, p.FechaCargo, paso);
+        EscribirFichero(ruta, escrito.Bytes);
+        try {
+            if (paso)
+                paso("confirmar");
+            t.commit();
+        } catch (...) {
+            QFile::remove(ruta);
+            throw;
+        }
+    }
+    if (!mensajeEntidades.isEmpty())
+        pr.info(mensajeEntidades);
+    pr.info(kFinGrabacion + QStringLiteral("\n\n") + carpeta);
+
+    if (p.CodigoACodigo) {
+        estado.SeleccionAnterior.clear();
+        for (const Remesa::Adeudo& a : admision.Admitidos)
+            estado.SeleccionAnterior.push_back({a.CanalFactura, a.NumeroFactura});
+    } else {
+        estado.SeleccionAnterior = estado.Seleccion;
+    }
+    estado.Seleccion.clear();
+    return true;
+}
+
+}  // namespace
+
+bool EsOpcionFichero(int opcion) { return opcion == kGrabarXml || opcion == kGrabarSepa || opcion == kGrabarN19; }
+
+bool ListarRemesaNoDisponible(AppState& app, int, const ConsultaRemesa&)
+{
+    RutinasGen::AvisoOpcionNoDisponible(app);
+    return false;
+}
+
+bool NombreFicheroCorrecto(const QString& fichero)
+{
+    static const QRegularExpression patron(QStringLiteral("^[0-9A-Za-zÇÑçñ-]{1,12}$"));
+    return patron.match(fichero).hasMatch();
+}
+
+QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas)
+{
+    QString m = QStringLiteral("Las siguientes facturas ya tienen fecha de cobro:\n");
+    const std::size_t mostradas = std::min<std::size_t>(cobradas.size(), 20);
+    for (std::size_t i = 0; i < mostradas; ++i)
+        m += u'\n' + TextoFactura(cobradas[i].Clave) + QStringLiteral("  ")
+             + cobradas[i].FechaPago.toString(QStringLiteral("dd-MM-yyyy"));
+    if (cobradas.size() > mostradas)
+        m += QStringLiteral("\n... y %1 más").arg(cobradas.size() - mostradas);
+    return m + QStringLiteral("\n\n¿Desea incluirlas de nuevo en la remesa?");
+}
+
+bool GeneraRemesa(AppState& app, int opcion, const QString& carpeta, const ParametrosRemesa& p,
+                  EstadoRemesa& estado, const ListarRemesaFn& listar, const PasoRemesaFn& paso)
+{
+    QString sql;
+    try {
+        if (EsOpcionFichero(opcion))
+            return Fichero(app, opcion, carpeta, p, estado, paso, sql);
+        return Informe(app, opcion, p, estado, listar, sql);
+    } catch (const LegacyError& e) {
+        RutinasGen::TratarError(app, e, kModulo, kRutina, sql);
+        return false;
+    }
+}
+
+}  // namespace RutinasRemesa

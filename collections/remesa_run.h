@@ -1,0 +1,104 @@
+#pragma once
+// The remittance run behind the buttons of the remittance window (collections/ui/limites_remesa.h):
+// selects the invoices of one of the firm's banks (a range of one series, or invoices picked one
+// by one), writes one remittance file (SEPA XML, SEPA 19.14 or Norma 19) or has a remittance
+// report shown, and stamps every invoice that went out with the charge date as its FechaPago.
+// Runs without a window: its questions and messages go through the application's prompter.
+//
+// A file is written whole under a temporary name beside it; the stamps are made in one
+// transaction that commits only once the file has replaced the old one, so a failure leaves
+// neither a new file nor a new stamp.
+
+#include "collections/remesa_valores.h"
+#include "platform/db/db_value.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class AppState;
+
+namespace RutinasRemesa {
+
+// The buttons of the window, by their run option.
+enum Opcion : int {
+    kListarRecibos = 1,
+    kGrabarXml = 2,
+    kListarResumen = 3,
+    kGrabarSepa = 4,
+    kGrabarN19 = 5,
+};
+bool EsOpcionFichero(int opcion);
+
+// One picked invoice.
+struct ClaveFactura {
+    QString Canal;
+    qint64 Numero = 0;
+    bool operator==(const ClaveFactura&) const = default;
+};
+using SeleccionFacturas = std::vector<ClaveFactura>;
+
+// What the window hands to the run.
+struct ParametrosRemesa {
+    int Banco = 0;             // the code of the firm's bank (checked by the window)
+    QString Sufijo;            // the window's text, normalised by the window
+    QDate FechaPresentacion;
+    QDate FechaCargo;
+    bool CodigoACodigo = false;
+    QString Canal1;            // range mode: the series and the numbers, both ends included
+    qint64 Numero1 = 0;
+    qint64 Numero2 = 0;
+    QString Fichero;           // the file name without folder
+    QString Texto1;
+    QString TipoAdeudo;        // the stored value of the list ("19143-Estándar 19143")
+};
+
+// What the window keeps between runs.
+struct EstadoRemesa {
+    SeleccionFacturas Seleccion;          // the last pick; a file run consumes it
+    SeleccionFacturas SeleccionAnterior;  // the invoices of the last file written from a pick
+};
+
+// The selection of a report run: the query that lists it, on the billing database or (picked
+// invoices) on the scratch database, whose CabecerasTMP then holds the pick.
+struct ConsultaRemesa {
+    QString Sql;
+    DbValues Parametros;
+    bool Temporal = false;
+};
+
+// Shows a remittance report (option 1 receipts, 3 summary) of the selection; true when it was
+// shown, and only then are the listed invoices stamped.
+using ListarRemesaFn = std::function<bool(AppState&, int opcion, const ConsultaRemesa&)>;
+// Until the reports exist: the not-available message, and false.
+bool ListarRemesaNoDisponible(AppState& app, int opcion, const ConsultaRemesa& consulta);
+
+// Points where a test may make the run fail: "estampado" after the first invoice is stamped,
+// "confirmar" after the file is in place and before the stamps commit.
+using PasoRemesaFn = std::function<void(const char* paso)>;
+
+// The run. `carpeta` is the output folder (ending in "/" for the file options). Its own errors
+// go to the error handler; it does not throw. True when a file was written or a report shown.
+bool GeneraRemesa(AppState& app, int opcion, const QString& carpeta, const ParametrosRemesa& p,
+                  EstadoRemesa& estado, const ListarRemesaFn& listar = ListarRemesaNoDisponible,
+                  const PasoRemesaFn& paso = {});
+
+// Pieces of the run, exposed for their tests.
+inline const QString kNoExistenFacturas = QStringLiteral("No existen facturas con estos límites");
+inline const QString kFinGrabacion =
+    QStringLiteral("El proceso de grabación ha terminado. El fichero se ha generado correctamente en :");
+
+// A file name the window accepts: one to twelve of 0-9, A-Z, a-z, Ç, Ñ, ç, ñ and "-".
+bool NombreFicheroCorrecto(const QString& fichero);
+
+// An invoice that already has a payment date.
+struct FacturaCobrada {
+    ClaveFactura Clave;
+    QDate FechaPago;
+};
+// "Las siguientes facturas ya tienen fecha de cobro:" with the first 20, how many more, and the
+// question whether to include them again.
+QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas);
+
+}  // namespace RutinasRemesa

@@ -1,0 +1,308 @@
+// The remittance run on a small billing database: two banks, two series and invoices of several
+// clients; assertions on the written file, the payment stamps and the messages shown.
+
+#include "collections/remesa_run.h"
+
+#include "collections/cabeceras_tmp.h"
+#include "platform/core/legacy_error.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "tests/collections/remesa_fixture.h"
+#include "tests/support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace RutinasRemesa;
+
+namespace {
+
+QString U(const char* t) { return QString::fromUtf8(t); }
+
+class RemesaRunTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        remesa_fixture::Crear(app(), t->folders.root());
+        carpeta = t->folders.root() + QStringLiteral("salida/");
+        QDir().mkpath(carpeta);
+    }
+    void TearDown() override
+    {
+        remesa_fixture::Cerrar(app());
+        AppTest::TearDown();
+    }
+
+    Database& fac() { return *app().BDFacturas; }
+
+    static ParametrosRemesa Rango(const char* canal = "A", qint64 desde = 1, qint64 hasta = 9)
+    {
+        ParametrosRemesa p;
+        p.Banco = 1;
+        p.Sufijo = QStringLiteral("000");
+        p.FechaPresentacion = QDate(2023, 3, 10);
+        p.FechaCargo = QDate(2023, 3, 20);
+        p.Canal1 = U(canal);
+        p.Numero1 = desde;
+        p.Numero2 = hasta;
+        p.Fichero = QStringLiteral("REMESA");
+        p.Texto1 = QStringLiteral("Honorarios marzo");
+        p.TipoAdeudo = U("19143-Estándar 19143");
+        return p;
+    }
+
+    // "A-1" for every stamped invoice, in series and number order.
+    QStringList Estampadas(const QDate& fecha = QDate(2023, 3, 20))
+    {
+        QStringList r;
+        fac().forEachRow(QStringLiteral("SELECT CanalFactura, NumeroFactura FROM Cabeceras WHERE FechaPago=? "
+                                        "ORDER BY CanalFactura, NumeroFactura"),
+                         {DbValue(fecha)}, [&](const Recordset& row) {
+                             r << row.field(0).toString() + u'-' + row.field(1).toString();
+                             return true;
+                         });
+        return r;
+    }
+    qint64 ConFecha() { return fac().scalar(QStringLiteral("SELECT COUNT(*) FROM Cabeceras WHERE FechaPago IS NOT NULL")).toInt64(); }
+
+    QByteArray Leer(const QString& nombre)
+    {
+        QFile f(carpeta + nombre);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The client codes of the debits of a SEPA 19.14 file, in file order.
+    QStringList CodigosSepa(const QByteArray& bytes)
+    {
+        QStringList r;
+        for (const QByteArray& linea : bytes.split('\n'))
+            if (linea.startsWith("03"))
+                r << QString::fromLatin1(linea.mid(45, 9)).trimmed();
+        return r;
+    }
+
+    void EsperarExcluidas()
+    {
+        prompter().expect(QStringLiteral("Las siguientes facturas no se incluyen en la remesa:"));
+    }
+    void EsperarFin() { prompter().expect(kFinGrabacion); }
+
+    QString carpeta;
+    EstadoRemesa estado;
+};
+
+// One range run per format: only bank 1's invoices of series A in the range go in, ordered by
+// entity, branch and client (C002's two invoices together), the ones of 0.00, -5.00 and without
+// an account are named in one message, and exactly the written ones are stamped.
+TEST_F(RemesaRunTest, RangoPorFormato)
+{
+    struct Caso {
+        int opcion;
+        const char* nombre;
+        const char* canal;
+        QByteArray marca;
+    } casos[] = {
+        {kGrabarSepa, "REMESA", "a", "\r\n03"},
+        {kGrabarN19, "REMESA", "A", "\r\n5680"},
+        {kGrabarXml, "REMESA.xml", "A", "<DrctDbtTxInf>"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.opcion);
+        fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=NULL"));
+        QFile::remove(carpeta + U(c.nombre));
+        EsperarExcluidas();
+        EsperarFin();
+        EXPECT_TRUE(GeneraRemesa(app(), c.opcion, carpeta, Rango(c.canal), estado));
+        const QString excluidas = prompter().shown().at(prompter().shown().size() - 2).request.text;
+        for (const char* f : {"Factura A 5", "Factura A 6", "Factura A 7"})
+            EXPECT_TRUE(excluidas.contains(U(f))) << f;
+        EXPECT_FALSE(excluidas.contains(U("Factura A 1 ")));
+        EXPECT_TRUE(prompter().shown().back().request.text.endsWith(U("\n\n") + carpeta));
+        const QByteArray bytes = Leer(U(c.nombre));
+        EXPECT_EQ(bytes.count(c.marca), 3);
+        EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3")}));
+        EXPECT_EQ(ConFecha(), 3);
+        if (c.opcion == kGrabarSepa) {
+            EXPECT_EQ(CodigosSepa(bytes), (QStringList{U("C001"), U("C002"), U("C002")}));
+        }
+    }
+}
+
+TEST_F(RemesaRunTest, SinFacturasEnLosLimites)
+{
+    prompter().expect(kNoExistenFacturas);
+    EXPECT_FALSE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 0, 0), estado));
+    prompter().expect(kNoExistenFacturas);
+    EXPECT_FALSE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("C"), estado));
+    EXPECT_FALSE(QFile::exists(carpeta + QStringLiteral("REMESA")));
+    EXPECT_EQ(ConFecha(), 0);
+}
+
+// An invoice that already has a payment date is named; No leaves it out, Yes stamps it again.
+TEST_F(RemesaRunTest, FacturasYaCobradas)
+{
+    fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=? WHERE CanalFactura='A' AND NumeroFactura=2"),
+                  {DbValue(QDate(2023, 1, 31))});
+    prompter().expect(U("A-2  31-01-2023"), MsgAnswer::No);
+    EsperarFin();
+    ASSERT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    EXPECT_EQ(CodigosSepa(Leer(QStringLiteral("REMESA"))), (QStringList{U("C002"), U("C002")}));
+    EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-3")}));
+    EXPECT_EQ(Estampadas(QDate(2023, 1, 31)), QStringList{U("A-2")});
+
+    QFile::remove(carpeta + QStringLiteral("REMESA"));
+    prompter().expect(U("¿Desea incluirlas de nuevo en la remesa?"), MsgAnswer::Yes);  // now
+    EsperarFin();
+    ASSERT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3")}));
+}
+
+TEST_F(RemesaRunTest, PreguntaCobradasNombraVeinte)
+{
+    std::vector<FacturaCobrada> c;
+    for (int i = 1; i <= 23; ++i)
+        c.push_back({{QStringLiteral("A"), i}, QDate(2023, 2, 1)});
+    const QString m = PreguntaCobradas(c);
+    EXPECT_TRUE(m.startsWith(U("Las siguientes facturas ya tienen fecha de cobro:\n\nA-1  01-02-2023")));
+    EXPECT_TRUE(m.contains(U("A-20  01-02-2023")));
+    EXPECT_FALSE(m.contains(U("A-21 ")));
+    EXPECT_TRUE(m.contains(U("y 3 más")));
+}
+
+// An existing file is replaced only when the user says so.
+TEST_F(RemesaRunTest, FicheroExistente)
+{
+    QFile f(carpeta + QStringLiteral("REMESA"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("anterior");
+    f.close();
+    prompter().expect(U("El fichero ") + carpeta + U("REMESA ya existe. ¿Desea reemplazarlo?"), MsgAnswer::No);
+    EXPECT_FALSE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    EXPECT_EQ(Leer(QStringLiteral("REMESA")), QByteArray("anterior"));
+    EXPECT_EQ(ConFecha(), 0);
+
+    prompter().expect(U("ya existe"), MsgAnswer::Yes);
+    EsperarFin();
+    EXPECT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    EXPECT_EQ(CodigosSepa(Leer(QStringLiteral("REMESA"))).size(), 3);
+}
+
+// A failure after the first stamp, or on the commit, leaves no new file and no stamp.
+TEST_F(RemesaRunTest, FalloSinFicheroNiEstampas)
+{
+    prompter().allowErrorReports();
+    for (const char* punto : {"estampado", "confirmar"}) {
+        SCOPED_TRACE(punto);
+        const bool conAnterior = QByteArray(punto) == "estampado";
+        QFile::remove(carpeta + QStringLiteral("REMESA"));
+        if (conAnterior) {
+            QFile f(carpeta + QStringLiteral("REMESA"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+            f.close();
+            prompter().expect(U("ya existe"), MsgAnswer::Yes);
+        }
+        const auto fallo = [&](const char* paso) {
+            if (QByteArray(paso) == punto)
+                throw LegacyError(ErrorNumbers::Generic, QStringLiteral("fallo de prueba"));
+        };
+        const std::size_t informes = prompter().errorReports().size();
+        EXPECT_FALSE(GeneraRemesa(app(), kGrabarN19, carpeta, Rango("A", 1, 3), estado, ListarRemesaNoDisponible,
+                                  fallo));
+        EXPECT_EQ(prompter().errorReports().size(), informes + 1);
+        EXPECT_EQ(prompter().errorReports().back().routine, QStringLiteral("GeneraRemesa()"));
+        EXPECT_EQ(Leer(QStringLiteral("REMESA")), conAnterior ? QByteArray("anterior") : QByteArray());
+        EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), conAnterior ? QStringList{U("REMESA")} : QStringList{});
+        EXPECT_EQ(ConFecha(), 0);
+        for (const auto& s : prompter().shown())
+            EXPECT_FALSE(s.request.text.startsWith(kFinGrabacion));
+    }
+}
+
+// A pick of three invoices, one of which no longer exists, gives two debits; the pick is consumed.
+TEST_F(RemesaRunTest, CodigoACodigo)
+{
+    ParametrosRemesa p = Rango();
+    p.CodigoACodigo = true;
+    estado.Seleccion = {{QStringLiteral("A "), 3}, {QStringLiteral("A"), 99}, {QStringLiteral("b"), 1}};
+    EsperarFin();
+    ASSERT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, p, estado));
+    EXPECT_EQ(CodigosSepa(Leer(QStringLiteral("REMESA"))), (QStringList{U("C001"), U("C002")}));
+    EXPECT_EQ(Estampadas(), (QStringList{U("A-3"), U("B-1")}));
+    EXPECT_EQ(app().BDTemporal->scalar(QStringLiteral("SELECT COUNT(*) FROM CabecerasTMP")).toInt64(), 2);
+    EXPECT_TRUE(estado.Seleccion.empty());
+    ASSERT_EQ(estado.SeleccionAnterior.size(), 2u);
+    EXPECT_EQ(estado.SeleccionAnterior[0].Numero, 1);
+
+    QFile::remove(carpeta + QStringLiteral("REMESA"));
+    prompter().expect(kNoExistenFacturas);
+    EXPECT_FALSE(GeneraRemesa(app(), kGrabarSepa, carpeta, p, estado));
+    EXPECT_FALSE(QFile::exists(carpeta + QStringLiteral("REMESA")));
+
+    // The summary of the remittance just written lists the previous pick and stamps it.
+    fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=NULL"));
+    int listadas = -1;
+    const auto listar = [&](AppState& a, int opcion, const ConsultaRemesa& c) {
+        EXPECT_EQ(opcion, kListarResumen);
+        EXPECT_TRUE(c.Temporal);
+        listadas = static_cast<int>(a.BDTemporal->query(c.Sql, c.Parametros).recordCount());
+        return true;
+    };
+    EXPECT_TRUE(GeneraRemesa(app(), kListarResumen, carpeta, p, estado, listar));
+    EXPECT_EQ(listadas, 2);
+    EXPECT_EQ(Estampadas(), (QStringList{U("A-3"), U("B-1")}));
+}
+
+// Until the reports exist, the report buttons say so and stamp nothing.
+TEST_F(RemesaRunTest, InformeNoDisponible)
+{
+    prompter().expect(U("no está disponible"));
+    EXPECT_FALSE(GeneraRemesa(app(), kListarResumen, carpeta, Rango(), estado));
+    EXPECT_EQ(ConFecha(), 0);
+}
+
+TEST_F(RemesaRunTest, FaltaPlantillaXml)
+{
+    QFile::remove(app().PathAplicacion + QStringLiteral("2023/Norma19.Xml"));
+    prompter().expect(U("Faltan ficheros para la generación del XML"));
+    EXPECT_FALSE(GeneraRemesa(app(), kGrabarXml, carpeta, Rango("A", 1, 3), estado));
+    EXPECT_TRUE(QDir(carpeta).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(ConFecha(), 0);
+}
+
+TEST_F(RemesaRunTest, NombreFichero)
+{
+    for (const char* bueno : {"REMESA", "rem-2023", "ÑANDÚ", "123456789012"})
+        EXPECT_EQ(NombreFicheroCorrecto(U(bueno)), QByteArray(bueno) != "ÑANDÚ") << bueno;
+    for (const char* malo : {"", "../x", "a/b", "a.b", "1234567890123", "a b"})
+        EXPECT_FALSE(NombreFicheroCorrecto(U(malo))) << malo;
+}
+
+TEST_F(RemesaRunTest, CrearCabecerasTMP)
+{
+    Database& tmp = *app().BDTemporal;
+    RutinasImp::CrearCabecerasTMP(tmp);
+    const TableDef def = tmp.tableDef(QStringLiteral("CabecerasTMP"));
+    ASSERT_EQ(def.fields.size(), 32);
+    EXPECT_EQ(def.fields.first().name, QStringLiteral("FechaFactura"));
+    EXPECT_EQ(def.fields[12].name, QStringLiteral("BancoIBAN"));
+    EXPECT_EQ(def.fields.last().name, QStringLiteral("TotalTxt"));
+    RutinasImp::CrearCabecerasTMP(tmp);  // a second call changes nothing
+
+    tmp.dropTable(QStringLiteral("CabecerasTMP"));
+    QList<FieldDef> antiguos = RutinasImp::CamposCabecerasTMP();
+    antiguos.removeAt(12);
+    TableDef viejo;
+    viejo.name = QStringLiteral("CabecerasTMP");
+    viejo.fields = antiguos;
+    tmp.createTable(viejo);
+    tmp.execute(QStringLiteral("INSERT INTO CabecerasTMP (CanalFactura, NumeroFactura) VALUES ('A', 7)"));
+    RutinasImp::CrearCabecerasTMP(tmp);
+    EXPECT_TRUE(tmp.fieldExists(QStringLiteral("CabecerasTMP"), QStringLiteral("BancoIBAN")));
+    EXPECT_EQ(tmp.scalar(QStringLiteral("SELECT NumeroFactura FROM CabecerasTMP")).toInt64(), 7);
+}
+
+}  // namespace

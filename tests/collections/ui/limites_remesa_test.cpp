@@ -1,0 +1,232 @@
+// The remittance window and its invoice picker: defaults, the keys of the date and suffix fields,
+// the button checks and the folder question, a run started from the window, and the picker's
+// lists and result.
+
+#include "collections/ui/limites_remesa.h"
+#include "collections/ui/limites_remesa_cod.h"
+
+#include "foundation/rutinas_gen_ini.h"
+#include "tests/collections/remesa_fixture.h"
+#include "tests/support/test_env.h"
+#include "tests/support/ui/mostrar_ventana.h"
+#include "tests/support/ui/teclear.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace RutinasLimitesRemesa;
+
+namespace {
+
+QString U(const char* t) { return QString::fromUtf8(t); }
+
+class LimitesRemesaTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        remesa_fixture::Crear(app(), t->folders.root());
+        carpeta = t->folders.root() + U("Salida/Remesas");
+    }
+    void TearDown() override
+    {
+        ventana.reset();
+        remesa_fixture::Cerrar(app());
+        AppTest::TearDown();
+    }
+
+    LimitesRemesa& Abrir()
+    {
+        ventana = std::make_unique<LimitesRemesa>(app());
+        MostrarVentana(*ventana);
+        return *ventana;
+    }
+    void Escribir(int i, const QString& texto)
+    {
+        QLineEdit* c = ventana->Cmp[i];
+        c->setFocus(Qt::OtherFocusReason);
+        c->selectAll();
+        QTest::keyClick(c, Qt::Key_Delete);
+        Teclear(c, texto);
+    }
+    void Correctos()
+    {
+        ventana->Cmp[kBanco]->setText(U("1"));
+        ventana->Cmp[kFechaPresentacion]->setText(U("10-03-2023"));
+        ventana->Cmp[kFechaCargo]->setText(U("20-03-2023"));
+        ventana->Cmp[kCanal1]->setText(U("A"));
+        ventana->Cmp[kNumero1]->setText(U("1"));
+        ventana->Cmp[kNumero2]->setText(U("3"));
+        ventana->Cmp[kParti]->setText(carpeta);
+    }
+    QWidget* Foco() const { return QApplication::focusWidget(); }
+
+    std::unique_ptr<LimitesRemesa> ventana;
+    QString carpeta;
+};
+
+TEST_F(LimitesRemesaTest, AbreConSusValores)
+{
+    RutinasGen::EscribirIni(app(), app().FicheroIni, U("General"), U("PathRemesa"), U("/srv/Remesas"));
+    app().ColorCampo = Qt::white;
+    app().ColorTextoCampo = Qt::black;
+    app().ColorBoton = QColor(220, 220, 220);
+    app().ColorTexto = Qt::black;
+    auto& w = Abrir();
+    EXPECT_EQ(w.windowTitle(), U("Generar remesas"));
+    EXPECT_EQ(w.Cmp[kFichero]->text(), U("REMESA"));
+    EXPECT_EQ(w.Cmp[kTipoAdeudo]->text(), U("Estándar 19143"));
+    EXPECT_EQ(w.Cmp[kParti]->text(), U("/srv/Remesas/"));
+    EXPECT_TRUE(w.OpSel[0]->isChecked());
+    EXPECT_FALSE(w.CmSel->isEnabled());
+    EXPECT_TRUE(w.CmOp[1]->isHidden());
+    EXPECT_EQ(Foco(), w.Cmp[kBanco]);
+    EXPECT_FALSE(w.ImBrw[0]->isHidden());
+    w.grab().save(qEnvironmentVariable("REMESA_PNG", t->folders.root()) + U("limites_remesa.png"));
+}
+
+TEST_F(LimitesRemesaTest, TeclasDeFechaSufijoYFichero)
+{
+    auto& w = Abrir();
+    Escribir(kFechaPresentacion, U("15032023"));
+    QTest::keyClick(w.Cmp[kFechaPresentacion], Qt::Key_Return);
+    EXPECT_EQ(w.Cmp[kFechaPresentacion]->text(), U("15-03-2023"));
+
+    prompter().expect(kFechaIncorrecta);
+    Escribir(kFechaCargo, U("32132023"));
+    QTest::keyClick(w.Cmp[kFechaCargo], Qt::Key_Return);
+    EXPECT_TRUE(w.Cmp[kFechaCargo]->text().isEmpty());
+    EXPECT_EQ(Foco(), w.Cmp[kFechaCargo]);
+
+    Escribir(kSufijo, U("a-b7c"));
+    EXPECT_EQ(w.Cmp[kSufijo]->text(), U("AB7"));
+    Escribir(kFichero, U("rem.es/a"));
+    EXPECT_EQ(w.Cmp[kFichero]->text(), U("remesa"));
+}
+
+TEST_F(LimitesRemesaTest, ComprobacionesYCarpeta)
+{
+    auto& w = Abrir();
+    Correctos();
+    w.Cmp[kBanco]->setText(U("9"));
+    w.Cmp[kFechaCargo]->setText(U("31-02-2023"));
+    prompter().expect(U("El código del banco informado no existe."));
+    w.CmOp_Click(RutinasRemesa::kGrabarSepa);
+    EXPECT_EQ(Foco(), w.Cmp[kBanco]);
+
+    w.Cmp[kBanco]->setText(U("1"));
+    prompter().expect(U("La fecha de cargo no es correcta."));
+    w.CmOp_Click(RutinasRemesa::kGrabarSepa);
+    EXPECT_EQ(Foco(), w.Cmp[kFechaCargo]);
+
+    // The folder question: No focuses the folder, Yes creates it and the click stops.
+    w.Cmp[kFechaCargo]->setText(U("20-03-2023"));
+    prompter().expect(kPreguntaCarpeta, MsgAnswer::No);
+    w.CmOp_Click(RutinasRemesa::kGrabarSepa);
+    EXPECT_EQ(Foco(), w.Cmp[kParti]);
+    EXPECT_FALSE(QDir(carpeta).exists());
+    prompter().expect(kPreguntaCarpeta, MsgAnswer::Yes);
+    w.CmOp_Click(RutinasRemesa::kGrabarSepa);
+    EXPECT_TRUE(QDir(carpeta).exists());
+    EXPECT_FALSE(QFile::exists(carpeta + U("/REMESA")));
+
+    // Now the run: suffix 7 sent as 007, folder stored with its case and a final "/".
+    w.Cmp[kSufijo]->setText(U("7"));
+    prompter().expect(RutinasRemesa::kFinGrabacion);
+    w.CmOp_Click(RutinasRemesa::kGrabarSepa);
+    EXPECT_EQ(w.Cmp[kSufijo]->text(), U("007"));
+    const QByteArray fichero = [&] {
+        QFile f(carpeta + U("/REMESA"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    EXPECT_EQ(fichero.count("\r\n03"), 3);
+    EXPECT_EQ(fichero.mid(14, 3), QByteArray("007"));  // the suffix inside the creditor id
+    EXPECT_EQ(RutinasGen::LeerIni(app(), app().FicheroIni, U("General"), U("PathRemesa")), carpeta + U("/"));
+
+    // A pasted suffix with a sign is refused.
+    w.Cmp[kSufijo]->setText(U("-5"));
+    prompter().expect(U("El sufijo no es correcto."));
+    w.CmOp_Click(RutinasRemesa::kGrabarSepa);
+    EXPECT_EQ(Foco(), w.Cmp[kSufijo]);
+}
+
+// Code by code: the picker opens for the bank, its pick goes to the run.
+TEST_F(LimitesRemesaTest, CodigoACodigoConElSelector)
+{
+    auto& w = Abrir();
+    Correctos();
+    QDir().mkpath(carpeta);
+    prompter().onDialog(LimitesRemesaCod::Nombre, [](QDialog& d) {
+        auto& p = static_cast<LimitesRemesaCod&>(d);
+        EXPECT_EQ(p.LsLim->count(), 7);  // bank 1 only
+        p.LsLim->clearSelection();
+        for (int i = p.LsLim->count() - 1; i >= 0; --i)
+            if (p.LsLim->item(i)->text().startsWith(U("A  3 ")) || p.LsLim->item(i)->text().startsWith(U("B  1 ")))
+                p.LsLim->item(i)->setSelected(true);
+        p.CmSel_Click(1);
+        p.CmOp_Click(1);
+        return p.result();
+    });
+    w.OpSel[1]->click();
+    EXPECT_TRUE(w.Cmp[kNumero1]->text().isEmpty());
+    ASSERT_EQ(w.Estado().Seleccion.size(), 2u);
+    prompter().expect(RutinasRemesa::kFinGrabacion);
+    w.CmOp_Click(RutinasRemesa::kGrabarN19);
+    EXPECT_EQ(app().BDFacturas->scalar(U("SELECT COUNT(*) FROM Cabeceras WHERE FechaPago IS NOT NULL")).toInt64(), 2);
+}
+
+class LimitesRemesaCodTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        remesa_fixture::Crear(app(), t->folders.root());
+    }
+    void TearDown() override
+    {
+        remesa_fixture::Cerrar(app());
+        AppTest::TearDown();
+    }
+};
+
+TEST_F(LimitesRemesaCodTest, ListasYResultado)
+{
+    Database& fac = *app().BDFacturas;
+    fac.execute(U("INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, Codigo, Apellido1, Apellido2, Nombre, "
+                  "FechaFactura, BancoAsesorRemesa) VALUES (0, 'C', 10, 'X1', 'Gil', 'Paz', 'Ana', '2023-03-05', 0), "
+                  "(0, 'C', 9, 'X2', 'Gil', NULL, 'Eva', NULL, 0)"));
+    LimitesRemesaCod todas(app(), QString(), QString());
+    EXPECT_EQ(todas.LsLim->count(), 10);  // every bank, and invoices without one
+    LimitesRemesaCod p(app(), U("0"), U("Ninguno"));
+    ASSERT_EQ(p.LsLim->count(), 2);
+    EXPECT_EQ(p.LsLim->item(0)->text(), U("C  10        X1        Gil Paz Ana                05-03"));
+    EXPECT_EQ(p.LsLim->item(0)->text().size(), 55);
+    EXPECT_EQ(p.LsLim->item(1)->text().trimmed(), U("C  9         X2"));  // Null Apellido2: no name
+    EXPECT_EQ(p.Lb[3]->text(), U("LISTA DE FACTURAS  -  Entidad Ninguno"));
+
+    prompter().expect(U("No se ha seleccionado ninguna factura."));
+    p.CmOp_Click(1);
+    EXPECT_EQ(p.result(), 0);
+    EXPECT_TRUE(p.Resultado().empty());
+
+    p.CmSel_Click(0);
+    EXPECT_EQ(p.LsLim->count(), 0);
+    EXPECT_EQ(p.LsLimSel->item(0)->text().left(5), U("C  10"));
+    p.LsLimSel->item(0)->setSelected(true);
+    p.CmSel_Click(2);
+    EXPECT_EQ(p.LsLimSel->count(), 1);
+    p.CmSel_Click(3);
+    p.CmSel_Click(0);
+    p.CmOp_Click(1);
+    EXPECT_EQ(p.result(), QDialog::Accepted);
+    ASSERT_EQ(p.Resultado().size(), 2u);
+    EXPECT_EQ(p.Resultado()[0], (RutinasRemesa::ClaveFactura{U("C "), 10}));
+    EXPECT_EQ(p.Resultado()[1], (RutinasRemesa::ClaveFactura{U("C "), 9}));
+}
+
+}  // namespace

@@ -234,6 +234,7 @@ bool TextoABooleano(const QString& texto)
     return texto != QLatin1String("0");
 }
 
+// Shapes, lines and pictures come first in each section, so that they are drawn beneath the texts.
 std::unique_ptr<Report> RptFac()
 {
     auto r = std::make_unique<Report>();
@@ -243,19 +244,19 @@ std::unique_ptr<Report> RptFac()
     const auto S = ControlKind::Shape;
     const auto I = ControlKind::Image;
     AñadirControles(r->addSection(SectionKind::ReportHeader, QStringLiteral("CabRpt"), 0), QStringLiteral("CabRpt"),
-                    {{"Lb", L, 19}, {"Ln", N, 11}, {"Sh", S, 9}, {"Im", I, 3}});
+                    {{"Sh", S, 9}, {"Ln", N, 11}, {"Im", I, 3}, {"Lb", L, 19}});
     AñadirControles(r->addSection(SectionKind::PageHeader, QStringLiteral("CabPag"), 0), QStringLiteral("CabPag"),
-                    {{"Lb", L, 40}, {"Ln", N, 11}, {"Sh", S, 9}, {"Im", I, 3}});
+                    {{"Sh", S, 9}, {"Ln", N, 11}, {"Im", I, 3}, {"Lb", L, 40}});
     ReportSection& det = r->addSection(SectionKind::Detail, QStringLiteral("DetPag"), 0);
-    AñadirControles(det, QStringLiteral("DetPag"), {{"Tx", T, 19}, {"Ln", N, 11}, {"Sh", S, 9}});
+    AñadirControles(det, QStringLiteral("DetPag"), {{"Sh", S, 9}, {"Ln", N, 11}, {"Tx", T, 19}});
     AñadirControles(r->addSection(SectionKind::PageFooter, QStringLiteral("PiePag"), 0), QStringLiteral("PiePag"),
-                    {{"Lb", L, 40}, {"Ln", N, 11}, {"Sh", S, 9}});
+                    {{"Sh", S, 9}, {"Ln", N, 11}, {"Lb", L, 40}});
     AñadirControles(r->addSection(SectionKind::ReportFooter, QStringLiteral("PieRpt"), 0), QStringLiteral("PieRpt"),
-                    {{"Lb", L, 19}, {"Ln", N, 11}, {"Sh", S, 9}});
+                    {{"Sh", S, 9}, {"Ln", N, 11}, {"Lb", L, 19}});
     r->dataMember = QStringLiteral("Lineas");
     // A text box the layout does not place still has a valid binding.
     for (int i = 1; i <= 19; ++i) {
-        ReportControl* c = det.control(i);
+        ReportControl* c = det.control(QStringLiteral("TxDetPag%1").arg(i));
         c->dataMember = r->dataMember;
         c->dataField = QStringLiteral("Asesor");
     }

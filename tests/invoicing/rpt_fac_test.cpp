@@ -206,8 +206,8 @@ TEST_F(RptCargarTest, QuantityModeReadsTheSecondFile)
         DatosFactura datos;
         ASSERT_TRUE(RptCargarDiseñoFac(app(), QStringLiteral("A "), 12, *r, datos)) << modo;
         const bool cantidad = QString::fromUtf8(modo) == QStringLiteral("Sí");
-        EXPECT_EQ(r->section(2)->control(1)->visible, !cantidad);
-        EXPECT_EQ(r->section(2)->control(2)->visible, cantidad);
+        EXPECT_EQ(r->section(2)->control(QStringLiteral("LbCabPag1"))->visible, !cantidad);
+        EXPECT_EQ(r->section(2)->control(QStringLiteral("LbCabPag2"))->visible, cantidad);
         EXPECT_EQ(r->tag, "Listado Factura A12");
         EXPECT_EQ(datos[0], QStringLiteral("Asesoría"));
         EXPECT_EQ(datos[1], "ana@example.com");

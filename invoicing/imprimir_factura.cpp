@@ -19,7 +19,7 @@ namespace {
 const QString kModulo = QStringLiteral("Rutinas Impreso");
 const QString kTituloCorreo = QStringLiteral("Envio de la Factura por E-Mail");
 
-// The invoice's report and rows, loaded; nullopt-like result in `resultado` otherwise.
+// The invoice's report, its lines and DatosFactura.
 struct FacturaCargada {
     std::unique_ptr<Report> informe;
     ReportData lineas;
@@ -90,18 +90,19 @@ void ImprimirFacturas(AppState& app, const QList<IntercambioFactura::ClaveFactur
     if (!app.impresion().choosePrinter())
         return;
     QStringList fallidas;
-    Cursor::Espera();
-    for (const IntercambioFactura::ClaveFactura& clave : facturas) {
-        ResultadoFactura r = ResultadoFactura::Fallo;
-        try {
-            r = Imprimir(app, clave.Canal, clave.Numero, false, false);
-        } catch (const LegacyError&) {
-            r = ResultadoFactura::Fallo;  // named below with the others
+    {
+        CursorEspera reloj;
+        for (const IntercambioFactura::ClaveFactura& clave : facturas) {
+            ResultadoFactura r = ResultadoFactura::Fallo;
+            try {
+                r = Imprimir(app, clave.Canal, clave.Numero, false, false);
+            } catch (const LegacyError&) {
+                r = ResultadoFactura::Fallo;  // named below with the others
+            }
+            if (r == ResultadoFactura::NoCargada || r == ResultadoFactura::Fallo)
+                fallidas << clave.Canal.trimmed() + QLatin1Char('-') + QString::number(clave.Numero);
         }
-        if (r == ResultadoFactura::NoCargada || r == ResultadoFactura::Fallo)
-            fallidas << clave.Canal.trimmed() + QLatin1Char('-') + QString::number(clave.Numero);
     }
-    Cursor::Normal();
     if (!fallidas.isEmpty())
         app.prompter().info(QStringLiteral("No se han podido imprimir las siguientes facturas:\r\r")
                             + fallidas.join(QLatin1Char('\r')));
@@ -123,22 +124,23 @@ void EnviarFacturaEMail(AppState& app, const QString& canal, std::int64_t numero
             return;
         Report& informe = *f.informe;
         QDir().mkpath(f.datos[3]);
-        Cursor::Espera();
         bool escrito = false;  // an earlier file of the invoice stays whole when the write fails
-        if (app.impresion().pdfAvailable()) {
-            fichero = FicheroFactura(f.datos[3], canal, numero, QStringLiteral("pdf"));
-            escrito = ReportExport::writePdf(informe, f.lineas, fichero);
-        } else {
-            fichero = FicheroFactura(f.datos[3], canal, numero, QStringLiteral("html"));
-            QString plantilla;
-            for (const ExportFormat& formato : informe.exportFormats)
-                if (formato.kind == ExportFormat::Kind::Html) {
-                    plantilla = formato.pageTemplate;
-                    break;
-                }
-            escrito = ReportExport::writeHtml(informe, f.lineas, fichero, plantilla);
+        {
+            CursorEspera reloj;
+            if (app.impresion().pdfAvailable()) {
+                fichero = FicheroFactura(f.datos[3], canal, numero, QStringLiteral("pdf"));
+                escrito = ReportExport::writePdf(informe, f.lineas, fichero);
+            } else {
+                fichero = FicheroFactura(f.datos[3], canal, numero, QStringLiteral("html"));
+                QString plantilla;
+                for (const ExportFormat& formato : informe.exportFormats)
+                    if (formato.kind == ExportFormat::Kind::Html) {
+                        plantilla = formato.pageTemplate;
+                        break;
+                    }
+                escrito = ReportExport::writeHtml(informe, f.lineas, fichero, plantilla);
+            }
         }
-        Cursor::Normal();
         if (!escrito || !QFileInfo(fichero).isFile()) {
             app.prompter().info(QStringLiteral("No se ha podido generar el fichero:\r\r") + fichero);
             return;
@@ -148,7 +150,6 @@ void EnviarFacturaEMail(AppState& app, const QString& canal, std::int64_t numero
         else
             app.prompter().info(QStringLiteral("La factura se ha generado en: \r\r") + fichero, kTituloCorreo);
     } catch (const LegacyError& e) {
-        Cursor::Normal();
         RutinasGen::TratarError(app, e, kModulo, QStringLiteral("EnviarFacturaEMail"), fichero);
     }
 }

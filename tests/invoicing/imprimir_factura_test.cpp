@@ -3,6 +3,7 @@
 #include "foundation/esquema.h"
 #include "platform/core/currency.h"
 #include "tests/foundation/bd_fixture.h"
+#include "tests/invoicing/fila_fixture.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -68,10 +69,7 @@ protected:
                                         [&](const FieldDef& d) { return d.name == campo; });
             ASSERT_NE(f, def->fields.end()) << campo.toStdString();
             const int ya = campos.indexOf(campo);
-            DbValue v = f->type == JetType::Currency ? DbValue(*Currency::parse(valor))
-                        : f->type == JetType::DateTime ? DbValue(QDate::fromString(valor, Qt::ISODate))
-                        : (f->type == JetType::Short || f->type == JetType::Long) ? DbValue(valor.toInt())
-                                                                                   : DbValue(valor);
+            const DbValue v = fila_fixture::Valor(*f, valor);
             if (ya >= 0) {
                 valores[std::size_t(ya)] = v;
                 continue;

@@ -4,6 +4,7 @@
 #include "platform/core/currency.h"
 #include "platform/core/legacy_error.h"
 #include "tests/foundation/bd_fixture.h"
+#include "tests/invoicing/fila_fixture.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -40,15 +41,7 @@ RowSet Fila(const QString& tabla, const QString& texto)
         const int i = r.indexOf(campo);
         if (i < 0)
             continue;
-        const FieldDef& f = def->fields[i];
-        if (f.type == JetType::Currency)
-            fila[i] = *Currency::parse(valor);
-        else if (f.type == JetType::DateTime)
-            fila[i] = QDate::fromString(valor, Qt::ISODate);
-        else if (f.type == JetType::Short || f.type == JetType::Long)
-            fila[i] = valor.toInt();
-        else
-            fila[i] = valor;
+        fila[i] = fila_fixture::Valor(def->fields[i], valor);
     }
     r.rows.push_back(fila);
     return r;

@@ -141,6 +141,19 @@ TEST_F(ImprimirFacturaTest, WorkedInvoiceThroughTheDefaultLayout)
     EXPECT_TRUE(Correos.empty());
 }
 
+TEST_F(ImprimirFacturaTest, QuantityModeAddsQuantityAndPrice)
+{
+    fac().execute(QStringLiteral("UPDATE Asesoria SET MostrarCantidad = 'Sí'"));
+    fac().execute(QStringLiteral("UPDATE Lineas SET Cantidad = 30000, Precio = 125000 WHERE ImporteConcepto = 375000"));
+    prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
+    prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
+    EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
+    Guardar(Pdf(), "f1-cantidad.pdf");
+    const QString texto = TextoPdf(Pdf());
+    for (const char* esperado : {"Cantidad", "Precio", "Confección de nóminas (3)", "3,00", "12,50", "37,50", "133,80"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+}
+
 TEST_F(ImprimirFacturaTest, LongInvoiceRepeatsThePageHeaderAndTotalsOnce)
 {
     fac().execute(QStringLiteral("DELETE FROM Lineas"));

@@ -1,5 +1,7 @@
 #include "invoicing/ui/ver_factura.h"
 
+#include "invoicing/imprimir_factura.h"
+
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/rutinas_gen_errores.h"
@@ -187,11 +189,10 @@ void VerFactura::AbrirFactura()
 
 void VerFactura::Imprimir()
 {
-    QList<QPair<QString, std::int64_t>> facturas;
+    QList<IntercambioFactura::ClaveFactura> facturas;
     for (int i = 0; i < NumeroFilas(); ++i)
         facturas.append({modelo_->value(i, QStringLiteral("CanalFactura")).toString(), NumeroFactura(i)});
-    ListaImpresionEnviada = IntercambioFactura::ListaImpresion(facturas);
-    RutinasGen::AvisoOpcionNoDisponible(app_);
+    RutinasImp::ImprimirFacturas(app_, facturas);
     app_.CadenaFactura.clear();
     Dg->setFocus(Qt::OtherFocusReason);
 }

@@ -51,10 +51,9 @@ public:
     QString Texto(int fila, int columna) const;  // the text shown in a cell
     std::int64_t NumeroFactura(int fila) const;
 
-    // What the last "&Modificar" and "&Imprimir" handed on, and the entry window asked for.
+    // What the last "&Modificar" handed on, and the entry window it asked for.
     QString ClaveFacturaEnviada;
     QString VentanaEntradaPedida;
-    QString ListaImpresionEnviada;
 
     // Controls, under their names.
     QTableView* Dg = nullptr;

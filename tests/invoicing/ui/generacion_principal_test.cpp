@@ -9,6 +9,7 @@
 #include "tests/support/ui/teclear.h"
 #include "tests/support/test_env.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -66,6 +67,8 @@ protected:
 
 TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser)
 {
+    QFile::copy(SourceDir() + QStringLiteral("/data/programa/QOXMOD.INI"),
+                app().PathAplicacion + QStringLiteral("QOXMOD.INI"));
     prompter().onDialog(QStringLiteral("GeneracionFac"), [](QDialog& d) {
         auto& w = static_cast<GeneracionFac&>(d);
         Mostrar(w);
@@ -80,7 +83,7 @@ TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser
                       QStringLiteral("Generar facturas"));
 
     std::vector<qint64> listadas;
-    QString clave, lista;
+    QString clave;
     prompter().onDialog(QStringLiteral("VerFactura"), [&](QDialog& d) {
         auto& v = static_cast<VerFactura&>(d);
         Mostrar(v);
@@ -91,12 +94,11 @@ TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser
         v.CmOp[2]->click();
         v.CmOp[1]->click();
         clave = v.ClaveFacturaEnviada;
-        lista = v.ListaImpresionEnviada;
         v.CmOp[0]->click();
         return v.result();
     });
     const QString aviso = QStringLiteral("La opción no está disponible en esta versión.");
-    prompter().expect(aviso).expect(aviso);
+    prompter().expect(aviso);
 
     principal->LbOp_Click(4);
 
@@ -104,7 +106,12 @@ TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser
     // 8 was taken: the clients got 7, 9 and 10, and the browser also shows the kept 8.
     EXPECT_EQ(listadas, (std::vector<qint64>{7, 8, 9, 10}));
     EXPECT_EQ(clave, QStringLiteral("A|9")) << "Álvarez first by surname";
-    EXPECT_EQ(lista, QStringLiteral("A -9|A -10|A -7|A -8"));
+    // "&Imprimir" printed the run's invoices in the order shown; the kept 8 has no lines.
+    std::vector<QString> trabajos;
+    for (const auto& j : t->impresion->jobs)
+        trabajos.push_back(j.options.documentNames.value(0));
+    EXPECT_EQ(trabajos, (std::vector<QString>{"Listado Factura A9 - Copia 1", "Listado Factura A10 - Copia 1",
+                                              "Listado Factura A7 - Copia 1"}));
     EXPECT_EQ(app().BDFacturas->scalar(QStringLiteral("SELECT NumeroFactura1 FROM [Asesoria]")).toInt64(), 11);
     EXPECT_EQ(app().BDFacturas->scalar(QStringLiteral("SELECT COUNT(*) FROM [Lineas]")).toInt64(), 3)
         << "only the monthly concept";

@@ -1,5 +1,5 @@
 // The generation result browser: the exchange texts, the grid's formats, the range it lists, sorting,
-// and what "&Modificar" and "&Imprimir" hand on.
+// what "&Modificar" hands on and what "&Imprimir" prints.
 
 #include "invoicing/ui/ver_factura.h"
 
@@ -7,6 +7,7 @@
 #include "tests/support/test_env.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
@@ -200,15 +201,25 @@ TEST_F(VerFacturaTest, ModificarHandsTheInvoicesKeyToTheEntryWindow)
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST_F(VerFacturaTest, ImprimirListsEveryInvoiceInTheOrderShown)
+TEST_F(VerFacturaTest, ImprimirPrintsEveryInvoiceInTheOrderShown)
 {
+    QFile::copy(SourceDir() + QStringLiteral("/data/programa/QOXMOD.INI"),
+                app().PathAplicacion + QStringLiteral("QOXMOD.INI"));
+    for (int n = 6; n <= 9; ++n)
+        app().BDFacturas->execute(QStringLiteral("INSERT INTO [Lineas] (Asesor, Codigo, CanalFactura, NumeroFactura, "
+                                                 "FechaLinea, DescripcionConcepto, ImporteConcepto) "
+                                                 "VALUES (0, 'C', 'A', ?, '2023-06-30', 'Servicio', 10000)"),
+                                  {n});
     auto& w = Abrir(QStringLiteral("A|6|10"));
     w.OrdenarColumna(0);
     w.IrAFila(1);
     app().CadenaFactura = QStringLiteral("A|6");
-    prompter().expect(kNoDisponible);
     w.CmOp[1]->click();
-    EXPECT_EQ(w.ListaImpresionEnviada, QStringLiteral("A -9|A -8|A -7|A -6"));
+    std::vector<QString> trabajos;
+    for (const auto& j : t->impresion->jobs)
+        trabajos.push_back(j.options.documentNames.value(0));
+    EXPECT_EQ(trabajos, (std::vector<QString>{"Listado Factura A9 - Copia 1", "Listado Factura A8 - Copia 1",
+                                              "Listado Factura A7 - Copia 1", "Listado Factura A6 - Copia 1"}));
     EXPECT_TRUE(app().CadenaFactura.isEmpty());
     // The current invoice stays, so it can still be opened.
     EXPECT_EQ(w.FilaActual(), 1);
@@ -230,11 +241,9 @@ TEST_F(VerFacturaTest, TheBlankSeriesIsListedAndHandedOnAsStored)
     gv::InsertarFactura(app(), f);
     auto& w = Abrir(QStringLiteral("|1|2"));
     ASSERT_EQ(Numeros(), std::vector<qint64>{1});
-    prompter().expect(kNoDisponible).expect(kNoDisponible);
+    prompter().expect(kNoDisponible);
     w.AbrirFactura();
-    w.Imprimir();
     EXPECT_EQ(w.ClaveFacturaEnviada, QStringLiteral("|1"));
-    EXPECT_EQ(w.ListaImpresionEnviada, QStringLiteral("  -1"));
 }
 
 }  // namespace

@@ -1,0 +1,157 @@
+#include "invoicing/imprimir_factura.h"
+
+#include "foundation/app_state.h"
+#include "foundation/rutinas_gen_errores.h"
+#include "foundation/rutinas_imp_informes.h"
+#include "platform/core/cursor.h"
+#include "platform/core/legacy_error.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/report/report_export.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace RutinasImp {
+
+namespace {
+
+const QString kModulo = QStringLiteral("Rutinas Impreso");
+const QString kTituloCorreo = QStringLiteral("Envio de la Factura por E-Mail");
+
+// The invoice's report, its lines and DatosFactura.
+struct FacturaCargada {
+    std::unique_ptr<Report> informe;
+    ReportData lineas;
+    DatosFactura datos;
+};
+
+ResultadoFactura Cargar(AppState& app, const QString& canal, std::int64_t numero, FacturaCargada& f)
+{
+    f.informe = RptFac();
+    if (!RptCargarDiseñoFac(app, canal, numero, *f.informe, f.datos))
+        return ResultadoFactura::NoCargada;
+    f.lineas = LineasFactura(app, canal, numero);
+    return f.lineas.rowCount() == 0 ? ResultadoFactura::SinLineas : ResultadoFactura::Hecho;
+}
+
+// Throws LegacyError from the reading of the lines.
+ResultadoFactura Imprimir(AppState& app, const QString& canal, std::int64_t numero, bool vistaPrevia, bool dialogo)
+{
+    FacturaCargada f;
+    const ResultadoFactura r = Cargar(app, canal, numero, f);
+    if (r != ResultadoFactura::Hecho)
+        return r;
+    Report& informe = *f.informe;
+    if (vistaPrevia) {
+        AjustarVentanaInforme(informe, 0, 0, false);
+        AñadirFormatosExportacion(informe);
+        app.impresion().preview(informe, f.lineas);
+        return ResultadoFactura::Hecho;
+    }
+    const int copias = std::max(1, f.datos[2].toInt());
+    for (int i = 1; i <= copias; ++i) {
+        informe.caption = informe.tag + QStringLiteral(" - Copia ") + QString::number(i);
+        PrintJobOptions opciones;
+        opciones.showDialog = dialogo;
+        opciones.documentNames = {informe.caption};
+        if (!app.impresion().print(informe, f.lineas, opciones))
+            return ResultadoFactura::Fallo;
+    }
+    return ResultadoFactura::Hecho;
+}
+
+}  // namespace
+
+ReportData LineasFactura(AppState& app, const QString& canal, std::int64_t numero)
+{
+    Recordset rs = app.BDFacturas->query(
+        QStringLiteral("SELECT * FROM [Lineas] WHERE Asesor = 0 AND CanalFactura = ? AND NumeroFactura = ? "
+                       "ORDER BY FechaLinea, ContadorLineas"),
+        {canal.trimmed(), numero});
+    return ReportData::fromRecordset(rs);
+}
+
+ResultadoFactura ImprimirFactura(AppState& app, const QString& canal, std::int64_t numero, bool vistaPrevia,
+                                 bool dialogo)
+{
+    try {
+        return Imprimir(app, canal, numero, vistaPrevia, dialogo);
+    } catch (const LegacyError& e) {
+        RutinasGen::TratarError(app, e, kModulo, QStringLiteral("ImprimirFactura"));
+        return ResultadoFactura::Fallo;
+    }
+}
+
+void ImprimirFacturas(AppState& app, const QList<IntercambioFactura::ClaveFactura>& facturas)
+{
+    if (facturas.isEmpty())
+        return;
+    if (!app.impresion().choosePrinter())
+        return;
+    QStringList fallidas;
+    {
+        CursorEspera reloj;
+        for (const IntercambioFactura::ClaveFactura& clave : facturas) {
+            ResultadoFactura r = ResultadoFactura::Fallo;
+            try {
+                r = Imprimir(app, clave.Canal, clave.Numero, false, false);
+            } catch (const LegacyError&) {
+                r = ResultadoFactura::Fallo;  // named below with the others
+            }
+            if (r == ResultadoFactura::NoCargada || r == ResultadoFactura::Fallo)
+                fallidas << clave.Canal.trimmed() + QLatin1Char('-') + QString::number(clave.Numero);
+        }
+    }
+    if (!fallidas.isEmpty())
+        app.prompter().info(QStringLiteral("No se han podido imprimir las siguientes facturas:\r\r")
+                            + fallidas.join(QLatin1Char('\r')));
+}
+
+QString FicheroFactura(const QString& carpeta, const QString& canal, std::int64_t numero, const QString& extension)
+{
+    QString nombre = canal.trimmed() + QString::number(numero);
+    nombre.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return QDir(carpeta).filePath(nombre + QLatin1Char('.') + extension);
+}
+
+void EnviarFacturaEMail(AppState& app, const QString& canal, std::int64_t numero, const EditorCorreo& correo)
+{
+    QString fichero;
+    try {
+        FacturaCargada f;
+        if (Cargar(app, canal, numero, f) != ResultadoFactura::Hecho)
+            return;
+        Report& informe = *f.informe;
+        QDir().mkpath(f.datos[3]);
+        bool escrito = false;  // an earlier file of the invoice stays whole when the write fails
+        {
+            CursorEspera reloj;
+            if (app.impresion().pdfAvailable()) {
+                fichero = FicheroFactura(f.datos[3], canal, numero, QStringLiteral("pdf"));
+                escrito = ReportExport::writePdf(informe, f.lineas, fichero);
+            } else {
+                fichero = FicheroFactura(f.datos[3], canal, numero, QStringLiteral("html"));
+                QString plantilla;
+                for (const ExportFormat& formato : informe.exportFormats)
+                    if (formato.kind == ExportFormat::Kind::Html) {
+                        plantilla = formato.pageTemplate;
+                        break;
+                    }
+                escrito = ReportExport::writeHtml(informe, f.lineas, fichero, plantilla);
+            }
+        }
+        if (!escrito || !QFileInfo(fichero).isFile()) {
+            app.prompter().info(QStringLiteral("No se ha podido generar el fichero:\r\r") + fichero);
+            return;
+        }
+        if (app.prompter().yesNo(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgIcon::Question, kTituloCorreo))
+            correo(f.datos[1], f.datos[0], QString(), fichero);
+        else
+            app.prompter().info(QStringLiteral("La factura se ha generado en: \r\r") + fichero, kTituloCorreo);
+    } catch (const LegacyError& e) {
+        RutinasGen::TratarError(app, e, kModulo, QStringLiteral("EnviarFacturaEMail"), fichero);
+    }
+}
+
+}  // namespace RutinasImp

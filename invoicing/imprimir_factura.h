@@ -1,0 +1,49 @@
+#pragma once
+// Printing an invoice on RptFac: the preview, the copies, a batch with one printer dialog, and the
+// invoice file offered to the mail window.
+
+#include "invoicing/rpt_fac.h"
+#include "invoicing/ver_factura.h"
+#include "platform/report/report_data.h"
+
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class AppState;
+
+namespace RutinasImp {
+
+// The invoice's lines in the printed order: date, then ContadorLineas. Throws LegacyError.
+ReportData LineasFactura(AppState& app, const QString& canal, std::int64_t numero);
+
+enum class ResultadoFactura {
+    Hecho,       // shown, printed or written
+    SinLineas,   // the header has no lines: nothing is done, nothing said
+    NoCargada,   // the invoice, the firm or the layout could not be loaded
+    Fallo,       // the printer refused or the dialog was cancelled
+};
+
+// The preview of one invoice (with the export formats), or its copies printed, one job per copy
+// named "<tag> - Copia i"; the printer dialog only with `dialogo`. Errors through the handler.
+ResultadoFactura ImprimirFactura(AppState& app, const QString& canal, std::int64_t numero, bool vistaPrevia,
+                                 bool dialogo);
+
+// One printer dialog (cancel prints nothing), then every invoice of the list in order on the
+// printer chosen. Ends with one message naming the invoices that could not be printed; one
+// without lines is not named.
+void ImprimirFacturas(AppState& app, const QList<IntercambioFactura::ClaveFactura>& facturas);
+
+// The invoice file: the folder and "<series><number>.<extension>", a "/" of the series as "-".
+QString FicheroFactura(const QString& carpeta, const QString& canal, std::int64_t numero, const QString& extension);
+
+// The mail window with (to, subject, text, attachment).
+using EditorCorreo = std::function<void(const QString&, const QString&, const QString&, const QString&)>;
+
+// Writes the invoice as PDF (HTML when PDF cannot be written) in the mail folder, replacing an
+// earlier file, then asks "¿Desea generar el E-Mail ahora?": yes opens the mail window with the
+// client's e-mail, the firm's name, an empty text and the file; no tells where the file is.
+void EnviarFacturaEMail(AppState& app, const QString& canal, std::int64_t numero, const EditorCorreo& correo);
+
+}  // namespace RutinasImp

@@ -1,0 +1,298 @@
+#include "invoicing/imprimir_factura.h"
+
+#include "foundation/esquema.h"
+#include "platform/core/currency.h"
+#include "tests/foundation/bd_fixture.h"
+#include "tests/invoicing/fila_fixture.h"
+#include "tests/support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+using namespace RutinasImp;
+using IntercambioFactura::ClaveFactura;
+
+namespace {
+
+QString Leer(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The text of a PDF, of one page when `pagina` is given.
+QString TextoPdf(const QString& ruta, int pagina = 0)
+{
+    QStringList args{QStringLiteral("-layout")};
+    if (pagina > 0)
+        args << QStringLiteral("-f") << QString::number(pagina) << QStringLiteral("-l") << QString::number(pagina);
+    args << ruta << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The worked invoice A12 (F1) in the billing database, read by the default layouts of the program
+// folder; the firm prints `copias` copies.
+class ImprimirFacturaTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        bd_fixture::CrearDatos(app(), t->folders.root() + QStringLiteral("datos/"));
+        app().BDFacturas = std::make_shared<Database>(bd_fixture::AbrirFacturas(app()));
+        app().PathAplicacion = SourceDir() + QStringLiteral("/data/programa/");
+        const QString f1 = SourceDir() + QStringLiteral("/tests/invoicing/data/rpt_fac/");
+        Insertar(QStringLiteral("Asesoria"), Leer(f1 + QStringLiteral("asesoria.txt")));
+        Insertar(QStringLiteral("Cabeceras"), Leer(f1 + QStringLiteral("cabecera.txt")));
+        Linea(12, "2023-06-30", "Contabilidad mensual", "90.67");
+        Linea(12, "2023-06-30", "Confección de nóminas (3)", "37.50");
+        Linea(12, "2023-06-30", "Inscripción en el Registro Mercantil", "30.00", "25.40");
+        Linea(12, "2023-05-20", "Modelo 200, impuesto sobre sociedades", "55.55", "0", "100.00");
+        Carpeta(t->folders.root() + QStringLiteral("correo"));
+    }
+
+    Database& fac() { return *app().BDFacturas; }
+
+    // A row from "Campo=valor" lines, typed as the table's fields are.
+    void Insertar(const QString& tabla, const QString& texto, const QStringList& cambios = {})
+    {
+        const TableDef* def = Esquema::BuscarTabla(Esquema::TablasFacturas(), tabla);
+        QStringList campos, marcas;
+        DbValues valores;
+        for (const QString& linea : (texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts) + cambios)) {
+            const QString campo = linea.section(QLatin1Char('='), 0, 0);
+            const QString valor = linea.section(QLatin1Char('='), 1);
+            const auto f = std::find_if(def->fields.begin(), def->fields.end(),
+                                        [&](const FieldDef& d) { return d.name == campo; });
+            ASSERT_NE(f, def->fields.end()) << campo.toStdString();
+            const int ya = campos.indexOf(campo);
+            const DbValue v = fila_fixture::Valor(*f, valor);
+            if (ya >= 0) {
+                valores[std::size_t(ya)] = v;
+                continue;
+            }
+            campos << campo;
+            marcas << QStringLiteral("?");
+            valores.push_back(v);
+        }
+        fac().execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, campos.join(QLatin1Char(',')),
+                                                                           marcas.join(QLatin1Char(','))),
+                      valores);
+    }
+    void Cabecera(int numero)
+    {
+        Insertar(QStringLiteral("Cabeceras"),
+                 Leer(SourceDir() + QStringLiteral("/tests/invoicing/data/rpt_fac/cabecera.txt")),
+                 {QStringLiteral("NumeroFactura=%1").arg(numero)});
+    }
+    void Linea(int numero, const char* fecha, const char* descripcion, const char* importe,
+               const char* suplidos = "0", const char* provision = "0")
+    {
+        fac().execute(QStringLiteral("INSERT INTO Lineas (Asesor, Codigo, CanalFactura, NumeroFactura, FechaLinea, "
+                                     "DescripcionConcepto, ImporteConcepto, ImporteSuplidos, ImporteProvision) "
+                                     "VALUES (0, 'F1', 'A', ?, ?, ?, ?, ?, ?)"),
+                      {numero, QDate::fromString(QLatin1String(fecha), Qt::ISODate), QString::fromUtf8(descripcion),
+                       *Currency::parse(QLatin1String(importe)), *Currency::parse(QLatin1String(suplidos)),
+                       *Currency::parse(QLatin1String(provision))});
+    }
+    void Carpeta(const QString& carpeta)
+    {
+        fac().execute(QStringLiteral("UPDATE Asesoria SET ParticionEMail = ?"), {carpeta});
+    }
+    void Copias(int n) { fac().execute(QStringLiteral("UPDATE Asesoria SET NumeroCopias = ?"), {n}); }
+
+    std::vector<QStringList> Correos;
+    EditorCorreo Editor()
+    {
+        return [this](const QString& para, const QString& asunto, const QString& texto, const QString& adjunto) {
+            Correos.push_back({para, asunto, texto, adjunto});
+        };
+    }
+    QString Pdf() { return t->folders.root() + QStringLiteral("correo/A12.pdf"); }
+    void Guardar(const QString& ruta, const char* nombre)
+    {
+        // FENDRAL_GUARDAR_PDF=<folder> keeps the PDFs for a look.
+        const QString destino = qEnvironmentVariable("FENDRAL_GUARDAR_PDF");
+        if (!destino.isEmpty()) {
+            QFile::remove(destino + QLatin1Char('/') + QLatin1String(nombre));
+            QFile::copy(ruta, destino + QLatin1Char('/') + QLatin1String(nombre));
+        }
+    }
+};
+
+TEST_F(ImprimirFacturaTest, WorkedInvoiceThroughTheDefaultLayout)
+{
+    prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No,
+                      QStringLiteral("Envio de la Factura por E-Mail"));
+    prompter().expect(QStringLiteral("La factura se ha generado en: \r\r") + Pdf(), MsgAnswer::Ok);
+    EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
+    Guardar(Pdf(), "f1.pdf");
+    const QString texto = TextoPdf(Pdf());
+    for (const char* esperado : {"FACTURA Nº", "A12", "Ana Ruiz Gil", "AV Sol 3", "Asesoría Fernández S.L.",
+                                 "Contabilidad mensual", "Confección de nóminas (3)",
+                                 "Inscripción en el Registro Mercantil", "Modelo 200, impuesto sobre sociedades",
+                                 "133,80", "213,72", "Honorarios", "Pago por banco", "30-06-2023"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    // The line of May comes first.
+    EXPECT_LT(texto.indexOf(QStringLiteral("Modelo 200")), texto.indexOf(QStringLiteral("Contabilidad")));
+    EXPECT_TRUE(Correos.empty());
+}
+
+TEST_F(ImprimirFacturaTest, QuantityModeAddsQuantityAndPrice)
+{
+    fac().execute(QStringLiteral("UPDATE Asesoria SET MostrarCantidad = 'Sí'"));
+    fac().execute(QStringLiteral("UPDATE Lineas SET Cantidad = 30000, Precio = 125000 WHERE ImporteConcepto = 375000"));
+    prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
+    prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
+    EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
+    Guardar(Pdf(), "f1-cantidad.pdf");
+    const QString texto = TextoPdf(Pdf());
+    for (const char* esperado : {"Cantidad", "Precio", "Confección de nóminas (3)", "3,00", "12,50", "37,50", "133,80"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+}
+
+TEST_F(ImprimirFacturaTest, LongInvoiceRepeatsThePageHeaderAndTotalsOnce)
+{
+    fac().execute(QStringLiteral("DELETE FROM Lineas"));
+    for (int i = 1; i <= 60; ++i)
+        Linea(12, "2023-06-30", QStringLiteral("Concepto número %1").arg(i).toUtf8().constData(), "1.00");
+    prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
+    prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
+    EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
+    Guardar(Pdf(), "f1-60.pdf");
+    const QString todo = TextoPdf(Pdf());
+    const int paginas = int(todo.count(QLatin1Char('\f')));
+    ASSERT_GE(paginas, 2);
+    for (int p = 1; p <= paginas; ++p) {
+        const QString texto = TextoPdf(Pdf(), p);
+        EXPECT_TRUE(texto.contains(QStringLiteral("FACTURA Nº"))) << p;
+        EXPECT_TRUE(texto.contains(QStringLiteral("Página %1 de %2").arg(p).arg(paginas))) << p;
+        EXPECT_EQ(texto.contains(QStringLiteral("133,80")), p == paginas) << p;
+    }
+    EXPECT_EQ(todo.count(QStringLiteral("133,80")), 1);
+    EXPECT_TRUE(todo.contains(QStringLiteral("Concepto número 60")));
+}
+
+TEST_F(ImprimirFacturaTest, EveryCopyIsAJobOfItsOwn)
+{
+    Copias(3);
+    EXPECT_EQ(ImprimirFactura(app(), QStringLiteral("A"), 12, false, false), ResultadoFactura::Hecho);
+    ASSERT_EQ(t->impresion->jobs.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(t->impresion->jobs[i].preview);
+        EXPECT_FALSE(t->impresion->jobs[i].options.showDialog);
+        EXPECT_EQ(t->impresion->jobs[i].options.documentNames,
+                  QStringList{QStringLiteral("Listado Factura A12 - Copia %1").arg(i + 1)});
+        EXPECT_EQ(t->impresion->jobs[i].rows, 4);
+    }
+}
+
+TEST_F(ImprimirFacturaTest, PreviewOffersTheExportFormats)
+{
+    QStringList claves;
+    t->impresion->onPreview = [&](Report& r, const ReportData&) {
+        for (const ExportFormat& f : r.exportFormats)
+            claves << f.key;
+    };
+    EXPECT_EQ(ImprimirFactura(app(), QStringLiteral("A"), 12, true, false), ResultadoFactura::Hecho);
+    ASSERT_EQ(t->impresion->jobs.size(), 1u);
+    EXPECT_TRUE(t->impresion->jobs[0].preview);
+    EXPECT_TRUE(claves.contains(QStringLiteral("RptXls")) && claves.contains(QStringLiteral("RptDoc")));
+}
+
+TEST_F(ImprimirFacturaTest, HeaderWithoutLinesDoesNothing)
+{
+    Cabecera(20);
+    EXPECT_EQ(ImprimirFactura(app(), QStringLiteral("A"), 20, false, false), ResultadoFactura::SinLineas);
+    EXPECT_EQ(ImprimirFactura(app(), QStringLiteral("A"), 20, true, false), ResultadoFactura::SinLineas);
+    EnviarFacturaEMail(app(), QStringLiteral("A"), 20, Editor());
+    ImprimirFacturas(app(), {ClaveFactura{QStringLiteral("A"), 20}});
+    EXPECT_TRUE(t->impresion->jobs.empty());
+    EXPECT_TRUE(QDir(t->folders.root() + QStringLiteral("correo")).isEmpty());
+    EXPECT_TRUE(Correos.empty());
+}
+
+TEST_F(ImprimirFacturaTest, CancelledBatchDialogPrintsNothing)
+{
+    t->impresion->dialogAccepted = false;
+    ImprimirFacturas(app(), {ClaveFactura{QStringLiteral("A"), 12}});
+    EXPECT_TRUE(t->impresion->jobs.empty());
+}
+
+TEST_F(ImprimirFacturaTest, BatchPrintsTheRestAndNamesWhatFailed)
+{
+    Cabecera(14);
+    Linea(14, "2023-06-30", "Otra", "5.00");
+    prompter().expect(QStringLiteral("No se han podido imprimir las siguientes facturas:\r\rA-13"), MsgAnswer::Ok,
+                      QStringLiteral("Información"));
+    ImprimirFacturas(app(), {ClaveFactura{QStringLiteral("A"), 12}, ClaveFactura{QStringLiteral("A"), 13},
+                             ClaveFactura{QStringLiteral("A"), 14}});
+    ASSERT_EQ(t->impresion->jobs.size(), 6u);  // 3 copies each
+    EXPECT_EQ(t->impresion->jobs[0].options.documentNames.value(0), "Listado Factura A12 - Copia 1");
+    EXPECT_EQ(t->impresion->jobs[3].options.documentNames.value(0), "Listado Factura A14 - Copia 1");
+}
+
+TEST_F(ImprimirFacturaTest, MailFolderWithOrWithoutSeparatorAndEarlierFileReplaced)
+{
+    QDir().mkpath(t->folders.root() + QStringLiteral("correo"));
+    for (const QString& carpeta : {t->folders.root() + QStringLiteral("correo"),
+                                   t->folders.root() + QStringLiteral("correo/")}) {
+        QFile viejo(Pdf());
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write("antiguo");
+        viejo.close();
+        Carpeta(carpeta);
+        prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::Yes);
+        EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
+        QFile f(Pdf());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    }
+    ASSERT_EQ(Correos.size(), 2u);
+    EXPECT_EQ(Correos[0], (QStringList{QStringLiteral("ana@example.com"), QStringLiteral("Asesoría Fernández S.L."),
+                                       QString(), Pdf()}));
+    EXPECT_EQ(QDir(t->folders.root() + QStringLiteral("correo")).entryList(QDir::Files),
+              QStringList{QStringLiteral("A12.pdf")});
+}
+
+TEST_F(ImprimirFacturaTest, BlankMailFolderMeansTheDocumentsFolder)
+{
+    const QByteArray home = qgetenv("HOME"), xdg = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", (t->folders.root() + QStringLiteral("casa")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (t->folders.root() + QStringLiteral("casa/.config")).toUtf8());
+    Carpeta(QString());
+    const QString esperado = t->folders.root() + QStringLiteral("casa/Documents/A12.pdf");
+    prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
+    prompter().expect(QStringLiteral("La factura se ha generado en: \r\r") + esperado, MsgAnswer::Ok);
+    EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
+    qputenv("HOME", home);
+    qputenv("XDG_CONFIG_HOME", xdg);
+    EXPECT_TRUE(QFile::exists(esperado));
+}
+
+class SinPdf : public RecordingPrintService {
+public:
+    bool pdfAvailable() const override { return false; }
+};
+
+TEST_F(ImprimirFacturaTest, WithoutPdfTheInvoiceGoesAsHtml)
+{
+    app().setImpresion(std::make_unique<SinPdf>());
+    prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::Yes);
+    EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
+    const QString html = t->folders.root() + QStringLiteral("correo/A12.html");
+    ASSERT_EQ(Correos.size(), 1u);
+    EXPECT_EQ(Correos[0].value(3), html);
+    EXPECT_TRUE(Leer(html).contains(QStringLiteral("133,80")));
+}
+
+TEST(FicheroFactura, SeriesSlashStaysInTheFolder)
+{
+    EXPECT_EQ(FicheroFactura(QStringLiteral("/c"), QStringLiteral("A/"), 7, QStringLiteral("pdf")), "/c/A-7.pdf");
+    EXPECT_EQ(FicheroFactura(QStringLiteral("/c/"), QStringLiteral("B "), 7, QStringLiteral("pdf")), "/c/B7.pdf");
+}
+
+}  // namespace

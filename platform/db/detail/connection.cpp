@@ -363,7 +363,8 @@ sqlite3* Connection::handle() const
     return db;
 }
 
-void Connection::open(const QString& p, const QString& key, OpenMode m, bool create)
+void Connection::open(const QString& p, const QString& key, OpenMode m, bool create, bool takeLock,
+                      bool newCatalogue)
 {
     path = p;
     mode = m;
@@ -388,7 +389,7 @@ void Connection::open(const QString& p, const QString& key, OpenMode m, bool cre
     }
     const bool newFile = !fi.exists() || fi.size() == 0;
 
-    lockFd = DbDetail::takeFileLock(p, m == OpenMode::Exclusive);
+    lockFd = takeLock ? DbDetail::takeFileLock(p, m == OpenMode::Exclusive) : -1;
 
     int flags = SQLITE_OPEN_NOMUTEX;
     flags |= m == OpenMode::SharedReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
@@ -426,7 +427,7 @@ void Connection::open(const QString& p, const QString& key, OpenMode m, bool cre
             exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
             exec(QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
         }
-        if (create && newFile)
+        if (create && newFile && newCatalogue)
             ensureCatalogue(QStringLiteral("main"));
     } catch (...) {
         close();

@@ -417,6 +417,8 @@ RepairResult repairAndCompact(const QString& path, const QString& key, const Rep
         auto db = std::make_unique<Connection>();
         db->open(path, key, OpenMode::Exclusive, false, false);
 
+        if (options.progress)
+            options.progress(RepairStage::Checking);
         removeLeftovers(path);
         copyThroughConnection(*db, path, result.copyPath, temporaries);
 
@@ -440,6 +442,8 @@ RepairResult repairAndCompact(const QString& path, const QString& key, const Rep
             db->open(path, key, OpenMode::Exclusive, false, false);
         }
 
+        if (options.progress)
+            options.progress(RepairStage::Compacting);
         vacuum(*db, options.tempFolder);
         const QStringList after = integrityFindings(*db);
         if (!isSound(after))

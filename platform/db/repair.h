@@ -27,11 +27,19 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
+
+enum class RepairStage {
+    Checking,    // the copy is made; the file is checked and, when damaged, rebuilt
+    Compacting,  // VACUUM
+};
 
 struct RepairOptions {
     // The private temp folder, where VACUUM keeps its temporary copy of the database; "" leaves
     // it to the engine's default.
     QString tempFolder;
+    // Told when each stage starts (for the windows' progress texts).
+    std::function<void(RepairStage)> progress;
 };
 
 struct RepairResult {

@@ -53,6 +53,13 @@ protected:
         return file(name);
     }
 
+    RepairOptions conTemporal() const
+    {
+        RepairOptions o;
+        o.tempFolder = temp;
+        return o;
+    }
+
     QTemporaryDir dir;
     const QString temp = QDir(dir.path()).filePath("tmp");
 };
@@ -73,7 +80,7 @@ TEST_F(DbRepairTest, SoundFileIsCompactedInPlaceKeepingRowsKeyAndACopyOfItself)
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.close();
 
-    const RepairResult r = DbRepair::repairAndCompact(path, kKey, {temp});
+    const RepairResult r = DbRepair::repairAndCompact(path, kKey, conTemporal());
     EXPECT_FALSE(r.rebuilt);
     EXPECT_TRUE(r.tablesWithLostRows.isEmpty());
     EXPECT_EQ(r.copyPath, file("QOX23.MDB.CPY"));
@@ -96,7 +103,7 @@ TEST_F(DbRepairTest, SoundFileIsCompactedInPlaceKeepingRowsKeyAndACopyOfItself)
 
     // A second run works and its copy is the file as the first run left it.
     const QByteArray compacted = bytesOf(path);
-    const RepairResult again = DbRepair::repairAndCompact(path, kKey, {temp});
+    const RepairResult again = DbRepair::repairAndCompact(path, kKey, conTemporal());
     EXPECT_FALSE(again.rebuilt);
     EXPECT_EQ(bytesOf(again.copyPath), compacted);
     EXPECT_EQ(Database::open(path, kKey).scalar("SELECT count(*) FROM Contribuyentes").toInt(), 20);
@@ -335,7 +342,7 @@ TEST_F(DbRepairTest, WriteFailureDuringCompactionLeavesEveryRowAndTheNextRunClea
     {
         FailingDisk disk("/QOX23.MDB", 5);
         try {
-            DbRepair::repairAndCompact(path, kKey, {temp});
+            DbRepair::repairAndCompact(path, kKey, conTemporal());
             ADD_FAILURE() << "the failing disk went unnoticed";
         } catch (const LegacyError& e) {
             EXPECT_TRUE(e.description().contains("QOX23.MDB")) << e.description().toStdString();
@@ -351,7 +358,7 @@ TEST_F(DbRepairTest, WriteFailureDuringCompactionLeavesEveryRowAndTheNextRunClea
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.close();
 
-    const RepairResult r = DbRepair::repairAndCompact(path, kKey, {temp});
+    const RepairResult r = DbRepair::repairAndCompact(path, kKey, conTemporal());
     EXPECT_FALSE(r.rebuilt);
     EXPECT_FALSE(QFile::exists(leftover.fileName()));
     EXPECT_FALSE(QFile::exists(path + "-journal"));

@@ -1,0 +1,162 @@
+#include "utilities/ui/reparar_bd.h"
+
+#include "foundation/app_state.h"
+#include "foundation/aspecto_form.h"
+#include "foundation/imagenes_tema.h"
+#include "platform/db/repair.h"
+#include "platform/ui/cursor.h"
+#include "utilities/reparacion_bd.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+RepararBD::RepararBD(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
+{
+    setObjectName(QStringLiteral("RepararBD"));
+    setWindowTitle(Reparacion::kTitulo);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
+
+    Lb[0] = new QLabel(QStringLiteral("Partición y nombre de la base de datos a restaurar"), Shape1);
+    Lb[0]->setObjectName(QStringLiteral("Lb_0"));
+    Cmp[0] = new QLineEdit(Shape1);
+    Cmp[0]->setObjectName(QStringLiteral("Cmp_0"));
+    Cmp[0]->setMinimumWidth(420);
+    Cmp[0]->installEventFilter(this);
+    Lb[0]->setBuddy(Cmp[0]);
+    Image1 = new QToolButton(Shape1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setToolTip(QStringLiteral(" Buscar Fichero "));
+    Image1->setAutoRaise(true);
+    Image1->setFocusPolicy(Qt::NoFocus);
+    connect(Image1, &QToolButton::clicked, this, [this] { BuscarFichero(); });
+    Lb[1] = new QLabel(Shape1);
+    Lb[1]->setObjectName(QStringLiteral("Lb_1"));
+    Lb[1]->hide();
+
+    auto* caja = new QGridLayout(Shape1);
+    caja->setContentsMargins(10, 8, 10, 10);
+    caja->addWidget(Lb[0], 0, 0, 1, 2);
+    caja->addWidget(Cmp[0], 1, 0);
+    caja->addWidget(Image1, 1, 1);
+    caja->addWidget(Lb[1], 2, 0, 1, 2);
+    caja->setRowMinimumHeight(2, Lb[1]->sizeHint().height());
+
+    CmOp[1] = new QPushButton(QStringLiteral("Inicio"), this);
+    CmOp[0] = new QPushButton(QStringLiteral("&Salir"), this);
+    for (int i = 0; i < 2; ++i) {
+        CmOp[i]->setObjectName(QStringLiteral("CmOp_%1").arg(i));
+        CmOp[i]->setMinimumWidth(110);
+        CmOp[i]->setAutoDefault(false);
+    }
+    connect(CmOp[1], &QPushButton::clicked, this, [this] { OpReparar(); });
+    connect(CmOp[0], &QPushButton::clicked, this, &QDialog::reject);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(CmOp[1]);
+    botones->addWidget(CmOp[0]);
+
+    auto* principal = new QVBoxLayout(this);
+    principal->addWidget(Shape1);
+    principal->addLayout(botones);
+    principal->setSizeConstraint(QLayout::SetFixedSize);
+
+    RutinasMnt::AspectoForm(app_, this);
+    Image1->setIcon(QIcon(MenuConIconos::ImBuscar(app_.ColorAPL)));
+    PonerColorTexto(Cmp[0], app_.ColorTextoCampo);
+    PonerColorFondo(Cmp[0], app_.ColorFondo);
+    for (QLabel* l : Lb)
+        PonerColorTexto(l, app_.ColorTexto);
+    for (QPushButton* b : CmOp)
+        PonerColorFondo(b, app_.ColorBoton);
+}
+
+bool RepararBD::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Cmp[0]) {
+        if (event->type() == QEvent::FocusIn) {
+            QLineEdit* caja = Cmp[0];
+            QTimer::singleShot(0, caja, [caja] { caja->selectAll(); });
+        } else if (event->type() == QEvent::KeyPress) {
+            const int tecla = static_cast<QKeyEvent*>(event)->key();
+            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+                focusNextChild();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void RepararBD::BuscarFichero()
+{
+    Cmp[0]->setFocus();
+    QFileDialog cmd(this);
+    cmd.setObjectName(QStringLiteral("Cmd"));
+    cmd.setFileMode(QFileDialog::ExistingFile);
+    cmd.setAcceptMode(QFileDialog::AcceptOpen);
+    const QString archivosMdb = QStringLiteral("Archivos MDB (*.Mdb)");
+    cmd.setNameFilters({QStringLiteral("Todos los archivos (*)"), archivosMdb});
+    cmd.selectNameFilter(archivosMdb);
+    // Name patterns ignore case: "*.Mdb" also shows QOX23.MDB.
+    cmd.setFilter(cmd.filter() & ~QDir::CaseSensitive);
+    const QFileInfo actual(Cmp[0]->text().trimmed());
+    if (!Cmp[0]->text().trimmed().isEmpty()) {
+        cmd.setDirectory(actual.isDir() ? actual.absoluteFilePath() : actual.absolutePath());
+        if (actual.isFile())
+            cmd.selectFile(actual.fileName());
+    }
+    if (app_.prompter().exec(cmd) == QDialog::Accepted) {
+        const QStringList elegidos = cmd.selectedFiles();
+        if (!elegidos.isEmpty() && !elegidos.first().isEmpty())
+            Cmp[0]->setText(elegidos.first());
+    }
+    Cmp[0]->setFocus();
+}
+
+void RepararBD::OpReparar()
+{
+    const QString ruta = Cmp[0]->text().trimmed();
+    if (!Reparacion::ExisteBaseDatos(ruta)) {
+        app_.prompter().info(Reparacion::kNoExiste, windowTitle());
+        Cmp[0]->setFocus();
+        return;
+    }
+    Cursor::Espera();
+    CmOp[1]->setEnabled(false);
+    Lb[1]->setText(QStringLiteral("Analizando ..."));
+    Lb[1]->show();
+    QString aviso;
+    try {
+        const RepairResult r = Reparacion::OpReparar(app_, ruta, [this](const QString& texto) {
+            Lb[1]->setText(texto);
+            Lb[1]->repaint();
+        });
+        aviso = Reparacion::AvisoReconstruccion(r);
+    } catch (const LegacyError& e) {
+        Lb[1]->hide();
+        Cursor::Normal();
+        app_.prompter().ask({e.description(), MsgButtons::Ok, MsgIcon::Critical, windowTitle()});
+        CmOp[1]->setEnabled(true);
+        return;
+    }
+    Lb[1]->hide();
+    Cursor::Normal();
+    app_.prompter().info(aviso.isEmpty() ? Reparacion::kFinal : Reparacion::kFinal + QStringLiteral("\n\n") + aviso,
+                         windowTitle());
+    Cmp[0]->setFocus();
+    CmOp[1]->setEnabled(true);
+}

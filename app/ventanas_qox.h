@@ -12,6 +12,8 @@
 #include "foundation/principal_opciones.h"
 #include "invoicing/generacion_fac.h"
 #include "invoicing/ver_factura.h"
+#include "utilities/ui/analizar_bd.h"
+#include "utilities/ui/reparar_bd.h"
 
 inline void InstalarVentanas(VentanasPrincipal& v)
 {
@@ -24,4 +26,6 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.TelEmail = AbrirModal<TelEmail>;
     v.GeneracionFac = AbrirModal<GeneracionFac::GeneracionFac>;
     v.VerFactura = AbrirModal<VerFactura>;
+    v.AnalizarBD = AbrirModal<AnalizarBD>;
+    v.Reparacion = AbrirModal<RepararBD>;
 }

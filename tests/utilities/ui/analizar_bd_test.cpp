@@ -44,6 +44,14 @@ TEST_F(AnalizarBDTest, OpeningWarnsAndInicioRunsTheAnalysisAndClosesTheWindow)
     EXPECT_EQ(aviso.icon, MsgIcon::Exclamation);
     EXPECT_TRUE(aviso.text.contains("2. Este proceso analizará las bases de datos de la aplicación"));
 
+    // F1 opens the help page.
+    QFile ayuda(app().PathAplicacion + "2023/QOX23.HTM");
+    ASSERT_TRUE(ayuda.open(QIODevice::WriteOnly));
+    ayuda.close();
+    QTest::keyClick(w.get(), Qt::Key_F1);
+    ASSERT_EQ(t->launcher->opened.size(), 1u);
+    EXPECT_TRUE(t->launcher->opened[0].toLocalFile().endsWith("2023/QOX23.HTM"));
+
     QSignalSpy hecho(w.get(), &QDialog::accepted);
     prompter().expect("Final del análisis.", MsgAnswer::Ok, "Información");
     w->CmOp[1]->click();

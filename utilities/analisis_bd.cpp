@@ -169,10 +169,10 @@ int CompararMDBs(AppState& app, Sesion& sesion, Database& modelo, Database& dato
                                         : QStringLiteral("No existe el campo '%1' en la tabla '%2' y NO se ha podido añadir.")
                                               .arg(f.name, t));
                     ++halladas;
-                } else if (df->type != f.type) {
+                } else if (df->type != f.type || !df->typeKnown) {
                     lineas << Linea(QStringLiteral("El tipo del campo '%1' de la tabla '%2' NO es el correcto (tipo=%3).")
                                         .arg(f.name, t)
-                                        .arg(static_cast<int>(df->type)));
+                                        .arg(df->typeKnown ? static_cast<int>(df->type) : 0));
                     ++halladas;
                 } else if (df->size != f.size) {
                     lineas << Linea(QStringLiteral("El tamaño del campo '%1' de la tabla '%2' NO es el correcto (tamaño=%3).")

@@ -78,6 +78,23 @@ TEST_F(AnalisisTest, MissingFieldIsAddedAndAnotherSizeOnlyReported)
     EXPECT_EQ(Analizar().anomalias, 1);
 }
 
+TEST_F(AnalisisTest, FieldsOfAnotherTypeAreReportedWithTheirTypeCode)
+{
+    {
+        // Tables made outside the layer: the declared types give the codes.
+        Database d = AbrirDatos("QOX23.MDB");
+        Database m = AbrirModelo("QOX23.MDB");
+        m.executeDefinition("CREATE TABLE [Extra] ([Uno] TEXT(10), [Dos] LONG, [Tres] DOUBLE)");
+        d.execute("CREATE TABLE [Extra] ([Uno] INTEGER, [Dos] CHAR(5), [Tres] FECHA)");
+    }
+    prompter().expect("Final del análisis.", MsgAnswer::Ok, "Observación");
+    const Resultado r = Analizar();
+    EXPECT_EQ(Hallazgos(r), QStringList({Limpio(),
+                                         "- El tipo del campo 'Uno' de la tabla 'Extra' NO es el correcto (tipo=4).",
+                                         "- El tipo del campo 'Dos' de la tabla 'Extra' NO es el correcto (tipo=10).",
+                                         "- El tipo del campo 'Tres' de la tabla 'Extra' NO es el correcto (tipo=0)."}));
+}
+
 TEST_F(AnalisisTest, TableOnlyInTheModelIsCreatedWithItsIndexesAsOneFinding)
 {
     AbrirDatos("QOX23.MDB").dropTable("Bancos");

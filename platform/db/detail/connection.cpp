@@ -81,7 +81,11 @@ FieldDef fieldFromDeclaredType(const QString& name, const QString& declared, boo
         return size > 0 ? FieldDef::text(name, size) : FieldDef::memo(name);
     if (t.isEmpty() || t.contains(u"BLOB"))
         return FieldDef::ofType(name, JetType::LongBinary);
-    return FieldDef::ofType(name, JetType::Double);
+    FieldDef f = FieldDef::ofType(name, JetType::Double);
+    // Any other declared type is stored as a number, but the engine's catalogue has no name for it.
+    f.typeKnown = t.contains(u"REAL") || t.contains(u"FLOA") || t.contains(u"DOUB") || t.contains(u"NUM")
+        || t.contains(u"DEC");
+    return f;
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 
 #include "app/ventanas_qox.h"
 #include "foundation/app_state.h"
-#include "foundation/arranque.h"
-#include "foundation/ejecutar_exe.h"
-#include "foundation/principal.h"
+#include "foundation/ui/arranque.h"
+#include "foundation/ui/ejecutar_exe.h"
+#include "foundation/ui/principal.h"
+#include "foundation/ui/qt_prompter.h"
 #include "foundation/program_folders.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/core/legacy_error.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(AppState::TituloAplicacion);
     AppState app;
+    app.setPrompter(std::make_unique<QtPrompter>(app));
 
     VentanasPrincipal ventanas = VentanasPrincipal::Predeterminadas();
     InstalarVentanas(ventanas);

@@ -4,14 +4,14 @@
 //     v.Bancos = AbrirModal<Bancos>;
 // An entry left empty tells the user that the option is not available in this version.
 
-#include "clients/asesoria.h"
-#include "clients/bancos.h"
-#include "clients/conceptos_gen.h"
-#include "clients/entrada_datos.h"
-#include "clients/tel_email.h"
-#include "foundation/principal_opciones.h"
-#include "invoicing/generacion_fac.h"
-#include "invoicing/ver_factura.h"
+#include "clients/ui/asesoria.h"
+#include "clients/ui/bancos.h"
+#include "clients/ui/conceptos_gen.h"
+#include "clients/ui/entrada_datos.h"
+#include "clients/ui/tel_email.h"
+#include "foundation/ui/principal_opciones.h"
+#include "invoicing/ui/generacion_fac.h"
+#include "invoicing/ui/ver_factura.h"
 #include "utilities/ui/analizar_bd.h"
 #include "utilities/ui/reparar_bd.h"
 
@@ -24,7 +24,7 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.ConceptosGen = AbrirModal<ConceptosGen>;
     v.ConceptosGenCan = AbrirModal<ConceptosGenCan>;
     v.TelEmail = AbrirModal<TelEmail>;
-    v.GeneracionFac = AbrirModal<GeneracionFac::GeneracionFac>;
+    v.GeneracionFac = AbrirModal<GeneracionFac>;
     v.VerFactura = AbrirModal<VerFactura>;
     v.AnalizarBD = AbrirModal<AnalizarBD>;
     v.Reparacion = AbrirModal<RepararBD>;

@@ -16,7 +16,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,6 +64,11 @@ public:
         if (mensajes <= 3)
             std::fprintf(stderr, "message during the run: %s\n", qPrintable(r.text));
         return r.buttons == MsgButtons::RetryCancel ? MsgAnswer::Retry : MsgAnswer::No;
+    }
+    void reportError(const ErrorReport& r) override
+    {
+        ++mensajes;
+        std::fprintf(stderr, "error during the run: %d %s\n", r.number, qPrintable(r.description));
     }
     int exec(QDialog&) override
     {
@@ -447,7 +452,7 @@ int EjecutarRonda(const QString& general, const QString& facturas, int clientes,
     app.BDGeneral = std::make_shared<Database>(Database::open(general, clave));
     app.BDFacturas = std::make_shared<Database>(Database::open(facturas, clave));
 
-    GeneracionFac::ParametrosGeneracion p;
+    RutinasGeneracion::ParametrosGeneracion p;
     p.CodigoI = Codigo(1);
     p.CodigoF = Codigo(clientes);
     p.FechaInicial = QStringLiteral("01-04");
@@ -461,7 +466,7 @@ int EjecutarRonda(const QString& general, const QString& facturas, int clientes,
     const long antes = LeerStatusKb("VmRSS");
     QElapsedTimer reloj;
     reloj.start();
-    const GeneracionFac::EstadoGeneracion r = GeneracionFac::GeneraFactura(app, p);
+    const RutinasGeneracion::EstadoGeneracion r = RutinasGeneracion::GeneraFactura(app, p);
     const double segundos = reloj.nsecsElapsed() / 1e9;
     std::printf("%d %lld %.6f %ld %ld %d %s\n", r.FacturasGeneradas, static_cast<long long>(r.LineasGeneradas),
                 segundos, LeerStatusKb("VmHWM"), antes, mudo->mensajes, qPrintable(r.ResultadoGeneracion));
@@ -597,7 +602,7 @@ int main(int argc, char** argv)
         QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv(v, carpeta.toUtf8());
     }
-    QApplication qapp(argc, argv);
+    QGuiApplication qapp(argc, argv);
     {
         AppState app;
         gClave = RutinasGen::ClaveBD(app);

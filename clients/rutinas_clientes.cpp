@@ -5,9 +5,11 @@
 #include "foundation/campos_mnt.h"
 #include "foundation/descriptor_campo.h"
 #include "foundation/rutinas_gen_errores.h"
+#include "foundation/rutinas_mnt_busquedas.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
+#include "platform/core/ignorar_errores.h"
 
 #include <optional>
 
@@ -171,12 +173,69 @@ bool EliminarCliente(AppState& app, const QString& codigo, const QString& modulo
         // Leaving the block rolls back whatever did not commit.
     }
     if (unida) {
-        try {
+        IgnorarErrores("the deletion's outcome is settled; the billing database left attached changes nothing",
+                       [&] {
             general->detach(kFacturas);
-        } catch (const LegacyError&) {
-        }
+        });
     }
     return correcto;
+}
+
+// ---- New records ----------------------------------------------------------------------------
+
+bool ExisteCodigo(AppState& app, const QString& codigo)
+{
+    if (app.TablaContribuyentes)
+        return RutinasMnt::ExisteContribuyente(app, codigo);
+    return app.BDGeneral
+               ->scalar(QStringLiteral("SELECT COUNT(*) FROM [Contribuyentes] WHERE Codigo = ?"),
+                        {DbValue(codigo)})
+               .toInt()
+           > 0;
+}
+
+void ValoresNuevoCliente(Recordset& rs, const QString& codigo)
+{
+    rs.setField(QStringLiteral("Codigo"), DbValue(codigo));
+    rs.setField(QStringLiteral("Siglas"), DbValue(QStringLiteral("CL")));
+    for (int i = 1; i <= 5; ++i)
+        rs.setField(QStringLiteral("CodigoSeleccion%1").arg(i), DbValue(QStringLiteral("No")));
+    rs.setField(QStringLiteral("Apl3"), DbValue(1));
+}
+
+void ValoresNuevoConceptoCliente(Recordset& rs, int asesor, const QString& codigo,
+                                 const QString& concepto, const QString& clase)
+{
+    rs.setField(QStringLiteral("Asesor"), DbValue(asesor));
+    rs.setField(QStringLiteral("Codigo"), DbValue(codigo));
+    rs.setField(QStringLiteral("Concepto"), DbValue(concepto));
+    if (!clase.isEmpty())
+        rs.setField(QStringLiteral("Periodicidad"), DbValue(clase));
+}
+
+void ValoresNuevaAsesoria(Recordset& rs)
+{
+    rs.setField(QStringLiteral("Asesor"), DbValue(0));
+    rs.setField(QStringLiteral("Siglas"), DbValue(QStringLiteral("CL")));
+    rs.setField(QStringLiteral("NumeroCopias"), DbValue(1));
+    rs.setField(QStringLiteral("ParticionEMail"), DbValue(QStringLiteral(" ")));
+    rs.setField(QStringLiteral("MostrarCantidad"), DbValue(QStringLiteral("No")));
+}
+
+std::optional<std::array<QString, 5>> LeerCriterios(AppState& app)
+{
+    Recordset rs = app.BDFacturas->query(
+        QStringLiteral("SELECT Seleccion1, Seleccion2, Seleccion3, Seleccion4, Seleccion5 "
+                       "FROM [Asesoria] WHERE Asesor = ?"),
+        {DbValue(0)});
+    if (!rs.hasCurrent())
+        return std::nullopt;
+    std::array<QString, 5> nombres;
+    for (int i = 0; i < 5; ++i) {
+        const DbValue v = rs.field(i);
+        nombres[i] = v.isNull() ? QString() : v.toString();
+    }
+    return nombres;
 }
 
 }  // namespace RutinasClientes

@@ -1,10 +1,13 @@
 #pragma once
-// The clients window's work on data, callable without the window: what a client code may hold, the
-// shipping data composed from the address, the remittance bank typed in a field, the fields shown
-// by its sub-windows, and the deletion of a client with every row that carries its code.
+// The clients windows' work on data, callable without the windows: what a client code may hold,
+// a new client's, client concept's and firm's record, the client criteria's names, the shipping
+// data composed from the address, the remittance bank typed in a field, the fields shown by its
+// sub-windows, and the deletion of a client with every row that carries its code.
 
 #include <QString>
 #include <QValidator>
+#include <array>
+#include <optional>
 
 class AppState;
 class Recordset;
@@ -58,5 +61,25 @@ QString ImporteCampo(const Recordset& rs, const char* campo);
 // bound in every statement. Each step goes through the error handler (`modulo`, "RegEliminarM%()")
 // and is repeated while it answers 99; any other answer rolls back and gives false.
 bool EliminarCliente(AppState& app, const QString& codigo, const QString& modulo);
+
+// ---- New records ----------------------------------------------------------------------------
+
+// Whether a client of that code exists: sought on the open client cursor when there is one,
+// else counted in Contribuyentes. Throws LegacyError.
+bool ExisteCodigo(AppState& app, const QString& codigo);
+// A new client's fields: its code, "CL", the five criteria "No" and the mark of this program.
+void ValoresNuevoCliente(Recordset& rs, const QString& codigo);
+// A new client concept's fields: firm, client, concept and, when not empty, the class
+// (Periodicidad) the concept has in the firm's concepts, so that a run selecting by class takes
+// it before any further save.
+void ValoresNuevoConceptoCliente(Recordset& rs, int asesor, const QString& codigo,
+                                 const QString& concepto, const QString& clase);
+// The firm's record (Asesor 0) as a new firm starts it: "CL", one copy, no mail folder, amounts
+// without quantity.
+void ValoresNuevaAsesoria(Recordset& rs);
+
+// The names of the five client criteria (Seleccion1..5 of the firm's record, a null one empty);
+// nullopt when the firm has no record. Throws LegacyError.
+std::optional<std::array<QString, 5>> LeerCriterios(AppState& app);
 
 }  // namespace RutinasClientes

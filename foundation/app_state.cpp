@@ -1,17 +1,23 @@
 #include "foundation/app_state.h"
 
 #include "platform/mail/desktop_mail_transport.h"
-#include "platform/ui/qt_prompter.h"
 
 AppState::AppState()
     : locations(Locations::fromEnvironment()),
-      prompter_(std::make_unique<QtPrompter>()),
       launcher_(std::make_unique<DesktopProcessLauncher>()),
       mail_(std::make_unique<DesktopMailTransport>(
           [this]() -> ProcessLauncher& { return *launcher_; },
           [this] { locations.ensureExist(); return locations.tempDir; })),
-      clock_(std::make_unique<Clock>())
+      clock_(std::make_unique<Clock>()),
+      storage_(std::make_unique<Storage>())
 {
 }
 
 AppState::~AppState() = default;
+
+Prompter& AppState::prompter()
+{
+    if (!prompter_)
+        qFatal("AppState: no prompter installed (the program's main installs QtPrompter)");
+    return *prompter_;
+}

@@ -5,9 +5,10 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/locations.h"
+#include "platform/core/storage.h"
 #include "platform/mail/mail_transport.h"
 #include "platform/process/process_launcher.h"
-#include "platform/ui/prompter.h"
+#include "platform/core/prompter.h"
 
 #include <QColor>
 #include <QString>
@@ -16,6 +17,7 @@
 
 class Database;
 class Recordset;
+struct Selectores;
 
 class AppState {
 public:
@@ -55,6 +57,9 @@ public:
     QColor ColorTitulo, ColorBoton, ColorTexto, ColorCampo, ColorFondo, ColorTextoCampo, ColorBlanco,
         ColorAcento, ColorBorde, ColorResalte;
 
+    // The pickers and sub-windows windows open (foundation/ui/selectores.h: Selectores::De).
+    std::shared_ptr<Selectores> selectores;
+
     // Shared results of dialogs and pickers ("" = cancelled).
     QVariant ValorRetorno;
     QString TextoRetorno;
@@ -68,20 +73,24 @@ public:
         int RutinasProt = 0;
     } UltimaRespuesta;
 
-    // Services. The defaults are the real ones; tests replace them.
+    // Services. The defaults are the real ones; tests replace them. The prompter has no default:
+    // a program's main installs QtPrompter (foundation/ui/qt_prompter.h), a test a scripted one.
     Locations locations;
-    Prompter& prompter() { return *prompter_; }
+    Prompter& prompter();
     ProcessLauncher& launcher() { return *launcher_; }
     MailTransport& mail() { return *mail_; }
     const Clock& clock() const { return *clock_; }
+    const Storage& storage() const { return *storage_; }
     void setPrompter(std::unique_ptr<Prompter> p) { prompter_ = std::move(p); }
     void setLauncher(std::unique_ptr<ProcessLauncher> l) { launcher_ = std::move(l); }
     void setMail(std::unique_ptr<MailTransport> m) { mail_ = std::move(m); }
     void setClock(std::unique_ptr<Clock> c) { clock_ = std::move(c); }
+    void setStorage(std::unique_ptr<Storage> s) { storage_ = std::move(s); }
 
 private:
     std::unique_ptr<Prompter> prompter_;
     std::unique_ptr<ProcessLauncher> launcher_;
     std::unique_ptr<MailTransport> mail_;
     std::unique_ptr<Clock> clock_;
+    std::unique_ptr<Storage> storage_;
 };

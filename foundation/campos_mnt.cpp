@@ -2,9 +2,7 @@
 
 #include "foundation/app_state.h"
 #include "foundation/descriptor_campo.h"
-#include "foundation/formulario_mnt.h"
 
-#include <QLineEdit>
 
 namespace {
 
@@ -203,28 +201,3 @@ QString ParteLista(AppState& app, const CampoMnt& campo)
 }
 
 }  // namespace CamposMnt
-
-namespace RutinasMnt {
-
-bool DefineCamposMnt(AppState& app, FormularioMnt& ventana)
-{
-    ventana.ActivarVistaPreviaTeclas();
-    ventana.setUpdatesEnabled(true);
-    const QList<CampoMnt>& tabla = CamposMnt::Tabla(ventana.Tipo());
-    if (tabla.isEmpty()) {
-        app.prompter().info(QStringLiteral("CASE No informado"));
-        return false;
-    }
-    for (const CampoMnt& c : tabla) {
-        QWidget* caja = ventana.Campo(c.indice);
-        if (!caja)
-            continue;
-        DefineCampo(app, caja, c.ayuda, c.Campo(), c.Tipo(), CamposMnt::ParteLista(app, c));
-        if (auto* linea = qobject_cast<QLineEdit*>(caja))
-            ventana.InstalarCampo(linea, c.indice);
-    }
-    ventana.ActivarVistaPreviaTeclas();
-    return true;
-}
-
-}  // namespace RutinasMnt

@@ -9,7 +9,6 @@
 #include <optional>
 
 class AppState;
-class FormularioMnt;
 
 // The windows that have a field table.
 enum class VentanaMnt { EntradaDatos, ConceptosCli, Incidencias, Asesoria, Bancos, Otra };
@@ -47,13 +46,3 @@ QString Tabla(const QString& nombreVentana);
 QString ParteLista(AppState& app, const CampoMnt& campo);
 
 }  // namespace CamposMnt
-
-namespace RutinasMnt {
-
-// Defines every box of the window's table that the window has (DefineCampo), installs the
-// keyboard and focus routines of a maintenance field on its one-line boxes and turns on the
-// window's key preview. A window without a table is told "CASE No informado" and nothing is
-// defined; false then.
-bool DefineCamposMnt(AppState& app, FormularioMnt& ventana);
-
-}  // namespace RutinasMnt

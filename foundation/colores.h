@@ -1,16 +1,12 @@
 #pragma once
-// The four colour themes of the billing program: their colours, the routines that load the chosen
-// theme into the program state, and the window `Colores` where the user picks one per fiscal year.
+// The four colour themes of the billing program: their colours and the routines that read, write
+// and load the chosen theme into the program state. The window `Colores`, where the user picks one
+// per fiscal year, is in foundation/ui/colores.h.
 
 #include <QColor>
-#include <QDialog>
 #include <QtGlobal>
-#include <array>
 
 class AppState;
-class QFrame;
-class QLabel;
-class QPushButton;
 
 // Every colour of one theme: the six the theme sets and the four derived from them.
 struct ColoresTema {
@@ -39,39 +35,7 @@ void AsignaColorAPL(AppState& app, int tema);
 // Reads the setting into ColorAPL and loads its colours: the start of the program.
 void CargarColores(AppState& app);
 
-// Shows `Colores` modally; when the user chose another theme, loads it into the program state and
-// returns true, so that the caller repaints itself.
-bool ElegirColorApli(AppState& app, QWidget* parent = nullptr);
+// Writes the theme as the fiscal year's setting.
+void GuardarColorAPL(const AppState& app, int tema);
 
 }  // namespace Tema
-
-// The theme window: four previews; a click saves that theme and closes the window.
-class Colores : public QDialog {
-    Q_OBJECT
-public:
-    explicit Colores(AppState& app, QWidget* parent = nullptr);
-
-    // Moves the tick onto preview n and remembers n.
-    void SelecColor(int n);
-    // Puts the frame behind preview n.
-    void SituarSh(int n);
-    // Writes the ticked theme into the settings file.
-    void GuardarColor();
-    // A click on preview n: tick, save, close.
-    void ImCol_Click(int n);
-    // The ticked theme ("0" & LbSel's Tag).
-    int Seleccionado() const;
-
-    std::array<QLabel*, 1> Lb{};
-    std::array<QLabel*, 1> LbPunto{};
-    std::array<QLabel*, Tema::Cantidad> ImCol{};
-    QLabel* LbSel = nullptr;
-    QFrame* Sh = nullptr;
-    std::array<QPushButton*, 1> CmOp{};
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    AppState& app_;
-};

@@ -7,7 +7,7 @@
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/core/file_utils.h"
 #include "platform/db/database.h"
-#include "platform/ui/cursor.h"
+#include "platform/core/cursor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,11 +19,6 @@ namespace {
 const QString kExtension = QStringLiteral(".Vro");
 
 QString DosDigitos() { return QStringLiteral("%1").arg(AppState::Ejercicio % 100, 2, 10, QLatin1Char('0')); }
-
-struct RelojDeArena {
-    RelojDeArena() { Cursor::Espera(); }
-    ~RelojDeArena() { Cursor::Normal(); }
-};
 
 // Copies `origen` into the backup folder under its own name plus ".Vro". A file in use (70) is
 // skipped; any other failure is thrown.
@@ -104,7 +99,7 @@ Resultado CopiaSeguridadBD(AppState& app)
             return Resultado::NoToca;
     }
 
-    RelojDeArena reloj;
+    CursorEspera reloj;
     try {
         for (const QString& bd : BasesDeDatos(app)) {
             const QString origen = FileUtils::resolveIgnoringCase(bd);

@@ -1,21 +1,13 @@
 #include "foundation/descriptor_campo.h"
 
 #include "foundation/app_state.h"
-#include "foundation/aspecto_form.h"
 #include "platform/core/spanish_format.h"
 
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStringList>
 #include <limits>
 
 namespace {
-
-constexpr char kTag[] = "Tag";
-constexpr char kDataField[] = "DataField";
-constexpr char kHelpContextId[] = "HelpContextID";
-constexpr char kMaxLength[] = "MaxLength";
 
 const QString& ListaSiNo()
 {
@@ -132,46 +124,7 @@ int DescriptorCampo::LongitudMaxima() const
     }
 }
 
-QString TagCampo(const QWidget* campo) { return campo->property(kTag).toString(); }
-QString DataFieldCampo(const QWidget* campo) { return campo->property(kDataField).toString(); }
-int HelpContextIdCampo(const QWidget* campo) { return campo->property(kHelpContextId).toInt(); }
-int LongitudMaximaCampo(const QWidget* campo) { return campo->property(kMaxLength).toInt(); }
-
-QString TextoCampo(const QWidget* campo)
-{
-    if (auto* e = qobject_cast<const QLineEdit*>(campo))
-        return e->text();
-    if (auto* m = qobject_cast<const QPlainTextEdit*>(campo))
-        return m->toPlainText();
-    return {};
-}
-
-void PonerTextoCampo(QWidget* campo, const QString& texto)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(campo)) {
-        if (e->text() != texto)
-            e->setText(texto);
-    } else if (auto* m = qobject_cast<QPlainTextEdit*>(campo)) {
-        if (m->toPlainText() != texto)
-            m->setPlainText(texto);
-    }
-}
-
 namespace RutinasMnt {
-
-void DefineCampo(const AppState& app, QWidget* campo, int ayuda, const QString& campoBD,
-                 const QString& tipo, const QString& lista)
-{
-    campo->setProperty(kHelpContextId, ayuda);
-    campo->setProperty(kDataField, campoBD);
-    const QString tag = tipo.leftJustified(5, QLatin1Char(' ')) + lista;
-    campo->setProperty(kTag, tag);
-    PonerColorTexto(campo, app.ColorTextoCampo);
-    PonerColorFondo(campo, app.ColorFondo);
-    const int maximo = DescriptorCampo::Leer(tag).LongitudMaxima();
-    if (maximo >= 0)
-        campo->setProperty(kMaxLength, maximo);
-}
 
 QString RetornaLista(AppState& app, const QString& nombre)
 {
@@ -248,12 +201,6 @@ std::optional<QString> TextoDeValor(const QString& tag, const DbValue& valor)
     }
 }
 
-void CampoATexto(QWidget* campo, const DbValue& valor)
-{
-    if (auto t = TextoDeValor(TagCampo(campo), valor))
-        PonerTextoCampo(campo, *t);
-}
-
 ValorRegistro ValorDeTexto(const QString& tag, const QString& texto)
 {
     using E = ValorRegistro::Estado;
@@ -307,11 +254,6 @@ QString TextoFormateado(const QString& tag, const QString& texto, bool miles)
     }
     default: return texto;
     }
-}
-
-void FormatearCampo(QWidget* campo, bool miles)
-{
-    PonerTextoCampo(campo, TextoFormateado(TagCampo(campo), TextoCampo(campo), miles));
 }
 
 QString FormatearFecha(const QString& texto) { return SpanishFormat::expandDateDigits(texto); }

@@ -9,8 +9,8 @@
 //   list part  "@" (no list), or four digits of list width in twips ("****" = the box's width
 //              plus 15 twips), two digits of visible rows, then the value list: display text and
 //              stored value alternating, joined by "|" ("****02No|No|Sí|Sí").
-// The whole descriptor is the box's "Tag" property; "DataField" names the record field and
-// "HelpContextID" the field's help number.
+// On an entry box the whole descriptor is the box's "Tag" property, "DataField" names the record
+// field and "HelpContextID" the field's help number (foundation/ui/descriptor_campo.h).
 
 #include "platform/db/db_value.h"
 
@@ -19,7 +19,6 @@
 #include <optional>
 
 class AppState;
-class QWidget;
 
 struct DescriptorCampo {
     QChar Tipo;                    // A M N n D S F L; any other letter: the routines leave the box
@@ -41,18 +40,6 @@ struct DescriptorCampo {
     int LongitudMaxima() const;
 };
 
-// The descriptor properties of an entry box.
-QString TagCampo(const QWidget* campo);
-QString DataFieldCampo(const QWidget* campo);
-int HelpContextIdCampo(const QWidget* campo);
-// The typing limit set by DefineCampo (0: none). It is enforced on typing and pasting by the
-// keyboard routines, never on text the program puts into the box: a formatted amount such as
-// "1.000.000,00" may be longer than what can be typed.
-int LongitudMaximaCampo(const QWidget* campo);
-// Text of a one-line box (QLineEdit) or of a memo box (QPlainTextEdit).
-QString TextoCampo(const QWidget* campo);
-void PonerTextoCampo(QWidget* campo, const QString& texto);
-
 // What the record receives from a box (the value `TextoACampo` writes): a value to write, nothing
 // to write (an unknown type letter, or a list of an unknown stored type), or a number or date box
 // whose text does not read as one (the saving routine reports it instead of writing).
@@ -63,11 +50,6 @@ struct ValorRegistro {
 };
 
 namespace RutinasMnt {
-
-// Applies a descriptor to an entry box: help number, bound field, Tag (type part padded to five
-// characters, then the list part), the field colours, and the typing limit of the type letter.
-void DefineCampo(const AppState& app, QWidget* campo, int ayuda, const QString& campoBD,
-                 const QString& tipo, const QString& lista);
 
 // The named value lists "SINO" and "TIPOADEUDO" (the name in any case). Any other name tells the
 // user "Lista <name> no encontrada." and gives "".
@@ -81,19 +63,13 @@ QString TextoLista(const QString& parteLista, const QString& valor, int n);
 // A record value as the box of that descriptor shows it; nullopt when the type letter leaves the
 // box as it is.
 std::optional<QString> TextoDeValor(const QString& tag, const DbValue& valor);
-void CampoATexto(QWidget* campo, const DbValue& valor);
 
 // The value the record field receives from a box's text.
 ValorRegistro ValorDeTexto(const QString& tag, const QString& texto);
-inline ValorRegistro TextoACampo(const QWidget* campo)
-{
-    return ValorDeTexto(TagCampo(campo), TextoCampo(campo));
-}
 
 // Re-formats a box's text: for display when the user leaves it (miles = true), for editing when
 // the user enters it (false).
 QString TextoFormateado(const QString& tag, const QString& texto, bool miles);
-void FormatearCampo(QWidget* campo, bool miles);
 
 // Completes a date typed as bare digits ("1503" → "15-03", "150323" → "15-03-23").
 QString FormatearFecha(const QString& texto);

@@ -5,11 +5,9 @@
 #include "foundation/rutinas_gen_general.h"
 #include "platform/core/file_utils.h"
 #include "platform/process/activacion.h"
-#include "platform/ui/cursor.h"
+#include "platform/core/cursor.h"
 
-#include <QApplication>
 #include <QFileInfo>
-#include <QWidget>
 
 namespace RutinasGen {
 
@@ -20,32 +18,6 @@ const QString kTitulo = QStringLiteral("Información");
 bool ActivarAplicacion(const AppState& app, const QString& titulo)
 {
     return Activacion::Activar(Activacion::CarpetaSockets(app.locations.tempDir), titulo);
-}
-
-void TraerAlFrente(QWidget* ventana)
-{
-    if (!ventana)
-        return;
-    QWidget* frente = QApplication::activeModalWidget();
-    if (!frente)
-        frente = ventana;
-    if (frente->isMinimized())
-        frente->showNormal();
-    frente->show();
-    frente->raise();
-    frente->activateWindow();
-}
-
-Activacion::Servidor* AtenderActivaciones(const AppState& app, QWidget* ventana, const QString& titulo)
-{
-    auto* servidor = new Activacion::Servidor(ventana);
-    if (!servidor->escuchar(Activacion::CarpetaSockets(app.locations.tempDir), titulo)) {
-        delete servidor;
-        return nullptr;
-    }
-    QObject::connect(servidor, &Activacion::Servidor::activacionPedida, ventana,
-                     [ventana] { TraerAlFrente(ventana); });
-    return servidor;
 }
 
 QString RutaPrograma(const AppState& app, const QString& nombre)

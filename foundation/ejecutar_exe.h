@@ -9,25 +9,12 @@
 #include <optional>
 
 class AppState;
-class QWidget;
-
-namespace Activacion {
-class Servidor;
-}
 
 namespace RutinasGen {
 
 // True when a running program of ours whose window has that title (or, failing that, a title
 // beginning with it) was asked to come to the front. An empty title finds nothing.
 bool ActivarAplicacion(const AppState& app, const QString& titulo);
-
-// Makes `ventana` answer activation requests under `titulo`: the window (or the modal window over
-// it) comes to the front. The listener belongs to the window; null when another running copy
-// already answers under that title.
-Activacion::Servidor* AtenderActivaciones(const AppState& app, QWidget* ventana, const QString& titulo);
-
-// Brings the window, or the modal window that covers it, to the front.
-void TraerAlFrente(QWidget* ventana);
 
 // A file of the program folder, found whatever the case of its name; the name as given when
 // there is none.

@@ -1,23 +1,11 @@
 #include "foundation/rutinas_gen_digitos.h"
 
 #include "foundation/app_state.h"
+#include "foundation/digitos_control.h"
 #include "platform/core/spanish_format.h"
-#include "platform/ui/cursor.h"
+#include "platform/core/cursor.h"
 
 namespace RutinasGen {
-
-namespace {
-
-int controlDigit(const QString& digits, const int* weights)
-{
-    int sum = 0;
-    for (int i = 0; i < digits.size(); ++i)
-        sum += (digits[i].unicode() - '0') * weights[i];
-    const int r = sum % 11;
-    return r <= 1 ? r : 11 - r;
-}
-
-}  // namespace
 
 QString LetraDni(AppState& app, QString& t)
 {
@@ -42,8 +30,6 @@ QString LetraDni(AppState& app, QString& t)
 QString ValidarDCBanco(AppState& app, QString& entidad, QString& oficina, const QString& dc,
                        QString& cuenta, bool preguntar)
 {
-    static const int pesosOficina[8] = {4, 8, 5, 10, 9, 7, 3, 6};
-    static const int pesosCuenta[10] = {1, 2, 4, 8, 5, 10, 9, 7, 3, 6};
     entidad = entidad.trimmed();
     oficina = oficina.trimmed();
     cuenta = cuenta.trimmed();
@@ -55,8 +41,7 @@ QString ValidarDCBanco(AppState& app, QString& entidad, QString& oficina, const 
     const QString ocho = (entidad + QStringLiteral("0000")).left(4)
                          + (oficina + QStringLiteral("0000")).left(4);
     const QString diez = (cuenta + QStringLiteral("0000000000")).left(10);
-    const QString calculado = QString::number(controlDigit(ocho, pesosOficina))
-                              + QString::number(controlDigit(diez, pesosCuenta));
+    const QString calculado = DigitosControl::DigitosCCC(ocho, diez);
 
     QString resultado = dc.trimmed().isEmpty() ? calculado : dc;
     if (calculado != resultado) {

@@ -1,11 +1,8 @@
 #include "foundation/rutinas_gen_errores.h"
 
 #include "foundation/app_state.h"
-#include "foundation/presentar_error.h"
-#include "platform/ui/cursor.h"
+#include "platform/core/cursor.h"
 
-#include <QApplication>
-#include <QLabel>
 
 namespace RutinasGen {
 
@@ -59,22 +56,18 @@ int TratarError(AppState& app, const LegacyError& error, const QString& modulo,
              MsgButtons::Ok, MsgIcon::Information, titulo});
         respuesta = RespuestaDefectuosa;
     } else {
-        Cursor::Espera();
-        PresentarError ventana(app, QApplication::activeWindow());
-        ventana.LbMsg[0]->setText(app.IdAplicacion + QStringLiteral(" - Versión ")
-                                  + AppState::Version);
-        ventana.LbMsg[1]->setText(modulo);
-        ventana.LbMsg[2]->setText(rutina);
-        ventana.LbMsg[3]->setText(QString::number(error.number()));
+        ErrorReport informe;
+        informe.application = app.IdAplicacion + QStringLiteral(" - Versión ") + AppState::Version;
+        informe.module = modulo;
+        informe.routine = rutina;
+        informe.number = error.number();
         QString descripcion = error.description();
         descripcion.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         descripcion.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        ventana.LbMsg[4]->setText(fichero.isEmpty()
-                                      ? descripcion
-                                      : QStringLiteral("Fichero: ") + fichero + QLatin1Char('\n')
-                                            + descripcion);
-        app.prompter().exec(ventana);
-        Cursor::Normal();
+        informe.description = fichero.isEmpty() ? descripcion
+                                                : QStringLiteral("Fichero: ") + fichero
+                                                      + QLatin1Char('\n') + descripcion;
+        app.prompter().reportError(informe);
         respuesta = RespuestaOtro;
     }
     app.UltimaRespuesta.RutinasGen = respuesta;

@@ -3,7 +3,7 @@
 #include "foundation/app_state.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "platform/core/file_utils.h"
-#include "platform/ui/cursor.h"
+#include "platform/core/cursor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +11,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QTimer>
 #include <QUrl>
 
@@ -25,6 +24,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace RutinasGen {
 
@@ -34,29 +34,142 @@ const QString kModulo = QStringLiteral("Rutinas Generales");
 const QString kTitulo = QStringLiteral("Información");
 const QString kCrLf = QStringLiteral("\r\n");
 
+// The line clean-up of the XML works on views into the text, so that a pass over a document of
+// any size costs one scan and one new text, without a string per line.
+using Lineas = std::vector<QStringView>;
+
 // Blanks only, as the line comparisons of the XML clean-up expect (tabs are removed later).
-QString QuitarBlancos(const QString& s)
+QStringView QuitarBlancos(QStringView s)
 {
-    int inicio = 0;
-    int fin = s.size();
-    while (inicio < fin && s.at(inicio) == QLatin1Char(' '))
+    qsizetype inicio = 0;
+    qsizetype fin = s.size();
+    while (inicio < fin && s[inicio] == QLatin1Char(' '))
         ++inicio;
-    while (fin > inicio && s.at(fin - 1) == QLatin1Char(' '))
+    while (fin > inicio && s[fin - 1] == QLatin1Char(' '))
         --fin;
     return s.mid(inicio, fin - inicio);
 }
 
-// Line `siguiente` closes the element that line `linea` opens ("<Nm>" and "</Nm>").
-bool CierraLaEtiqueta(const QString& linea, const QString& siguiente)
+QStringView Desde(QStringView s, qsizetype n) { return s.size() > n ? s.sliced(n) : QStringView(); }
+
+// The two texts are equal once upper-cased. Letters of ASCII are compared in place; a text with
+// another character is upper-cased whole, since some capitals are longer than their letter.
+bool IgualesEnMayusculas(QStringView a, QStringView b)
 {
-    return siguiente.mid(2).toUpper() == linea.mid(1).toUpper();
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype k = 0; k < n; ++k) {
+        char16_t x = a[k].unicode(), y = b[k].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return a.toString().toUpper() == b.toString().toUpper();
+        if (x >= 'a' && x <= 'z')
+            x -= 32;
+        if (y >= 'a' && y <= 'z')
+            y -= 32;
+        if (x != y)
+            return false;
+    }
+    if (a.size() == b.size())
+        return true;
+    // The shorter is all ASCII: only a character of the longer one beyond it could still matter
+    // if upper-casing could shorten a text, which it never does.
+    return false;
 }
 
-void VaciarLineasCon(QStringList& lineas, const QString& buscar)
+// Line `siguiente` closes the element that line `linea` opens ("<Nm>" and "</Nm>").
+bool CierraLaEtiqueta(QStringView linea, QStringView siguiente)
 {
-    for (qsizetype i = 0; i + 1 < lineas.size(); ++i)
-        if (lineas[i].contains(buscar))
-            lineas[i].clear();
+    // Most pairs differ at once: an opening tag and the next element's tag.
+    if (siguiente.size() > 2 && linea.size() > 1) {
+        char16_t x = siguiente[2].unicode(), y = linea[1].unicode();
+        if (x < 0x80 && y < 0x80) {
+            if (x >= 'a' && x <= 'z')
+                x -= 32;
+            if (y >= 'a' && y <= 'z')
+                y -= 32;
+            if (x != y)
+                return false;
+        }
+    }
+    return IgualesEnMayusculas(Desde(siguiente, 2), Desde(linea, 1));
+}
+
+// Every line but the last piece that holds `buscar` becomes empty. The lines are the pieces of
+// `texto` in order, as PartirEnLineas left them; `buscar` holds no CR LF, so each occurrence lies
+// inside one line and one search over the whole text finds them all.
+void VaciarLineasCon(Lineas& lineas, QStringView texto, QStringView buscar)
+{
+    const QChar* base = texto.data();
+    qsizetype siguiente = texto.indexOf(buscar);
+    for (size_t i = 0; i + 1 < lineas.size() && siguiente >= 0; ++i) {
+        const qsizetype inicio = lineas[i].data() - base;
+        const qsizetype fin = inicio + lineas[i].size();
+        if (siguiente < inicio)
+            siguiente = texto.indexOf(buscar, inicio);
+        if (siguiente >= 0 && siguiente + buscar.size() <= fin)
+            lineas[i] = QStringView();
+    }
+}
+
+// The lines of the text, split at CR LF, into `lineas` (its room is kept from one call to the next).
+void PartirEnLineas(QStringView t, Lineas& lineas)
+{
+    lineas.clear();
+    qsizetype inicio = 0;
+    const QChar cr(u'\r');
+    for (qsizetype k = t.indexOf(cr); k >= 0 && k + 1 < t.size(); k = t.indexOf(cr, k + 1)) {
+        if (t[k + 1] == u'\n') {
+            lineas.push_back(t.sliced(inicio, k - inicio));
+            inicio = k + 2;
+            ++k;
+        }
+    }
+    lineas.push_back(t.sliced(inicio));
+}
+
+// Writes into a text whose room is taken at once and kept for the next use, without the checks
+// of each QString::append.
+class Escritor {
+public:
+    Escritor(QString& destino, qsizetype capacidad) : texto_(destino)
+    {
+        if (texto_.size() < capacidad)
+            texto_.resize(capacidad);
+    }
+    ~Escritor() { texto_.truncate(n_); }
+    void Anadir(QStringView v)
+    {
+        if (n_ + v.size() > texto_.size())
+            texto_.resize(qMax(texto_.size() * 2, n_ + v.size()));
+        std::copy(v.begin(), v.end(), texto_.data() + n_);
+        n_ += v.size();
+    }
+
+private:
+    QString& texto_;
+    qsizetype n_ = 0;
+};
+
+// Joins the lines into `destino` (which no line may point into).
+void UnirLineas(const Lineas& lineas, QString& destino, qsizetype capacidad)
+{
+    Escritor resultado(destino, capacidad);
+    const size_t n = lineas.size();
+    size_t i = 0;
+    for (; i + 1 < n; ++i) {
+        const QStringView linea = lineas[i];
+        if (linea.isEmpty())
+            continue;
+        const QStringView siguiente = QuitarBlancos(lineas[i + 1]);
+        resultado.Anadir(linea);
+        if (CierraLaEtiqueta(QuitarBlancos(linea), siguiente)) {
+            resultado.Anadir(siguiente);
+            ++i;
+        }
+        resultado.Anadir(kCrLf);
+    }
+    // A last line without its CR LF is kept rather than lost.
+    if (n > 0 && i == n - 1 && !lineas[i].isEmpty())
+        resultado.Anadir(lineas[i]);
 }
 
 class Descriptor {
@@ -162,69 +275,187 @@ QString QuitarCaracter(QString& texto, const QString& caracter)
 
 QString UnirLineasXml(const QStringList& lineas)
 {
+    Lineas v(lineas.cbegin(), lineas.cend());
+    qsizetype capacidad = 0;
+    for (const QString& l : lineas)
+        capacidad += l.size() + 2;
     QString resultado;
-    const qsizetype n = lineas.size();
-    qsizetype i = 0;
-    for (; i + 1 < n; ++i) {
-        const QString& linea = lineas.at(i);
-        if (linea.isEmpty())
-            continue;
-        const QString siguiente = QuitarBlancos(lineas.at(i + 1));
-        if (CierraLaEtiqueta(QuitarBlancos(linea), siguiente)) {
-            resultado += linea + siguiente + kCrLf;
-            ++i;
-        } else {
-            resultado += linea + kCrLf;
-        }
-    }
-    // A last line without its CR LF is kept rather than lost.
-    if (i == n - 1 && !lineas.at(i).isEmpty())
-        resultado += lineas.at(i);
+    UnirLineas(v, resultado, capacidad);
     return resultado;
 }
+
+namespace {
+
+bool TieneCrLf(QStringView v)
+{
+    for (qsizetype k = 0; k + 1 < v.size(); ++k)
+        if (v[k] == u'\r' && v[k + 1] == u'\n')
+            return true;
+    return false;
+}
+
+bool TieneElementoVacio(QStringView v)
+{
+    for (qsizetype k = 0; k + 2 < v.size(); ++k)
+        if (v[k] == u'>' && v[k + 1] == u'<' && v[k + 2] == u'/')
+            return true;
+    return false;
+}
+
+// A line as the split of the joined text would give it: a line made by joining two may hold a
+// CR LF, and then it is several lines. `comprobar` false: the line is known to hold none.
+void AnadirLinea(Lineas& salida, QStringView linea, bool comprobar)
+{
+    if (!comprobar || !TieneCrLf(linea)) {
+        salida.push_back(linea);
+        return;
+    }
+    Lineas piezas;
+    PartirEnLineas(linea, piezas);
+    salida.insert(salida.end(), piezas.begin(), piezas.end());
+}
+
+// Joining two lines that hold no CR LF makes one only where the first ends in CR and the second
+// starts with LF.
+bool FormaCrLf(QStringView a, QStringView b)
+{
+    return !a.isEmpty() && !b.isEmpty() && a.back() == u'\r' && b.front() == u'\n';
+}
+
+// The lines that joining `entrada` with UnirLineas and splitting the result at CR LF would give,
+// built without the text: a line is a view into the text or into `unidas`, where the lines made
+// by a join are kept for as long as the clean-up runs. `conCrLf`: some line of `entrada` may
+// hold a CR LF (a line joined before).
+void UnirEnLineas(const Lineas& entrada, Lineas& salida, std::vector<QString>& unidas,
+                  bool conCrLf)
+{
+    salida.clear();
+    const size_t n = entrada.size();
+    size_t i = 0;
+    QStringView recortada = n > 0 ? QuitarBlancos(entrada[0]) : QStringView();
+    for (; i + 1 < n; ++i) {
+        const QStringView linea = entrada[i];
+        const QStringView lineaRecortada = recortada;
+        const QStringView siguiente = QuitarBlancos(entrada[i + 1]);
+        recortada = siguiente;
+        if (linea.isEmpty())
+            continue;
+        if (CierraLaEtiqueta(lineaRecortada, siguiente)) {
+            if (siguiente.isEmpty()) {
+                AnadirLinea(salida, linea, conCrLf);
+            } else {
+                const bool comprobar = conCrLf || FormaCrLf(linea, siguiente);
+                unidas.push_back(linea.toString().append(siguiente));
+                AnadirLinea(salida, unidas.back(), comprobar);
+            }
+            ++i;
+            if (i + 1 < n)
+                recortada = QuitarBlancos(entrada[i + 1]);
+        } else {
+            AnadirLinea(salida, linea, conCrLf);
+        }
+    }
+    // The piece after the last CR LF: a last line that was not joined, else nothing.
+    salida.push_back(n > 0 && i == n - 1 ? entrada[i] : QStringView());
+}
+
+// The line without its tabs, as removing them from the whole text would leave it: the tabs at
+// either end are cut off the view; a line with tabs inside is written anew; and a line holding a
+// CR may then hold a CR LF, which makes it several lines.
+void AnadirSinTabuladores(Lineas& salida, QStringView linea, std::vector<QString>& unidas)
+{
+    while (!linea.isEmpty() && linea.front() == u'\t')
+        linea = linea.sliced(1);
+    while (!linea.isEmpty() && linea.back() == u'\t')
+        linea.chop(1);
+    bool tabulador = false;
+    bool retorno = false;
+    for (QChar c : linea) {
+        tabulador = tabulador || c == u'\t';
+        retorno = retorno || c == u'\r';
+    }
+    if (tabulador) {
+        QString sin = linea.toString();
+        sin.remove(QChar(u'\t'));
+        unidas.push_back(std::move(sin));
+        linea = unidas.back();
+    }
+    AnadirLinea(salida, linea, retorno);
+}
+
+}  // namespace
 
 void DepurarXml(QString& texto)
 {
     const bool terminaEnCrLf = texto.endsWith(kCrLf);
-    QString t = texto;
-    if (!t.isEmpty() && !terminaEnCrLf)
-        t += kCrLf;
+    QString a = texto;
+    if (!a.isEmpty() && !terminaEnCrLf)
+        a += kCrLf;
 
-    QStringList lineas = t.split(kCrLf);
-    VaciarLineasCon(lineas, QStringLiteral("#"));
-    t = UnirLineasXml(lineas);
-    t.remove(QLatin1Char('\t'));
+    // The text is held as its lines, the pieces that splitting it at CR LF gives (views into `a`
+    // and into `unidas`, where the lines made by a join are kept): each step rebuilds the list,
+    // never the text, which is joined once at the end.
+    std::vector<QString> unidas;
+    Lineas lineas;
+    Lineas otras;
+    lineas.reserve(static_cast<size_t>(a.size() / 16) + 1);
+    otras.reserve(lineas.capacity());
 
-    const QString elementoVacio = QStringLiteral("></");
+    PartirEnLineas(a, lineas);
+    VaciarLineasCon(lineas, a, u"#");
+    UnirEnLineas(lineas, otras, unidas, false);
+    lineas.clear();
+    for (QStringView l : otras)
+        AnadirSinTabuladores(lineas, l, unidas);
+
     bool cambio = true;
     while (cambio) {
         cambio = false;
-        lineas = t.split(kCrLf);
-        for (qsizetype i = 0; i + 1 < lineas.size(); ++i) {
+        bool conCrLf = false;  // the lines hold none until a join makes one
+        for (size_t i = 0; i + 1 < lineas.size(); ++i) {
             if (!lineas[i + 1].isEmpty() && CierraLaEtiqueta(lineas[i], lineas[i + 1])) {
-                lineas[i] += lineas[i + 1];
-                lineas[i + 1].clear();
+                conCrLf = conCrLf || FormaCrLf(lineas[i], lineas[i + 1]);
+                unidas.push_back(lineas[i].toString().append(lineas[i + 1]));
+                lineas[i] = unidas.back();
+                lineas[i + 1] = QStringView();
                 cambio = true;
             }
         }
-        t = UnirLineasXml(lineas);
-        if (!cambio && t.contains(elementoVacio))
-            cambio = true;
+        UnirEnLineas(lineas, otras, unidas, conCrLf);
+        if (!cambio)
+            cambio = std::any_of(otras.begin(), otras.end(), TieneElementoVacio);
         if (cambio) {
-            lineas = t.split(kCrLf);
-            VaciarLineasCon(lineas, elementoVacio);
-            t = UnirLineasXml(lineas);
+            for (size_t i = 0; i + 1 < otras.size(); ++i)
+                if (TieneElementoVacio(otras[i]))
+                    otras[i] = QStringView();
+            UnirEnLineas(otras, lineas, unidas, false);
+        } else {
+            lineas.swap(otras);
         }
     }
 
-    if (!terminaEnCrLf && t.endsWith(kCrLf))
-        t.chop(kCrLf.size());
-    texto = t;
+    qsizetype largo = 0;
+    for (QStringView l : lineas)
+        largo += l.size() + 2;
+    QString resultado;
+    {
+        Escritor escritor(resultado, largo);
+        for (size_t i = 0; i < lineas.size(); ++i) {
+            if (i > 0)
+                escritor.Anadir(kCrLf);
+            escritor.Anadir(lineas[i]);
+        }
+    }
+    if (!terminaEnCrLf && resultado.endsWith(kCrLf))
+        resultado.chop(kCrLf.size());
+    texto = std::move(resultado);
 }
 
 void VaciarElementosCon(QStringList& lista, const QString& buscar)
 {
-    VaciarLineasCon(lista, buscar);
+    for (qsizetype i = 0; i + 1 < lista.size(); ++i)
+        if (lista[i].contains(buscar))
+            lista[i].clear();
 }
 
 QString PonerPuntoNif(const QString& codigo)
@@ -261,14 +492,6 @@ int BuscarEnLista(const QStringList& lista, const QString& texto)
     return -1;
 }
 
-int BuscarEnLista(const QListWidget& lista, const QString& texto)
-{
-    QStringList textos;
-    for (int i = 0; i < lista.count(); ++i)
-        textos << lista.item(i)->text();
-    return BuscarEnLista(textos, texto);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Numbers
 
@@ -280,20 +503,13 @@ double LimitarEspacioLibre(std::uintmax_t bytes)
 
 double EspacioLibreEnDisco(AppState& app, const QString& ruta)
 {
-    std::error_code ec;
-    std::filesystem::space_info info{};
-    if (ruta.isEmpty() || !QFileInfo::exists(ruta)) {
-        ec = std::make_error_code(std::errc::no_such_file_or_directory);
-    } else {
-        info = std::filesystem::space(std::filesystem::path(QFile::encodeName(ruta).toStdString()),
-                                      ec);
-    }
-    if (ec) {
-        app.UltimaRespuesta.RutinasGen = TratarError(
-            app, FileUtils::errorFor(ec, ruta), kModulo, QStringLiteral("EspacioLibreEnDisco#()"));
+    try {
+        return LimitarEspacioLibre(app.storage().freeBytes(ruta));
+    } catch (const LegacyError& e) {
+        app.UltimaRespuesta.RutinasGen =
+            TratarError(app, e, kModulo, QStringLiteral("EspacioLibreEnDisco#()"));
         return -1;
     }
-    return LimitarEspacioLibre(info.available);
 }
 
 // ---------------------------------------------------------------------------------------------

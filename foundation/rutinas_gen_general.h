@@ -9,8 +9,6 @@
 #include <cstdint>
 
 class AppState;
-class QListWidget;
-class QWidget;
 
 namespace RutinasGen {
 
@@ -38,7 +36,6 @@ QString QuitarPuntoNif(const QString& codigo);
 QString NombreMes(int mes);
 // Position of the first item equal to the text, both trimmed, ignoring case; -1 when absent.
 int BuscarEnLista(const QStringList& lista, const QString& texto);
-int BuscarEnLista(const QListWidget& lista, const QString& texto);
 
 // Numbers
 Currency Redondear(Currency importe, const QString& modo = {});
@@ -91,10 +88,6 @@ bool CrearDirectorio(AppState& app, const QString& ruta);
 // Waits the given seconds while the program keeps handling its events.
 void Esperar(double segundos);
 void AvisoOpcionNoDisponible(AppState& app);
-// Window fades: windows call them on load, activation and unload; they have no effect.
-inline void AparecerVentana(QWidget*) {}
-inline void DesvanecerVentana(QWidget*) {}
-inline void TransparenciaVentana(QWidget*, int) {}
 inline void ProcedimientoVacio() {}
 
 }  // namespace RutinasGen

@@ -4,6 +4,7 @@
 #include "foundation/rutinas_gen_errores.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
+#include "platform/core/ignorar_errores.h"
 
 namespace RutinasGen {
 
@@ -111,12 +112,11 @@ bool IniCamposFichero(AppState& app, Database& db, const QString& tabla)
     if (completo)
         return ConReintento(app, kModulo, rutina, tabla, [&] { tr->commit(); });
     // The records filled so far stay filled, as they would have without the transaction.
-    try {
+    IgnorarErrores("the defaults already written stay; the failure itself was reported", [&] {
         if (rs.editMode() != EditMode::None)
             rs.cancelUpdate();
         tr->commit();
-    } catch (const LegacyError&) {
-    }
+    });
     return false;
 }
 

@@ -6,7 +6,8 @@
 #include "platform/db/database.h"
 #include "platform/db/text_collation.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/cursor.h"
+#include "platform/core/cursor.h"
+#include "platform/core/ignorar_errores.h"
 
 namespace RutinasMnt {
 
@@ -143,12 +144,11 @@ void GuardarModeloPresentado(AppState& app, const QString& codigo, const QString
             rs.update();
         });
     }
-    try {
+    IgnorarErrores("closing the log: nothing is left to undo", [&] {
         if (rs.isOpen() && rs.editMode() != EditMode::None)
             rs.cancelUpdate();
         rs.close();
-    } catch (const LegacyError&) {
-    }
+    });
 }
 
 void OrdenarLimites(QString& desde, QString& hasta)

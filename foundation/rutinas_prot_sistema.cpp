@@ -1,10 +1,8 @@
 #include "foundation/rutinas_prot_sistema.h"
 
-#include "foundation/acerca_de.h"
 #include "foundation/app_state.h"
 #include "foundation/rutinas_gen_ini.h"
 
-#include <QLabel>
 #include <QSysInfo>
 
 namespace RutinasProt {
@@ -84,15 +82,6 @@ QString CaptionAcercaDe(const QString& idAplicacion, const QString& captionActua
     if (codigo == QLatin1String("KEZ"))
         return QStringLiteral("Acerca de Pesalia");
     return captionActual;
-}
-
-void PresentarInf2(const AppState& app, AcercaDe& ventana)
-{
-    const TextosAcercaDe t = TextosInf2(app);
-    ventana.Lb[0]->setText(t.version);
-    ventana.Lb[1]->setText(t.contacto);
-    ventana.Lb[2]->setText(t.aviso);
-    ventana.setWindowTitle(CaptionAcercaDe(app.IdAplicacion, ventana.windowTitle()));
 }
 
 }  // namespace RutinasProt

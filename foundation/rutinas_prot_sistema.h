@@ -3,7 +3,6 @@
 
 #include <QString>
 
-class AcercaDe;
 class AppState;
 
 namespace RutinasProt {
@@ -31,8 +30,5 @@ TextosAcercaDe TextosInf2(const AppState& app);
 // The caption by the first three letters of the program code ("QOX" "Acerca de Cobrix", ...);
 // any other code keeps the caption it has.
 QString CaptionAcercaDe(const QString& idAplicacion, const QString& captionActual);
-
-// Fills the version, contact and notice labels and the caption of the About window.
-void PresentarInf2(const AppState& app, AcercaDe& ventana);
 
 }  // namespace RutinasProt

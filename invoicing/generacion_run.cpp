@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace GeneracionFac {
+namespace RutinasGeneracion {
 namespace {
 
 const QString kVentana = QStringLiteral("GeneracionFac");
@@ -721,4 +721,4 @@ EstadoGeneracion GeneraFactura(AppState& app, const ParametrosGeneracion& parame
     return Generacion(app, parametros).Ejecutar();
 }
 
-}  // namespace GeneracionFac
+}  // namespace RutinasGeneracion

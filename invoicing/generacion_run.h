@@ -16,7 +16,7 @@
 
 class AppState;
 
-namespace GeneracionFac {
+namespace RutinasGeneracion {
 
 using ImportesFactura::LineaGenerada;
 
@@ -50,13 +50,8 @@ struct EstadoGeneracion {
 // (concepts, incidents, invoices, firm). Reports its own errors; it does not throw.
 EstadoGeneracion GeneraFactura(AppState& app, const ParametrosGeneracion& parametros);
 
-// The result text alone: "" when nothing was generated because no client was in the range.
-inline QString Generar(AppState& app, const ParametrosGeneracion& parametros) {
-    return GeneraFactura(app, parametros).ResultadoGeneracion;
-}
-
 // The criteria test of one client, given its CodigoSeleccion1..5 values.
 bool CumpleSeleccion(const std::array<QString, 5>& criteriosVentana,
                      const std::array<QString, 5>& criteriosCliente);
 
-}  // namespace GeneracionFac
+}  // namespace RutinasGeneracion

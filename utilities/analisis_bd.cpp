@@ -11,7 +11,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
-#include <QStorageInfo>
+#include <limits>
 
 namespace AnalisisBD {
 
@@ -21,13 +21,21 @@ QString Linea(const QString& texto) { return QStringLiteral("- ") + texto; }
 
 }  // namespace
 
-Volumen VolumenDe(const QString& ruta)
+Volumen VolumenDe(const AppState& app, const QString& ruta)
 {
-    const QStorageInfo info(QFileInfo(ruta).absolutePath());
     Volumen v;
-    if (info.isValid() && info.isReady()) {
-        v.libres = info.bytesAvailable();
-        v.puntoMontaje = info.rootPath();
+    try {
+        v.libres = std::int64_t(std::min<std::uint64_t>(app.storage().freeBytes(ruta),
+                                                        std::uint64_t(std::numeric_limits<std::int64_t>::max())));
+    } catch (const LegacyError&) {
+        v.libres = -1;
+    }
+    // The volume is the one mounted deepest along the path.
+    const QString absoluta = QFileInfo(ruta).absoluteFilePath();
+    for (const StorageVolume& vol : app.storage().volumes()) {
+        const QString raiz = vol.rootPath.endsWith(u'/') ? vol.rootPath : vol.rootPath + u'/';
+        if ((absoluta.startsWith(raiz) || absoluta == vol.rootPath) && vol.rootPath.size() > v.puntoMontaje.size())
+            v.puntoMontaje = vol.rootPath;
     }
     return v;
 }
@@ -208,9 +216,9 @@ bool HayEspacio(std::int64_t tamanoFichero, std::int64_t libres)
     return tamanoFichero * 2 + 1000000 < libres;
 }
 
-bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta, const ConsultaVolumen& volumen)
+bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta)
 {
-    const Volumen v = volumen ? volumen(ruta) : VolumenDe(ruta);
+    const Volumen v = VolumenDe(app, ruta);
     if (!HayEspacio(QFileInfo(ruta).size(), v.libres)) {
         sesion.Mensaje(QString());
         app.prompter().info(QStringLiteral("En la unidad '") + v.puntoMontaje
@@ -295,8 +303,8 @@ Resultado OpAnalizar(AppState& app, const Opciones& opciones)
 
         const Rutas r = RutasAnalisis(app);
         const qsizetype antes = sesion.resultado.size();
-        RepararCompactar(app, sesion, r.general, opciones.volumen);
-        RepararCompactar(app, sesion, r.facturas, opciones.volumen);
+        RepararCompactar(app, sesion, r.general);
+        RepararCompactar(app, sesion, r.facturas);
         res.anomalias += int(sesion.resultado.size() - antes);
         sesion.Mensaje(QString());
     } catch (const LegacyError& e) {

@@ -23,13 +23,13 @@ namespace AnalisisBD {
 
 inline const QString kVentana = QStringLiteral("AnalizarBD");
 
-// The free bytes of the volume that holds a path, and where that volume is mounted.
+// The free bytes of the volume that holds a path (from the storage service), and where that
+// volume is mounted.
 struct Volumen {
     std::int64_t libres = -1;  // -1 when it cannot be told
     QString puntoMontaje;
 };
-using ConsultaVolumen = std::function<Volumen(const QString& ruta)>;
-Volumen VolumenDe(const QString& ruta);
+Volumen VolumenDe(const AppState& app, const QString& ruta);
 
 struct Rutas {
     QString general;          // PathDatos + "GEN23.MDB"
@@ -81,7 +81,7 @@ int AñadirIndices(AppState& app, Database& datos, const TableDef& modelo, const
 bool HayEspacio(std::int64_t tamanoFichero, std::int64_t libres);
 // Repairs and compacts one data database when its volume has room, else tells the user and
 // leaves it as it is (true then). Throws LegacyError when the repair fails.
-bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta, const ConsultaVolumen& volumen);
+bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta);
 
 // ANALISIS.TXT in the private temp folder: the header and the result lines. Its path.
 QString RutaAnalisis(const AppState& app);
@@ -97,7 +97,6 @@ bool ExisteEnLista(const QStringList& primera, const QStringList& segunda, int c
 
 struct Opciones {
     bool interactivo = true;
-    ConsultaVolumen volumen = VolumenDe;
     std::function<void(const QString&)> mensaje;
 };
 

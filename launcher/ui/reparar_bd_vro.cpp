@@ -1,11 +1,12 @@
 #include "launcher/ui/reparar_bd_vro.h"
 
 #include "foundation/app_state.h"
-#include "foundation/aspecto_form.h"
-#include "foundation/imagenes_tema.h"
+#include "foundation/ui/aspecto_form.h"
+#include "foundation/ui/imagenes_tema.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/core/legacy_error.h"
-#include "platform/ui/cursor.h"
+#include "platform/core/cursor.h"
+#include "platform/ui/form_builder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,10 +57,9 @@ RepararBD::RepararBD(AppState& app, QWidget* parent) : QDialog(parent), app_(app
     Shape1[1] = new QFrame(this);
     Shape1[1]->setObjectName(QStringLiteral("Shape1_1"));
     Shape1[1]->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Lb[0] = new QLabel(QStringLiteral("Partición de datos"), Shape1[1]);
-    Lb[0]->setObjectName(QStringLiteral("Lb_0"));
-    Cmp[0] = new QLineEdit(Shape1[1]);
-    Cmp[0]->setObjectName(QStringLiteral("Cmp_0"));
+    FormBuilder f(*this);
+    Lb[0] = f.caption(QStringLiteral("Partición de datos"), {}, QStringLiteral("Lb_0"));
+    Cmp[0] = f.lineEdit(QStringLiteral("Cmp_0"), {});
     Cmp[0]->setFont(FuenteWindows(QStringLiteral("Arial"), 11.25));
     Cmp[0]->setMinimumWidth(380);
     Cmp[0]->installEventFilter(this);
@@ -71,8 +71,7 @@ RepararBD::RepararBD(AppState& app, QWidget* parent) : QDialog(parent), app_(app
     ImSel[0]->setFocusPolicy(Qt::NoFocus);
     ImSel[0]->setIcon(QIcon(MenuConIconos::ImBuscar(app_.ColorAPL)));
     connect(ImSel[0], &QToolButton::clicked, this, [this] { OpExaminar(0); });
-    LbMsg = new QLabel(Shape1[1]);
-    LbMsg->setObjectName(QStringLiteral("LbMsg"));
+    LbMsg = f.caption({}, {}, QStringLiteral("LbMsg"));
     LbMsg->setMinimumHeight(LbMsg->sizeHint().height());
     auto* particion = new QGridLayout(Shape1[1]);
     particion->setContentsMargins(10, 8, 10, 8);
@@ -81,25 +80,23 @@ RepararBD::RepararBD(AppState& app, QWidget* parent) : QDialog(parent), app_(app
     particion->addWidget(ImSel[0], 1, 1);
     particion->addWidget(LbMsg, 2, 0, 1, 2);
 
-    CmOp[1] = new QPushButton(QStringLiteral("INICIO"), this);
-    CmOp[0] = new QPushButton(QStringLiteral("&Salir"), this);
+    const auto botones = f.acceptCancelRow(QStringLiteral("&Salir"));
+    CmOp[1] = botones.accept;
+    CmOp[0] = botones.cancel;
+    CmOp[1]->setText(QStringLiteral("INICIO"));
+    CmOp[1]->setDefault(false);
     for (int i = 0; i < 2; ++i) {
         CmOp[i]->setObjectName(QStringLiteral("CmOp_%1").arg(i));
-        CmOp[i]->setMinimumWidth(110);
         CmOp[i]->setAutoDefault(false);
     }
     connect(CmOp[1], &QPushButton::clicked, this, [this] { OpInicio(); });
     connect(CmOp[0], &QPushButton::clicked, this, &QDialog::reject);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(CmOp[1]);
-    botones->addWidget(CmOp[0]);
 
     auto* principal = new QVBoxLayout(this);
     principal->addWidget(ImAyuda);
     principal->addWidget(Shape1[0]);
     principal->addWidget(Shape1[1]);
-    principal->addLayout(botones);
+    principal->addLayout(botones.row);
     principal->setSizeConstraint(QLayout::SetFixedSize);
 
     LbMsg->clear();

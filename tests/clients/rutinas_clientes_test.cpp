@@ -2,9 +2,10 @@
 // remittance bank number, and the deletion of a client across both year databases.
 
 #include "clients/rutinas_clientes.h"
-#include "tests/clients/entrada_datos_fixture.h"
+#include "tests/clients/clientes_fixture.h"
 
-using namespace entrada_datos;
+using namespace clientes_fixture;
+using EntradaDatosTest = ClientesTest;
 
 TEST(CodigoCliente, KeepsOnlyTheCodeCharactersWithinItsSize)
 {
@@ -106,11 +107,11 @@ TEST_F(EntradaDatosTest, AFailureAfterTheBillingRowsLeavesBothDatabasesUnchanged
     // The general database refuses the client's deletion: the billing rows are already gone by then.
     Gen().execute(QStringLiteral("CREATE TRIGGER Falla BEFORE DELETE ON Contribuyentes "
                                  "BEGIN SELECT RAISE(ABORT, 'fallo provocado'); END"));
-    prompter().onDialog(QStringLiteral("PresentarError"), [](QDialog&) { return 0; });
+    prompter().allowErrorReports();
 
     EXPECT_FALSE(RutinasClientes::EliminarCliente(app(), QStringLiteral("X1"), QStringLiteral("EntradaDatos")));
     EXPECT_EQ(Cuentas(QStringLiteral("X1")), std::vector<std::int64_t>(6, 1));
-    EXPECT_EQ(prompter().dialogsShown(), QStringList{QStringLiteral("PresentarError")});
+    EXPECT_EQ(prompter().errorReports().size(), 1u);
     EXPECT_TRUE(Gen().attachedAliases().isEmpty());
 
     // The same statement works once the fault is gone: nothing was left half done.

@@ -119,9 +119,9 @@ TEST_F(BasesDatosTest, QuietProbeAnswersForMissingForeignAndGoodFiles)
 TEST_F(BasesDatosTest, AMissingDatabaseIsAnOtherErrorReport)
 {
     QFile::remove(datos + QStringLiteral("QOX23.MDB"));
-    prompter().onDialog(QStringLiteral("PresentarError"), [](QDialog&) { return 0; });
+    prompter().allowErrorReports();
     EXPECT_EQ(RutinasGen::AbrirBDs(app()), 0);
-    EXPECT_EQ(prompter().dialogsShown(), QStringList{QStringLiteral("PresentarError")});
+    EXPECT_EQ(prompter().errorReports().size(), 1u);
     // What opened before the failure stays open until CerrarBDs.
     EXPECT_TRUE(app().BDGeneral);
 }

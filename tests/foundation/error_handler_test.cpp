@@ -1,8 +1,6 @@
-#include "foundation/presentar_error.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "tests/support/test_env.h"
 
-#include <QLabel>
 
 using namespace RutinasGen;
 
@@ -76,42 +74,32 @@ TEST_F(TratarErrorTest, DamagedDatabaseSendsToTheRepairAndAnswers2)
     EXPECT_FALSE(r.text.contains(QStringLiteral("WINDOWS")));
 }
 
-TEST_F(TratarErrorTest, OtherErrorShowsTheReportWindowAndAnswers0)
+TEST_F(TratarErrorTest, OtherErrorIsReportedAndAnswers0)
 {
-    QStringList valores;
-    QString titulo;
-    prompter().onDialog(QStringLiteral("PresentarError"), [&](QDialog& d) {
-        auto& w = static_cast<PresentarError&>(d);
-        for (QLabel* l : w.LbMsg)
-            valores << l->text();
-        titulo = w.windowTitle();
-        return 0;
-    });
+    prompter().allowErrorReports();
     app().UltimaRespuesta.RutinasGen = 99;
     EXPECT_EQ(TratarError(app(), LegacyError(3265, QStringLiteral("Elemento no encontrado.")),
                           QStringLiteral("Rutinas de Mantenimiento"), QStringLiteral("BrwLlamada()"),
                           QStringLiteral("Clientes")),
               0);
     EXPECT_EQ(app().UltimaRespuesta.RutinasGen, 0);
-    EXPECT_EQ(prompter().dialogsShown(), QStringList{QStringLiteral("PresentarError")});
-    EXPECT_EQ(valores, (QStringList{QStringLiteral("QOX23 - Versión 1.00"),
-                                    QStringLiteral("Rutinas de Mantenimiento"),
-                                    QStringLiteral("BrwLlamada()"), QStringLiteral("3265"),
-                                    QStringLiteral("Fichero: Clientes\nElemento no encontrado.")}));
-    EXPECT_EQ(titulo, QStringLiteral("Información - Llame al teléfono"));
+    ASSERT_EQ(prompter().errorReports().size(), 1u);
+    const ErrorReport& r = prompter().errorReports()[0];
+    EXPECT_EQ(r.application, QStringLiteral("QOX23 - Versión 1.00"));
+    EXPECT_EQ(r.module, QStringLiteral("Rutinas de Mantenimiento"));
+    EXPECT_EQ(r.routine, QStringLiteral("BrwLlamada()"));
+    EXPECT_EQ(r.number, 3265);
+    EXPECT_EQ(r.description, QStringLiteral("Fichero: Clientes\nElemento no encontrado."));
 }
 
 TEST_F(TratarErrorTest, OtherErrorWithoutFileShowsTheDescriptionAlone)
 {
-    QString detalle;
-    prompter().onDialog(QStringLiteral("PresentarError"), [&](QDialog& d) {
-        detalle = static_cast<PresentarError&>(d).LbMsg[4]->text();
-        return 0;
-    });
+    prompter().allowErrorReports();
     EXPECT_EQ(TratarError(app(), LegacyError(53, QStringLiteral("No se encontró el archivo")),
                           QStringLiteral("Principal"), QStringLiteral("GeneraFactura")),
               0);
-    EXPECT_EQ(detalle, QStringLiteral("No se encontró el archivo"));
+    ASSERT_EQ(prompter().errorReports().size(), 1u);
+    EXPECT_EQ(prompter().errorReports()[0].description, QStringLiteral("No se encontró el archivo"));
 }
 
 using ConReintentoTest = AppTest;
@@ -154,7 +142,7 @@ TEST_F(ConReintentoTest, GivesUpWithTheHandlersAnswer)
     EXPECT_EQ(respuesta, 1);
 
     // An unexpected error is reported once and never repeated.
-    prompter().onDialog(QStringLiteral("PresentarError"), [](QDialog&) { return 0; });
+    prompter().allowErrorReports();
     llamadas = 0;
     EXPECT_FALSE(ConReintento(app(), QStringLiteral("M"), QStringLiteral("R"), {},
                               fallaSiempre(3021), &respuesta));

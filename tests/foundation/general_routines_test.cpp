@@ -4,12 +4,10 @@
 #include "platform/core/legacy_error.h"
 #include "tests/support/test_env.h"
 
-#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -135,11 +133,6 @@ TEST(BuscarEnLista, TrimsAndIgnoresCase)
     EXPECT_EQ(BuscarEnLista(items, "FEBRERO"), 1);
     EXPECT_EQ(BuscarEnLista(items, " marzo"), 2);
     EXPECT_EQ(BuscarEnLista(items, "Abril"), -1);
-
-    QListWidget list;
-    list.addItems(items);
-    EXPECT_EQ(BuscarEnLista(list, "enero "), 0);
-    EXPECT_EQ(BuscarEnLista(list, "Feb"), -1);
 }
 
 // --- XML clean-up -----------------------------------------------------------------------------
@@ -169,6 +162,13 @@ TEST(DepurarXml, RemovesPlaceholdersTabsAndEmptyElements)
         {"a value holding # is taken for a placeholder",
          Lines({"<Doc>", "<Dir>Calle #5</Dir>", "<Nm>Ana</Nm>", "</Doc>", ""}),
          Lines({"<Doc>", "<Nm>Ana</Nm>", "</Doc>", ""})},
+        {"closing tags compare upper-cased, ß as SS",
+         Lines({"<Doc>", "<ß>", "</SS>", "<Nm>a</Nm>", "</Doc>", ""}),
+         Lines({"<Doc>", "<Nm>a</Nm>", "</Doc>", ""})},
+        {"a document left with no value goes whole",
+         Lines({"<Doc>", "\t<Blk>", "\t\t<v>#x#</v>", "\t</blk>", "<ä>", "</Ä>", "</Doc>", ""}), ""},
+        {"indented closing tag and a last line without CR LF",
+         Lines({"<A>", "  </A>", "<B>", "<C>", "</C>", "</B>", "z"}), "z"},
         {"empty text", "", ""},
     };
     for (const Case& c : cases) {
@@ -342,10 +342,29 @@ TEST_F(FileRoutines, EspacioLibreEnDisco)
         EXPECT_EQ(free, 2147483647.0);
     }
 
-    prompter().onDialog("PresentarError", [](QDialog&) { return 0; });
+    prompter().allowErrorReports();
     EXPECT_EQ(EspacioLibreEnDisco(app(), t->folders.root() + "no/existe/"), -1.0);
-    EXPECT_EQ(prompter().dialogsShown(), QStringList{"PresentarError"});
+    EXPECT_EQ(prompter().errorReports().size(), 1u);
     EXPECT_EQ(app().UltimaRespuesta.RutinasGen, 0);
+}
+
+// The free space comes from the storage service; above 2,147,483,647 bytes it reads as that figure.
+TEST_F(FileRoutines, EspacioLibreEnDiscoCapsTheStorageServicesCount)
+{
+    struct AlmacenFijo : Storage {
+        std::uint64_t libres = 0;
+        std::uint64_t freeBytes(const QString&) const override { return libres; }
+    };
+    auto almacen = std::make_unique<AlmacenFijo>();
+    AlmacenFijo* fijo = almacen.get();
+    app().setStorage(std::move(almacen));
+    for (const auto& [libres, esperado] : {std::pair<std::uint64_t, double>{0, 0.0},
+                                           {1048576, 1048576.0},
+                                           {2147483647ull, 2147483647.0},
+                                           {5368709120ull, 2147483647.0}}) {
+        fijo->libres = libres;
+        EXPECT_EQ(EspacioLibreEnDisco(app(), QStringLiteral("/cualquiera/")), esperado) << libres;
+    }
 }
 
 // --- Folders ----------------------------------------------------------------------------------

@@ -1,12 +1,11 @@
 #pragma once
 // Fixtures for the start-up, main-window and exit tests: a ready program folder (the year's
 // folder with the two model databases), the settings that name it, a data folder with open
-// databases, and a table of windows that records which one an option opened.
+// databases (the main window's recording windows are in tests/foundation/ui/principal_fixture.h).
 
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
 #include "foundation/esquema.h"
-#include "foundation/principal.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "tests/foundation/bd_fixture.h"
 
@@ -76,55 +75,6 @@ inline void ProgramaAbierto(AppState& app, const QString& raiz)
     bd_fixture::CrearDatos(app, raiz + QStringLiteral("app/Datos/"));
     EscribirVro(app, QStringLiteral("General"), QStringLiteral("PathAplicacion"), app.PathAplicacion);
     ASSERT_EQ(RutinasGen::AbrirBDs(app), -1);
-}
-
-// Every window of the table records its name (and its argument) in `llamadas` instead of opening.
-inline VentanasPrincipal VentanasEspia(QStringList& llamadas)
-{
-    VentanasPrincipal v;
-    auto espia = [&llamadas](const char* nombre) {
-        return [&llamadas, nombre](Principal&) { llamadas << QString::fromLatin1(nombre); };
-    };
-    v.Contribuyentes = [&llamadas](Principal&, std::optional<int> n) {
-        llamadas << (n ? QStringLiteral("Contribuyentes %1").arg(*n) : QStringLiteral("Contribuyentes"));
-    };
-    v.Asesoria = espia("Asesoria");
-    v.ConceptosGen = espia("ConceptosGen");
-    v.ConceptosGenCan = espia("ConceptosGenCan");
-    v.Bancos = espia("Bancos");
-    v.GeneracionFac = espia("GeneracionFac");
-    v.VerFactura = espia("VerFactura");
-    v.EntradaFacturas = espia("EntradaFacturas");
-    v.EntradaFacturasCan = espia("EntradaFacturasCan");
-    v.EliminaFac = espia("EliminaFac");
-    v.LimitesLisFactura = espia("LimitesLisFactura");
-    v.LimitesRemesa = espia("LimitesRemesa");
-    v.LimitesRecibo = espia("LimitesRecibo");
-    v.LimitesDiario = espia("LimitesDiario");
-    v.LimitesResumen = espia("LimitesResumen");
-    v.LimitesIncidencias = espia("LimitesIncidencias");
-    v.ListadoFichaCliente = espia("ListadoFichaCliente");
-    v.ListadoClientes = espia("ListadoClientes");
-    v.TraspasoQoxMaz = espia("TraspasoQoxMaz");
-    v.TelEmail = espia("TelEmail");
-    v.ActualizacionManual = espia("ActualizacionManual");
-    v.ActualizacionAutomatica = espia("ActualizacionAutomatica");
-    v.TraspasoEjer = espia("TraspasoEjer");
-    v.Ayuda = espia("Ayuda");
-    v.AcercaDe = espia("AcercaDe");
-    v.PaginaWeb = espia("PaginaWeb");
-    v.CorreoFabricante = espia("CorreoFabricante");
-    v.CambiarDuplicarCodigo = [&llamadas](Principal&, const QString& tag) {
-        llamadas << QStringLiteral("CambiarDuplicarCodigo ") + tag;
-    };
-    v.TraspasarCodigos = [&llamadas](Principal&, const QString& parametro) {
-        llamadas << QStringLiteral("TraspasarCodigos ") + parametro;
-    };
-    v.Buscar = espia("Buscar");
-    v.AnalizarBD = espia("AnalizarBD");
-    v.Reparacion = espia("Reparacion");
-    v.CambiarDir = espia("CambiarDir");
-    return v;
 }
 
 }  // namespace principal_fixture

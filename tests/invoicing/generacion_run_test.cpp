@@ -1,17 +1,15 @@
 #include "invoicing/generacion_run.h"
 
-#include "foundation/presentar_error.h"
 #include "platform/db/database.h"
 #include "tests/foundation/bd_fixture.h"
 #include "tests/support/test_env.h"
 
-#include <QLabel>
 #include <latch>
 #include <thread>
 
-using GeneracionFac::EstadoGeneracion;
-using GeneracionFac::GeneraFactura;
-using GeneracionFac::ParametrosGeneracion;
+using RutinasGeneracion::EstadoGeneracion;
+using RutinasGeneracion::GeneraFactura;
+using RutinasGeneracion::ParametrosGeneracion;
 
 namespace {
 
@@ -302,7 +300,7 @@ TEST(GeneracionCriterios, ABlankOnEitherSideNeverExcludes)
         {S("x", "", ""), S("Sí", "", ""), true},
     };
     for (const Caso& k : casos)
-        EXPECT_EQ(GeneracionFac::CumpleSeleccion(k.ventana, k.cliente), k.cumple)
+        EXPECT_EQ(RutinasGeneracion::CumpleSeleccion(k.ventana, k.cliente), k.cumple)
             << k.ventana[0].toStdString() << "/" << k.cliente[0].toStdString();
 }
 
@@ -369,17 +367,14 @@ TEST_F(GeneracionTest, ARunLevelErrorLeavesTheCounterAlone)
 {
     Cliente("C1");
     gen().close();
-    QString rutina;
-    prompter().onDialog(QStringLiteral("PresentarError"), [&](QDialog& d) {
-        rutina = dynamic_cast<PresentarError&>(d).LbMsg[2]->text();
-        return 0;
-    });
+    prompter().allowErrorReports();
     ParametrosGeneracion p = Parametros();
     p.NumeroFactura = 150;
 
     const EstadoGeneracion r = GeneraFactura(app(), p);
 
-    EXPECT_EQ(rutina, "GeneraFactura");
+    ASSERT_EQ(prompter().errorReports().size(), 1u);
+    EXPECT_EQ(prompter().errorReports()[0].routine, "GeneraFactura");
     EXPECT_EQ(r.TomaFoco, -1);
     EXPECT_EQ(r.ResultadoGeneracion, "A|150|150");
     EXPECT_EQ(Contador(1), 100);
@@ -461,18 +456,13 @@ TEST_F(GeneracionTest, AFailedHeaderLeavesNoLinesAndNoGap)
     }
     fac().execute(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON Cabeceras WHEN NEW.Codigo='C2' "
                                  "BEGIN SELECT RAISE(ABORT, 'cabecera rechazada'); END"));
-    QString rutina, fichero;
-    prompter().onDialog(QStringLiteral("PresentarError"), [&](QDialog& d) {
-        auto& v = dynamic_cast<PresentarError&>(d);
-        rutina = v.LbMsg[2]->text();
-        fichero = v.LbMsg[4]->text();
-        return 0;
-    });
+    prompter().allowErrorReports();
 
     const EstadoGeneracion r = GeneraFactura(app(), Parametros());
 
-    EXPECT_EQ(prompter().dialogsShown(), QStringList({"PresentarError"}));
-    EXPECT_EQ(rutina, "Calcular Factura");
+    ASSERT_EQ(prompter().errorReports().size(), 1u);
+    const QString fichero = prompter().errorReports()[0].description;
+    EXPECT_EQ(prompter().errorReports()[0].routine, "Calcular Factura");
     EXPECT_TRUE(fichero.startsWith(QStringLiteral("Fichero: Cabeceras"))) << fichero.toStdString();
     EXPECT_EQ(r.ResultadoGeneracion, "A|100|102");
     EXPECT_EQ(Facturas(), QStringList({"100:C1", "101:C3"}));
@@ -528,6 +518,7 @@ public:
         textos << r.text;
         return MsgAnswer::No;
     }
+    void reportError(const ErrorReport&) override { ++ventanas; }
     int exec(QDialog&) override
     {
         ++ventanas;

@@ -1,9 +1,10 @@
 #include "tests/support/scripted_prompter.h"
 
-#include <QDialog>
 #include <gtest/gtest.h>
 
 namespace {
+ScriptedPrompter::WindowRunner windowRunner = nullptr;
+
 MsgAnswer firstButton(MsgButtons b)
 {
     switch (b) {
@@ -52,14 +53,35 @@ MsgAnswer ScriptedPrompter::ask(const MsgRequest& request)
     return e.answer;
 }
 
-int ScriptedPrompter::exec(QDialog& dialog)
+ScriptedPrompter& ScriptedPrompter::allowErrorReports()
 {
-    QString name = dialog.objectName();
+    errorReportsAllowed_ = true;
+    return *this;
+}
+
+void ScriptedPrompter::reportError(const ErrorReport& report)
+{
+    if (!errorReportsAllowed_)
+        ADD_FAILURE() << "Unexpected error report: " << report.number << " in "
+                      << report.module.toStdString() << " / " << report.routine.toStdString()
+                      << ": " << report.description.toStdString();
+    errorReports_.push_back(report);
+}
+
+void ScriptedPrompter::setWindowRunner(WindowRunner runner) { windowRunner = runner; }
+
+const std::function<int(QDialog&)>* ScriptedPrompter::dialogShown(const QString& name)
+{
     dialogs_.push_back(name);
     auto it = dialogs_cb_.find(name);
-    if (it == dialogs_cb_.end()) {
-        ADD_FAILURE() << "Window shown modally without a test callback: " << name.toStdString();
-        return QDialog::Rejected;
+    return it == dialogs_cb_.end() ? nullptr : &it->second;
+}
+
+int ScriptedPrompter::exec(QDialog& dialog)
+{
+    if (!windowRunner) {
+        ADD_FAILURE() << "A window was shown modally in a test without windows";
+        return 0;
     }
-    return it->second(dialog);
+    return windowRunner(*this, dialog);
 }

@@ -6,7 +6,7 @@
 // Modal windows are handled by callbacks registered by window name (objectName); a window shown
 // without one fails the test and is rejected.
 
-#include "platform/ui/prompter.h"
+#include "platform/core/prompter.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,18 +33,31 @@ public:
     // dialog (to fill fields, press buttons) and returns the result code that exec returns.
     ScriptedPrompter& onDialog(const QString& name, std::function<int(QDialog&)> callback);
 
+    // Lets the code under test report unexpected errors; each report is kept in errorReports().
+    ScriptedPrompter& allowErrorReports();
+
     MsgAnswer ask(const MsgRequest& request) override;
+    void reportError(const ErrorReport& report) override;
     int exec(QDialog& dialog) override;
     void beep() override { ++beeps; }
 
     bool allAnswered() const { return script_.empty(); }
     const std::vector<Shown>& shown() const { return shown_; }
     QStringList dialogsShown() const { return dialogs_; }
+    const std::vector<ErrorReport>& errorReports() const { return errorReports_; }
     int beeps = 0;
+
+    // What runs a modal window in window tests; set once by their main.
+    using WindowRunner = int (*)(ScriptedPrompter& prompter, QDialog& dialog);
+    static void setWindowRunner(WindowRunner runner);
+    // For the runner: records the window's name and returns its callback (null when none).
+    const std::function<int(QDialog&)>* dialogShown(const QString& name);
 
 private:
     std::deque<Expect> script_;
     std::vector<Shown> shown_;
     std::map<QString, std::function<int(QDialog&)>> dialogs_cb_;
     QStringList dialogs_;
+    bool errorReportsAllowed_ = false;
+    std::vector<ErrorReport> errorReports_;
 };

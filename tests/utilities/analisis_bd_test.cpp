@@ -4,7 +4,6 @@
 #include "platform/db/repair.h"
 #include "tests/support/legacy_error_of.h"
 
-#include <QDialog>
 #include <QFileInfo>
 
 using AnalisisBD::Resultado;
@@ -178,12 +177,14 @@ TEST_F(AnalisisTest, UniqueIndexTheRowsCannotSatisfyKeepsTheOldIndexesAndEveryRo
         d.addField("Asesoria", FieldDef::text("SoloAqui", 10));
         d.execute("INSERT INTO Asesoria (Asesor, Nombre, SoloAqui) VALUES (0, 'Firma', 'propio')");
     }
-    prompter().onDialog("PresentarError", [](QDialog&) { return 0; });
+    prompter().allowErrorReports();
     prompter().expect("Final del análisis.", MsgAnswer::Ok, "Observación");
     const Resultado r = Analizar();
     EXPECT_EQ(Hallazgos(r), QStringList({Limpio(), "- Se ha añadido el campo 'Orden' en la tabla 'Asesoria'.",
                                          "- NO se han podido restaurar los índices de la tabla 'Bancos'."}));
-    EXPECT_EQ(prompter().dialogsShown(), QStringList{"PresentarError"});
+    ASSERT_EQ(prompter().errorReports().size(), 1u);
+    EXPECT_EQ(prompter().errorReports()[0].routine, "AñadirIndices%()");
+    EXPECT_EQ(prompter().errorReports()[0].number, ErrorNumbers::DuplicateKey);
     Database d = AbrirDatos("QOX23.MDB");
     EXPECT_EQ(d.scalar("SELECT count(*) FROM Bancos").toInt(), 2);
     const TableDef bancos = d.tableDef("Bancos");
@@ -201,14 +202,12 @@ TEST_F(AnalisisTest, SpaceRuleRepairsOnlyWhenTheVolumeHasRoom)
     EXPECT_FALSE(AnalisisBD::HayEspacio(500000, 2000000));
 
     // The billing database's volume is exactly one byte short.
-    opciones.volumen = [&](const QString& ruta) {
-        const std::int64_t tamano = QFileInfo(ruta).size();
-        if (ruta.endsWith("QOX23.MDB"))
-            return AnalisisBD::Volumen{tamano * 2 + 1000000, "/datos"};
-        return AnalisisBD::Volumen{tamano * 2 + 1000001, "/datos"};
+    almacen_->libres = [](const QString& ruta) {
+        const std::uint64_t tamano = std::uint64_t(QFileInfo(ruta).size());
+        return ruta.endsWith("QOX23.MDB") ? tamano * 2 + 1000000 : tamano * 2 + 1000001;
     };
     prompter()
-        .expect("En la unidad '/datos' no hay espacio suficiente para realizar los procesos de reparación y "
+        .expect("En la unidad '" + almacen_->montaje + "' no hay espacio suficiente para realizar los procesos de reparación y "
                 "compactación de las bases de datos. Estos dos procesos no se realizarán.",
                 MsgAnswer::Ok, "Información")
         .expect("Final del análisis.", MsgAnswer::Ok, "Información");

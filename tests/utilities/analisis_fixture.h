@@ -8,8 +8,27 @@
 #include "tests/support/test_env.h"
 #include "utilities/analisis_bd.h"
 
+#include "platform/core/storage.h"
+
 #include <QDir>
 #include <QFile>
+#include <functional>
+
+// A storage service with the free bytes a test sets for each path; the test's folder is a volume
+// mounted inside the root one.
+struct AlmacenPrueba : Storage {
+    std::function<std::uint64_t(const QString&)> libres = [](const QString&) { return std::uint64_t(1) << 40; };
+    std::uint64_t freeBytes(const QString& ruta) const override { return libres(ruta); }
+    QList<StorageVolume> volumes() const override
+    {
+        StorageVolume raiz;
+        raiz.rootPath = QStringLiteral("/");
+        StorageVolume datos;
+        datos.rootPath = montaje;
+        return {raiz, datos};
+    }
+    QString montaje;
+};
 
 class AnalisisTest : public AppTest {
 protected:
@@ -23,7 +42,10 @@ protected:
         Esquema::CrearBaseDatos(modelo(QStringLiteral("QOX23.MDB")), RutinasGen::ClaveBDPredeterminada(),
                                 Esquema::TablasFacturas());
         bd_fixture::CrearDatos(app(), t->folders.root() + QStringLiteral("Datos/"));
-        opciones.volumen = [](const QString&) { return AnalisisBD::Volumen{std::int64_t(1) << 40, QStringLiteral("/")}; };
+        auto almacen = std::make_unique<AlmacenPrueba>();
+        almacen_ = almacen.get();
+        almacen->montaje = t->folders.root().chopped(1);
+        app().setStorage(std::move(almacen));
     }
 
     QString modelo(const QString& nombre) const
@@ -54,4 +76,5 @@ protected:
     static QString Limpio() { return QStringLiteral("- No se ha detectado ninguna anomalía en esta base de datos."); }
 
     AnalisisBD::Opciones opciones;
+    AlmacenPrueba* almacen_ = nullptr;
 };

@@ -1,9 +1,10 @@
 #include "utilities/ui/analizar_bd.h"
 
 #include "foundation/app_state.h"
-#include "foundation/aspecto_form.h"
-#include "foundation/ayuda.h"
-#include "platform/ui/cursor.h"
+#include "foundation/ui/aspecto_form.h"
+#include "foundation/ui/selectores.h"
+#include "platform/core/cursor.h"
+#include "platform/ui/form_builder.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -23,8 +24,8 @@ AnalizarBD::AnalizarBD(AppState& app, QWidget* parent) : QDialog(parent), app_(a
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    LbMsg = new QLabel(QStringLiteral("Pulse INICIO para analizar las bases de datos"), Shape1);
-    LbMsg->setObjectName(QStringLiteral("LbMsg"));
+    FormBuilder f(*this);
+    LbMsg = f.caption(QStringLiteral("Pulse INICIO para analizar las bases de datos"), {}, QStringLiteral("LbMsg"));
     LbMsg->setAlignment(Qt::AlignCenter);
     LbMsg->setWordWrap(true);
     LbMsg->setMinimumSize(Pixeles(4800), Pixeles(900));
@@ -32,8 +33,11 @@ AnalizarBD::AnalizarBD(AppState& app, QWidget* parent) : QDialog(parent), app_(a
     marco->setContentsMargins(10, 10, 10, 10);
     marco->addWidget(LbMsg);
 
-    CmOp[1] = new QPushButton(QStringLiteral("&Inicio"), this);
-    CmOp[0] = new QPushButton(QStringLiteral("&Salir"), this);
+    const auto botones = f.acceptCancelRow(QStringLiteral("&Salir"));
+    CmOp[1] = botones.accept;
+    CmOp[0] = botones.cancel;
+    CmOp[1]->setText(QStringLiteral("&Inicio"));
+    CmOp[1]->setDefault(false);
     CmOp[2] = new QPushButton(QStringLiteral("&Guardar ..."), this);
     CmOp[2]->setToolTip(QStringLiteral(" Guradar el resultado del análisis "));
     for (int i = 0; i < 3; ++i) {
@@ -47,21 +51,15 @@ AnalizarBD::AnalizarBD(AppState& app, QWidget* parent) : QDialog(parent), app_(a
     connect(CmOp[0], &QPushButton::clicked, this, &QDialog::reject);
     connect(CmOp[2], &QPushButton::clicked, this, [this] { AnalisisBD::OpGuardarAnalisis(app_, resultado_.lineas); });
 
-    Lb = new QLabel(QStringLiteral("Resultados del Análisis"), this);
-    Lb->setObjectName(QStringLiteral("Lb"));
+    Lb = f.caption(QStringLiteral("Resultados del Análisis"), {}, QStringLiteral("Lb"));
     Lb->hide();
     LsRes = new QListWidget(this);
     LsRes->setObjectName(QStringLiteral("LsRes"));
     LsRes->hide();
 
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(CmOp[1]);
-    botones->addWidget(CmOp[0]);
-    botones->addStretch();
     auto* principal = new QVBoxLayout(this);
     principal->addWidget(Shape1);
-    principal->addLayout(botones);
+    principal->addLayout(botones.row);
     principal->setSizeConstraint(QLayout::SetFixedSize);
 
     PonerColorTexto(Shape1, app_.ColorTexto);
@@ -90,7 +88,7 @@ void AnalizarBD::Form_Activate()
 void AnalizarBD::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1) {
-        RutinasGen::MostrarAyuda(app_);
+        Selectores::PedirAyuda(app_);
         return;
     }
     QDialog::keyPressEvent(event);
@@ -103,13 +101,12 @@ void AnalizarBD::Aviso()
 
 void AnalizarBD::OpAnalizar(bool interactivo)
 {
-    Cursor::Espera();
+    CursorEspera reloj;
     CmOp[1]->setEnabled(false);
     LsRes->clear();
     CmOp[2]->hide();
     AnalisisBD::Opciones o;
     o.interactivo = interactivo;
-    o.volumen = Volumen;
     o.mensaje = [this](const QString& texto) {
         LbMsg->setText(texto);
         LbMsg->repaint();

@@ -24,8 +24,6 @@ public:
 
     // "9" as designed; "*" selects the unattended mode. Set before the window is shown.
     QString Tag = QStringLiteral("9");
-    // Where the free space of a database's volume is asked (tests replace it).
-    AnalisisBD::ConsultaVolumen Volumen = AnalisisBD::VolumenDe;
 
     void OpAnalizar(bool interactivo);
     // The warning shown on opening.

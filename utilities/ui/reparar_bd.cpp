@@ -1,10 +1,11 @@
 #include "utilities/ui/reparar_bd.h"
 
 #include "foundation/app_state.h"
-#include "foundation/aspecto_form.h"
-#include "foundation/imagenes_tema.h"
+#include "foundation/ui/aspecto_form.h"
+#include "foundation/ui/imagenes_tema.h"
 #include "platform/db/repair.h"
-#include "platform/ui/cursor.h"
+#include "platform/core/cursor.h"
+#include "platform/ui/form_builder.h"
 #include "utilities/reparacion_bd.h"
 
 #include <QFileDialog>
@@ -30,10 +31,9 @@ RepararBD::RepararBD(AppState& app, QWidget* parent) : QDialog(parent), app_(app
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
 
-    Lb[0] = new QLabel(QStringLiteral("Partición y nombre de la base de datos a restaurar"), Shape1);
-    Lb[0]->setObjectName(QStringLiteral("Lb_0"));
-    Cmp[0] = new QLineEdit(Shape1);
-    Cmp[0]->setObjectName(QStringLiteral("Cmp_0"));
+    FormBuilder f(*this);
+    Lb[0] = f.caption(QStringLiteral("Partición y nombre de la base de datos a restaurar"), {}, QStringLiteral("Lb_0"));
+    Cmp[0] = f.lineEdit(QStringLiteral("Cmp_0"), {});
     Cmp[0]->setMinimumWidth(420);
     Cmp[0]->installEventFilter(this);
     Lb[0]->setBuddy(Cmp[0]);
@@ -43,8 +43,7 @@ RepararBD::RepararBD(AppState& app, QWidget* parent) : QDialog(parent), app_(app
     Image1->setAutoRaise(true);
     Image1->setFocusPolicy(Qt::NoFocus);
     connect(Image1, &QToolButton::clicked, this, [this] { BuscarFichero(); });
-    Lb[1] = new QLabel(Shape1);
-    Lb[1]->setObjectName(QStringLiteral("Lb_1"));
+    Lb[1] = f.caption({}, {}, QStringLiteral("Lb_1"));
     Lb[1]->hide();
 
     auto* caja = new QGridLayout(Shape1);
@@ -55,23 +54,22 @@ RepararBD::RepararBD(AppState& app, QWidget* parent) : QDialog(parent), app_(app
     caja->addWidget(Lb[1], 2, 0, 1, 2);
     caja->setRowMinimumHeight(2, Lb[1]->sizeHint().height());
 
-    CmOp[1] = new QPushButton(QStringLiteral("Inicio"), this);
-    CmOp[0] = new QPushButton(QStringLiteral("&Salir"), this);
+    // Enter in the field moves on: "Inicio" is not the default button.
+    const auto botones = f.acceptCancelRow(QStringLiteral("&Salir"));
+    CmOp[1] = botones.accept;
+    CmOp[0] = botones.cancel;
+    CmOp[1]->setText(QStringLiteral("Inicio"));
+    CmOp[1]->setDefault(false);
     for (int i = 0; i < 2; ++i) {
         CmOp[i]->setObjectName(QStringLiteral("CmOp_%1").arg(i));
-        CmOp[i]->setMinimumWidth(110);
         CmOp[i]->setAutoDefault(false);
     }
     connect(CmOp[1], &QPushButton::clicked, this, [this] { OpReparar(); });
     connect(CmOp[0], &QPushButton::clicked, this, &QDialog::reject);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(CmOp[1]);
-    botones->addWidget(CmOp[0]);
 
     auto* principal = new QVBoxLayout(this);
     principal->addWidget(Shape1);
-    principal->addLayout(botones);
+    principal->addLayout(botones.row);
     principal->setSizeConstraint(QLayout::SetFixedSize);
 
     RutinasMnt::AspectoForm(app_, this);
@@ -135,7 +133,7 @@ void RepararBD::OpReparar()
         Cmp[0]->setFocus();
         return;
     }
-    Cursor::Espera();
+    CursorEspera reloj;
     CmOp[1]->setEnabled(false);
     Lb[1]->setText(QStringLiteral("Analizando ..."));
     Lb[1]->show();

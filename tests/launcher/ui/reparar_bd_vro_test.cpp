@@ -4,7 +4,7 @@
 #include "foundation/esquema.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/db/database.h"
-#include "tests/support/mostrar_ventana.h"
+#include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/test_env.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "utilities/ui/analizar_bd.h"
 
 #include "app/ventanas_qox.h"
-#include "foundation/principal.h"
-#include "tests/support/mostrar_ventana.h"
+#include "foundation/ui/principal.h"
+#include "tests/support/ui/mostrar_ventana.h"
 #include "tests/utilities/analisis_fixture.h"
 
 #include <QLabel>
@@ -17,9 +17,7 @@ class AnalizarBDTest : public AnalisisTest {
 protected:
     std::unique_ptr<AnalizarBD> Ventana()
     {
-        auto w = std::make_unique<AnalizarBD>(app());
-        w->Volumen = opciones.volumen;
-        return w;
+        return std::make_unique<AnalizarBD>(app());
     }
     void ExpectAviso() { prompter().expect("IMPORTANTE !!!", MsgAnswer::Ok, "Información"); }
 };
@@ -98,7 +96,6 @@ TEST_F(AnalizarBDTest, FromTheMainWindowTheDatabasesOpenAgainAfterTheAnalysis)
     prompter().onDialog("AnalizarBD", [&](QDialog& d) {
         auto& w = static_cast<AnalizarBD&>(d);
         EXPECT_FALSE(app().BDGeneral);
-        w.Volumen = opciones.volumen;
         MostrarVentana(w);
         QTest::qWait(20);
         w.CmOp[1]->click();

@@ -1,6 +1,6 @@
 #include "utilities/ui/reparar_bd.h"
 
-#include "foundation/arranque.h"
+#include "foundation/ui/arranque.h"
 #include "tests/foundation/principal_fixture.h"
 #include "tests/support/test_env.h"
 #include "utilities/reparacion_bd.h"

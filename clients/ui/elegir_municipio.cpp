@@ -1,0 +1,47 @@
+#include "clients/ui/elegir_municipio.h"
+
+#include "clients/ui/municipios.h"
+#include "foundation/app_state.h"
+#include "foundation/ui/descriptor_campo.h"
+#include "foundation/ui/formulario_mnt.h"
+#include "foundation/ui/rutinas_mnt.h"
+#include "foundation/ui/selectores.h"
+
+#include <array>
+
+namespace {
+
+// The fields that receive the municipality code, the municipality and the province.
+std::array<int, 3> Destinos(const QString& codigoVentana)
+{
+    if (codigoVentana == QLatin1String("ASE"))
+        return {10, 9, 11};
+    if (codigoVentana == QLatin1String("BAN"))
+        return {11, 10, 12};
+    if (codigoVentana == QLatin1String("ENT"))
+        return {16, 15, 17};
+    return {-1, -1, -1};
+}
+
+int Tamano(const FormularioMnt& w, int indice)
+{
+    const QWidget* campo = w.Campo(indice);
+    return campo ? LongitudMaximaCampo(campo) : 0;
+}
+
+}  // namespace
+
+void ElegirMunicipio(FormularioMnt& w, int indiceCampo, const QString& codigoVentana)
+{
+    AppState& app = w.App();
+    const QString parametro = w.TextoCmp(indiceCampo);
+    const auto& selector = Selectores::De(app).Municipio;
+    const QString cadena =
+        selector ? selector(parametro, &w) : Municipios::SeleccionarMunicipio(app, parametro, &w);
+    const std::array<int, 3> d = Destinos(codigoVentana);
+    app.TextoRetorno = cadena.isEmpty() ? QString()
+                                        : Municipios::RecortarCadenaMunicipio(cadena, Tamano(w, d[0]),
+                                                                              Tamano(w, d[1]), Tamano(w, d[2]));
+    RutinasMnt::AsignarMunicipio(w, codigoVentana);
+    w.EnfocarCampo(indiceCampo);
+}

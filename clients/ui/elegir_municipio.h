@@ -1,0 +1,17 @@
+#pragma once
+// The municipality picker as the address fields of the maintenance windows call it: the picker
+// opens on the text of the field the user is in, and the municipality picked lands in the window's
+// municipality code, municipality and province fields.
+
+#include <QString>
+
+class FormularioMnt;
+
+// Opens the municipality picker (the entry Selectores::Municipio, or Municipios::SeleccionarMunicipio
+// when it is empty; either returns "code;municipality;province;", or "" when nothing was picked) on
+// the text of field
+// `indiceCampo`, and applies its result to the window of that code ("ENT", "ASE", "BAN") through
+// RutinasMnt::AsignarMunicipio. A municipality or province name longer than its field is cut to
+// the field's size, so that what the user sees is what the save stores. The focus goes back to
+// the field.
+void ElegirMunicipio(FormularioMnt& w, int indiceCampo, const QString& codigoVentana);

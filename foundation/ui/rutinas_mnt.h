@@ -1,0 +1,128 @@
+#pragma once
+// The record maintenance engine: the routines that show, validate, save, create, delete and move
+// through the records of a one-record window (FormularioMnt), ask before leaving, switch the
+// window's fields and options, its tabs, its look and help line, its keys and its value list.
+// Every routine takes the window and, where it works on records, the window's recordset; none of
+// them keeps either. Questions go through the prompter, errors through the central error handler.
+// The record steps that need no window (count, add with retry) are in foundation/registros_mnt.h.
+
+#include "foundation/registros_mnt.h"
+
+#include <QString>
+#include <Qt>
+#include <utility>
+#include <vector>
+
+class AppState;
+class FormularioMnt;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QWidget;
+class Recordset;
+struct ValidacionMnt;
+
+namespace RutinasMnt {
+
+// ---- Records ---------------------------------------------------------------------------------
+// Shows the current record in every field bound to a field of the recordset; the code label, the
+// clients' program flags and the client concept's general concept panel.
+void RegPresentar(FormularioMnt& w, Recordset& rs);
+// Writes every field box into the record being edited or added, by its descriptor; boxes bound to
+// a field the record lacks are skipped. Throws LegacyError.
+void CamposARegistro(FormularioMnt& w, Recordset& rs);
+// Validates and saves the shown record in one transaction (always, marked or not). True also with
+// nothing to save. The modified mark is cleared only once the save has committed; a failed save
+// is rolled back and keeps the typed values and the mark.
+bool RegGrabar(FormularioMnt& w, Recordset& rs);
+// The checks of the window; on failure "Verificar los siguientes datos:" with every problem, the
+// focus on the first field named, and false.
+bool RegValidar(FormularioMnt& w);
+// The checks of the window's kind (the default of FormularioMnt::Validar). The clients' and banks'
+// account check digits and IBAN prefix are recomputed into their boxes.
+void ValidacionesMnt(FormularioMnt& w, ValidacionMnt& v);
+// Saves the shown record, adds a new one for the client and shows it, marked modified.
+bool RegNuevoD(FormularioMnt& w, const QString& codigoCliente, Recordset& rs);
+// Asks and deletes the shown record; false when none is left (the window then closes) or on error.
+bool RegEliminar(FormularioMnt& w, Recordset& rs);
+// First display of a sub-window: the record of the window's Tag, or the first one; with no records
+// asks to create one. False only when the user declines.
+bool RegInicial(FormularioMnt& w, Recordset& rs);
+// With no records: "No existen registros. ¿Crear un registro ahora?"; true when the user wants one.
+bool PreguntarCrearRegistro(FormularioMnt& w);
+// Asks whether to save a modified record; true = stay in the window.
+bool GrabarAntesDeSalir(FormularioMnt& w, Recordset& rs);
+// The option labels of an engine-driven window (0 exit, 1 delete, 2 save, 3 new, 4 card); nothing
+// for a label the window lacks or that is disabled or hidden.
+void OpcionMnt(FormularioMnt& w, int opcion, const QString& codigoCliente, Recordset& rs);
+// Moves the recordset: 0 first, 1 previous, 2 search, 3 next, 4 last.
+void RegSituar(FormularioMnt& w, int movimiento, Recordset& rs);
+// A navigation label: save, move, show, focus back.
+void RegMover(FormularioMnt& w, int movimiento, Recordset& rs);
+// Search through the browse window of that kind; the caller shows the record.
+void RegBuscar(FormularioMnt& w, Recordset& rs, const QString& tipo);
+
+// ---- Window state ----------------------------------------------------------------------------
+void HabilitarCampos(FormularioMnt& w, bool activar);
+void HabilitarOpciones(FormularioMnt& w, bool activar);
+void LimpiarCampos(FormularioMnt& w);
+// The record count in parentheses at the end of the caption.
+void PresentarNumRegistros(FormularioMnt& w, const Recordset& rs);
+QString TituloConRegistros(const QString& titulo, qint64 registros);
+// The table of the window for error reports; an unknown window "Form.Name no encontardo" and "".
+QString TablaForm(FormularioMnt& w);
+// The brief notice that the record was saved.
+void MensajeActualizando(FormularioMnt& w);
+// The card of the shown record (saved before by the caller).
+void ImprimirFicha(FormularioMnt& w, const QString& codigo, const QString& cabecera);
+
+// ---- Tabs of the client sub-windows ----------------------------------------------------------
+// Mouse down on a tab: saves the record, leaves the request in w.Peticion and closes the window.
+void CambiarCarpeta(FormularioMnt& w, int carpeta, Recordset& rs, Qt::MouseButton boton);
+// The key picked in the other sub-window's browse list; "" when cancelled or for another tab.
+QString BrwSubMnt(FormularioMnt& w, int carpeta, const QString& codigoCliente);
+
+// ---- Look and help line ----------------------------------------------------------------------
+void AspectoMnt(FormularioMnt& w);
+void IniAyuda(FormularioMnt& w);
+// The help text of a field from the help INI (section = window name, key = index), "|" as line
+// breaks, after seven blanks for the info icon (shown); "" and the icon hidden when there is none.
+QString LeerAyudaCampo(FormularioMnt& w, int indice);
+// "EJERCICIO 2023" at the given position (twips).
+void PresentarEjercicio(const AppState& app, QLabel* etiqueta, int izquierda, int arriba);
+// Code, surnames and name of a client, followed by two blanks; the code alone without a name.
+QString TituloCliente(const QString& codigo, const QString& apellido1, const QString& apellido2,
+                      const QString& nombre);
+// The same from the clients window's fields 0, 2, 3 and 4.
+QString TituloCliente(const FormularioMnt& entradaDatos);
+
+// ---- Keys, value list, municipality, calculator ---------------------------------------------
+// The window's keys: Ctrl+A/E/F/G/N/R options 5/1/4/2/3/6, Ctrl+B search, F5-F8 moves. True when
+// the key was one of them.
+bool TeclasMnt(FormularioMnt& w, int tecla, Qt::KeyboardModifiers estado);
+// Opens the value list under a list field (hides it first; nothing more for other fields).
+void PresentarLista(QListWidget* lista, QWidget* campo, int indice);
+// The row of the item equal to the text, -1 when absent.
+int BuscarEnLista(const QListWidget* lista, const QString& texto);
+// The selected item goes into its field, the record is marked, the focus moves on.
+void AceptarLista(FormularioMnt& w);
+// Keys of the value list: Enter accepts, Esc goes back to the field unchanged. True when handled.
+bool TeclaLista(FormularioMnt& w, int tecla, Qt::KeyboardModifiers estado);
+// Puts the municipality picked (TextoRetorno "code;municipality;province;") into the address
+// fields of the window of that code ("ENT", "ASE", "BAN"), marking the record when a value
+// changed, and empties TextoRetorno.
+void AsignarMunicipio(FormularioMnt& w, const QString& codigoVentana);
+// Writes each text into its field (by index; missing fields are skipped) and marks the record
+// modified when one of them changed, so values filled by code are not lost on leaving. True when
+// one changed.
+bool AsignarCampos(FormularioMnt& w, const std::vector<std::pair<int, QString>>& valores);
+// The calculator with no field attached.
+void MostrarCalculadora(FormularioMnt& w);
+
+// Defines every box of the window's table that the window has (DefineCampo), installs the
+// keyboard and focus routines of a maintenance field on its one-line boxes and turns on the
+// window's key preview. A window without a table is told "CASE No informado" and nothing is
+// defined; false then.
+bool DefineCamposMnt(AppState& app, FormularioMnt& ventana);
+
+}  // namespace RutinasMnt

@@ -1,0 +1,45 @@
+#pragma once
+// The pickers and sub-windows that windows open: the browse-and-pick window, the calculator, the
+// help, the municipality picker and a client's sub-windows. One service, held by the program state
+// (AppState::selectores); an empty entry opens the program's own window. A test replaces an
+// entry in one place, before or after it builds the window:
+//
+//     Selectores::De(app()).Brw = [](const QString& tipo, const QString& codigo, const QString&) {
+//         return QStringLiteral("C1");
+//     };
+//
+// A window asks through the Pedir... routines, which fall back to the program's own window
+// (those of other libraries beside their windows: clients/ui/elegir_municipio.h, ...).
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class AppState;
+class FormularioMnt;
+class QWidget;
+
+struct Selectores {
+    // The browse-and-pick window of a kind ("EntradaDatos", "Bancos", ...) on a code: the key
+    // picked, "" when cancelled.
+    std::function<QString(const QString& tipo, const QString& codigo, const QString& otro)> Brw;
+    // The calculator, opened on a value.
+    std::function<void(const QString& valor, QWidget* padre)> Calculadora;
+    // The program's help.
+    std::function<void()> Ayuda;
+    // The municipality picker on a text: "code;municipality;province;", "" when nothing was picked.
+    std::function<QString(const QString& parametro, QWidget* padre)> Municipio;
+    // A client's sub-window (0 client concepts, 1 incidents) for its code and the window's key.
+    std::function<std::unique_ptr<FormularioMnt>(int carpeta, const QString& codigo,
+                                                 const QString& clave, QWidget* padre)>
+        SubventanaCliente;
+
+    // The service of the program state (an empty one the first time it is asked for).
+    static Selectores& De(AppState& app);
+
+    // What windows call: the entry, or the program's own window when it is empty.
+    static QString PedirBrw(AppState& app, const QString& tipo, const QString& codigo,
+                            const QString& otro = {});
+    static void PedirCalculadora(AppState& app, const QString& valor, QWidget* padre);
+    static void PedirAyuda(AppState& app);
+};

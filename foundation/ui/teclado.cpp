@@ -1,0 +1,600 @@
+#include "foundation/ui/teclado.h"
+
+#include "foundation/app_state.h"
+#include "foundation/ui/aspecto_form.h"
+#include "foundation/ui/descriptor_campo.h"
+#include "platform/core/spanish_format.h"
+
+#include <QAbstractScrollArea>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWheelEvent>
+#include <QWidget>
+
+namespace {
+
+constexpr char16_t kRetroceso = 8;
+constexpr char16_t kIntro = 13;
+constexpr char16_t kEsc = 27;
+
+bool ConModificador(Qt::KeyboardModifiers estado)
+{
+    return estado & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+}
+
+bool EsDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool PasaSiempre(QChar c) { return EsDigito(c) || c == kRetroceso || c == kEsc; }
+
+// Moves the focus as a Tab (or Shift+Tab) typed in the window would; `diferido` posts the key
+// instead, for moves decided while the focus is still arriving.
+void MoverFoco(QWidget* desde, bool adelante, bool diferido)
+{
+    QWidget* ventana = desde ? desde->window() : nullptr;
+    if (!ventana)
+        return;
+    auto* tab = new QKeyEvent(QEvent::KeyPress, adelante ? Qt::Key_Tab : Qt::Key_Backtab,
+                              adelante ? Qt::NoModifier : Qt::ShiftModifier);
+    if (diferido) {
+        QCoreApplication::postEvent(ventana, tab);
+    } else {
+        QCoreApplication::sendEvent(ventana, tab);
+        delete tab;
+    }
+}
+
+// The character a key types, as the typing filters see it; QChar() for keys that type nothing
+// (arrows, Delete, function keys, Ctrl combinations), which go to the box untouched.
+QChar CaracterDe(const QKeyEvent* ke)
+{
+    switch (ke->key()) {
+    case Qt::Key_Backspace: return QChar(kRetroceso);
+    case Qt::Key_Escape: return QChar(kEsc);
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QChar(kIntro);
+    default: break;
+    }
+    const QString t = ke->text();
+    if (t.isEmpty() || !t[0].isPrint())
+        return {};
+    return t[0];
+}
+
+QChar LetraTipo(QLineEdit* campo, QChar tipo)
+{
+    if (!tipo.isNull() && tipo != QLatin1Char(' '))
+        return tipo;
+    const QString tag = TagCampo(campo);
+    return tag.isEmpty() ? QChar() : tag[0];
+}
+
+bool SinSitio(const QLineEdit* campo)
+{
+    const int limite = LongitudMaximaCampo(campo);
+    return limite > 0 && campo->text().size() - campo->selectedText().size() >= limite;
+}
+
+std::optional<Currency> NumeroDe(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>();
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return Currency::fromUnits(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return Currency::fromDouble(v.toDouble());
+    default: break;
+    }
+    const QString t = v.toString().trimmed();
+    if (auto c = SpanishFormat::parseAmount(t))
+        return c;
+    return Currency::parse(t);
+}
+
+QString TextoDe(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return SpanishFormat::formatNumber(v.value<Currency>(), QString());
+    if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)
+        return SpanishFormat::formatNumber(v.toDouble(), QString());
+    return v.toString();
+}
+
+class FiltroRueda : public QObject {
+public:
+    FiltroRueda(QObject* padre, std::function<void(const QString&)> mover)
+        : QObject(padre), mover_(std::move(mover))
+    {
+        setObjectName(QStringLiteral("EngancheRueda"));
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel && mover_) {
+            const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+            mover_(delta < 0 ? QStringLiteral("SIG") : QStringLiteral("ANT"));
+        }
+        return false;
+    }
+
+private:
+    std::function<void(const QString&)> mover_;
+};
+
+QWidget* ReceptorRueda(QWidget* control)
+{
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(control))
+        return area->viewport();
+    return control;
+}
+
+}  // namespace
+
+// ---- TecladoCampos ---------------------------------------------------------------------------
+
+TecladoCampos::TecladoCampos(AppState& app, QWidget* ventana)
+    : QObject(ventana), app_(app), ventana_(ventana)
+{
+    setObjectName(QStringLiteral("TecladoCampos"));
+}
+
+void TecladoCampos::Instalar(QLineEdit* campo, int indice, const OpcionesCampo& opciones)
+{
+    if (!campo)
+        return;
+    campos_[indice] = {campo, opciones};
+    campo->installEventFilter(this);
+}
+
+QLineEdit* TecladoCampos::Cmp(int indice) const
+{
+    auto it = campos_.find(indice);
+    return it == campos_.end() ? nullptr : it->second.campo.data();
+}
+
+int TecladoCampos::IndiceDe(const QObject* campo) const
+{
+    for (const auto& [i, e] : campos_)
+        if (e.campo == campo)
+            return i;
+    return -1;
+}
+
+void TecladoCampos::ColocarMarco(QWidget* campo)
+{
+    if (!ShCmp || !campo)
+        return;
+    QWidget* padre = ShCmp->parentWidget();
+    QRect r = campo->geometry();
+    if (campo->parentWidget() != padre && padre)
+        r = QRect(padre->mapFromGlobal(campo->mapToGlobal(QPoint(0, 0))), campo->size());
+    const int m = Pixeles(15);
+    ShCmp->setGeometry(r.adjusted(-m, -m, m, m));
+    ShCmp->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (campo->parentWidget() == padre)
+        ShCmp->stackUnder(campo);
+    ShCmp->show();
+}
+
+void TecladoCampos::OcultarMarco()
+{
+    if (ShCmp)
+        ShCmp->hide();
+}
+
+bool TecladoCampos::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type tipo = event->type();
+    if (tipo != QEvent::KeyPress && tipo != QEvent::FocusIn && tipo != QEvent::FocusOut)
+        return false;
+    // A box being destroyed is no longer a line edit.
+    auto* campo = qobject_cast<QLineEdit*>(watched);
+    const int indice = IndiceDe(watched);
+    if (!campo || indice < 0)
+        return false;
+    const Entrada& e = campos_.at(indice);
+
+    if (tipo == QEvent::KeyPress)
+        return TeclaPulsada(campo, indice, e, static_cast<QKeyEvent*>(event));
+
+    // Changing windows (a modal window, a message) and context menus are not moves between
+    // fields: the field keeps its state until the user really leaves it.
+    const Qt::FocusReason razon = static_cast<QFocusEvent*>(event)->reason();
+    if (razon == Qt::PopupFocusReason)
+        return false;
+    if (tipo == QEvent::FocusOut) {
+        if (razon == Qt::ActiveWindowFocusReason) {
+            enPausa_ = campo;
+            return false;
+        }
+        enPausa_ = nullptr;
+        Salir(campo, indice, e);
+        return false;
+    }
+    const bool vuelta = razon == Qt::ActiveWindowFocusReason && enPausa_ == campo;
+    enPausa_ = nullptr;
+    if (!vuelta)
+        Entrar(campo, indice, e, razon);
+    return false;
+}
+
+void TecladoCampos::Entrar(QLineEdit* campo, int indice, const Entrada& e, Qt::FocusReason razon)
+{
+    if (e.opciones.mantenimiento) {
+        RutinasGen::CampoGotFocus(*this, indice, e.opciones.marco, razon);
+    } else {
+        if (RutinasGen::SaltoAutomatico(ventana_->objectName(), indice, campo,
+                                        razon == Qt::BacktabFocusReason))
+            return;
+        if (e.opciones.seleccionar)
+            RutinasGen::SeleccionarTexto(campo);
+        if (PresentarLista)
+            PresentarLista(indice);
+        if (e.opciones.marco)
+            ColocarMarco(campo);
+    }
+    if (AlEntrar)
+        AlEntrar(indice);
+}
+
+void TecladoCampos::Salir(QLineEdit*, int indice, const Entrada& e)
+{
+    if (e.opciones.mantenimiento)
+        RutinasGen::CampoLostFocus(*this, indice);
+    else if (e.opciones.marco)
+        OcultarMarco();
+    if (AlSalir)
+        AlSalir(indice);
+}
+
+bool TecladoCampos::TeclaPulsada(QLineEdit* campo, int indice, const Entrada& e, QKeyEvent* ke)
+{
+    if (TeclaPropia && TeclaPropia(indice, ke))
+        return true;
+
+    // Key down.
+    int tecla = ke->key();
+    if (e.opciones.mantenimiento)
+        RutinasGen::TeclasMantenimiento(*this, indice, tecla, ke->modifiers());
+    else
+        RutinasGen::TeclasNavegacion(campo, tecla, ke->modifiers(), MostrarAyuda);
+    if (tecla == 0)
+        return true;
+    // Shift+Esc must not close a maintenance window without asking to save.
+    if (e.opciones.mantenimiento && ke->key() == Qt::Key_Escape)
+        return true;
+    if (!e.opciones.filtrar)
+        return false;
+
+    // Key press.
+    const QChar letra = LetraTipo(campo, e.opciones.tipo);
+    if (ke->matches(QKeySequence::Paste)) {
+        Pegar(campo, letra);
+        return true;
+    }
+    const QChar c = CaracterDe(ke);
+    // Esc is the window's as well: a field that swallows it must not keep the window open.
+    if (c.isNull() || c == kEsc)
+        return false;
+    const QChar r = RutinasGen::FiltrarTecla(campo, c, letra);
+    if (r.isNull())
+        return true;
+    if (r == kRetroceso)
+        return false;
+    if (SinSitio(campo))
+        return true;
+    if (r != c) {
+        campo->insert(QString(r));
+        return true;
+    }
+    return false;
+}
+
+// Pasted text goes through the same filter as typed text, character by character.
+void TecladoCampos::Pegar(QLineEdit* campo, QChar tipo)
+{
+    const QClipboard* portapapeles = QGuiApplication::clipboard();
+    if (!portapapeles || campo->isReadOnly())
+        return;
+    for (QChar c : portapapeles->text()) {
+        if (!c.isPrint())
+            continue;
+        const QChar r = RutinasGen::FiltrarTecla(campo, c, tipo);
+        if (r.isNull() || !r.isPrint())
+            continue;
+        if (SinSitio(campo))
+            break;
+        campo->insert(QString(r));
+    }
+}
+
+namespace RutinasGen {
+
+// ---- Keys ------------------------------------------------------------------------------------
+
+void TeclasNavegacion(QWidget* campo, int& tecla, Qt::KeyboardModifiers estado,
+                      const std::function<void()>& ayuda)
+{
+    if (ConModificador(estado))
+        return;
+    switch (tecla) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        MoverFoco(campo, true, false);
+        tecla = 0;
+        break;
+    case Qt::Key_Up:
+        MoverFoco(campo, false, false);
+        tecla = 0;
+        break;
+    case Qt::Key_F1:
+        if (ayuda)
+            ayuda();
+        break;
+    default: break;
+    }
+}
+
+void EnviarTecla(QWidget* destino, int tecla, bool shift, bool ctrl)
+{
+    if (!destino)
+        return;
+    const Qt::KeyboardModifiers estado =
+        shift ? Qt::ShiftModifier : (ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QCoreApplication::postEvent(destino, new QKeyEvent(QEvent::KeyPress, tecla, estado));
+    QCoreApplication::processEvents();
+}
+
+void TeclasMantenimiento(TecladoCampos& ventana, int indice, int& tecla,
+                         Qt::KeyboardModifiers estado)
+{
+    if (tecla == 0)
+        return;
+    QLineEdit* campo = ventana.Cmp(indice);
+    switch (tecla) {
+    case Qt::Key_Down:
+        if (ventana.ListaVisible && ventana.ListaVisible()) {
+            if (ventana.EntrarEnLista)
+                ventana.EntrarEnLista();
+            tecla = 0;
+            return;
+        }
+        break;
+    case Qt::Key_F4: {
+        const QChar letra = campo ? LetraTipo(campo, QChar()) : QChar();
+        if (letra == QLatin1Char('n') || letra == QLatin1Char('N')) {
+            LlamarCalculadora(ventana.App(), campo, false, ventana.MostrarCalculadora);
+            tecla = 0;
+            return;
+        }
+        if (letra == QLatin1Char('D') || letra == QLatin1Char('S')) {
+            LlamarCalculadora(ventana.App(), campo, true, ventana.MostrarCalculadora);
+            tecla = 0;
+            return;
+        }
+        break;
+    }
+    case Qt::Key_Escape:
+        if (!(estado & Qt::ShiftModifier)) {
+            tecla = 0;
+            const bool quedarse = ventana.GrabarAntesDeSalir && ventana.GrabarAntesDeSalir();
+            if (!quedarse && ventana.Ventana())
+                ventana.Ventana()->close();
+            return;
+        }
+        break;
+    default: break;
+    }
+    TeclasNavegacion(campo, tecla, estado, ventana.MostrarAyuda);
+}
+
+// ---- Typing filters --------------------------------------------------------------------------
+
+QChar FiltrarTecla(QLineEdit* campo, QChar tecla, QChar tipo)
+{
+    const QChar letra = LetraTipo(campo, tipo);
+    QChar r = tecla;
+    switch (letra.unicode()) {
+    case 'N':
+    case 'n': r = SoloDigitos(tecla); break;
+    // No field is of type S, which every other routine treats as D.
+    case 'D':
+    case 'S': r = TeclaDecimal(campo, tecla); break;
+    case 'L': r = QChar(); break;
+    default: break;
+    }
+    if (r == kIntro)
+        return {};
+    return r;
+}
+
+QChar SoloDigitos(QChar tecla) { return PasaSiempre(tecla) ? tecla : QChar(); }
+
+QChar TeclaDecimal(QLineEdit* campo, QChar tecla)
+{
+    if (PasaSiempre(tecla))
+        return tecla;
+    const QString texto = campo->text();
+    if (tecla == QLatin1Char(',') || tecla == QLatin1Char('.')) {
+        const qsizetype coma = texto.indexOf(QLatin1Char(','));
+        if (coma < 0) {
+            if (!texto.isEmpty())
+                return QLatin1Char(',');
+            const QString ceros = CerosDecimales(TagCampo(campo));
+            campo->setText(QStringLiteral("0,") + ceros);
+            // The decimals selected, so that typing replaces them.
+            campo->setSelection(2, ceros.size());
+            return {};
+        }
+        campo->setCursorPosition(static_cast<int>(coma) + 1);
+        return {};
+    }
+    if (tecla == QLatin1Char('-')) {
+        const int pos = campo->cursorPosition();
+        if (texto.startsWith(QLatin1Char('-'))) {
+            campo->setText(texto.mid(1));
+            campo->setCursorPosition(pos > 0 ? pos - 1 : 0);
+        } else if (!texto.isEmpty()) {
+            campo->setText(QLatin1Char('-') + texto);
+            campo->setCursorPosition(pos + 1);
+        }
+        return {};
+    }
+    return {};
+}
+
+QString CerosDecimales(const QString& descriptor)
+{
+    int n = 0;
+    for (QChar c : descriptor.mid(3, 2)) {
+        if (!EsDigito(c))
+            break;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return QString(n, QLatin1Char('0'));
+}
+
+QChar SoloDecimales(const QString& valor, QChar tecla)
+{
+    if (PasaSiempre(tecla))
+        return tecla;
+    if (tecla == QLatin1Char(',') && !valor.contains(QLatin1Char(',')) && !valor.isEmpty())
+        return tecla;
+    return {};
+}
+
+QChar TeclaEnteroSigno(QLineEdit* campo, QChar tecla)
+{
+    if (PasaSiempre(tecla))
+        return tecla;
+    const QString texto = campo->text();
+    if (tecla == QLatin1Char('-')) {
+        if (texto.contains(QLatin1Char('-'))) {
+            campo->setText(QString(texto).remove(QLatin1Char('-')));
+            return {};
+        }
+        if (texto.isEmpty())
+            return {};
+        campo->setCursorPosition(0);
+        return tecla;
+    }
+    if (tecla == QLatin1Char(',') && !texto.contains(QLatin1Char(',')) && !texto.isEmpty())
+        return tecla;
+    return {};
+}
+
+// ---- Focus -----------------------------------------------------------------------------------
+
+void SeleccionarTexto(QLineEdit* campo)
+{
+    if (campo)
+        campo->selectAll();
+}
+
+bool SaltoAutomatico(const QString& ventana, int indice, QWidget* campo, bool atras)
+{
+    const bool salta = (ventana == QLatin1String("GeneracionFac") && indice >= 12 && indice <= 16)
+                       || (ventana == QLatin1String("TraspasoQoxMaz") && (indice == 1 || indice == 4));
+    if (salta && campo)
+        MoverFoco(campo, !atras, true);
+    return salta;
+}
+
+void CampoGotFocus(TecladoCampos& ventana, int indice, bool marco, Qt::FocusReason razon)
+{
+    QLineEdit* campo = ventana.Cmp(indice);
+    if (!campo)
+        return;
+    const QString nombre = ventana.Ventana() ? ventana.Ventana()->objectName() : QString();
+    if (SaltoAutomatico(nombre, indice, campo, razon == Qt::BacktabFocusReason))
+        return;
+    RutinasMnt::FormatearCampo(campo, false);
+    SeleccionarTexto(campo);
+    if (ventana.PresentarLista)
+        ventana.PresentarLista(indice);
+    if (nombre != QLatin1String("LimitesRemesa")) {
+        if (ventana.AyudaCampo)
+            ventana.AyudaCampo(indice);
+        ventana.UltimoCampo = QString::number(indice);
+        if (ventana.Modificado.isEmpty())
+            ventana.ValorEntrada = campo->text();
+    }
+    if (marco)
+        ventana.ColocarMarco(campo);
+}
+
+void CampoLostFocus(TecladoCampos& ventana, int indice)
+{
+    QLineEdit* campo = ventana.Cmp(indice);
+    if (!campo)
+        return;
+    if (ventana.Modificado.isEmpty() && campo->text() != ventana.ValorEntrada)
+        ventana.Modificado = QStringLiteral("*");
+    RutinasMnt::FormatearCampo(campo, true);
+    ventana.OcultarMarco();
+}
+
+// ---- Calculator ------------------------------------------------------------------------------
+
+void LlamarCalculadora(AppState& app, QLineEdit* campo, bool negativos,
+                       const std::function<void(const QString& valor)>& mostrarCalculadora)
+{
+    if (!campo || !mostrarCalculadora)
+        return;
+    const QString texto = campo->text();
+    app.ValorRetorno = SpanishFormat::parseAmount(texto) ? texto : QStringLiteral("0");
+
+    const QPalette paleta = campo->palette();
+    const bool propia = campo->testAttribute(Qt::WA_SetPalette);
+    PonerColorFondo(campo, app.ColorResalte);
+    mostrarCalculadora(app.ValorRetorno.toString());
+    if (propia)
+        campo->setPalette(paleta);
+    else
+        campo->setPalette(QPalette());
+
+    const QVariant resultado = app.ValorRetorno;
+    if (resultado.toString() == QLatin1String("*"))
+        return;
+    const std::optional<Currency> numero = NumeroDe(resultado);
+    if (negativos || !numero || *numero >= Currency()) {
+        campo->setText(TextoDe(resultado));
+        return;
+    }
+    app.prompter().info(QStringLiteral("Este campo no acepta números negativos."),
+                        QStringLiteral("Información"));
+}
+
+// ---- Mouse wheel -----------------------------------------------------------------------------
+
+bool EngancharRueda(QWidget* control, std::function<void(const QString&)> moverData)
+{
+    if (!control)
+        return false;
+    const QString nombre = control->objectName().toUpper();
+    if (nombre != QLatin1String("DBGRID") && nombre != QLatin1String("TEXT1"))
+        return false;
+    DesengancharRueda(control);
+    QWidget* receptor = ReceptorRueda(control);
+    receptor->installEventFilter(new FiltroRueda(control, std::move(moverData)));
+    return true;
+}
+
+void DesengancharRueda(QWidget* control)
+{
+    if (!control)
+        return;
+    for (QObject* f : control->findChildren<QObject*>(QStringLiteral("EngancheRueda"),
+                                                      Qt::FindDirectChildrenOnly))
+        delete f;
+}
+
+}  // namespace RutinasGen

@@ -1,0 +1,486 @@
+#include "invoicing/ui/generacion_fac.h"
+
+#include "foundation/app_state.h"
+#include "foundation/ui/aspecto_form.h"
+#include "foundation/ui/ayuda.h"
+#include "foundation/ui/brw_mnt.h"
+#include "foundation/ui/descriptor_campo.h"
+#include "foundation/ui/imagenes_tema.h"
+#include "foundation/rutinas_gen_errores.h"
+#include "foundation/rutinas_gen_ini.h"
+#include "foundation/ui/rutinas_mnt.h"
+#include "foundation/rutinas_mnt_busquedas.h"
+#include "foundation/ui/teclado.h"
+#include "platform/core/legacy_error.h"
+#include "platform/core/spanish_format.h"
+#include "platform/db/database.h"
+#include "platform/db/text_collation.h"
+#include "platform/core/cursor.h"
+#include "platform/ui/form_builder.h"
+#include "foundation/ui/selectores.h"
+
+#include <QClipboard>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <limits>
+
+using namespace RutinasGeneracion;
+
+namespace {
+
+const QString kInformacion = QStringLiteral("Información");
+const QString kFechaIncorrecta = QStringLiteral("La fecha es incorrecta. ");
+const QString kCanalNoExiste = QStringLiteral("El canal indicado no existe");
+bool EsCampoFecha(int indice)
+{
+    return indice == kFechaInicial || indice == kFechaFinal || indice == kFechaFactura;
+}
+
+// What the client code fields accept besides the keys that type nothing.
+bool CaracterDeCodigo(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '-'
+           || u == u'Ç' || u == u'Ñ' || u == u'ç' || u == u'ñ';
+}
+
+}  // namespace
+
+// ---- The window ---------------------------------------------------------------------------------
+
+GeneracionFac::GeneracionFac(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
+{
+    setObjectName(Nombre);
+    setWindowTitle(QStringLiteral("Generación de Facturas"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(Pixeles(9840), Pixeles(5280));
+
+    CrearControles();
+    RutinasMnt::AspectoForm(app_, this);
+    abierta_ = AbrirFicheros();
+    DefinirCampos();
+    PonerAyudas();
+    for (int i = 0; i < 2; ++i)
+        ImBrw[i]->setPixmap(MenuConIconos::ImBuscar(app_.ColorAPL));
+}
+
+GeneracionFac::~GeneracionFac() { CerrarFicheros(); }
+
+void GeneracionFac::CrearControles()
+{
+    // Positions in twips, as the window's design gives them.
+    FormBuilder f(*this);
+    auto etiqueta = [&](const QString& texto, int x, int y, int ancho, bool negrita = false) {
+        return f.caption(texto, RectTwips(x, y, ancho, 285), {}, negrita);
+    };
+    auto campo = [&](int indice, int x, int y, int ancho) {
+        return Cmp[indice] = f.lineEdit(QStringLiteral("Cmp%1").arg(indice), RectTwips(x, y, ancho, 300));
+    };
+
+    Shape1[1] = new QFrame(this);
+    Shape1[1]->setObjectName(QStringLiteral("Shape1"));
+    Shape1[1]->setFrameShape(QFrame::Box);
+    Shape1[1]->setGeometry(RectTwips(120, 120, 9600, 4320));
+
+    ShCmp = new QFrame(this);
+    ShCmp->setObjectName(QStringLiteral("ShCmp"));
+    ShCmp->setFrameShape(QFrame::Box);
+    ShCmp->hide();
+
+    // Clients.
+    etiqueta(QStringLiteral("C L I E N T E S"), 360, 240, 3000, true);
+    etiqueta(QStringLiteral("Desde"), 360, 660, 900);
+    campo(kCodigoI, 1320, 645, 1500);
+    etiqueta(QStringLiteral("Hasta"), 360, 1080, 900);
+    campo(kCodigoF, 1320, 1065, 1500);
+    for (int i = 0; i < 2; ++i) {
+        ImBrw[i] = new QLabel(this);
+        ImBrw[i]->setObjectName(QStringLiteral("ImBrw%1").arg(i));
+        ImBrw[i]->setGeometry(RectTwips(2900, 675 + i * 420, 240, 240));
+        ImBrw[i]->setToolTip(QStringLiteral(" Ctrl+L  Lista de Códigos "));
+        ImBrw[i]->setCursor(Qt::PointingHandCursor);
+        ImBrw[i]->hide();
+        ImBrw[i]->installEventFilter(this);
+    }
+
+    // Incidents.
+    etiqueta(QStringLiteral("I N C I D E N C I A S"), 3600, 240, 3000, true);
+    etiqueta(QStringLiteral("Desde Día/Mes"), 3600, 660, 1500);
+    campo(kFechaInicial, 5160, 645, 900);
+    etiqueta(QStringLiteral("Hasta Día/Mes"), 3600, 1080, 1500);
+    campo(kFechaFinal, 5160, 1065, 900);
+
+    // Client criteria and their names.
+    etiqueta(QStringLiteral("Criterios de selección:  CLIENTES"), 360, 1620, 4500, true);
+    for (int i = 0; i < 5; ++i) {
+        const int y = 1995 + i * 390;
+        etiqueta(QStringLiteral("%1º").arg(i + 1), 360, y + 15, 400);
+        campo(kCodigoSeleccion1 + i, 780, y, 600);
+        QLineEdit* nombre = campo(kSeleccion1 + i, 1500, y, 3600);
+        nombre->setReadOnly(true);
+    }
+
+    // Invoice data.
+    etiqueta(QStringLiteral("D A T O S   F A C T U R A"), 6600, 240, 3000, true);
+    etiqueta(QStringLiteral("Fecha (DD/MM)"), 6600, 660, 1500);
+    campo(kFechaFactura, 8160, 645, 900);
+    etiqueta(QStringLiteral("Canal"), 6600, 1080, 1500);
+    campo(kCanal, 8160, 1065, 450);
+    etiqueta(QStringLiteral("Número"), 6600, 1500, 1500);
+    campo(kNumeroFactura, 8160, 1485, 1400);
+
+    // Periodicity codes.
+    etiqueta(QStringLiteral("Criterios de selección: CONCEPTOS"), 5400, 2385, 4200, true);
+    for (int i = 0; i < 5; ++i) {
+        const int x = 5400 + i * 840;
+        etiqueta(QStringLiteral("%1º").arg(i + 1), x, 2790, 360);
+        campo(kPeriodicidad1 + i, x + 360, 2775, 360);
+    }
+
+    CmOp[0] = new QPushButton(QStringLiteral("&Salir"), this);
+    CmOp[1] = new QPushButton(QStringLiteral("&Generar"), this);
+    for (int i = 0; i < 2; ++i) {
+        CmOp[i]->setObjectName(QStringLiteral("CmOp%1").arg(i));
+        CmOp[i]->setAutoDefault(false);
+        connect(CmOp[i], &QPushButton::clicked, this, [this, i] { CmOp_Click(i); });
+    }
+    CmOp[1]->setGeometry(RectTwips(6480, 4590, 1500, 450));
+    CmOp[0]->setGeometry(RectTwips(8100, 4590, 1500, 450));
+
+    // Reached with Down from its field, never by Tab.
+    LsCmp = new QListWidget(this);
+    LsCmp->setObjectName(QStringLiteral("LsCmp"));
+    LsCmp->setFocusPolicy(Qt::ClickFocus);
+    LsCmp->setSelectionMode(QAbstractItemView::SingleSelection);
+    LsCmp->hide();
+    LsCmp->installEventFilter(this);
+    connect(LsCmp, &QListWidget::itemDoubleClicked, this, [this] { AceptarLista(); });
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->hide();
+    List1->setEnabled(false);
+
+    // Tab order: the fields in index order, then the buttons.
+    QWidget* anterior = nullptr;
+    for (QWidget* w : Cmp) {
+        if (anterior)
+            setTabOrder(anterior, w);
+        anterior = w;
+    }
+    setTabOrder(anterior, CmOp[1]);
+    setTabOrder(CmOp[1], CmOp[0]);
+
+    Teclado = new TecladoCampos(app_, this);
+    Teclado->ShCmp = ShCmp;
+    Teclado->PresentarLista = [this](int i) { RutinasMnt::PresentarLista(LsCmp, Cmp[i], i); };
+    Teclado->ListaVisible = [this] { return !LsCmp->isHidden(); };
+    Teclado->EntrarEnLista = [this] { LsCmp->setFocus(Qt::OtherFocusReason); };
+    Teclado->MostrarAyuda = [this] { RutinasGen::MostrarAyuda(app_); };
+    Teclado->TeclaPropia = [this](int i, QKeyEvent* ke) { return TeclaPropia(i, ke); };
+    Teclado->AlEntrar = [this](int i) { AlEntrarEnCampo(i); };
+    OpcionesCampo opciones;
+    opciones.marco = true;
+    for (int i = 0; i < kNumeroCampos; ++i)
+        Teclado->Instalar(Cmp[i], i, opciones);
+}
+
+void GeneracionFac::DefinirCampos()
+{
+    const QString sinLista = QStringLiteral("@");
+    const QString sino = QStringLiteral("****02") + RutinasMnt::RetornaLista(app_, QStringLiteral("SINO"));
+    auto definir = [&](int i, const QString& nombre, const char* tipo, const QString& lista) {
+        RutinasMnt::DefineCampo(app_, Cmp[i], i, nombre, QString::fromLatin1(tipo), lista);
+    };
+    definir(kCodigoI, QStringLiteral("CodigoI"), "A09  ", sinLista);
+    definir(kCodigoF, QStringLiteral("CodigoF"), "A09  ", sinLista);
+    definir(kFechaInicial, QStringLiteral("FechaInicial"), "F05  ", sinLista);
+    definir(kFechaFinal, QStringLiteral("FechaFinal"), "F05  ", sinLista);
+    for (int i = 0; i < 5; ++i) {
+        definir(kCodigoSeleccion1 + i, QStringLiteral("CodigoSeleccion%1").arg(i + 1), "LA2  ", sino);
+        definir(kSeleccion1 + i, QStringLiteral("Seleccion%1").arg(i + 1), "A30  ", sinLista);
+        definir(kPeriodicidad1 + i, QStringLiteral("Periodicidad%1").arg(i + 1), "A01  ", sinLista);
+    }
+    definir(kFechaFactura, QStringLiteral("FechaFactura"), "F05  ", sinLista);
+    definir(kCanal, QStringLiteral("Canal"), "A02  ", sinLista);
+    definir(kNumeroFactura, QStringLiteral("NumeroFactura"), "D1102", sinLista);
+}
+
+void GeneracionFac::PonerAyudas()
+{
+    if (app_.FicheroIniAyuda.isEmpty())
+        return;
+    for (int i = 0; i < kNumeroCampos; ++i) {
+        const QString texto = RutinasGen::LeerIni(app_, app_.FicheroIniAyuda, Nombre, QString::number(i));
+        if (!texto.isEmpty())
+            Cmp[i]->setToolTip(QString(texto).replace(QLatin1Char('|'), QLatin1Char('\n')));
+    }
+}
+
+bool GeneracionFac::AbrirFicheros()
+{
+    return RutinasGen::ConReintento(
+        app_, Nombre, QStringLiteral("AbrirFicheros%()"), QString(),
+        [this] {
+            if (!app_.BDFacturas || !app_.BDFacturas->isOpen())
+                throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));
+            if (!TablaAsesoria.isOpen())
+                TablaAsesoria = app_.BDFacturas->openTable(QStringLiteral("Asesoria"));
+            if (!TablaLineas.isOpen())
+                TablaLineas = app_.BDFacturas->openTable(QStringLiteral("Lineas"));
+            if (!TablaCabeceras.isOpen())
+                TablaCabeceras = app_.BDFacturas->openTable(QStringLiteral("Cabeceras"));
+        });
+}
+
+void GeneracionFac::CerrarFicheros()
+{
+    TablaAsesoria.close();
+    TablaLineas.close();
+    TablaCabeceras.close();
+}
+
+void GeneracionFac::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    if (!activada_)
+        QTimer::singleShot(0, this, [this] { Form_Activate(); });
+}
+
+void GeneracionFac::Form_Activate()
+{
+    if (activada_)
+        return;
+    activada_ = true;
+    if (!abierta_) {
+        QDialog::reject();
+        return;
+    }
+    try {
+        asesoria_ = LeerAsesoria(TablaAsesoria);
+    } catch (const LegacyError& e) {
+        asesoria_ = {};
+        RutinasGen::TratarError(app_, e, Nombre, QStringLiteral("Leyendo Tabla Asesoria"));
+    }
+    const QString ultimoCodigo =
+        RutinasGen::LeerIni(app_, app_.FicheroIni, QStringLiteral("General"), QStringLiteral("UltimoCodigoQox"));
+    const ValoresIniciales v = CalcularValoresIniciales(asesoria_, ultimoCodigo, app_.clock().today());
+    for (int i = 0; i < kNumeroCampos; ++i)
+        Cmp[i]->setText(v.Campos[i]);
+    for (int i = 0; i < 5; ++i)
+        Cmp[kCodigoSeleccion1 + i]->setEnabled(v.CriterioActivo[i]);
+    Cursor::Normal();
+    Cmp[kCodigoI]->setFocus(Qt::OtherFocusReason);
+}
+
+TextosCampos GeneracionFac::Textos() const
+{
+    TextosCampos t;
+    for (int i = 0; i < kNumeroCampos; ++i)
+        t[i] = Cmp[i]->text();
+    return t;
+}
+
+// ---- Buttons -----------------------------------------------------------------------------------
+
+void GeneracionFac::CmOp_Click(int indice)
+{
+    if (indice == 0)
+        Salir();
+    else if (indice == 1)
+        Generar();
+}
+
+void GeneracionFac::Generar()
+{
+    app_.ValorRetorno = QString();
+    const TextosCampos campos = Textos();
+    const Comprobacion c = ComprobarCampos(campos);
+    if (!c.Correcta()) {
+        if (c.Pitido)
+            app_.prompter().beep();
+        app_.prompter().info(c.Mensaje, kTituloValidar);
+        Cmp[c.Foco]->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
+    Cursor::Espera();
+    EstadoGeneracion estado;
+    try {
+        estado = GeneraFactura(app_, ParametrosDeCampos(campos));
+    } catch (const LegacyError& e) {
+        Cursor::Normal();
+        RutinasGen::TratarError(app_, e, Nombre, QStringLiteral("GeneraFactura"));
+        return;
+    }
+    Cursor::Normal();
+    if (estado.TomaFoco != -1) {
+        if (estado.TomaFoco >= 0 && estado.TomaFoco < kNumeroCampos)
+            Cmp[estado.TomaFoco]->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    app_.ValorRetorno = estado.ResultadoGeneracion;
+    accept();
+}
+
+void GeneracionFac::Salir()
+{
+    app_.ValorRetorno = QString();
+    QDialog::reject();
+}
+
+void GeneracionFac::reject()
+{
+    // A window that could not open its cursors leaves ValorRetorno as it found it.
+    if (!abierta_)
+        QDialog::reject();
+    else
+        Salir();
+}
+
+// ---- Fields ------------------------------------------------------------------------------------
+
+void GeneracionFac::AlEntrarEnCampo(int indice)
+{
+    ImBrw[0]->setVisible(indice == kCodigoI);
+    ImBrw[1]->setVisible(indice == kCodigoF);
+}
+
+bool GeneracionFac::IntroEnCampo(int indice)
+{
+    QLineEdit* campo = Cmp[indice];
+    if (EsCampoFecha(indice)) {
+        const std::optional<QString> fecha = CompletarFecha(campo->text());
+        if (fecha) {
+            campo->setText(*fecha);
+            return true;
+        }
+        app_.prompter().info(kFechaIncorrecta, kInformacion);
+        campo->clear();
+        campo->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (indice == kCanal) {
+        const std::optional<QString> numero = NumeroDeCanal(asesoria_, campo->text());
+        if (numero) {
+            Cmp[kNumeroFactura]->setText(*numero);
+            return true;
+        }
+        app_.prompter().info(kCanalNoExiste, kInformacion);
+        campo->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+bool GeneracionFac::TeclaPropia(int indice, QKeyEvent* ke)
+{
+    const Qt::KeyboardModifiers estado = ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const int tecla = ke->key();
+    const bool codigo = indice == kCodigoI || indice == kCodigoF;
+
+    if (codigo && tecla == Qt::Key_L && estado == Qt::ControlModifier) {
+        ImBrw_Click(indice);
+        return true;
+    }
+    if (tecla == Qt::Key_Escape) {
+        Salir();
+        return true;
+    }
+    if (tecla == Qt::Key_Down && !estado && !LsCmp->isHidden()) {
+        LsCmp->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && !estado
+        && (EsCampoFecha(indice) || indice == kCanal)) {
+        if (IntroEnCampo(indice)) {
+            int avance = Qt::Key_Return;
+            RutinasGen::TeclasNavegacion(Cmp[indice], avance, Qt::NoModifier);
+        }
+        return true;
+    }
+    if (!codigo)
+        return false;
+
+    // The client code fields take letters, digits and "-" only, typed or pasted.
+    if (ke->matches(QKeySequence::Paste)) {
+        const QClipboard* portapapeles = QGuiApplication::clipboard();
+        QLineEdit* campo = Cmp[indice];
+        if (!portapapeles)
+            return true;
+        const int limite = LongitudMaximaCampo(campo);
+        for (QChar c : portapapeles->text()) {
+            if (!CaracterDeCodigo(c))
+                continue;
+            if (limite > 0 && campo->text().size() - campo->selectedText().size() >= limite)
+                break;
+            campo->insert(QString(c));
+        }
+        return true;
+    }
+    const QString texto = ke->text();
+    if (!texto.isEmpty() && texto[0].isPrint() && !CaracterDeCodigo(texto[0]))
+        return true;
+    return false;
+}
+
+void GeneracionFac::AceptarLista()
+{
+    const int indice = LsCmp->property("Tag").toInt();
+    if (indice < 0 || indice >= kNumeroCampos)
+        return;
+    if (const QListWidgetItem* item = LsCmp->currentItem())
+        Cmp[indice]->setText(item->text());
+    Cmp[indice]->setFocus(Qt::OtherFocusReason);
+    int avance = Qt::Key_Return;
+    RutinasGen::TeclasNavegacion(Cmp[indice], avance, Qt::NoModifier);
+}
+
+void GeneracionFac::ImBrw_Click(int indice)
+{
+    if (indice < 0 || indice > 1)
+        return;
+    if (!RutinasMnt::HayContribuyentes(app_))
+        return;
+    QLineEdit* campo = Cmp[indice == 0 ? kCodigoI : kCodigoF];
+    const QString tipo = QStringLiteral("EntradaDatos");
+    const QString codigo = Selectores::PedirBrw(app_, tipo, campo->text().trimmed());
+    if (!codigo.isEmpty())
+        campo->setText(codigo);
+    campo->setFocus(Qt::OtherFocusReason);
+}
+
+bool GeneracionFac::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == LsCmp && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            AceptarLista();
+            return true;
+        }
+        if (tecla == Qt::Key_Escape) {
+            const int indice = LsCmp->property("Tag").toInt();
+            if (indice >= 0 && indice < kNumeroCampos)
+                Cmp[indice]->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    if (evento->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
+        for (int i = 0; i < 2; ++i)
+            if (objeto == ImBrw[i]) {
+                ImBrw_Click(i);
+                return true;
+            }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+

@@ -1,0 +1,251 @@
+#include "invoicing/ui/ver_factura.h"
+
+#include "foundation/app_state.h"
+#include "foundation/ui/aspecto_form.h"
+#include "foundation/rutinas_gen_errores.h"
+#include "foundation/rutinas_gen_general.h"
+#include "foundation/rutinas_gen_ini.h"
+#include "platform/core/legacy_error.h"
+#include "platform/core/spanish_format.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/core/cursor.h"
+#include "platform/ui/recordset_table_model.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+// Widths in twips.
+constexpr std::array<int, 10> kAnchos = {1200, 800, 1100, 2100, 1900, 1500, 1400, 1400, 1400, 1500};
+
+bool EsImporte(int columna) { return columna >= 6; }
+
+}  // namespace
+
+// ---- The window ---------------------------------------------------------------------------------
+
+VerFactura::VerFactura(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
+{
+    setObjectName(Nombre);
+    setWindowTitle(QStringLiteral("Facturas Generadas"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+
+    int anchoRejilla = 600;
+    for (int a : kAnchos)
+        anchoRejilla += a;
+    setFixedSize(Pixeles(anchoRejilla + 240), Pixeles(7500));
+
+    modelo_ = new RecordsetTableModel(this);
+    QList<TableColumn> columnas;
+    for (int i = 0; i < 10; ++i) {
+        const ColumnaVerFactura& c = ColumnasVerFactura()[std::size_t(i)];
+        TableColumn t{.title = c.titulo, .field = c.campo};
+        t.text = [i](const DbValue& v) { return TextoColumnaVerFactura(i, v); };
+        if (i == 0 || EsImporte(i))
+            t.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        columnas << t;
+    }
+    modelo_->setColumns(columnas);
+    Dg = new QTableView(this);
+    Dg->setObjectName(QStringLiteral("Dg"));
+    Dg->setModel(modelo_);
+    Dg->setGeometry(RectTwips(120, 120, anchoRejilla, 6540));
+    Dg->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Dg->setSelectionMode(QAbstractItemView::SingleSelection);
+    Dg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Dg->verticalHeader()->setDefaultSectionSize(Pixeles(270));
+    Dg->horizontalHeader()->setSectionsClickable(true);
+    Dg->horizontalHeader()->setSortIndicatorShown(true);
+    Dg->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    for (int i = 0; i < 10; ++i)
+        Dg->setColumnWidth(i, Pixeles(kAnchos[i]));
+    Dg->installEventFilter(this);
+    connect(Dg->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int columna) { OrdenarColumna(columna); });
+    connect(Dg, &QTableView::doubleClicked, this, [this] { AbrirFactura(); });
+
+    const char* textos[3] = {"&Salir", "&Imprimir", "&Modificar"};
+    for (int i = 0; i < 3; ++i) {
+        CmOp[i] = new QPushButton(QString::fromUtf8(textos[i]), this);
+        CmOp[i]->setObjectName(QStringLiteral("CmOp%1").arg(i));
+        CmOp[i]->setAutoDefault(false);
+        connect(CmOp[i], &QPushButton::clicked, this, [this, i] { CmOp_Click(i); });
+    }
+    const int derecha = 120 + anchoRejilla;
+    CmOp[0]->setGeometry(RectTwips(derecha - 1500, 6840, 1500, 450));
+    CmOp[1]->setGeometry(RectTwips(derecha - 3120, 6840, 1500, 450));
+    CmOp[2]->setGeometry(RectTwips(derecha - 4740, 6840, 1500, 450));
+
+    LbValor = new QLabel(this);
+    LbValor->setObjectName(QStringLiteral("LbValor"));
+    LbValor->hide();
+    ImInfo = new QLabel(this);
+    ImInfo->setObjectName(QStringLiteral("ImInfo"));
+    ImInfo->hide();
+
+    RutinasMnt::AspectoForm(app_, this);
+    PonerAyudas();
+}
+
+VerFactura::~VerFactura() = default;
+
+void VerFactura::PonerAyudas()
+{
+    if (app_.FicheroIniAyuda.isEmpty())
+        return;
+    for (int i = 0; i < 10; ++i) {
+        const QString texto = RutinasGen::LeerIni(app_, app_.FicheroIniAyuda, Nombre, QString::number(i));
+        modelo_->setToolTip(i, QString(texto).replace(QLatin1Char('|'), QLatin1Char('\n')));
+    }
+}
+
+void VerFactura::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    if (!activada_)
+        QTimer::singleShot(0, this, [this] { Form_Activate(); });
+}
+
+void VerFactura::Form_Activate()
+{
+    if (activada_)
+        return;
+    activada_ = true;
+    resultado_ = IntercambioFactura::ResultadoGeneracion::Leer(app_.ValorRetorno.toString());
+    if (!CargarLista()) {
+        reject();
+        return;
+    }
+    Dg->setFocus(Qt::OtherFocusReason);
+}
+
+bool VerFactura::CargarLista()
+{
+    if (!resultado_)
+        return false;
+    const int fila = FilaActual();
+    const std::int64_t actual = fila >= 0 ? NumeroFactura(fila) : -1;
+    // The run's counter is the number after its last invoice: that number is not of this run.
+    const std::int64_t ultimo = resultado_->Siguiente - 1;
+    RowSet filas;
+    const bool leido = RutinasGen::ConReintento(app_, Nombre, QStringLiteral("CargarLista"), QString(), [&] {
+        if (!app_.BDFacturas || !app_.BDFacturas->isOpen())
+            throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));
+        filas = LeerFacturasGeneradas(*app_.BDFacturas, resultado_->Canal, resultado_->Primero, ultimo,
+                                      columnaOrden_, descendente_);
+    });
+    if (!leido)
+        return false;
+    modelo_->setRows(std::move(filas));
+    Dg->horizontalHeader()->setSortIndicator(columnaOrden_,
+                                             descendente_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (NumeroFilas() == 0)
+        return false;
+    int nueva = 0;
+    for (int i = 0; i < NumeroFilas(); ++i)
+        if (NumeroFactura(i) == actual)
+            nueva = i;
+    IrAFila(nueva);
+    return true;
+}
+
+void VerFactura::OrdenarColumna(int columna)
+{
+    if (columna < 0 || columna >= 10)
+        return;
+    if (columna == columnaOrden_) {
+        descendente_ = !descendente_;
+    } else {
+        columnaOrden_ = columna;
+        descendente_ = false;
+    }
+    CargarLista();
+}
+
+void VerFactura::AbrirFactura()
+{
+    const int fila = FilaActual();
+    if (fila < 0 || !resultado_)
+        return;
+    ClaveFacturaEnviada = IntercambioFactura::ClaveFactura{resultado_->Canal, NumeroFactura(fila)}.Texto();
+    VentanaEntradaPedida = app_.MostrarCantidad == QStringLiteral("Sí") ? QStringLiteral("EntradaFacturasCan")
+                                                                        : QStringLiteral("EntradaFacturas");
+    app_.CadenaFactura = ClaveFacturaEnviada;
+    RutinasGen::AvisoOpcionNoDisponible(app_);
+    // The entry window leaves CadenaFactura empty when it closes; what it changed is shown again.
+    app_.CadenaFactura.clear();
+    CargarLista();
+    Dg->setFocus(Qt::OtherFocusReason);
+}
+
+void VerFactura::Imprimir()
+{
+    QList<QPair<QString, std::int64_t>> facturas;
+    for (int i = 0; i < NumeroFilas(); ++i)
+        facturas.append({modelo_->value(i, QStringLiteral("CanalFactura")).toString(), NumeroFactura(i)});
+    ListaImpresionEnviada = IntercambioFactura::ListaImpresion(facturas);
+    RutinasGen::AvisoOpcionNoDisponible(app_);
+    app_.CadenaFactura.clear();
+    Dg->setFocus(Qt::OtherFocusReason);
+}
+
+void VerFactura::CmOp_Click(int indice)
+{
+    switch (indice) {
+    case 0: accept(); break;
+    case 1: Imprimir(); break;
+    case 2: AbrirFactura(); break;
+    default: break;
+    }
+}
+
+int VerFactura::NumeroFilas() const { return modelo_->rowCount(); }
+
+int VerFactura::FilaActual() const
+{
+    const QModelIndex i = Dg->currentIndex();
+    return i.isValid() && i.row() < NumeroFilas() ? i.row() : -1;
+}
+
+void VerFactura::IrAFila(int fila)
+{
+    if (fila < 0 || fila >= NumeroFilas())
+        return;
+    const int columna = Dg->currentIndex().isValid() ? Dg->currentIndex().column() : 0;
+    Dg->setCurrentIndex(modelo_->index(fila, columna));
+}
+
+QString VerFactura::Texto(int fila, int columna) const
+{
+    return modelo_->data(modelo_->index(fila, columna), Qt::DisplayRole).toString();
+}
+
+std::int64_t VerFactura::NumeroFactura(int fila) const
+{
+    if (fila < 0 || fila >= NumeroFilas())
+        return 0;
+    return modelo_->value(fila, QStringLiteral("NumeroFactura")).toInt64();
+}
+
+bool VerFactura::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == Dg && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            AbrirFactura();
+            return true;
+        }
+        if (tecla == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}

@@ -1,0 +1,512 @@
+// The general concepts grid offscreen with scripted answers: the cell rules, typing in the cells,
+// the refused duplicate code, new and changed rows stored on leaving them, duplication, deletion
+// of several rows, sorting, the description editor, the buttons, and the main window's option
+// that opens the plain or the quantity variant.
+
+#include "clients/ui/conceptos_gen.h"
+#include "clients/ui/descripciones.h"
+#include "clients/ui/conceptos_gen_hon.h"
+#include "foundation/ui/colores.h"
+#include "foundation/ui/principal.h"
+#include "foundation/ui/principal_opciones.h"
+#include "platform/db/database.h"
+#include "tests/foundation/bd_fixture.h"
+#include "tests/foundation/ui/principal_fixture.h"
+#include "tests/support/ui/teclear.h"
+#include "tests/support/test_env.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+using namespace ReglasConceptosGen;
+
+namespace {
+
+Currency C(const char* texto) { return *Currency::parse(QString::fromLatin1(texto)); }
+
+const ColumnaConcepto& Col(const char* campo)
+{
+    for (const ColumnaConcepto& c : ColumnasConceptosGen(true))
+        if (c.campo == QLatin1String(campo))
+            return c;
+    throw std::logic_error(campo);
+}
+
+struct FilaBd {
+    qint64 numreg;
+    DbValue asesor, concepto, descripcion, importe, suplidos, retencion, iva, clase;
+};
+
+class ConceptosGenTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        Tema::AsignaColorAPL(app(), 1);
+        bd_fixture::AbrirDatos(app(), t->folders.root(), false);
+    }
+    void TearDown() override
+    {
+        w.reset();
+        bd_fixture::CerrarDatos(app());
+        AppTest::TearDown();
+    }
+    Database& Bd() { return *app().BDFacturas; }
+    void Insertar(const char* concepto, const char* descripcion, Currency importe = {}, Currency suplidos = {},
+                  const char* retencion = "No", const char* iva = "No", const char* clase = "T")
+    {
+        Bd().execute(QStringLiteral("INSERT INTO [ConceptosGenerales] (Asesor, Concepto, DescripcionConcepto, "
+                                    "ImporteConcepto, ImporteSuplidos, AplicaRetencion, AplicaIva, Periodicidad, "
+                                    "Cantidad) VALUES (0, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                     {DbValue(concepto), DbValue(descripcion), DbValue(importe), DbValue(suplidos),
+                      DbValue(retencion), DbValue(iva), DbValue(clase)});
+    }
+    std::vector<FilaBd> FilasBd()
+    {
+        std::vector<FilaBd> r;
+        Recordset rs = Bd().query(QStringLiteral("SELECT * FROM [ConceptosGenerales] ORDER BY NUMREG"));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            r.push_back({rs.field("NUMREG").toInt64(), rs.field("Asesor"), rs.field("Concepto"),
+                         rs.field("DescripcionConcepto"), rs.field("ImporteConcepto"), rs.field("ImporteSuplidos"),
+                         rs.field("AplicaRetencion"), rs.field("AplicaIva"), rs.field("Periodicidad")});
+        return r;
+    }
+    QStringList Codigos()
+    {
+        QStringList r;
+        for (const FilaBd& f : FilasBd())
+            r << f.concepto.toString();
+        return r;
+    }
+    ConceptosGen& Abrir(bool cantidad = false)
+    {
+        w = cantidad ? std::make_unique<ConceptosGenCan>(app()) : std::make_unique<ConceptosGen>(app());
+        w->show();
+        EXPECT_TRUE(w->Form_Activate());
+        return *w;
+    }
+    QString Celda(int fila, int columna) { return w->Modelo()->index(fila, columna).data().toString(); }
+    QStringList Columna(int columna)
+    {
+        QStringList r;
+        for (int f = 0; f < w->Modelo()->Filas(); ++f)
+            r << Celda(f, columna);
+        return r;
+    }
+    void Ir(int fila, int columna) { w->Dg->setCurrentIndex(w->Modelo()->index(fila, columna)); }
+    // Opens the cell's editor with its text selected, as typing over a cell does.
+    QLineEdit* Editar(int fila, int columna)
+    {
+        Ir(fila, columna);
+        w->Dg->edit(w->Dg->currentIndex());
+        auto* e = qobject_cast<QLineEdit*>(w->Dg->indexWidget(w->Dg->currentIndex()));
+        EXPECT_TRUE(e);
+        if (e)
+            e->selectAll();
+        return e;
+    }
+    // Types into a cell and confirms it with Enter.
+    void Escribir(int fila, int columna, const QString& texto)
+    {
+        QLineEdit* e = Editar(fila, columna);
+        ASSERT_TRUE(e);
+        Teclear(e, texto);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void SeleccionarFilas(const QList<int>& filas)
+    {
+        for (int f : filas)
+            w->Dg->selectionModel()->select(w->Modelo()->index(f, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    std::unique_ptr<ConceptosGen> w;
+};
+
+}  // namespace
+
+// ---- Cell rules ---------------------------------------------------------------------------------
+
+TEST(ReglasConceptosGen, TypingInACell)
+{
+    const struct {
+        CeldaConcepto tipo;
+        int limite;
+        const char* texto;
+        int seleccionados;
+        char tecla;
+        bool aceptar, quitarUltimo;
+    } casos[] = {
+        {CeldaConcepto::Marca, 2, "No", 0, 'x', false, false},   // a third character cannot be typed
+        {CeldaConcepto::Marca, 2, "Sí", 2, 'N', true, false},    // typing over the selection
+        {CeldaConcepto::Marca, 2, "No", 0, '\b', true, false},   // Backspace always passes
+        {CeldaConcepto::Texto, 4, "A1", 0, 'z', true, false},
+        {CeldaConcepto::Texto, 4, "ABCD", 0, 'z', false, false},
+        {CeldaConcepto::Importe, 13, "12", 0, ',', true, false},
+        {CeldaConcepto::Importe, 13, "12,5", 0, ',', true, false},  // a second comma still goes in
+        {CeldaConcepto::Importe, 13, "12,5,", 0, '7', false, true},  // the next key takes it out
+        {CeldaConcepto::Importe, 13, "12", 0, '.', false, false},
+        {CeldaConcepto::Importe, 13, "12", 0, 'a', false, false},
+        {CeldaConcepto::Importe, 13, "1234567890,12", 0, '3', false, false},
+    };
+    for (const auto& c : casos) {
+        const Tecleo r = FiltrarTecla(c.tipo, c.limite, QString::fromUtf8(c.texto), c.seleccionados, QChar(c.tecla));
+        EXPECT_EQ(r.aceptar, c.aceptar) << c.texto << " + " << c.tecla;
+        EXPECT_EQ(r.quitarUltimo, c.quitarUltimo) << c.texto << " + " << c.tecla;
+    }
+    for (const char* bueno : {"", "12", "12,5", "12,", ",5", "12,5,", ",", ",,", "-5,25"})
+        EXPECT_TRUE(TextoImporteValido(QString::fromLatin1(bueno))) << bueno;
+    for (const char* malo : {"-", "1,2,3", "1.000", "12a", "--1", "1,,5"})
+        EXPECT_FALSE(TextoImporteValido(QString::fromLatin1(malo))) << malo;
+}
+
+TEST(ReglasConceptosGen, StoringACell)
+{
+    const struct {
+        const char* campo;
+        const char* texto;
+        const char* guardado;
+    } casos[] = {
+        {"AplicaIva", "No", "No"}, {"AplicaIva", "NO", "No"}, {"AplicaIva", "no", "No"},
+        {"AplicaIva", "nO", "Sí"}, {"AplicaIva", "", "Sí"},   {"AplicaIva", "x", "Sí"},
+        {"ImporteConcepto", "", "0"},       {"ImporteConcepto", ",", "0"},
+        {"ImporteConcepto", "12,5,", "12,5"}, {"ImporteSuplidos", ",,", "0"},
+        {"Cantidad", " ", "0"},             {"ImporteConcepto", "12,5", "12,5"},
+        {"DescripcionConcepto", "", " "},   {"DescripcionConcepto", "  ", " "},
+        {"Periodicidad", "", ""},           {"Concepto", "A1", "A1"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(NormalizarCelda(Col(c.campo), QString::fromUtf8(c.texto)), QString::fromUtf8(c.guardado))
+            << c.campo << " '" << c.texto << "'";
+    EXPECT_EQ(ValorCelda(Col("ImporteConcepto"), QStringLiteral("12,5")), DbValue(C("12.5")));
+    EXPECT_EQ(ValorCelda(Col("AplicaIva"), QStringLiteral("Sí")), DbValue(QStringLiteral("Sí")));
+}
+
+TEST(ReglasConceptosGen, ShowingAmountsAndSorting)
+{
+    const ColumnaConcepto& h = Col("ImporteConcepto");
+    EXPECT_EQ(TextoMostrado(h, DbValue(C("1234.5"))), QStringLiteral("1.234,50"));
+    EXPECT_EQ(TextoMostrado(h, DbValue(C("-5"))), QStringLiteral("-5,00"));  // the minus is shown
+    EXPECT_EQ(TextoMostrado(h, DbValue(C("-1234.5"))), QStringLiteral("-1234,50"));
+    EXPECT_EQ(TextoMostrado(h, DbValue(Currency())), QString());
+    EXPECT_EQ(TextoMostrado(h, DbValue()), QString());
+    EXPECT_EQ(TextoMostrado(Col("ImporteSuplidos"), DbValue(C("-7.25"))), QStringLiteral("-7,25"));
+    EXPECT_EQ(TextoEdicion(h, DbValue(C("36.663"))), QStringLiteral("36,663"));
+    EXPECT_EQ(SqlOrden(Col("Concepto"), QStringLiteral("ASC;")),
+              QStringLiteral("SELECT * FROM [ConceptosGenerales] ORDER BY Concepto ASC, NUMREG"));
+    EXPECT_EQ(SqlOrden(Col("DescripcionConcepto"), QStringLiteral("DESC;")),
+              QStringLiteral("SELECT * FROM [ConceptosGenerales] ORDER BY substr(DescripcionConcepto,1,10) "
+                             "COLLATE ES DESC, NUMREG"));
+    const QStringList titulos{"Concepto", "Descripción", "Honorarios  ", "Suplidos  ", "Retención", "IVA", "Clase"};
+    QStringList plano, cantidad;
+    for (const ColumnaConcepto& c : ColumnasConceptosGen(false))
+        plano << c.titulo;
+    for (const ColumnaConcepto& c : ColumnasConceptosGen(true))
+        cantidad << c.titulo;
+    EXPECT_EQ(plano, titulos);
+    QStringList conCantidad = titulos;
+    conCantidad.insert(2, QStringLiteral("Cantidad  "));
+    EXPECT_EQ(cantidad, conCantidad);
+}
+
+// ---- The window ---------------------------------------------------------------------------------
+
+TEST_F(ConceptosGenTest, ShowsTheCatalogueInCodeOrder)
+{
+    Insertar("B1", "Contabilidad", C("1234.5"), C("-7.25"));
+    Insertar("A1", "Asesoría fiscal", C("-5"), Currency());
+    Abrir();
+    EXPECT_EQ(w->objectName(), QStringLiteral("ConceptosGen"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Conceptos Generales"));
+    EXPECT_EQ(w->LbVRO->text(), QStringLiteral("EJERCICIO 2023"));
+    EXPECT_EQ(w->Modelo()->rowCount(), 3);
+    EXPECT_EQ(Columna(0), (QStringList{"A1", "B1"}));
+    EXPECT_EQ(Columna(2), (QStringList{"-5,00", "1.234,50"}));
+    EXPECT_EQ(Columna(3), (QStringList{"", "-7,25"}));
+    EXPECT_EQ(w->Modelo()->headerData(2, Qt::Vertical).toString(), QStringLiteral("*"));
+    EXPECT_EQ(w->LbValor->text(), QStringLiteral("Código del concepto"));
+    Ir(0, 6);
+    EXPECT_TRUE(w->LbValor->text().startsWith(QStringLiteral("Clase de concepto: \nT=Trimestral")));
+}
+
+TEST_F(ConceptosGenTest, TypingFollowsTheCellRules)
+{
+    Insertar("A1", "Asesoría fiscal", C("10"));
+    Abrir();
+    // Typing on a flag cell opens its editor; a third character does not go in.
+    Ir(0, 4);
+    QTest::keyClick(w->Dg, 'N');
+    auto* e = qobject_cast<QLineEdit*>(w->Dg->indexWidget(w->Dg->currentIndex()));
+    ASSERT_TRUE(e);
+    EXPECT_FALSE(w->CmOp[1]->isEnabled());  // Eliminar and Imprimir wait while a cell is edited
+    EXPECT_FALSE(w->CmOp[2]->isEnabled());
+    Teclear(e, QStringLiteral("OX"));
+    EXPECT_EQ(e->text(), QStringLiteral("NO"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->CmOp[1]->isEnabled());
+
+    // After a second comma the next key is dropped and takes the comma with it.
+    e = Editar(0, 2);
+    ASSERT_TRUE(e);
+    Teclear(e, QStringLiteral("12,5,7"));
+    EXPECT_EQ(e->text(), QStringLiteral("12,5"));
+    Teclear(e, QStringLiteral(","));
+    QTest::keyClick(e, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Celda(0, 2), QStringLiteral("12,5,"));
+    EXPECT_EQ(w->Modelo()->FilaPendiente(), 0);
+
+    // Leaving the row stores it: the fee without its second comma, the flag as "No".
+    Ir(1, 0);
+    EXPECT_EQ(w->Modelo()->FilaPendiente(), -1);
+    const FilaBd f = FilasBd().at(0);
+    EXPECT_EQ(f.importe.toCurrency(), C("12.5"));
+    EXPECT_EQ(f.retencion.toString(), QStringLiteral("No"));
+    EXPECT_EQ(Celda(0, 2), QStringLiteral("12,50"));
+}
+
+TEST_F(ConceptosGenTest, ATypedCodeThatExistsIsRefusedAndANewOneResetsTheFlags)
+{
+    Insertar("A1", "Asesoría fiscal");
+    Insertar("B1", "Contabilidad");
+    Abrir();
+    prompter().expect(QStringLiteral("El concepto ya existe."), MsgAnswer::Ok, QStringLiteral("Información"));
+    Escribir(1, 0, QStringLiteral("a1"));
+    EXPECT_EQ(Celda(1, 0), QStringLiteral("B1"));
+    EXPECT_EQ(w->Modelo()->FilaPendiente(), -1);
+
+    Escribir(1, 0, QStringLiteral("C1"));
+    EXPECT_EQ(Celda(1, 4), QStringLiteral("Sí"));
+    Ir(0, 0);
+    const FilaBd f = FilasBd().at(1);
+    EXPECT_EQ(f.concepto.toString(), QStringLiteral("C1"));
+    EXPECT_EQ(f.retencion.toString(), QStringLiteral("Sí"));
+    EXPECT_EQ(f.iva.toString(), QStringLiteral("Sí"));
+    EXPECT_EQ(f.clase.toString(), QStringLiteral(" "));
+    EXPECT_EQ(f.descripcion.toString(), QStringLiteral("Contabilidad"));
+}
+
+TEST_F(ConceptosGenTest, ANewRowIsStoredWhenTheLastCellIsConfirmed)
+{
+    Insertar("A1", "Asesoría fiscal", C("10"));
+    Abrir();
+    Escribir(1, 0, QStringLiteral("N1"));
+    EXPECT_TRUE(w->Modelo()->Anadiendo());
+    EXPECT_EQ(w->Modelo()->rowCount(), 3);  // and a new line below the row being typed
+    EXPECT_EQ(w->Dg->currentIndex(), w->Modelo()->index(1, 1));  // Enter moved to the next cell
+    Escribir(1, 2, QStringLiteral("99,9"));
+    Escribir(1, 6, QStringLiteral("A"));  // Enter on the last column stores the new row
+    EXPECT_FALSE(w->Modelo()->Anadiendo());
+    ASSERT_EQ(FilasBd().size(), 2u);
+    const FilaBd f = FilasBd().at(1);
+    EXPECT_EQ(f.asesor.toInt(), 0);
+    EXPECT_EQ(f.concepto.toString(), QStringLiteral("N1"));
+    EXPECT_EQ(f.descripcion.toString(), QStringLiteral(" "));
+    EXPECT_EQ(f.importe.toCurrency(), C("99.9"));
+    EXPECT_EQ(f.suplidos.toCurrency(), Currency());
+    EXPECT_EQ(f.retencion.toString(), QStringLiteral("Sí"));
+    EXPECT_EQ(f.clase.toString(), QStringLiteral("A"));
+
+    // Enter on the last column of a stored row goes to the next row.
+    Ir(0, 6);
+    QTest::keyClick(w->Dg, Qt::Key_Return);
+    EXPECT_EQ(w->Dg->currentIndex(), w->Modelo()->index(1, 0));
+    QTest::keyClick(w->Dg, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(w->Dg->currentIndex(), w->Modelo()->index(0, 0));
+    QTest::keyClick(w->Dg, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(w->Dg->currentIndex(), w->Modelo()->index(1, 0));
+}
+
+TEST_F(ConceptosGenTest, DuplicatesTheCurrentRowWithItsCode)
+{
+    Insertar("A1", "Asesoría fiscal", C("10"), C("2"), "No", "Sí", "T");
+    Insertar("B1", "Contabilidad");
+    Abrir();
+    Ir(0, 3);
+    prompter().expect(QStringLiteral("¿Duplicar linea en curso?"), MsgAnswer::No, QStringLiteral("Duplicar"));
+    QTest::keyClick(w->Dg, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(FilasBd().size(), 2u);
+
+    prompter().expect(QStringLiteral("¿Duplicar linea en curso?"), MsgAnswer::Yes, QStringLiteral("Duplicar"));
+    QTest::keyClick(w->Dg, Qt::Key_Insert, Qt::ControlModifier);
+    const std::vector<FilaBd> filas = FilasBd();
+    ASSERT_EQ(filas.size(), 3u);
+    const FilaBd &a = filas[0], &copia = filas[2];
+    EXPECT_NE(copia.numreg, a.numreg);
+    EXPECT_EQ(copia.concepto, a.concepto);
+    EXPECT_EQ(copia.descripcion, a.descripcion);
+    EXPECT_EQ(copia.importe, a.importe);
+    EXPECT_EQ(copia.suplidos, a.suplidos);
+    EXPECT_EQ(copia.retencion, a.retencion);
+    EXPECT_EQ(copia.iva, a.iva);
+    EXPECT_EQ(copia.clase, a.clase);
+    EXPECT_EQ(Columna(0), (QStringList{"A1", "A1", "B1"}));
+    EXPECT_EQ(w->Dg->currentIndex(), w->Modelo()->index(1, 0));
+    EXPECT_EQ(w->Modelo()->NumReg(1), copia.numreg);
+
+    // Not on the new-row line.
+    Ir(3, 0);
+    QTest::keyClick(w->Dg, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(FilasBd().size(), 3u);
+}
+
+TEST_F(ConceptosGenTest, DeletesTheSelectedRows)
+{
+    for (const char* c : {"A1", "B1", "C1", "D1", "E1"})
+        Insertar(c, "x");
+    Abrir();
+    SeleccionarFilas({0, 2, 3});
+    prompter().expect(QStringLiteral("¿Eliminar concepto(s)?"), MsgAnswer::No, QStringLiteral("Eliminar"));
+    QTest::keyClick(w->Dg, Qt::Key_Delete);
+    EXPECT_EQ(Codigos(), (QStringList{"A1", "B1", "C1", "D1", "E1"}));
+    EXPECT_TRUE(w->FilasSeleccionadas().isEmpty());
+
+    SeleccionarFilas({0, 2, 3});
+    prompter().expect(QStringLiteral("¿Eliminar concepto(s)?"), MsgAnswer::Yes, QStringLiteral("Eliminar"));
+    QTest::keyClick(w->Dg, Qt::Key_Delete);
+    EXPECT_EQ(Codigos(), (QStringList{"B1", "E1"}));
+    EXPECT_EQ(Columna(0), (QStringList{"B1", "E1"}));
+
+    // With no row selected, Delete removes the current row after its own question.
+    Ir(1, 2);
+    prompter().expect(QStringLiteral("¿Eliminar linea?"), MsgAnswer::Yes, QStringLiteral("Eliminar"));
+    QTest::keyClick(w->Dg, Qt::Key_Delete);
+    EXPECT_EQ(Codigos(), QStringList{"B1"});
+
+    // "&Eliminar" adds the current row to the selection.
+    Ir(0, 1);
+    prompter().expect(QStringLiteral("¿Eliminar concepto(s)?"), MsgAnswer::Yes, QStringLiteral("Eliminar"));
+    w->CmOp[1]->click();
+    EXPECT_TRUE(Codigos().isEmpty());
+    EXPECT_EQ(w->Modelo()->rowCount(), 1);
+}
+
+TEST_F(ConceptosGenTest, HeaderClicksSortAndSwitchTheDirection)
+{
+    Insertar("C1", "Zeta", C("5"));
+    Insertar("A1", "ABCDEFGHIJ-2", C("30"));
+    Insertar("B1", "ABCDEFGHIJ-1", C("20"));
+    Insertar("D1", "Ávila", C("10"));
+    Abrir();
+    EXPECT_EQ(Columna(0), (QStringList{"A1", "B1", "C1", "D1"}));
+    // Descriptions sort by their first ten characters (accents aside); equal ones stay in entry order.
+    w->Dg->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(w->Direccion(), QStringLiteral("ASC;"));
+    EXPECT_EQ(Columna(0), (QStringList{"A1", "B1", "D1", "C1"}));
+    w->Dg->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(w->Direccion(), QStringLiteral("DESC;"));
+    EXPECT_EQ(Columna(0), (QStringList{"C1", "D1", "A1", "B1"}));
+    // Another column starts ascending.
+    w->Dg_HeadClick(2);
+    EXPECT_EQ(w->ColumnaOrden(), 2);
+    EXPECT_EQ(w->Direccion(), QStringLiteral("ASC;"));
+    EXPECT_EQ(Columna(0), (QStringList{"C1", "D1", "B1", "A1"}));
+}
+
+TEST_F(ConceptosGenTest, DescriptionEditorChangesTheCellOnlyWithText)
+{
+    Insertar("A1", "Asesoría fiscal");
+    Abrir();
+    QString visto;
+    prompter().onDialog("Descripciones", [&](QDialog& d) {
+        auto& e = static_cast<Descripciones&>(d);
+        EXPECT_EQ(e.HelpContextID, 1);
+        visto = e.Cmp[0]->toPlainText();
+        e.Cmp[0]->setPlainText(QStringLiteral("Asesoría fiscal y laboral\ncon dos líneas"));
+        e.Aceptar();
+        return 1;
+    });
+    Ir(0, 3);
+    QTest::keyClick(w->Dg, Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_EQ(visto, QStringLiteral("Asesoría fiscal"));
+    EXPECT_EQ(w->Tag, QStringLiteral("Asesoría fiscal y laboral\ncon dos líneas"));
+    Ir(1, 0);
+    EXPECT_EQ(FilasBd().at(0).descripcion.toString(), QStringLiteral("Asesoría fiscal y laboral\ncon dos líneas"));
+
+    // Salir hands back "": the cell keeps its text and the row is not touched.
+    prompter().onDialog("Descripciones", [](QDialog& d) {
+        static_cast<Descripciones&>(d).Salir();
+        return 0;
+    });
+    emit w->Dg->doubleClicked(w->Modelo()->index(0, 1));
+    EXPECT_EQ(w->Modelo()->FilaPendiente(), -1);
+    EXPECT_EQ(FilasBd().at(0).descripcion.toString(), QStringLiteral("Asesoría fiscal y laboral\ncon dos líneas"));
+}
+
+TEST_F(ConceptosGenTest, ButtonsPrintUpdateAndLeave)
+{
+    Insertar("A1", "Asesoría fiscal", C("100"));
+    Abrir(true);
+    EXPECT_EQ(w->objectName(), QStringLiteral("ConceptosGenCan"));
+    prompter().expect(QStringLiteral("La opción no está disponible en esta versión."));
+    w->CmOp[2]->click();
+
+    prompter().onDialog("ConceptosGenHon", [this](QDialog& d) {
+        auto& h = static_cast<ConceptosGenHon&>(d);
+        h.Op[1]->click();
+        h.Cmp[0]->setText(QStringLiteral("10,00"));
+        prompter().expect(QStringLiteral("Todos los honorarios se incrementarán en un 10,00 %"), MsgAnswer::Yes);
+        h.Aceptar();
+        return h.result();
+    });
+    w->CmOp[3]->click();
+    EXPECT_EQ(FilasBd().at(0).importe.toCurrency(), C("110"));
+    EXPECT_EQ(Celda(0, 3), QStringLiteral("110,00"));  // the grid was reloaded
+
+    // Cancelling the update changes nothing.
+    prompter().onDialog("ConceptosGenHon", [](QDialog& d) {
+        static_cast<ConceptosGenHon&>(d).Salir();
+        return 0;
+    });
+    w->CmOp[3]->click();
+    EXPECT_EQ(FilasBd().at(0).importe.toCurrency(), C("110"));
+
+    // Leaving stores the row being typed.
+    Escribir(0, 2, QStringLiteral("3"));
+    EXPECT_EQ(w->Modelo()->FilaPendiente(), 0);
+    w->CmOp[0]->click();
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    Recordset rs = Bd().query(QStringLiteral("SELECT Cantidad FROM [ConceptosGenerales]"));
+    rs.moveFirst();
+    EXPECT_EQ(rs.field(0).toCurrency(), C("3"));
+}
+
+// ---- The main window's option -------------------------------------------------------------------
+
+class OpcionConceptosTest : public AppTest {};
+
+TEST_F(OpcionConceptosTest, QuantityModeOpensTheQuantityVariant)
+{
+    Tema::AsignaColorAPL(app(), 1);
+    principal_fixture::ProgramaAbierto(app(), t->folders.root());
+    VentanasPrincipal v;
+    v.ConceptosGen = AbrirModal<ConceptosGen>;
+    v.ConceptosGenCan = AbrirModal<ConceptosGenCan>;
+    Principal p(app(), v);
+    p.CierreProgramado = false;
+    int columnas = 0;
+    const auto abierta = [&](QDialog& d) {
+        auto& g = static_cast<ConceptosGen&>(d);
+        EXPECT_TRUE(g.Form_Activate());
+        columnas = g.Modelo()->columnCount();
+        return 0;
+    };
+    prompter().onDialog("ConceptosGen", abierta);
+    prompter().onDialog("ConceptosGenCan", abierta);
+
+    app().MostrarCantidad = QStringLiteral("Sí");
+    p.LbOp_Click(2);
+    app().MostrarCantidad = QStringLiteral("No");
+    p.LbOp_Click(2);
+    EXPECT_EQ(prompter().dialogsShown(), (QStringList{"ConceptosGenCan", "ConceptosGen"}));
+    EXPECT_EQ(columnas, 7);
+}

@@ -1,0 +1,501 @@
+// The clients window offscreen on a fixture data folder, with scripted answers: moving over the
+// clients of other programs, the remembered client, new codes, deletion across both databases,
+// the account on saving, the notes, the shipping data, the remittance bank, the jump to a code,
+// the summary, the sub-window loop and the main window's option and command line.
+
+#include "clients/ui/notas.h"
+#include "clients/ui/selec_un_codigo.h"
+#include "foundation/ui/principal.h"
+#include "foundation/ui/principal_opciones.h"
+#include "tests/clients/ui/entrada_datos_fixture.h"
+#include "foundation/ui/selectores.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+using namespace entrada_datos;
+
+namespace {
+
+const QString kGrabarAntes = QStringLiteral("¿ Grabar antes de Salir ?");
+const QString kNoDisponible = QStringLiteral("La opción no está disponible en esta versión.");
+
+class VentanaClientes : public EntradaDatosTest {
+protected:
+    void Tecla(int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* destino = ventana->focusWidget() ? ventana->focusWidget() : ventana.get();
+        QTest::keyClick(destino, static_cast<Qt::Key>(tecla), mods);
+    }
+    QString Mostrado() const { return ventana->LbCodigo->text(); }
+};
+
+}  // namespace
+
+// ---- Moving ------------------------------------------------------------------------------------
+
+TEST_F(VentanaClientes, NextAndPreviousPassOverTheClientsOfOtherPrograms)
+{
+    for (int i = 1; i <= 10; ++i)
+        Alta({QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')), i == 1 || i == 10 ? 1 : 0});
+    Abrir();
+    EXPECT_EQ(Mostrado(), QStringLiteral("C01"));
+    Tecla(Qt::Key_F7);
+    EXPECT_EQ(Mostrado(), QStringLiteral("C10"));
+    Tecla(Qt::Key_F6);
+    EXPECT_EQ(Mostrado(), QStringLiteral("C01"));
+}
+
+TEST_F(VentanaClientes, AtEitherEndTheTablesFirstOrLastClientIsShownWhateverItsProgram)
+{
+    for (const auto& [codigo, apl3] : {std::pair{"A0", 0}, {"B0", 0}, {"C1", 1}, {"D0", 0}, {"F1", 1}, {"G0", 0}})
+        Alta({QString::fromLatin1(codigo), apl3});
+    Recordar(QStringLiteral("C1"));
+    Abrir();
+    EXPECT_EQ(Mostrado(), QStringLiteral("C1")) << "the remembered client";
+
+    const std::pair<int, const char*> pasos[] = {
+        {Qt::Key_F6, "A0"}, {Qt::Key_F7, "C1"}, {Qt::Key_F7, "F1"}, {Qt::Key_F7, "G0"},
+        {Qt::Key_F7, "G0"}, {Qt::Key_F6, "F1"}, {Qt::Key_F5, "A0"}, {Qt::Key_F8, "G0"},
+    };
+    for (const auto& [tecla, esperado] : pasos) {
+        Tecla(tecla);
+        EXPECT_EQ(Mostrado(), QString::fromLatin1(esperado)) << "after F" << (tecla - Qt::Key_F1 + 1);
+        EXPECT_EQ(ventana->TextoCmp(2), QStringLiteral("Pérez"));
+    }
+    EXPECT_EQ(ventana->ChInterviene[3]->isChecked(), false) << "G0 is not a client of this program";
+}
+
+TEST_F(VentanaClientes, TheShownClientIsRememberedForTheNextOpening)
+{
+    for (const char* c : {"C1", "C2", "C3"})
+        Alta({QString::fromLatin1(c)});
+    Recordar(QStringLiteral("C2"));
+    Abrir();
+    EXPECT_EQ(Mostrado(), QStringLiteral("C2"));
+    Tecla(Qt::Key_F7);
+    Cerrar();
+    EXPECT_EQ(Recordado(), QStringLiteral("C3"));
+
+    Recordar(QStringLiteral("ZZ"));
+    Abrir();
+    EXPECT_EQ(Mostrado(), QStringLiteral("C1")) << "an unknown code opens on the first client";
+}
+
+TEST_F(VentanaClientes, AMoveFromAnIncompleteClientIsRefused)
+{
+    Alta({QStringLiteral("C1")});
+    Alta({QStringLiteral("C2")});
+    Abrir();
+    Escribir(1, QString());
+    Escribir(2, QString());
+    prompter().expect(QStringLiteral("Verificar los siguientes datos:\n\n=> Se ha de informar el Nif.\n"
+                                     "=> Se ha de informar el primer apellido.\n"),
+                      MsgAnswer::Ok, QStringLiteral("Validaciones"));
+    Tecla(Qt::Key_F7);
+    EXPECT_EQ(Mostrado(), QStringLiteral("C1"));
+    EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("Nif")).toString(), QStringLiteral("12345678Z"));
+    EXPECT_TRUE(Linea(1)->hasFocus());
+}
+
+// ---- New client --------------------------------------------------------------------------------
+
+TEST_F(VentanaClientes, ANewCodeIsFilteredCheckedAndCreatedAtOnce)
+{
+    Alta({QStringLiteral("C1")});
+    Abrir();
+    Tecla(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(ventana->PidiendoCodigo());
+    QLineEdit* codigo = Linea(0);
+    EXPECT_TRUE(codigo->hasFocus());
+    EXPECT_FALSE(Linea(1)->isEnabled());
+    EXPECT_FALSE(ventana->LbOp[3]->isEnabled());
+    EXPECT_FALSE(ventana->LbMov[3]->isEnabled());
+    EXPECT_TRUE(ventana->LbOp[0]->isEnabled());
+
+    // An empty code beeps; a slash, a full stop or a blank is not typed.
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(t->prompter->beeps, 1);
+    Teclear(codigo, QStringLiteral(" c/1."));
+    EXPECT_EQ(codigo->text(), QStringLiteral("c1"));
+    prompter().expect(QStringLiteral("El código ya existe."), MsgAnswer::Ok, QStringLiteral("Información"));
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(ventana->PidiendoCodigo());
+
+    // Pasted text goes through the same filter.
+    QGuiApplication::clipboard()->setText(QStringLiteral("  N-2/ñ. "));
+    codigo->selectAll();
+    Tecla(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(codigo->text(), QStringLiteral("N-2ñ"));
+    codigo->setText(QStringLiteral("N-2ñ'\""));  // whatever the way in (drag and drop, menus)
+    EXPECT_EQ(codigo->text(), QStringLiteral("N-2ñ"));
+    Tecla(Qt::Key_Return);
+
+    const QString nuevo = QStringLiteral("N-2ñ");
+    EXPECT_FALSE(ventana->PidiendoCodigo());
+    EXPECT_EQ(Mostrado(), nuevo);
+    EXPECT_TRUE(Linea(1)->isEnabled());
+    EXPECT_TRUE(ventana->LbOp[3]->isEnabled());
+    EXPECT_FALSE(ventana->Modificado());
+    EXPECT_TRUE(ventana->ChInterviene[3]->isChecked());
+    EXPECT_EQ(CampoCliente(nuevo, QStringLiteral("Siglas")).toString(), QStringLiteral("CL"));
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(CampoCliente(nuevo, QStringLiteral("CodigoSeleccion%1").arg(i)).toString(), QStringLiteral("No"));
+    EXPECT_EQ(CampoCliente(nuevo, QStringLiteral("Apl3")).toInt(), 1);
+    EXPECT_EQ(CampoCliente(nuevo, QStringLiteral("Apl1")).toInt(), 0);
+    EXPECT_EQ(CampoCliente(nuevo, QStringLiteral("Nif")).toString(), QStringLiteral(" "));
+    EXPECT_FALSE(CampoCliente(nuevo, QStringLiteral("PorcentajeIVA")).isNull());
+}
+
+TEST_F(VentanaClientes, EscOnTheCodeGoesBackAndSalirClosesWithoutAsking)
+{
+    Alta({QStringLiteral("C1")});
+    Alta({QStringLiteral("C2")});
+    Recordar(QStringLiteral("C2"));
+    Abrir();
+    Tecla(Qt::Key_N, Qt::ControlModifier);
+    Teclear(Linea(0), QStringLiteral("X9"));
+    Tecla(Qt::Key_Escape);
+    EXPECT_FALSE(ventana->PidiendoCodigo());
+    EXPECT_EQ(Mostrado(), QStringLiteral("C2"));
+    EXPECT_TRUE(ventana->isVisible());
+
+    Tecla(Qt::Key_N, Qt::ControlModifier);
+    Teclear(Linea(0), QStringLiteral("X9"));
+    ventana->LbOp_Click(0);
+    EXPECT_FALSE(ventana->isVisible());
+    EXPECT_EQ(Cuentas(QStringLiteral("X9"))[0], 0);
+}
+
+TEST_F(VentanaClientes, WithNoClientsTheWindowOffersToCreateOne)
+{
+    prompter().expect(QStringLiteral("No existen registros. ¿Crear un registro ahora?"), MsgAnswer::No,
+                      QStringLiteral("Nuevo"));
+    Abrir();
+    EXPECT_FALSE(ventana->isVisible());
+
+    prompter().expect(QStringLiteral("No existen registros. ¿Crear un registro ahora?"), MsgAnswer::Yes);
+    Abrir();
+    ASSERT_TRUE(ventana->PidiendoCodigo());
+    Teclear(Linea(0), QStringLiteral("P1"));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Mostrado(), QStringLiteral("P1"));
+}
+
+// ---- Deleting ----------------------------------------------------------------------------------
+
+TEST_F(VentanaClientes, DeletingRemovesTheClientWithAllItsRowsAndMovesOn)
+{
+    Alta({QStringLiteral("A1"), 1, 1});  // also used by the estimates program
+    Alta({QStringLiteral("A1'"), 0});
+    Alta({QStringLiteral("A2"), 1});
+    Alta({QStringLiteral("A3"), 0});
+    Filas(QStringLiteral("A1"), 1);
+    Filas(QStringLiteral("A1'"), 2);
+    Filas(QStringLiteral("A2"), 3);
+    Recordar(QStringLiteral("A1"));
+    Abrir();
+
+    prompter().expect(QStringLiteral("Este código se utiliza en otras aplicaciones de Vro.\n"
+                                     "Si se elimina el resto de aplicaciones ya no podrá utilizarlo.\n\n"
+                                     "¿Eliminar el registro?"),
+                      MsgAnswer::No, QStringLiteral("Eliminar"));
+    Tecla(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(Cuentas(QStringLiteral("A1")), std::vector<std::int64_t>(6, 1));
+
+    prompter().expect(QStringLiteral("Este código se utiliza en otras aplicaciones de Vro."), MsgAnswer::Yes);
+    Tecla(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(Cuentas(QStringLiteral("A1")), std::vector<std::int64_t>(6, 0));
+    EXPECT_EQ(Cuentas(QStringLiteral("A1'")), std::vector<std::int64_t>(6, 1));
+    EXPECT_EQ(Cuentas(QStringLiteral("A2")), std::vector<std::int64_t>(6, 1));
+    EXPECT_EQ(Mostrado(), QStringLiteral("A2")) << "the next client of this program";
+
+    // The last one: the move ends on the table's last client, of another program.
+    prompter().expect(QStringLiteral("¿Eliminar el registro?"), MsgAnswer::Yes);
+    Tecla(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(t->prompter->shown().back().request.text, QStringLiteral("¿Eliminar el registro?"));
+    EXPECT_EQ(Mostrado(), QStringLiteral("A3"));
+
+    for (int i = 0; i < 2; ++i)
+        prompter().expect(QStringLiteral("¿Eliminar el registro?"), MsgAnswer::Yes);
+    prompter().expect(QStringLiteral("Se han eliminado todos los registros."), MsgAnswer::Ok, QStringLiteral("Información"));
+    Tecla(Qt::Key_E, Qt::ControlModifier);
+    Tecla(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_FALSE(ventana->isVisible());
+    EXPECT_EQ(Gen().scalar(QStringLiteral("SELECT COUNT(*) FROM [Contribuyentes]")).toInt(), 0);
+}
+
+TEST_F(VentanaClientes, AFailedDeletionIsUndoneInBothDatabasesAndClosesTheWindow)
+{
+    Alta({QStringLiteral("A1")});
+    Filas(QStringLiteral("A1"), 1);
+    Abrir();
+    Gen().execute(QStringLiteral("CREATE TRIGGER Falla BEFORE DELETE ON Contribuyentes "
+                                 "BEGIN SELECT RAISE(ABORT, 'fallo provocado'); END"));
+    prompter().expect(QStringLiteral("¿Eliminar el registro?"), MsgAnswer::Yes);
+    prompter().allowErrorReports();
+    Tecla(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_FALSE(ventana->isVisible());
+    EXPECT_EQ(Cuentas(QStringLiteral("A1")), std::vector<std::int64_t>(6, 1));
+}
+
+// ---- Saving ------------------------------------------------------------------------------------
+
+TEST_F(VentanaClientes, SavingCompletesTheSpanishAccountAndKeepsAForeignPrefix)
+{
+    struct Caso {
+        const char* iban;
+        const char* dc;
+        const char* pregunta;  // the check-digit question, answered Yes
+        const char* dcGuardado;
+        const char* ibanGuardado;
+    };
+    const Caso casos[] = {
+        {"", "", nullptr, "45", "ES91"},
+        {"ES", "45", nullptr, "45", "ES91"},
+        {"ES00", "45", nullptr, "45", "ES91"},
+        {"", "12", "El dígito de control de la cuenta bancaria 12 no es correcto.\n¿Desea reemplazarlo por 45?",
+         "45", "ES91"},
+        {"PT50", "99", nullptr, "99", "PT50"},
+    };
+    Alta({QStringLiteral("C1")});
+    Abrir();
+    for (const Caso& c : casos) {
+        ventana->PonerTextoCmp(37, QString::fromLatin1(c.iban));
+        ventana->PonerTextoCmp(21, QStringLiteral("2100"));
+        ventana->PonerTextoCmp(22, QStringLiteral("0418"));
+        ventana->PonerTextoCmp(23, QString::fromLatin1(c.dc));
+        ventana->PonerTextoCmp(24, QStringLiteral("0200051332"));
+        if (c.pregunta)
+            prompter().expect(QString::fromUtf8(c.pregunta), MsgAnswer::Yes);
+        Tecla(Qt::Key_G, Qt::ControlModifier);
+        EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("BancoDC")).toString(),
+                  QString::fromLatin1(c.dcGuardado)) << c.iban << "/" << c.dc;
+        EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("BancoIBAN")).toString(),
+                  QString::fromLatin1(c.ibanGuardado)) << c.iban << "/" << c.dc;
+        EXPECT_EQ(ventana->TextoCmp(37), QString::fromLatin1(c.ibanGuardado));
+    }
+}
+
+TEST_F(VentanaClientes, TheSummaryCardSavesFirst)
+{
+    Alta({QStringLiteral("C1")});
+    Abrir();
+    Escribir(4, QStringLiteral("Ana"));
+    prompter().expect(kNoDisponible);
+    Tecla(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("Nombre")).toString(), QStringLiteral("Ana"));
+
+    Escribir(1, QString());
+    prompter().expect(QStringLiteral("=> Se ha de informar el Nif."));
+    Tecla(Qt::Key_F, Qt::ControlModifier);  // no card when the save fails
+}
+
+// ---- Notes, shipping data, bank, jump ----------------------------------------------------------
+
+TEST_F(VentanaClientes, AcceptedNotesAreSavedWhenLeavingWithSalir)
+{
+    Alta({QStringLiteral("C1")});
+    Abrir();
+    QString titulo;
+    prompter().onDialog(QStringLiteral("Notas"), [&](QDialog& d) {
+        auto& n = static_cast<Notas&>(d);
+        titulo = n.windowTitle();
+        n.Cmp0->setPlainText(QStringLiteral("Cobrar en enero"));
+        n.Aceptar();
+        return 1;
+    });
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(titulo, QStringLiteral("C1 - Anotaciones"));
+    EXPECT_EQ(ventana->TextoCmp(36), QStringLiteral("Cobrar en enero"));
+    prompter().expect(kGrabarAntes, MsgAnswer::Yes, QStringLiteral("Salir"));
+    ventana->LbOp_Click(0);
+    EXPECT_FALSE(ventana->isVisible());
+    EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("NotasFac")).toString(), QStringLiteral("Cobrar en enero"));
+}
+
+TEST_F(VentanaClientes, NotesLeftWithSalirChangeNothing)
+{
+    Alta({QStringLiteral("C1")});
+    Abrir();
+    prompter().onDialog(QStringLiteral("Notas"), [](QDialog& d) {
+        auto& n = static_cast<Notas&>(d);
+        n.Cmp0->setPlainText(QStringLiteral("descartada"));
+        n.Salir();
+        return 0;
+    });
+    Tecla(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(ventana->Modificado());
+    ventana->LbOp_Click(0);  // no question
+    EXPECT_FALSE(ventana->isVisible());
+}
+
+TEST_F(VentanaClientes, ShippingDataAreCopiedWithinTheirFieldsAndSaved)
+{
+    Alta({QStringLiteral("C1"), 1, 0, QStringLiteral("12345678Z"), QString(50, QLatin1Char('A'))});
+    Abrir();
+    Escribir(4, QStringLiteral("Ana"));
+    Escribir(8, QStringLiteral("CL"));
+    Escribir(9, QStringLiteral("Mayor"));
+    Escribir(10, QStringLiteral("5"));
+    Escribir(14, QStringLiteral("28001"));
+    Escribir(15, QStringLiteral("Madrid"));
+    Linea(1)->setFocus(Qt::OtherFocusReason);
+    ventana->QuitarMarcaModificado();
+    QTest::mouseClick(ventana->LbEnvio, Qt::LeftButton);
+    EXPECT_EQ(ventana->TextoCmp(31), QStringLiteral("Ana ") + QString(46, QLatin1Char('A')));
+    EXPECT_EQ(ventana->TextoCmp(32), QStringLiteral("CL Mayor 5"));
+    EXPECT_EQ(ventana->TextoCmp(33), QStringLiteral("28001"));
+    EXPECT_EQ(ventana->TextoCmp(34), QStringLiteral("Madrid"));
+    prompter().expect(kGrabarAntes, MsgAnswer::Yes);
+    ventana->LbOp_Click(0);
+    EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("NombreEnvio")).toString().size(), 50);
+    EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("PoblacionEnvio")).toString(), QStringLiteral("Madrid"));
+}
+
+TEST_F(VentanaClientes, EnterChecksTheTaxNumberAndTheRemittanceBank)
+{
+    Alta({QStringLiteral("C1")});
+    Fac().execute(QStringLiteral("INSERT INTO [Bancos] (Asesor, CodigoBanco, NombreBanco) VALUES (0, 3, 'Banco')"));
+    Abrir();
+    Escribir(1, QStringLiteral("12345678"));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(ventana->TextoCmp(1), QStringLiteral("12345678Z"));
+    EXPECT_TRUE(Linea(2)->hasFocus());
+
+    for (const char* aceptado : {"0", "", "3"}) {
+        Escribir(25, QString::fromLatin1(aceptado));
+        Tecla(Qt::Key_Return);
+        EXPECT_TRUE(Linea(26)->hasFocus()) << aceptado;
+    }
+    EXPECT_TRUE(Busquedas.isEmpty());
+
+    ClaveBrw = QStringLiteral("3");
+    Escribir(25, QStringLiteral("7"));
+    prompter().expect(QStringLiteral("El banco no existe."), MsgAnswer::Ok, QStringLiteral("Información"));
+    Tecla(Qt::Key_Return);
+    EXPECT_EQ(Busquedas, QStringList{QStringLiteral("Bancos|")});
+    EXPECT_EQ(ventana->TextoCmp(25), QStringLiteral("3"));
+    EXPECT_TRUE(Linea(26)->hasFocus());
+    EXPECT_TRUE(ventana->Modificado());
+}
+
+TEST_F(VentanaClientes, TheBrowseButtonFollowsTheTownAndBankFields)
+{
+    Alta({QStringLiteral("C1")});
+    Abrir();
+    for (int i : {15, 16, 25}) {
+        Linea(i)->setFocus(Qt::OtherFocusReason);
+        EXPECT_TRUE(ventana->ImBrw->isVisible()) << i;
+        EXPECT_EQ(ventana->ImBrwTag, i);
+    }
+    Linea(14)->setFocus(Qt::OtherFocusReason);
+    EXPECT_FALSE(ventana->ImBrw->isVisible());
+
+    // Ctrl+L on the town: the picker's municipality, cut to the town field's 40 characters.
+    QString parametro;
+    Selectores::De(app()).Municipio = [&](const QString& p, QWidget*) {
+        parametro = p;
+        return QStringLiteral("28079;") + QString(45, QLatin1Char('M')) + QStringLiteral(";Madrid;");
+    };
+    Escribir(15, QStringLiteral("Madr"));
+    Tecla(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(parametro, QStringLiteral("Madr"));
+    EXPECT_EQ(ventana->TextoCmp(15), QString(40, QLatin1Char('M')));
+    EXPECT_EQ(ventana->TextoCmp(16), QStringLiteral("28079"));
+    EXPECT_EQ(ventana->TextoCmp(17), QStringLiteral("Madrid"));
+    Tecla(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("Poblacion")).toString(), QString(40, QLatin1Char('M')));
+}
+
+TEST_F(VentanaClientes, JumpToACodeOfAnyProgram)
+{
+    Alta({QStringLiteral("C1")});
+    Alta({QStringLiteral("M1"), 0});
+    Abrir();
+    prompter().onDialog(QStringLiteral("SelecUnCodigo"), [](QDialog& d) {
+        auto& s = static_cast<SelecUnCodigo&>(d);
+        s.Cmp0->setText(QStringLiteral("m1"));
+        s.Aceptar();
+        return 1;
+    });
+    Tecla(Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(Mostrado(), QStringLiteral("M1"));
+
+    prompter().onDialog(QStringLiteral("SelecUnCodigo"), [](QDialog& d) {
+        static_cast<SelecUnCodigo&>(d).Cancelar();
+        return 0;
+    });
+    Tecla(Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(Mostrado(), QStringLiteral("M1"));
+}
+
+// ---- Sub-windows, main window and command line ------------------------------------------------
+
+TEST_F(VentanaClientes, TheTabsOpenTheSubWindowsOneAfterTheOther)
+{
+    Alta({QStringLiteral("C1")});
+    Abrir();
+    QStringList abiertas;
+    prompter().onDialog(QStringLiteral("Incidencias"), [&](QDialog& d) {
+        auto& w = static_cast<FormularioMnt&>(d);
+        abiertas << QStringLiteral("Incidencias %1 [%2] %3").arg(w.CodigoCliente, w.Tag, w.Parametro);
+        w.Peticion = {0, QStringLiteral("A01")};  // the user picks the concepts tab
+        return 0;
+    });
+    prompter().onDialog(QStringLiteral("ConceptosCli"), [&](QDialog& d) {
+        auto& w = static_cast<FormularioMnt&>(d);
+        abiertas << QStringLiteral("ConceptosCli %1 [%2] %3").arg(w.CodigoCliente, w.Tag, w.Parametro);
+        return 0;
+    });
+    ClaveBrw = QStringLiteral("7");
+    ventana->LbMnt_MouseDown(1, Qt::RightButton);
+    EXPECT_EQ(Busquedas, QStringList{QStringLiteral("Incidencias|C1")});
+    EXPECT_EQ(abiertas, (QStringList{QStringLiteral("Incidencias C1 [7] 1"), QStringLiteral("ConceptosCli C1 [A01] 0")}));
+    EXPECT_EQ(ventana->HelpContextID, -1);
+
+    abiertas.clear();
+    ventana->HelpContextID = 5;
+    ventana->BucleSubventanas();
+    EXPECT_TRUE(abiertas.isEmpty());
+    EXPECT_EQ(ventana->HelpContextID, -1);
+}
+
+TEST_F(VentanaClientes, TheCommandLineOpensTheRememberedClientAndThenItsIncidents)
+{
+    Alta({QStringLiteral("C1")});
+    Alta({QStringLiteral("C2")});
+    Recordar(QStringLiteral("C2"));
+    VentanasPrincipal v;
+    v.Contribuyentes = AbrirEntradaDatos;
+    Principal principal(app(), v);
+    principal.CierreProgramado = false;
+
+    QStringList pasos;
+    prompter().onDialog(QStringLiteral("EntradaDatos"), [&](QDialog& d) {
+        auto& w = static_cast<EntradaDatos&>(d);
+        pasos << QStringLiteral("EntradaDatos %1").arg(w.HelpContextID);
+        w.show();
+        QCoreApplication::processEvents();  // the first activation
+        pasos << QStringLiteral("mostrado ") + w.LbCodigo->text();
+        w.Cerrar();
+        return 0;
+    });
+    prompter().onDialog(QStringLiteral("Incidencias"), [&](QDialog& d) {
+        pasos << QStringLiteral("Incidencias ") + static_cast<FormularioMnt&>(d).CodigoCliente;
+        return 0;
+    });
+    principal.setLineaComandos(QStringLiteral("ED1"));
+    principal.ProcesarLineaComandos();
+    EXPECT_EQ(pasos, (QStringList{QStringLiteral("EntradaDatos 1"), QStringLiteral("Incidencias C2"),
+                                  QStringLiteral("mostrado C2")}));
+    EXPECT_EQ(Recordado(), QStringLiteral("C2"));
+
+    // The main window's option opens the window with no request.
+    pasos.clear();
+    principal.LbOp_Click(0);
+    EXPECT_EQ(pasos, (QStringList{QStringLiteral("EntradaDatos -1"), QStringLiteral("mostrado C2")}));
+}

@@ -1,0 +1,303 @@
+#include "collections/remesa_norma19.h"
+#include "collections/remesa_sepa1914.h"
+#include "collections/remesa_texto.h"
+#include "collections/remesa_valores.h"
+#include "foundation/digitos_control.h"
+#include "platform/core/clock.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <stdexcept>
+
+// Failures show texts, not code units.
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using RutinasImp::CalcularDigitosIBAN;
+using RutinasImp::FormatearAnchoFijo;
+using namespace Remesa;
+
+namespace {
+
+DbValue Importe(const char* texto) { return DbValue(Currency::parse(QString::fromLatin1(texto)).value()); }
+
+CuentaBancaria Cuenta(const char* iban, const char* e, const char* o, const char* dc, const char* c)
+{
+    return {QString::fromLatin1(iban), QString::fromLatin1(e), QString::fromLatin1(o),
+            QString::fromLatin1(dc), QString::fromLatin1(c)};
+}
+
+Adeudo Factura(int numero, const char* total, CuentaBancaria cuenta)
+{
+    Adeudo a;
+    a.CanalFactura = QStringLiteral("A");
+    a.NumeroFactura = numero;
+    a.Codigo = QStringLiteral("C%1").arg(numero, 3, 10, QLatin1Char('0'));
+    a.NombreEnvio = QStringLiteral("Cliente %1").arg(numero);
+    a.TotalFactura = Currency::parse(QString::fromLatin1(total)).value();
+    a.Cuenta = cuenta;
+    return a;
+}
+
+const CuentaBancaria kCuentaBuena = Cuenta("ES91", "2100", "0418", "45", "0200051332");
+
+}  // namespace
+
+TEST(FormatearAnchoFijo, AmountsAndCounts)
+{
+    struct Caso {
+        DbValue valor;
+        const char* tipo;
+        int i, d;
+        const char* mascara;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {Importe("1234.5"), "D", 9, 2, "0.00", "00000123450"},
+        {Importe("0"), "D", 9, 2, "0.00", "00000000000"},
+        {Importe("-12.3"), "D", 9, 2, "0.00", "N0000001230"},
+        {DbValue(), "D", 9, 2, "0.00", "           "},
+        {DbValue(QStringLiteral("   ")), "D", 9, 2, "0.00", "           "},
+        {Importe("1234567.89"), "D", 15, 2, "0.00", "00000000123456789"},
+        {Importe("1.239"), "D", 8, 2, "0.00", "0000000123"},           // cut, not rounded
+        {DbValue(QStringLiteral("1.2399999")), "D", 8, 2, "0.00", "0000000123"},
+        {DbValue(1.239), "D", 8, 2, "0.00", "0000000123"},             // a double by its decimals
+        {Importe("999999999.99"), "D", 9, 2, "0.00", "99999999999"},
+        {DbValue(QStringLiteral("12,5")), "D", 4, 1, "0.00", "00125"},
+        {DbValue(QStringLiteral("abc")), "D", 4, 2, "0.00", "      "},
+        {DbValue(3), "N", 8, 0, "#", "00000003"},
+        {DbValue(5), "N", 10, 0, "#", "0000000005"},
+        {DbValue(-5), "N", 4, 0, "#", "N005"},
+        {DbValue(QStringLiteral("7.9")), "N", 3, 0, "#", "007"},      // a fraction is cut
+        {DbValue(QStringLiteral("x")), "N", 3, 0, "#", "   "},
+        {Importe("12.5"), "N", 3, 0, "0.00", "000000001250"},          // "N" + "0.00" is D(10,2)
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(FormatearAnchoFijo(c.valor, QString::fromLatin1(c.tipo), c.i, c.d,
+                                     QString::fromLatin1(c.mascara)),
+                  QString::fromLatin1(c.esperado))
+            << c.tipo << " " << c.valor.toString().toStdString();
+}
+
+TEST(FormatearAnchoFijo, AmountsThatDoNotFitAreNeverWritten)
+{
+    EXPECT_THROW(FormatearAnchoFijo(Importe("1000000000"), "D", 9, 2, "0.00"), std::overflow_error);
+    EXPECT_THROW(FormatearAnchoFijo(Importe("-123456789"), "D", 9, 2, "0.00"), std::overflow_error);
+    EXPECT_THROW(FormatearAnchoFijo(DbValue(123), "N", 2, 0, "#"), std::overflow_error);
+    EXPECT_EQ(FormatearAnchoFijo(Importe("-12345678"), "D", 9, 2, "0.00"), "N1234567800");
+}
+
+TEST(FormatearAnchoFijo, TextPercentPointsAndFreeTypes)
+{
+    struct Caso {
+        DbValue valor;
+        const char* tipo;
+        int i, d;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {DbValue(QStringLiteral("  Peña Ibáñez  ")), "A", 14, 0, QStringLiteral("PEÑA IBAÑEZ   ")},
+        {DbValue(QStringLiteral("Çà ºª €")), "A", 5, 0, QStringLiteral("ÇA OA")},
+        {DbValue(QStringLiteral("Müller ý")), "A", 10, 0, QStringLiteral("MULLER Y  ")},
+        {DbValue(QStringLiteral("abc")), "A", 2, 0, QStringLiteral("AB")},
+        {DbValue(QString()), "A", 3, 0, QStringLiteral("   ")},
+        {Importe("21"), "%", 0, 0, QStringLiteral("21,00")},
+        {Importe("5.5"), "%", 0, 0, QStringLiteral("05,50")},
+        {Importe("100"), "%", 0, 0, QStringLiteral("00,00")},
+        {DbValue(QStringLiteral("x")), "%", 0, 0, QStringLiteral("     ")},
+        {Importe("21"), "P", 4, 0, QStringLiteral("2100")},
+        {Importe("21"), "P", 3, 0, QStringLiteral("100")},
+        {Importe("5.75"), "P", 4, 0, QStringLiteral("0575")},
+        {Importe("5.75"), "P", 3, 0, QStringLiteral("575")},
+        {DbValue(QStringLiteral("x")), "P", 3, 0, QStringLiteral("00000")},
+        {Importe("12.5"), "P1", 3, 2, QStringLiteral("01250")},
+        {Importe("7"), "P1", 2, 0, QStringLiteral("07")},
+        {DbValue(QStringLiteral("x")), "P1", 3, 2, QStringLiteral("00000")},
+        {DbValue(QStringLiteral("(91) 555-12.34")), "T", 0, 0, QStringLiteral("915551234")},
+        {DbValue(QStringLiteral("B-1234/5")), "T", 0, 0, QStringLiteral("0")},
+        {DbValue(QStringLiteral(" Texto LIBRE ")), "X", 0, 0, QStringLiteral("texto libre")},
+        {DbValue(), "X", 2, 1, QStringLiteral("   ")},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(FormatearAnchoFijo(c.valor, QString::fromLatin1(c.tipo), c.i, c.d, QString()),
+                  c.esperado)
+            << c.tipo << " " << c.valor.toString().toStdString();
+}
+
+TEST(CreditorIdentifier, CheckDigitsAndParts)
+{
+    const char* casos[][2] = {{"B12345674", "ES11"}, {"A58818501", "ES30"}, {"000123456", "ES78"},
+                              {"Q2826000H", "ES37"}, {"12345678Z", "ES58"}, {" B12345674 ", "ES11"}};
+    for (const auto& c : casos)
+        EXPECT_EQ(CalcularDigitosIBAN(QString::fromLatin1(c[0])), QString::fromLatin1(c[1])) << c[0];
+
+    EXPECT_EQ(IdentificadorAcreedor(QStringLiteral("B12345674"), QStringLiteral("005")),
+              "ES11005B12345674");
+    EXPECT_EQ(IdentificadorAcreedor(QStringLiteral("B12345674"), QStringLiteral("0AB")),
+              "ES110ABB12345674");  // the suffix never changes the check digits
+
+    EXPECT_EQ(Nif9(QStringLiteral("1234567")), "001234567");
+    EXPECT_EQ(Nif9(QString()), "000000000");
+    EXPECT_EQ(Nif9(QStringLiteral("X1234567890")), "234567890");
+    EXPECT_EQ(Nif9(QStringLiteral("B12345674")), "B12345674");
+
+    const char* sufijos[][2] = {{"", "000"}, {"  ", "000"}, {"5", "005"}, {"12", "012"},
+                                {"0", "000"}, {"AB", "0AB"}, {"123", "123"}, {"Z9", "0Z9"}};
+    for (const auto& s : sufijos)
+        EXPECT_EQ(Sufijo(QString::fromLatin1(s[0])).value_or(QStringLiteral("?")),
+                  QString::fromLatin1(s[1]))
+            << s[0];
+    for (const char* malo : {"-5", "A/B", "ABCD", "ab", "1 2", "Ñ"})
+        EXPECT_FALSE(SufijoCorrecto(QString::fromUtf8(malo))) << malo;
+
+    EXPECT_EQ(VersionCuaderno(QStringLiteral("19143-Estándar 19143")), "19143");
+    EXPECT_EQ(VersionCuaderno(QStringLiteral("19154-COR1 19154")), "19154");
+}
+
+TEST(CreditorIdentifier, AccountTexts)
+{
+    EXPECT_EQ(CuentaIBAN(Cuenta("ES12", "49", "1", "5", "123")), "ES1200490001050000000123");
+    EXPECT_EQ(CuentaIBAN(Cuenta("", "49", "1", "5", "123")), "    00490001050000000123");
+    EXPECT_EQ(CuentaIBAN(Cuenta(" ", "2100", "0418", "45", "0200051332")),
+              "    21000418450200051332");
+    EXPECT_EQ(CuentaIBAN(Cuenta("ES9112", "12345", "", "", "")), "ES9123450000000000000000");
+    EXPECT_EQ(CuentaCCC(Cuenta("ES12", "49", "1", "5", "123")), "00490001050000000123");
+    EXPECT_EQ(CuentaCCC(Cuenta("", "", "", "", "")), "00000000000000000000");
+}
+
+TEST(CheckDigitHelpers, SharedArithmetic)
+{
+    EXPECT_EQ(DigitosControl::RestoModulo97(u"1234567890123456789"), 1234567890123456789LL % 97);
+    EXPECT_EQ(DigitosControl::LetrasADigitos(u"es-9z"), "14289" "35");
+    EXPECT_EQ(DigitosControl::PrefijoIBAN(QStringLiteral("es"), QStringLiteral("2100 0418 45 0200051332")),
+              "ES91");
+    EXPECT_EQ(DigitosControl::PrefijoIBAN(QStringLiteral("ES"), QStringLiteral("210004184502000513")), "");
+    EXPECT_TRUE(DigitosControl::IBANCorrecto(u"ES9121000418450200051332"));
+    EXPECT_FALSE(DigitosControl::IBANCorrecto(u"ES9221000418450200051332"));
+    EXPECT_FALSE(DigitosControl::IBANCorrecto(u"    21000418450200051332"));
+    EXPECT_TRUE(DigitosControl::CCCCorrecta(u"21000418450200051332"));
+    EXPECT_FALSE(DigitosControl::CCCCorrecta(u"21000418460200051332"));
+    EXPECT_FALSE(DigitosControl::CCCCorrecta(u"2100041845020005133"));
+}
+
+TEST(Admision, LeavesOutWhatABankWouldRefuse)
+{
+    struct Caso {
+        Adeudo adeudo;
+        std::optional<MotivoExclusion> motivo;
+        const char* prefijo;  // of an admitted debit
+    };
+    const Caso casos[] = {
+        {Factura(1, "12.00", kCuentaBuena), std::nullopt, "ES91"},
+        {Factura(2, "0.00", kCuentaBuena), MotivoExclusion::ImporteInferior, ""},
+        {Factura(3, "-5.00", kCuentaBuena), MotivoExclusion::ImporteInferior, ""},
+        {Factura(4, "0.0099", kCuentaBuena), MotivoExclusion::ImporteInferior, ""},
+        {Factura(5, "0.01", Cuenta("", "2100", "0418", "45", "0200051332")), std::nullopt, "ES91"},
+        {Factura(6, "7.00", Cuenta(" ", "2100", "418", "45", "200051332")), std::nullopt, "ES91"},
+        {Factura(7, "7.00", Cuenta("es91", "2100", "0418", "45", "0200051332")), std::nullopt, "ES91"},
+        {Factura(8, "7.00", Cuenta("", "", "", "", "")), MotivoExclusion::SinCuenta, ""},
+        {Factura(9, "7.00", Cuenta("ES91", "0", "0", "00", "0")), MotivoExclusion::SinCuenta, ""},
+        {Factura(10, "7.00", Cuenta("ES91", "2100", "0418", "46", "0200051332")),
+         MotivoExclusion::CuentaIncorrecta, ""},
+        {Factura(11, "7.00", Cuenta("ES91", "2100", "", "45", "0200051332")),
+         MotivoExclusion::CuentaIncorrecta, ""},
+        {Factura(12, "7.00", Cuenta("ES91", "21O0", "0418", "45", "0200051332")),
+         MotivoExclusion::CuentaIncorrecta, ""},
+        {Factura(13, "7.00", Cuenta("ES92", "2100", "0418", "45", "0200051332")),
+         MotivoExclusion::IBANIncorrecto, ""},
+        {Factura(14, "7.00", Cuenta("ES9", "2100", "0418", "45", "0200051332")),
+         MotivoExclusion::IBANIncorrecto, ""},
+        {Factura(15, "7.00", Cuenta("ES80", "0049", "0001", "52", "0000000123")), std::nullopt, "ES80"},
+    };
+    std::vector<Adeudo> adeudos;
+    for (const Caso& c : casos)
+        adeudos.push_back(c.adeudo);
+    const Admision r = AdmitirAdeudos(adeudos);
+
+    std::vector<qint64> admitidos, excluidos;
+    size_t ia = 0, ie = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.adeudo.NumeroFactura);
+        if (c.motivo) {
+            ASSERT_LT(ie, r.Excluidos.size());
+            EXPECT_EQ(r.Excluidos[ie].Factura.NumeroFactura, c.adeudo.NumeroFactura);
+            EXPECT_EQ(r.Excluidos[ie].Motivo, *c.motivo);
+            ++ie;
+        } else {
+            ASSERT_LT(ia, r.Admitidos.size());
+            EXPECT_EQ(r.Admitidos[ia].NumeroFactura, c.adeudo.NumeroFactura);  // order kept
+            EXPECT_EQ(r.Admitidos[ia].Cuenta.BancoIBAN, QString::fromLatin1(c.prefijo));
+            ++ia;
+        }
+    }
+    EXPECT_EQ(ia, r.Admitidos.size());
+    EXPECT_EQ(ie, r.Excluidos.size());
+
+    const QString m = MensajeExcluidos(r.Excluidos);
+    EXPECT_TRUE(m.startsWith("Las siguientes facturas no se incluyen en la remesa:\n\n"));
+    EXPECT_TRUE(m.contains("Factura A 2 - Cliente C002 : importe inferior a 0,01"));
+    EXPECT_TRUE(m.contains("Factura A 8 - Cliente C008 : sin cuenta bancaria"));
+    EXPECT_TRUE(m.contains("Factura A 10 - Cliente C010 : cuenta bancaria incorrecta"));
+    EXPECT_TRUE(m.contains("Factura A 13 - Cliente C013 : IBAN incorrecto"));
+    EXPECT_EQ(m.count(u'\n'), 1 + static_cast<int>(r.Excluidos.size()));
+    EXPECT_EQ(MensajeExcluidos({}), QString());
+}
+
+TEST(TextoRemesa, FoldsWhatTheCharacterSetCannotHold)
+{
+    EXPECT_EQ(TextoWindows1252(u"Łukasz Wałęsa"), "Lukasz Walesa");
+    EXPECT_EQ(TextoWindows1252(u"Núñez ß Œuvre €"), u"Núñez ß Œuvre €");
+    EXPECT_EQ(TextoWindows1252(u"ñandú łódź", true), u"ÑANDÚ LÓDZ");
+    EXPECT_EQ(TextoWindows1252(u"a\r\nb\tc"), "a  b c");
+    EXPECT_EQ(TextoWindows1252(QString::fromUtf8("x\xF0\x9F\x98\x80y Ω Ș")), "x y   S");
+    EXPECT_EQ(TextoEpc(u"NÚÑEZ PEÑA, JOSÉ & Çà Ü ºª #1 <a> Ł"), "NUNEZ PENA, JOSE   Ca U     1  a  L");
+    EXPECT_EQ(TextoEpc(u"a/b-c?d:e(f)g.h,i'j+k"), "a/b-c?d:e(f)g.h,i'j+k");
+    EXPECT_EQ(EscaparXml(u"A & B <C> \"d\" 'e'"), "A &amp; B &lt;C&gt; &quot;d&quot; &apos;e&apos;");
+}
+
+TEST(FicherosPlanos, TheClockIsReadForEachRecord)
+{
+    // A clock that moves on one second each time it is read.
+    class Reloj : public Clock {
+    public:
+        QDateTime now() const override { return t_.addSecs(n_++); }
+        QDateTime t_{QDate(2023, 3, 10), QTime(12, 0, 0)};
+        mutable int n_ = 0;
+    } reloj;
+    DatosRemesa r;
+    r.Asesoria.Nif = QStringLiteral("B12345674");
+    r.FechaPresentacion = QDate(2023, 3, 10);
+    r.FechaCargo = QDate(2023, 3, 15);
+    r.TipoAdeudo = QStringLiteral("19143-Estándar 19143");
+    const FicheroRemesa f =
+        EscribirSepa1914(r, {Factura(1, "1.00", kCuentaBuena), Factura(2, "2.00", kCuentaBuena)}, reloj);
+    ASSERT_TRUE(f.Generado());
+    const QList<QByteArray> lineas = f.Bytes.split('\n');
+    EXPECT_EQ(lineas[0].mid(126, 19), "2023031012000000000");
+    EXPECT_EQ(lineas[2].mid(10, 19), "2023031012000100001");
+    EXPECT_EQ(lineas[3].mid(10, 19), "2023031012000200002");
+    EXPECT_EQ(f.n, 2);
+    EXPECT_EQ(f.T, Currency::fromUnits(3));
+}
+
+TEST(FicherosPlanos, ASuffixOrAnAmountThatCannotBeWrittenRefusesTheFile)
+{
+    FixedClock reloj(QDateTime(QDate(2023, 3, 10), QTime(12, 0)));
+    DatosRemesa r;
+    r.TipoAdeudo = QStringLiteral("19143-Estándar 19143");
+    r.Sufijo = QStringLiteral("-5");
+    for (const FicheroRemesa& f : {EscribirSepa1914(r, {Factura(1, "1.00", kCuentaBuena)}, reloj),
+                                   EscribirNorma19(r, {Factura(1, "1.00", kCuentaBuena)})}) {
+        EXPECT_FALSE(f.Generado());
+        EXPECT_TRUE(f.Bytes.isEmpty());
+        EXPECT_TRUE(f.Rechazo.contains("sufijo")) << f.Rechazo.toStdString();
+    }
+    r.Sufijo.clear();
+    const FicheroRemesa f = EscribirNorma19(
+        r, {Factura(1, "0.00", kCuentaBuena), Factura(2, "5.00", kCuentaBuena),
+            Factura(3, "-1.00", kCuentaBuena)});
+    EXPECT_FALSE(f.Generado());
+    ASSERT_EQ(f.Rechazados.size(), 2u);
+    EXPECT_EQ(f.Rechazados[0].NumeroFactura, 1);
+    EXPECT_EQ(f.Rechazados[1].NumeroFactura, 3);
+    EXPECT_TRUE(f.Rechazo.contains("(de 0,01 a 99.999.999,99)")) << f.Rechazo.toStdString();
+}

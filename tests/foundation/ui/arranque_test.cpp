@@ -1,0 +1,419 @@
+// The start-up: program folder, data folder preparation, scratch database, backup, opening loop
+// and command line, first through the routines and then through the main window's activation.
+
+#include "foundation/ui/arranque.h"
+#include "foundation/bases_datos.h"
+#include "foundation/ui/cambiar_dir.h"
+#include "foundation/ejecutar_exe.h"
+#include "foundation/ui/principal.h"
+#include "foundation/ui/selec_dir.h"
+#include "platform/db/database.h"
+#include "tests/foundation/ui/principal_fixture.h"
+#include "tests/support/test_env.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QPushButton>
+
+using namespace principal_fixture;
+
+namespace {
+
+class ArranqueTest : public AppTest {
+protected:
+    QString programa() { return t->folders.root() + QStringLiteral("app/"); }
+    QString datos() { return programa() + QStringLiteral("Datos/"); }
+
+    // The picker answers with `carpeta` ("" cancels) and checks its caption.
+    void ElegirEnSelecDir(const QString& carpeta)
+    {
+        prompter().onDialog(QStringLiteral("SelecDir"), [carpeta](QDialog& d) {
+            auto& s = static_cast<SelecDir&>(d);
+            EXPECT_EQ(s.windowTitle(), Arranque::CaptionSelecDir);
+            if (carpeta.isEmpty()) {
+                s.CmOp[0]->click();
+                return int(QDialog::Rejected);
+            }
+            s.Cmp->setPlainText(carpeta);
+            s.CmOp[1]->click();
+            return int(QDialog::Accepted);
+        });
+    }
+
+    // Start-up hooks that record what the start-up asked of the window.
+    Arranque::Acciones Acciones()
+    {
+        Arranque::Acciones a;
+        a.mostrarPathDatos = [this](const QString& t) { pathDatos = t; };
+        a.habilitarTraspaso = [this] { traspaso = true; };
+        a.pedirNuevoDirectorio = [this] {
+            ++nuevoDirectorio;
+            return Arranque::PedirNuevoDirectorio(app(), cambiarDir);
+        };
+        a.procesarLineaComandos = [this] { ++lineaComandos; };
+        return a;
+    }
+
+    QString pathDatos;
+    bool traspaso = false;
+    int nuevoDirectorio = 0;
+    int lineaComandos = 0;
+    std::function<void()> cambiarDir;
+};
+
+TEST_F(ArranqueTest, FirstStartWithThePickerPreparesTheDataFolderAndOpensTheDatabases)
+{
+    CrearCarpetaPrograma(programa());
+    ElegirEnSelecDir(t->folders.root() + QStringLiteral("app"));  // typed without the final "/"
+
+    ASSERT_TRUE(Arranque::Arrancar(app(), Acciones()));
+
+    EXPECT_EQ(app().PathAplicacion, programa());
+    EXPECT_EQ(app().PathDatos, datos());
+    EXPECT_EQ(app().FicheroIniAyuda, programa() + QStringLiteral("2023/QOX23.INI"));
+    EXPECT_EQ(app().IdAplicacion, QStringLiteral("QOX23"));
+    EXPECT_EQ(app().NombreBDGeneral, QStringLiteral("GEN23.MDB"));
+    EXPECT_EQ(LeerVro(app(), "General", "PathAplicacion"), programa());
+    EXPECT_EQ(LeerVro(app(), "General", "PathDatos"), datos());
+    EXPECT_EQ(Contenido(datos() + "GEN23.MDB"), Contenido(programa() + "2023/_GEN23.MDB"));
+    EXPECT_EQ(Contenido(datos() + "QOX23.MDB"), Contenido(programa() + "2023/_QOX23.MDB"));
+    for (const char* copia : {"GEN23.MDB.Vro", "QOX23.MDB.Vro", "Seguridad.Vro"})
+        EXPECT_TRUE(QFileInfo::exists(datos() + "Seguridad/" + copia)) << copia;
+    EXPECT_TRUE(QFileInfo::exists(t->folders.tempDir() + "VROTemp3.Mdb"));
+    ASSERT_TRUE(app().BDGeneral && app().BDFacturas && app().BDTemporal && app().TablaContribuyentes);
+    EXPECT_EQ(pathDatos, QStringLiteral("Directorio de Datos en  ") + datos());
+    EXPECT_TRUE(traspaso);
+    EXPECT_EQ(lineaComandos, 1);
+    EXPECT_EQ(nuevoDirectorio, 0);
+}
+
+TEST_F(ArranqueTest, CancellingThePickerEndsWithoutWritingAnything)
+{
+    ElegirEnSelecDir({});
+    EXPECT_FALSE(Arranque::Arrancar(app(), Acciones()));
+    EXPECT_FALSE(QFileInfo::exists(RutaVro(app())));
+    EXPECT_TRUE(app().PathAplicacion.isEmpty());
+    EXPECT_EQ(prompter().dialogsShown(), QStringList{QStringLiteral("SelecDir")});
+}
+
+TEST_F(ArranqueTest, APickedFolderWithoutTheYearsFolderIsToldAndNotStored)
+{
+    QDir().mkpath(programa());
+    ElegirEnSelecDir(programa());
+    prompter().expect(QStringLiteral("Faltan algunos ficheros necesarios para el buen funcionamineto del "
+                                     "programa.\n\nSe recomienda reinstalar la Aplicación."),
+                      MsgAnswer::Ok, programa() + QStringLiteral("2023"));
+    EXPECT_FALSE(Arranque::Arrancar(app(), Acciones()));
+    EXPECT_FALSE(QFileInfo::exists(RutaVro(app())));
+    EXPECT_FALSE(QFileInfo::exists(datos()));
+}
+
+TEST_F(ArranqueTest, AStoredProgramFolderWithoutTheYearsFolderEndsTheProgram)
+{
+    QDir().mkpath(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    prompter().expect(QStringLiteral("Faltan algunos ficheros"), MsgAnswer::Ok, programa() + QStringLiteral("2023"));
+    EXPECT_FALSE(Arranque::Arrancar(app(), Acciones()));
+    EXPECT_FALSE(QFileInfo::exists(datos()));
+    EXPECT_TRUE(prompter().dialogsShown().isEmpty());
+}
+
+TEST_F(ArranqueTest, AStoredDataFolderThatNoLongerExistsGivesWayToTheDefaultOne)
+{
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa().chopped(1));
+    EscribirVro(app(), "General", "PathDatos", t->folders.root() + QStringLiteral("borrada"));
+    ASSERT_TRUE(Arranque::Arrancar(app(), Acciones()));
+    EXPECT_EQ(app().PathDatos, datos());
+    EXPECT_EQ(LeerVro(app(), "General", "PathDatos"), datos());
+    EXPECT_FALSE(QFileInfo::exists(t->folders.root() + QStringLiteral("borrada")));
+}
+
+// Where GEN23.MDB comes from when it is missing: last year's file carries the clients over unless
+// the marker says otherwise; QOX23.MDB always comes from the model; existing files stay.
+TEST_F(ArranqueTest, DataFolderPreparationTakesEachDatabaseFromTheRightSource)
+{
+    struct Caso {
+        bool gen22, marca, gen23Existente;
+        const char* origenGeneral;  // "GEN22", "modelo" or "existente"
+    };
+    const Caso casos[] = {
+        {false, false, false, "modelo"},
+        {true, false, false, "GEN22"},
+        {true, true, false, "modelo"},
+        {true, false, true, "existente"},
+    };
+    CrearCarpetaPrograma(programa());
+    app().PathAplicacion = programa();
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(n);
+        QString carpeta = t->folders.root() + QStringLiteral("datos%1").arg(n++);
+        QDir().mkpath(carpeta);
+        // Last year's file in our own format, with a client that must carry over.
+        if (c.gen22) {
+            Database db = Database::create(carpeta + "/gen22.mdb", RutinasGen::ClaveBD(app()));
+            db.execute("CREATE TABLE Marca (x TEXT)");
+        }
+        if (c.gen23Existente)
+            CrearFichero(carpeta + "/GEN23.MDB", "existente");
+        QFile::remove(t->folders.systemDir() + "vro2023.dll");
+        if (c.marca)
+            CrearFichero(t->folders.systemDir() + "vro2023.dll");
+
+        ASSERT_TRUE(RutinasGen::CrearPathDatos(app(), carpeta));
+        EXPECT_TRUE(carpeta.endsWith('/'));
+        const QByteArray general = Contenido(carpeta + "GEN23.MDB");
+        const QString origen = QString::fromLatin1(c.origenGeneral);
+        if (origen == "GEN22")
+            EXPECT_EQ(general, Contenido(carpeta + "gen22.mdb"));
+        else if (origen == "modelo")
+            EXPECT_EQ(general, Contenido(programa() + "2023/_GEN23.MDB"));
+        else
+            EXPECT_EQ(general, QByteArray("existente"));
+        EXPECT_EQ(Contenido(carpeta + "QOX23.MDB"), Contenido(programa() + "2023/_QOX23.MDB"));
+        EXPECT_EQ(LeerVro(app(), "General", "PathDatos"), carpeta);
+    }
+}
+
+TEST_F(ArranqueTest, AModelThatCannotBeCopiedIsReportedAndLeavesNoDatabaseBehind)
+{
+    CrearCarpetaPrograma(programa());
+    QFile::remove(programa() + "2023/_QOX23.MDB");
+    app().PathAplicacion = programa();
+    prompter().allowErrorReports();
+    QString carpeta = datos();
+    EXPECT_FALSE(RutinasGen::CrearPathDatos(app(), carpeta));
+    EXPECT_EQ(prompter().errorReports().size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(datos() + "QOX23.MDB"));
+    EXPECT_TRUE(LeerVro(app(), "General", "PathDatos").isEmpty());
+}
+
+TEST_F(ArranqueTest, ADamagedDatabaseOffersRepairThenAnotherDataFolder)
+{
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    QDir().mkpath(datos());
+    CrearFichero(datos() + "GEN23.MDB", QByteArray(4096, 'z'));
+
+    // Without the repair window a Yes goes on as a No; the program then ends.
+    prompter()
+        .expect(QStringLiteral("defectuosa"))
+        .expect(Arranque::PreguntaReparar, MsgAnswer::Yes)
+        .expect(Arranque::PreguntaNuevoDirectorio, MsgAnswer::No);
+    EXPECT_FALSE(Arranque::Arrancar(app(), Acciones()));
+    EXPECT_EQ(nuevoDirectorio, 1);
+    EXPECT_EQ(lineaComandos, 0);
+}
+
+TEST_F(ArranqueTest, TheRepairWindowRunsWithTheDatabasesClosedAndTheLoopStartsAgain)
+{
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    QDir().mkpath(datos());
+    CrearFichero(datos() + "GEN23.MDB", QByteArray(4096, 'z'));
+
+    auto acciones = Acciones();
+    int reparaciones = 0;
+    acciones.reparar = [&] {
+        ++reparaciones;
+        EXPECT_FALSE(app().BDGeneral);
+        QFile::remove(datos() + "GEN23.MDB");
+        QFile::copy(programa() + "2023/_GEN23.MDB", datos() + "GEN23.MDB");
+    };
+    prompter().expect(QStringLiteral("defectuosa")).expect(Arranque::PreguntaReparar, MsgAnswer::Yes);
+    EXPECT_TRUE(Arranque::Arrancar(app(), acciones));
+    EXPECT_EQ(reparaciones, 1);
+    EXPECT_EQ(nuevoDirectorio, 0);
+    EXPECT_EQ(lineaComandos, 1);
+}
+
+TEST_F(ArranqueTest, ALockedDatabaseRetriesThenMovesToANewDataFolder)
+{
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    QString carpeta = datos();
+    app().PathAplicacion = programa();
+    ASSERT_TRUE(RutinasGen::CrearPathDatos(app(), carpeta));
+    Database bloqueo = Database::open(datos() + "GEN23.MDB", RutinasGen::ClaveBD(app()), OpenMode::Exclusive);
+
+    const QString otra = t->folders.root() + QStringLiteral("otra/");
+    cambiarDir = [&] {
+        EXPECT_FALSE(app().BDGeneral);
+        QString c = otra;
+        ASSERT_TRUE(RutinasGen::CrearPathDatos(app(), c));
+        app().PathDatos = c;
+        app().ValorRetorno = c;
+    };
+    prompter()
+        .expect(QStringLiteral("bloqueado"), MsgAnswer::Retry)
+        .expect(QStringLiteral("bloqueado"), MsgAnswer::Cancel)
+        .expect(Arranque::PreguntaNuevoDirectorio, MsgAnswer::Yes);
+    EXPECT_TRUE(Arranque::Arrancar(app(), Acciones()));
+    EXPECT_EQ(app().PathDatos, otra);
+    EXPECT_EQ(LeerVro(app(), "General", "PathDatos"), otra);
+    EXPECT_EQ(pathDatos, QStringLiteral("Directorio de Datos en  ") + otra);
+    EXPECT_TRUE(app().ValorRetorno.toString().isEmpty());
+}
+
+TEST_F(ArranqueTest, TheNewFolderQuestionLeftWithoutAChoiceEndsTheProgram)
+{
+    cambiarDir = [] {};
+    prompter().expect(Arranque::PreguntaNuevoDirectorio, MsgAnswer::Yes);
+    EXPECT_FALSE(Arranque::PedirNuevoDirectorio(app(), cambiarDir));
+    prompter().expect(Arranque::PreguntaNuevoDirectorio, MsgAnswer::No);
+    EXPECT_FALSE(Arranque::PedirNuevoDirectorio(app(), [] { ADD_FAILURE() << "no dialog after a No"; }));
+}
+
+TEST_F(ArranqueTest, AnUnsafeTempFolderEndsTheStartUp)
+{
+    QFile::setPermissions(t->folders.tempDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                    | QFileDevice::ExeOther);
+    prompter().expect(QStringLiteral("abierta a otros usuarios"));
+    EXPECT_FALSE(Arranque::AbrirTemporal(app()));
+    EXPECT_FALSE(app().BDTemporal);
+}
+
+TEST(ArranqueRutinas, CommandLine)
+{
+    const std::pair<const char*, std::optional<int>> casos[] = {
+        {"ED1", 1}, {"ED0", 0}, {"ED 1", 1}, {"ED", std::nullopt}, {"EDx", std::nullopt},
+        {"ed1", std::nullopt}, {"Ed1", std::nullopt}, {"", std::nullopt}, {"XED1", std::nullopt},
+        {"ED99999999999", std::nullopt},
+    };
+    for (const auto& [linea, esperado] : casos)
+        EXPECT_EQ(Arranque::PeticionLineaComandos(QString::fromLatin1(linea)), esperado) << linea;
+    EXPECT_EQ(Arranque::LineaComandos({"ED1"}), QStringLiteral("ED1"));
+    EXPECT_EQ(Arranque::LineaComandos({}), QString());
+}
+
+TEST(ArranqueRutinas, SeasonAndScreen)
+{
+    EXPECT_FALSE(Arranque::EsTemporadaFiestas(QDate(2023, 12, 16)));
+    EXPECT_TRUE(Arranque::EsTemporadaFiestas(QDate(2023, 12, 17)));
+    EXPECT_TRUE(Arranque::EsTemporadaFiestas(QDate(2024, 1, 5)));
+    EXPECT_FALSE(Arranque::EsTemporadaFiestas(QDate(2024, 1, 6)));
+    EXPECT_FALSE(Arranque::EsTemporadaFiestas(QDate(2022, 12, 25)));
+    EXPECT_TRUE(Arranque::PantallaInsuficiente(533));   // 7995 twips
+    EXPECT_FALSE(Arranque::PantallaInsuficiente(534));  // 8010 twips
+}
+
+// ---- Through the main window ------------------------------------------------------------------
+
+TEST_F(ArranqueTest, TheFirstActivationStartsTheProgramAndLaterOnesDoNothing)
+{
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    QStringList llamadas;
+    Principal p(app(), VentanasEspia(llamadas));
+    p.setLineaComandos(QStringLiteral("ED1"));
+    EXPECT_FALSE(p.LbOp[111]->isEnabled());
+
+    p.Form_Activate();
+    EXPECT_FALSE(p.CierreProgramado);
+    EXPECT_TRUE(p.LbOp[111]->isEnabled());
+    EXPECT_EQ(p.LbPathDatos->text(), QStringLiteral("Directorio de Datos en  ") + datos());
+    EXPECT_EQ(llamadas, QStringList{QStringLiteral("Contribuyentes 1")});
+
+    p.Form_Activate();
+    EXPECT_EQ(llamadas.size(), 1);
+}
+
+TEST_F(ArranqueTest, TheCommandLineWithoutTheClientsWindowTellsItIsNotAvailable)
+{
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    Principal p(app());
+    p.setLineaComandos(QStringLiteral("ED1"));
+    prompter().expect(QStringLiteral("La opción no está disponible en esta versión."));
+    p.Form_Activate();
+    EXPECT_FALSE(p.CierreProgramado);
+}
+
+TEST_F(ArranqueTest, AFailedStartClosesTheWindowWithoutTheExitQuestion)
+{
+    ElegirEnSelecDir({});
+    Principal p(app());
+    QSignalSpy fin(&p, &Principal::programaTerminado);
+    p.Form_Activate();
+    EXPECT_TRUE(p.CierreProgramado);
+    EXPECT_EQ(fin.count(), 1);
+    EXPECT_EQ(prompter().dialogsShown(), QStringList{QStringLiteral("SelecDir")});
+    EXPECT_FALSE(QFileInfo::exists(RutaVro(app())));
+}
+
+TEST_F(ArranqueTest, TheNewFolderAnswerAtStartUpUsesTheDataFolderDialog)
+{
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    QDir().mkpath(datos());
+    CrearFichero(datos() + "GEN23.MDB", QByteArray(4096, 'z'));
+    const QString otra = t->folders.root() + QStringLiteral("otra/");
+    prompter()
+        .expect(QStringLiteral("defectuosa"))
+        .expect(Arranque::PreguntaReparar, MsgAnswer::No)
+        .expect(Arranque::PreguntaNuevoDirectorio, MsgAnswer::Yes)
+        .expect(QStringLiteral("El directorio de datos no existe"), MsgAnswer::Yes)
+        .onDialog(QStringLiteral("CambiarDir"), [&](QDialog& d) {
+            auto& c = static_cast<CambiarDir&>(d);
+            c.Cmp[1]->setText(programa());
+            c.Cmp[0]->setText(otra);
+            return c.OpAceptar() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+    Principal p(app());
+    p.Form_Activate();
+    EXPECT_FALSE(p.CierreProgramado);
+    EXPECT_EQ(app().PathDatos, otra);
+    EXPECT_EQ(p.LbPathDatos->text(), QStringLiteral("Directorio de Datos en  ") + otra);
+}
+
+}  // namespace
+
+namespace {
+
+// The program itself, on the offscreen platform, with a settings folder that names a fresh program
+// folder: it prepares the data folder and then keeps running with its window, answering for its
+// title.
+TEST(ArranqueEjecutable, TheProgramStartsOnAReadyProgramFolder)
+{
+    const QString exe = qEnvironmentVariable("FENDRAL_APP_DIR") + QStringLiteral("/Qox2023");
+    if (!QFileInfo(exe).isExecutable())
+        GTEST_SKIP() << "Qox2023 has not been built";
+    TempFolders carpetas;
+    const QString programa = CrearCarpetaPrograma(carpetas.root() + QStringLiteral("app/"));
+    const QString datos = programa + QStringLiteral("Datos/");
+    {
+        AppState app;
+        EscribirVro(app, "General", "PathAplicacion", programa);
+    }
+    QProcess proceso;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    proceso.setProcessEnvironment(entorno);
+    proceso.start(exe, {});
+    ASSERT_TRUE(proceso.waitForStarted(5000));
+
+    AppState app;
+    bool responde = false;
+    for (int i = 0; i < 150 && !responde; ++i) {
+        QTest::qWait(100);
+        responde = QFileInfo::exists(datos + QStringLiteral("Seguridad/Seguridad.Vro"))
+                   && RutinasGen::ActivarAplicacion(app, AppState::TituloAplicacion);
+    }
+    EXPECT_TRUE(responde);
+    EXPECT_EQ(proceso.state(), QProcess::Running);
+    EXPECT_EQ(LeerVro(app, "General", "PathDatos"), datos);
+    EXPECT_TRUE(QFileInfo::exists(datos + QStringLiteral("GEN23.MDB")));
+    EXPECT_TRUE(QFileInfo::exists(datos + QStringLiteral("QOX23.MDB")));
+    proceso.kill();
+    proceso.waitForFinished(5000);
+}
+
+}  // namespace

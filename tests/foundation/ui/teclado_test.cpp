@@ -1,0 +1,509 @@
+// Keyboard, focus and field-entry routines, typed through QTest on offscreen line edits.
+
+#include "foundation/ui/teclado.h"
+#include "foundation/ui/aspecto_form.h"
+#include "foundation/ui/colores.h"
+#include "foundation/ui/descriptor_campo.h"
+#include "tests/support/test_env.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include "tests/support/ui/teclear.h"
+#include <QWheelEvent>
+#include <vector>
+
+namespace {
+
+
+const QString kSiNo = QStringLiteral("****02No|No|Sí|Sí");
+
+// A window with fields 0 A10, 1 N09, 2 D1102, 3 LA2 (SINO), 4 F10, 5 n09, 6 A05, 7 D0202.
+class TecladoTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        Tema::AsignaColorAPL(app(), 1);
+        ventana = std::make_unique<QDialog>();
+        ventana->setObjectName(QStringLiteral("Prueba"));
+        ventana->resize(400, 400);
+        marco = new QFrame(ventana.get());
+        marco->setObjectName(QStringLiteral("ShCmp"));
+        marco->hide();
+        teclado = new TecladoCampos(app(), ventana.get());
+        teclado->ShCmp = marco;
+    }
+    void TearDown() override
+    {
+        ventana.reset();
+        AppTest::TearDown();
+    }
+
+    QLineEdit* Campo(int indice, const QString& tipo, const QString& lista = QStringLiteral("@"))
+    {
+        auto* c = new QLineEdit(ventana.get());
+        c->setGeometry(20, 20 + indice * 30, 150, 22);
+        RutinasMnt::DefineCampo(app(), c, 0, QStringLiteral("C%1").arg(indice), tipo, lista);
+        campos.push_back(c);
+        return c;
+    }
+    void CamposHabituales(const OpcionesCampo& op = {})
+    {
+        const QString tipos[] = {QStringLiteral("A10  "), QStringLiteral("N09  "),
+                                 QStringLiteral("D1102"), QStringLiteral("LA2  "),
+                                 QStringLiteral("F10  "), QStringLiteral("n09  "),
+                                 QStringLiteral("A05  "), QStringLiteral("D0202")};
+        for (int i = 0; i < 8; ++i)
+            teclado->Instalar(Campo(i, tipos[i], i == 3 ? kSiNo : QStringLiteral("@")), i, op);
+    }
+    void Mostrar()
+    {
+        ventana->show();
+        ventana->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    }
+    void Enfocar(int i)
+    {
+        campos[i]->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(campos[i]->hasFocus());
+    }
+    // Types into field i after emptying it.
+    QString Escribir(int i, const QString& texto, const QString& inicial = {})
+    {
+        Enfocar(i);
+        campos[i]->setText(inicial);
+        Teclear(campos[i], texto);
+        return campos[i]->text();
+    }
+
+    std::unique_ptr<QDialog> ventana;
+    QFrame* marco = nullptr;
+    TecladoCampos* teclado = nullptr;
+    std::vector<QLineEdit*> campos;
+};
+
+}  // namespace
+
+TEST_F(TecladoTest, EnterDownAndUpMoveBetweenFields)
+{
+    CamposHabituales();
+    Mostrar();
+    Enfocar(0);
+    QTest::keyClick(campos[0], Qt::Key_Return);
+    EXPECT_TRUE(campos[1]->hasFocus());
+    QTest::keyClick(campos[1], Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(campos[2]->hasFocus());
+    QTest::keyClick(campos[2], Qt::Key_Down);
+    EXPECT_TRUE(campos[3]->hasFocus());
+    QTest::keyClick(campos[3], Qt::Key_Up);
+    EXPECT_TRUE(campos[2]->hasFocus());
+    EXPECT_EQ(campos[2]->text(), QString()) << "Enter typed nothing";
+
+    for (Qt::KeyboardModifier m : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+        QTest::keyClick(campos[2], Qt::Key_Return, m);
+        QTest::keyClick(campos[2], Qt::Key_Down, m);
+        EXPECT_TRUE(campos[2]->hasFocus()) << "modifier " << m;
+    }
+}
+
+TEST_F(TecladoTest, EnterNeverReachesTheDialogsDefaultButton)
+{
+    CamposHabituales();
+    Mostrar();
+    bool aceptado = false;
+    QObject::connect(ventana.get(), &QDialog::accepted, [&] { aceptado = true; });
+    Enfocar(3);
+    QTest::keyClick(campos[3], Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(campos[3], Qt::Key_Return);
+    EXPECT_FALSE(aceptado);
+    EXPECT_TRUE(ventana->isVisible());
+}
+
+TEST_F(TecladoTest, EscStillReachesTheWindowFromAnyField)
+{
+    CamposHabituales();
+    Mostrar();
+    Enfocar(3);
+    QTest::keyClick(campos[3], Qt::Key_Escape);
+    EXPECT_FALSE(ventana->isVisible()) << "a list field swallows typing, not the window's Esc";
+    EXPECT_EQ(ventana->result(), QDialog::Rejected);
+}
+
+TEST_F(TecladoTest, F1CallsTheHelpHook)
+{
+    CamposHabituales();
+    int ayudas = 0;
+    teclado->MostrarAyuda = [&] { ++ayudas; };
+    Mostrar();
+    Enfocar(4);
+    QTest::keyClick(campos[4], Qt::Key_F1);
+    EXPECT_EQ(ayudas, 1);
+    QTest::keyClick(campos[4], Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(ayudas, 1);
+}
+
+TEST_F(TecladoTest, TypingIsFilteredByTheFieldType)
+{
+    CamposHabituales();
+    Mostrar();
+    struct Caso {
+        int campo;
+        QString tecleado, inicial, resultado;
+    };
+    const Caso casos[] = {
+        {0, QStringLiteral("Año 1,5-x"), {}, QStringLiteral("Año 1,5-x")},
+        {1, QStringLiteral("12a3,4.5-ñ"), {}, QStringLiteral("12345")},
+        {5, QStringLiteral("0x7 "), {}, QStringLiteral("07")},
+        {2, QStringLiteral("12.5"), {}, QStringLiteral("12,5")},
+        {2, QStringLiteral("1a2b,3€"), {}, QStringLiteral("12,3")},
+        {2, QStringLiteral("."), {}, QStringLiteral("0,00")},
+        {2, QStringLiteral(".5"), {}, QStringLiteral("0,5")},
+        {2, QStringLiteral("-"), {}, QStringLiteral("")},
+        {2, QStringLiteral("-"), QStringLiteral("12,50"), QStringLiteral("-12,50")},
+        {2, QStringLiteral("--"), QStringLiteral("12,50"), QStringLiteral("12,50")},
+        {3, QStringLiteral("Sí"), {}, QStringLiteral("")},
+        {4, QStringLiteral("15-03-2023"), {}, QStringLiteral("15-03-2023")},
+        {6, QStringLiteral("abcdefg"), {}, QStringLiteral("abcde")},
+        {7, QStringLiteral("123456"), {}, QStringLiteral("12345")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((QStringLiteral("field %1: ").arg(c.campo) + c.tecleado).toStdString());
+        EXPECT_EQ(Escribir(c.campo, c.tecleado, c.inicial), c.resultado);
+    }
+
+    // A second comma moves the caret just after the one there is.
+    Escribir(2, QStringLiteral("12,5"));
+    campos[2]->setCursorPosition(0);
+    Teclear(campos[2], QStringLiteral(",7"));
+    EXPECT_EQ(campos[2]->text(), QStringLiteral("12,75"));
+
+    // Backspace and Delete still edit numbers; a list field takes no Backspace.
+    Escribir(1, QStringLiteral("123"));
+    QTest::keyClick(campos[1], Qt::Key_Backspace);
+    EXPECT_EQ(campos[1]->text(), QStringLiteral("12"));
+    Enfocar(3);
+    campos[3]->setText(QStringLiteral("Sí"));
+    campos[3]->end(false);
+    QTest::keyClick(campos[3], Qt::Key_Backspace);
+    EXPECT_EQ(campos[3]->text(), QStringLiteral("Sí"));
+
+    // The typing limit counts the selection as room.
+    Escribir(6, QStringLiteral("abcde"));
+    campos[6]->selectAll();
+    Teclear(campos[6], QStringLiteral("xy"));
+    EXPECT_EQ(campos[6]->text(), QStringLiteral("xy"));
+}
+
+TEST_F(TecladoTest, PastedTextGoesThroughTheSameFilter)
+{
+    CamposHabituales();
+    Mostrar();
+    QApplication::clipboard()->setText(QStringLiteral("1a2.3-4"));
+    Enfocar(1);
+    QTest::keyClick(campos[1], Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(campos[1]->text(), QStringLiteral("1234"));
+    Enfocar(2);
+    QTest::keyClick(campos[2], Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(campos[2]->text(), QStringLiteral("-12,34")) << "the minus toggles the sign";
+    QApplication::clipboard()->setText(QStringLiteral("abcdefgh"));
+    Enfocar(6);
+    QTest::keyClick(campos[6], Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(campos[6]->text(), QStringLiteral("abcde"));
+}
+
+TEST_F(TecladoTest, FiltrarTeclaByTypeLetter)
+{
+    // Keys: digit, letter, comma, point, minus, Backspace, Enter. "c" = comes back changed.
+    const QChar teclas[] = {QLatin1Char('5'), QLatin1Char('x'), QLatin1Char(','),
+                            QLatin1Char('.'), QLatin1Char('-'), QChar(8), QChar(13)};
+    struct Caso {
+        char tipo;
+        const char* pasan;  // per key: 'y' passes unchanged, 'n' swallowed, 'c' becomes ","
+    };
+    const Caso casos[] = {
+        {'A', "yyyyyyn"}, {'F', "yyyyyyn"}, {'M', "yyyyyyn"}, {'N', "ynnnnyn"},
+        {'n', "ynnnnyn"}, {'D', "ynycnyn"}, {'S', "ynycnyn"}, {'L', "nnnnnnn"},
+        {'X', "yyyyyyn"},
+    };
+    for (const Caso& c : casos) {
+        for (int k = 0; k < 7; ++k) {
+            SCOPED_TRACE(std::string(1, c.tipo) + " key " + std::to_string(k));
+            QLineEdit campo(QStringLiteral("12"));
+            const QChar r = RutinasGen::FiltrarTecla(&campo, teclas[k], QLatin1Char(c.tipo));
+            switch (c.pasan[k]) {
+            case 'y': EXPECT_EQ(r, teclas[k]); break;
+            case 'n': EXPECT_TRUE(r.isNull()); break;
+            case 'c': EXPECT_EQ(r, QLatin1Char(',')); break;
+            }
+        }
+    }
+    // The letter comes from the Tag when none is given.
+    QLineEdit campo;
+    campo.setProperty("Tag", QStringLiteral("N09  @"));
+    EXPECT_TRUE(RutinasGen::FiltrarTecla(&campo, QLatin1Char('x')).isNull());
+    EXPECT_EQ(RutinasGen::FiltrarTecla(&campo, QLatin1Char('x'), QLatin1Char('A')), QLatin1Char('x'));
+}
+
+TEST(TeclasSinLlamador, DecimalAndSignedIntegerFilters)
+{
+    EXPECT_EQ(RutinasGen::CerosDecimales(QStringLiteral("D1102")), QStringLiteral("00"));
+    EXPECT_EQ(RutinasGen::CerosDecimales(QStringLiteral("D1104@")), QStringLiteral("0000"));
+    EXPECT_EQ(RutinasGen::CerosDecimales(QStringLiteral("A10  @")), QString());
+
+    EXPECT_EQ(RutinasGen::SoloDecimales(QStringLiteral("12"), QLatin1Char(',')), QLatin1Char(','));
+    EXPECT_TRUE(RutinasGen::SoloDecimales(QStringLiteral("1,2"), QLatin1Char(',')).isNull());
+    EXPECT_TRUE(RutinasGen::SoloDecimales(QString(), QLatin1Char(',')).isNull());
+    EXPECT_TRUE(RutinasGen::SoloDecimales(QStringLiteral("1"), QLatin1Char('.')).isNull());
+    EXPECT_EQ(RutinasGen::SoloDecimales(QStringLiteral("1"), QChar(27)), QChar(27));
+
+    QLineEdit t(QStringLiteral("12"));
+    t.setCursorPosition(2);
+    EXPECT_EQ(RutinasGen::TeclaEnteroSigno(&t, QLatin1Char('-')), QLatin1Char('-'));
+    EXPECT_EQ(t.cursorPosition(), 0) << "the sign is typed in front";
+    t.setText(QStringLiteral("-1-2"));
+    EXPECT_TRUE(RutinasGen::TeclaEnteroSigno(&t, QLatin1Char('-')).isNull());
+    EXPECT_EQ(t.text(), QStringLiteral("12"));
+    t.setText(QString());
+    EXPECT_TRUE(RutinasGen::TeclaEnteroSigno(&t, QLatin1Char('-')).isNull());
+    EXPECT_TRUE(RutinasGen::TeclaEnteroSigno(&t, QLatin1Char(',')).isNull());
+    t.setText(QStringLiteral("3"));
+    EXPECT_EQ(RutinasGen::TeclaEnteroSigno(&t, QLatin1Char(',')), QLatin1Char(','));
+    EXPECT_TRUE(RutinasGen::TeclaEnteroSigno(&t, QLatin1Char('a')).isNull());
+}
+
+TEST_F(TecladoTest, EntrySelectsTheTextOutsideMaintenanceWindows)
+{
+    CamposHabituales();
+    campos[1]->setText(QStringLiteral("1234"));
+    Mostrar();
+    EXPECT_TRUE(campos[0]->hasFocus()) << "the first field gets the focus when the window shows";
+    Enfocar(1);
+    EXPECT_EQ(campos[1]->selectedText(), QStringLiteral("1234"));
+    EXPECT_TRUE(marco->isHidden()) << "no frame unless asked";
+}
+
+TEST_F(TecladoTest, MaintenanceFieldsFormatFrameAndMarkChanges)
+{
+    OpcionesCampo op;
+    op.mantenimiento = true;
+    op.marco = true;
+    CamposHabituales(op);
+    std::vector<int> ayudas, listas;
+    teclado->AyudaCampo = [&](int i) { ayudas.push_back(i); };
+    teclado->PresentarLista = [&](int i) { listas.push_back(i); };
+    Mostrar();
+    EXPECT_EQ(ayudas, std::vector<int>{0}) << "the first field entered as the window shows";
+    ayudas.clear();
+    listas.clear();
+    RutinasMnt::CampoATexto(campos[2], DbValue(Currency::fromRaw(12345000)));
+    EXPECT_EQ(campos[2]->text(), QStringLiteral("1.234,50"));
+
+    Enfocar(2);
+    EXPECT_EQ(campos[2]->text(), QStringLiteral("1234,50"));
+    EXPECT_EQ(campos[2]->selectedText(), QStringLiteral("1234,50"));
+    EXPECT_EQ(ayudas, std::vector<int>{2});
+    EXPECT_EQ(listas, std::vector<int>{2});
+    EXPECT_EQ(teclado->UltimoCampo, QStringLiteral("2"));
+    EXPECT_EQ(teclado->ValorEntrada, QStringLiteral("1234,50"));
+    EXPECT_TRUE(marco->isVisible());
+    EXPECT_EQ(marco->geometry(), campos[2]->geometry().adjusted(-1, -1, 1, 1));
+
+    // Leaving unchanged: display form, no mark, no frame.
+    QTest::keyClick(campos[2], Qt::Key_Return);
+    EXPECT_EQ(campos[2]->text(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(teclado->Modificado, QString());
+    EXPECT_TRUE(campos[3]->hasFocus());
+    EXPECT_EQ(marco->geometry(), campos[3]->geometry().adjusted(-1, -1, 1, 1));
+
+    // A real change marks the record; the entry value is no longer recorded after that.
+    Enfocar(0);
+    Teclear(campos[0], QStringLiteral("Nuevo"));
+    campos[6]->setText(QStringLiteral("zz"));
+    Enfocar(6);
+    EXPECT_EQ(teclado->Modificado, QStringLiteral("*"));
+    EXPECT_EQ(teclado->ValorEntrada, QString()) << "recorded on entry to field 0 only";
+    EXPECT_EQ(teclado->UltimoCampo, QStringLiteral("6"));
+
+    // Switching to another window and back is not leaving the field.
+    teclado->Modificado.clear();
+    teclado->ValorEntrada = campos[6]->text();
+    Enfocar(2);
+    EXPECT_EQ(teclado->Modificado, QString());
+    Teclear(campos[2], QStringLiteral("5"));
+    QFocusEvent fuera(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(campos[2], &fuera);
+    QFocusEvent dentro(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(campos[2], &dentro);
+    EXPECT_EQ(campos[2]->text(), QStringLiteral("5"));
+    EXPECT_EQ(teclado->Modificado, QString());
+    marco->hide();
+    campos[6]->setFocus();
+    EXPECT_EQ(teclado->Modificado, QStringLiteral("*"));
+    EXPECT_EQ(campos[2]->text(), QStringLiteral("5,00"));
+}
+
+TEST_F(TecladoTest, TheRemittanceWindowKeepsItsHelpLineAndState)
+{
+    ventana->setObjectName(QStringLiteral("LimitesRemesa"));
+    OpcionesCampo op;
+    op.mantenimiento = true;
+    CamposHabituales(op);
+    int ayudas = 0;
+    teclado->AyudaCampo = [&](int) { ++ayudas; };
+    Mostrar();
+    Enfocar(1);
+    EXPECT_EQ(ayudas, 0);
+    EXPECT_EQ(teclado->UltimoCampo, QString());
+    EXPECT_EQ(campos[1]->text(), QStringLiteral("0")) << "still formatted for editing";
+}
+
+TEST_F(TecladoTest, MaintenanceKeysDownIntoTheListF4AndEsc)
+{
+    OpcionesCampo op;
+    op.mantenimiento = true;
+    CamposHabituales(op);
+    bool listaVisible = false;
+    int entradasLista = 0;
+    teclado->ListaVisible = [&] { return listaVisible; };
+    teclado->EntrarEnLista = [&] { ++entradasLista; };
+    Mostrar();
+
+    Enfocar(3);
+    listaVisible = true;
+    QTest::keyClick(campos[3], Qt::Key_Down);
+    EXPECT_EQ(entradasLista, 1);
+    EXPECT_TRUE(campos[3]->hasFocus());
+    listaVisible = false;
+    QTest::keyClick(campos[3], Qt::Key_Down);
+    EXPECT_TRUE(campos[4]->hasFocus());
+
+    // Esc asks to save first; staying keeps the window, leaving closes it. Shift+Esc does nothing.
+    bool quedarse = true;
+    int preguntas = 0;
+    teclado->GrabarAntesDeSalir = [&] {
+        ++preguntas;
+        return quedarse;
+    };
+    QTest::keyClick(campos[4], Qt::Key_Escape);
+    EXPECT_EQ(preguntas, 1);
+    EXPECT_TRUE(ventana->isVisible());
+    QTest::keyClick(campos[4], Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(preguntas, 1);
+    EXPECT_TRUE(ventana->isVisible());
+    quedarse = false;
+    QTest::keyClick(campos[4], Qt::Key_Escape);
+    EXPECT_EQ(preguntas, 2);
+    EXPECT_FALSE(ventana->isVisible());
+}
+
+TEST_F(TecladoTest, F4OpensTheCalculatorOnNumberFieldsOnly)
+{
+    OpcionesCampo op;
+    op.mantenimiento = true;
+    CamposHabituales(op);
+    QStringList recibidos;
+    QColor fondoDurante;
+    QVariant resultado;
+    teclado->MostrarCalculadora = [&](const QString& valor) {
+        recibidos << valor;
+        fondoDurante = ColorFondoDe(teclado->Cmp(recibidos.size() == 1 ? 1 : 2));
+        app().ValorRetorno = resultado;
+    };
+    Mostrar();
+
+    // An integer field refuses a negative result.
+    Enfocar(1);
+    campos[1]->setText(QStringLiteral("12"));
+    resultado = QStringLiteral("-5");
+    prompter().expect(QStringLiteral("Este campo no acepta números negativos."), MsgAnswer::Ok,
+                      QStringLiteral("Información"));
+    QTest::keyClick(campos[1], Qt::Key_F4);
+    EXPECT_EQ(recibidos, QStringList{QStringLiteral("12")});
+    EXPECT_EQ(fondoDurante, app().ColorResalte);
+    EXPECT_EQ(ColorFondoDe(campos[1]), app().ColorFondo);
+    EXPECT_EQ(campos[1]->text(), QStringLiteral("12"));
+
+    // An amount takes it; a text that is not a number starts the calculator at 0.
+    Enfocar(2);
+    campos[2]->setText(QStringLiteral("abc"));
+    resultado = -5.25;
+    QTest::keyClick(campos[2], Qt::Key_F4);
+    EXPECT_EQ(recibidos.last(), QStringLiteral("0"));
+    EXPECT_EQ(campos[2]->text(), QStringLiteral("-5,25"));
+
+    // Cancelled: unchanged.
+    resultado = QStringLiteral("*");
+    QTest::keyClick(campos[2], Qt::Key_F4);
+    EXPECT_EQ(campos[2]->text(), QStringLiteral("-5,25"));
+
+    // A date or text field: no calculator.
+    const auto antes = recibidos.size();
+    Enfocar(4);
+    QTest::keyClick(campos[4], Qt::Key_F4);
+    Enfocar(0);
+    QTest::keyClick(campos[0], Qt::Key_F4);
+    EXPECT_EQ(recibidos.size(), antes);
+}
+
+TEST_F(TecladoTest, DisplayOnlyFieldsArePassedOverBothWays)
+{
+    ventana->setObjectName(QStringLiteral("GeneracionFac"));
+    for (int i = 11; i <= 17; ++i)
+        teclado->Instalar(Campo(i - 11, QStringLiteral("A10  ")), i);
+    Mostrar();
+    Enfocar(0);
+    // Each skip is posted, as the focus is still arriving when the field decides to pass it on.
+    QTest::keyClick(campos[0], Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return campos[6]->hasFocus(); }, 1000))
+        << "from 11 over 12-16 to 17";
+    QTest::keyClick(campos[6], Qt::Key_Up);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return campos[0]->hasFocus(); }, 1000))
+        << "from 17 back over 16-12 to 11";
+
+    struct Caso {
+        const char* ventana;
+        int indice;
+        bool salta;
+    };
+    const Caso casos[] = {{"GeneracionFac", 11, false}, {"GeneracionFac", 12, true},
+                          {"GeneracionFac", 16, true},  {"GeneracionFac", 17, false},
+                          {"TraspasoQoxMaz", 1, true},  {"TraspasoQoxMaz", 4, true},
+                          {"TraspasoQoxMaz", 2, false}, {"Otra", 12, false}};
+    for (const Caso& c : casos)
+        EXPECT_EQ(RutinasGen::SaltoAutomatico(QString::fromUtf8(c.ventana), c.indice), c.salta)
+            << c.ventana << " " << c.indice;
+}
+
+TEST(Rueda, WheelOverTheBrowseGridMovesTheData)
+{
+    QTableView grid;
+    QStandardItemModel modelo(50, 2);
+    grid.setModel(&modelo);
+    grid.setObjectName(QStringLiteral("DbGrid"));
+    QStringList movimientos;
+    ASSERT_TRUE(RutinasGen::EngancharRueda(&grid, [&](const QString& m) { movimientos << m; }));
+
+    auto girar = [&](int delta) {
+        QWheelEvent e(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(grid.viewport(), &e);
+    };
+    girar(-120);
+    girar(120);
+    EXPECT_EQ(movimientos, (QStringList{QStringLiteral("SIG"), QStringLiteral("ANT")}));
+
+    RutinasGen::DesengancharRueda(&grid);
+    girar(-120);
+    EXPECT_EQ(movimientos.size(), 2);
+
+    QTableView otro;
+    otro.setObjectName(QStringLiteral("Lista"));
+    EXPECT_FALSE(RutinasGen::EngancharRueda(&otro, [](const QString&) {}));
+}

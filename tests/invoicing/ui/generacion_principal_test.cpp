@@ -1,0 +1,128 @@
+// The main window's option "Generación de facturas": the generation window, a run on a small firm,
+// and the result browser on the invoices it made.
+
+#include "foundation/ui/principal.h"
+#include "invoicing/ui/generacion_fac.h"
+#include "invoicing/ui/ver_factura.h"
+
+#include "tests/invoicing/ui/generacion_ventanas_fixture.h"
+#include "tests/support/ui/teclear.h"
+#include "tests/support/test_env.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace gv = generacion_ventanas;
+
+namespace {
+
+class GeneracionPrincipalTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        gv::AbrirFirma(app(), t->folders.root());
+        gv::InsertarConceptoGen(app(), QStringLiteral("IGC"), QStringLiteral("Iguala contable"),
+                                Currency::fromUnits(60));
+        gv::InsertarConceptoGen(app(), QStringLiteral("REN"), QStringLiteral("Renta"), Currency::fromUnits(90));
+        const char* clientes[][2] = {{"C001", "Pérez"}, {"C002", "Álvarez"}, {"C003", "Gómez"}};
+        for (const auto& c : clientes) {
+            gv::InsertarCliente(app(), QString::fromLatin1(c[0]), QString::fromUtf8(c[1]));
+            gv::InsertarConceptoCli(app(), QString::fromLatin1(c[0]), QStringLiteral("IGC"), QStringLiteral("M"));
+            gv::InsertarConceptoCli(app(), QString::fromLatin1(c[0]), QStringLiteral("REN"), QStringLiteral("A"));
+        }
+        // An older invoice of the series inside the run's range, kept by the user.
+        gv::Factura antigua;
+        antigua.canal = QStringLiteral("A");
+        antigua.numero = 8;
+        antigua.fecha = QDate(2023, 5, 31);
+        antigua.codigo = QStringLiteral("C009");
+        antigua.apellido1 = QStringLiteral("Zamora");
+        gv::InsertarFactura(app(), antigua);
+
+        VentanasPrincipal v;
+        v.GeneracionFac = AbrirModal<GeneracionFac>;
+        v.VerFactura = AbrirModal<VerFactura>;
+        principal = std::make_unique<Principal>(app(), v);
+        principal->CierreProgramado = false;
+    }
+
+    static void Mostrar(QDialog& d)
+    {
+        d.show();
+        QCoreApplication::processEvents();
+    }
+    static void Escribir(QLineEdit* c, const QString& texto)
+    {
+        c->setFocus(Qt::OtherFocusReason);
+        c->selectAll();
+        QTest::keyClick(c, Qt::Key_Delete);
+        Teclear(c, texto);
+    }
+
+    std::unique_ptr<Principal> principal;
+};
+
+TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser)
+{
+    prompter().onDialog(QStringLiteral("GeneracionFac"), [](QDialog& d) {
+        auto& w = static_cast<GeneracionFac&>(d);
+        Mostrar(w);
+        Escribir(w.Cmp[RutinasGeneracion::kCodigoI], QStringLiteral("C001"));
+        Escribir(w.Cmp[RutinasGeneracion::kCodigoF], QStringLiteral("C003"));
+        Escribir(w.Cmp[RutinasGeneracion::kFechaFactura], QStringLiteral("3006"));
+        Escribir(w.Cmp[RutinasGeneracion::kPeriodicidad1], QStringLiteral("M"));
+        w.CmOp[1]->click();
+        return w.result();
+    });
+    prompter().expect(QStringLiteral("Existen números de factura superiores al asignado."), MsgAnswer::No,
+                      QStringLiteral("Generar facturas"));
+
+    std::vector<qint64> listadas;
+    QString clave, lista;
+    prompter().onDialog(QStringLiteral("VerFactura"), [&](QDialog& d) {
+        auto& v = static_cast<VerFactura&>(d);
+        Mostrar(v);
+        for (int i = 0; i < v.NumeroFilas(); ++i)
+            listadas.push_back(v.NumeroFactura(i));
+        v.OrdenarColumna(3);
+        v.IrAFila(0);
+        v.CmOp[2]->click();
+        v.CmOp[1]->click();
+        clave = v.ClaveFacturaEnviada;
+        lista = v.ListaImpresionEnviada;
+        v.CmOp[0]->click();
+        return v.result();
+    });
+    const QString aviso = QStringLiteral("La opción no está disponible en esta versión.");
+    prompter().expect(aviso).expect(aviso);
+
+    principal->LbOp_Click(4);
+
+    EXPECT_EQ(prompter().dialogsShown(), (QStringList{"GeneracionFac", "VerFactura"}));
+    // 8 was taken: the clients got 7, 9 and 10, and the browser also shows the kept 8.
+    EXPECT_EQ(listadas, (std::vector<qint64>{7, 8, 9, 10}));
+    EXPECT_EQ(clave, QStringLiteral("A|9")) << "Álvarez first by surname";
+    EXPECT_EQ(lista, QStringLiteral("A -9|A -10|A -7|A -8"));
+    EXPECT_EQ(app().BDFacturas->scalar(QStringLiteral("SELECT NumeroFactura1 FROM [Asesoria]")).toInt64(), 11);
+    EXPECT_EQ(app().BDFacturas->scalar(QStringLiteral("SELECT COUNT(*) FROM [Lineas]")).toInt64(), 3)
+        << "only the monthly concept";
+    EXPECT_TRUE(app().ValorRetorno.toString().isEmpty());
+    EXPECT_TRUE(app().CadenaFactura.isEmpty());
+}
+
+TEST_F(GeneracionPrincipalTest, LeavingTheWindowOpensNoBrowser)
+{
+    prompter().onDialog(QStringLiteral("GeneracionFac"), [](QDialog& d) {
+        auto& w = static_cast<GeneracionFac&>(d);
+        Mostrar(w);
+        w.CmOp[0]->click();
+        return w.result();
+    });
+    principal->LlamarOpcion(QStringLiteral("G"));
+    EXPECT_EQ(prompter().dialogsShown(), QStringList{"GeneracionFac"});
+    EXPECT_EQ(app().BDFacturas->scalar(QStringLiteral("SELECT COUNT(*) FROM [Cabeceras]")).toInt64(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// The generation result browser: the exchange texts, the grid's formats, the range it lists, sorting,
+// and what "&Modificar" and "&Imprimir" hand on.
+
+#include "invoicing/ui/ver_factura.h"
+
+#include "tests/invoicing/ui/generacion_ventanas_fixture.h"
+#include "tests/support/test_env.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace IntercambioFactura;
+namespace gv = generacion_ventanas;
+
+namespace {
+
+Currency C(const char* texto) { return *Currency::parse(QString::fromLatin1(texto)); }
+
+TEST(IntercambioFactura, ExchangeTextsRoundTrip)
+{
+    auto r = ResultadoGeneracion::Leer(QStringLiteral("A|7|9"));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->Canal, QStringLiteral("A"));
+    EXPECT_EQ(r->Primero, 7);
+    EXPECT_EQ(r->Siguiente, 9);
+    EXPECT_EQ(r->Texto(), QStringLiteral("A|7|9"));
+    r = ResultadoGeneracion::Leer(QStringLiteral("|1|3"));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->Canal.isEmpty());
+    EXPECT_EQ((ResultadoGeneracion{QStringLiteral("  "), 1, 3}.Texto()), QStringLiteral("|1|3"));
+    for (const char* malo : {"", "A|9", "A|x|9", "A|7|", "A|-7|9", "A-7-9"})
+        EXPECT_FALSE(ResultadoGeneracion::Leer(QString::fromLatin1(malo)).has_value()) << malo;
+
+    EXPECT_EQ((ClaveFactura{QStringLiteral("A "), 12}.Texto()), QStringLiteral("A|12"));
+    EXPECT_EQ((ClaveFactura{QStringLiteral("  "), 5}.Texto()), QStringLiteral("|5"));
+    auto k = ClaveFactura::Leer(QStringLiteral("B|300"));
+    ASSERT_TRUE(k.has_value());
+    EXPECT_EQ(k->Canal, QStringLiteral("B"));
+    EXPECT_EQ(k->Numero, 300);
+    EXPECT_FALSE(ClaveFactura::Leer(QStringLiteral("B300")).has_value());
+
+    EXPECT_EQ(ElementoListaImpresion(QStringLiteral("A"), 12), QStringLiteral("A -12"));
+    EXPECT_EQ(ElementoListaImpresion(QStringLiteral("AB"), 12), QStringLiteral("AB-12"));
+    EXPECT_EQ(ElementoListaImpresion(QStringLiteral("  "), 3), QStringLiteral("  -3"));
+    EXPECT_EQ(ListaImpresion({{QStringLiteral("A"), 2}, {QStringLiteral("A"), 1}}), QStringLiteral("A -2|A -1"));
+    EXPECT_TRUE(ListaImpresion({}).isEmpty());
+}
+
+TEST(ColumnasVerFactura, CaptionsAndFormats)
+{
+    const char* titulos[] = {"Factura  ",   "Fecha",        "Codigo",      "1r Apellido     ",
+                             "2º Apellido     ", "Nombre   ", "B.Imponible ", "Provisiones ",
+                             "Suplidos   ", "Total Fac.   "};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(ColumnasVerFactura()[i].titulo, QString::fromUtf8(titulos[i])) << i;
+
+    const std::pair<const char*, const char*> importes[] = {
+        {"1234.5", "1.234,50"}, {"-1234.5", "-1234,50"}, {"0", ""}, {"1000000", "1.000.000,00"},
+    };
+    for (int col = 6; col < 10; ++col)
+        for (const auto& [valor, texto] : importes)
+            EXPECT_EQ(TextoColumnaVerFactura(col, DbValue(C(valor))), QString::fromUtf8(texto)) << col << " " << valor;
+    EXPECT_EQ(TextoColumnaVerFactura(0, DbValue(1234)), QStringLiteral("1234"));
+    EXPECT_EQ(TextoColumnaVerFactura(1, DbValue(QDate(2023, 6, 30))), QStringLiteral("30-06"));
+    EXPECT_EQ(TextoColumnaVerFactura(2, DbValue(QStringLiteral("C001"))), QStringLiteral("C001"));
+}
+
+class VerFacturaTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        gv::AbrirFirma(app(), t->folders.root());
+        auto f = [](const char* canal, qint64 n, const char* ap1, const char* total) {
+            gv::Factura x;
+            x.canal = QString::fromUtf8(canal);
+            x.numero = n;
+            x.fecha = QDate(2023, 6, 30);
+            x.codigo = QStringLiteral("C%1").arg(n, 3, 10, QLatin1Char('0'));
+            x.apellido1 = QString::fromUtf8(ap1);
+            x.nombre = QStringLiteral("Ana");
+            x.base = C(total);
+            x.total = C(total);
+            return x;
+        };
+        // A run of series A from 6 that left the counter at 10; 7 was an older invoice kept.
+        gv::InsertarFactura(app(), f("A", 5, "Anterior", "1"));
+        gv::InsertarFactura(app(), f("A", 6, "Pérez", "121"));
+        gv::InsertarFactura(app(), f("A", 7, "álvarez", "-50"));
+        gv::InsertarFactura(app(), f("A", 8, "Fernández Zapata", "0"));
+        gv::InsertarFactura(app(), f("A", 9, "Fernández Abad", "1234.5"));
+        gv::InsertarFactura(app(), f("A", 10, "Posterior", "1"));
+        gv::InsertarFactura(app(), f("B", 8, "Otra serie", "1"));
+    }
+
+    VerFactura& Abrir(const QString& resultado)
+    {
+        app().ValorRetorno = resultado;
+        ventana = std::make_unique<VerFactura>(app());
+        ventana->show();
+        ventana->activateWindow();
+        QCoreApplication::processEvents();
+        return *ventana;
+    }
+    std::vector<qint64> Numeros() const
+    {
+        std::vector<qint64> n;
+        for (int i = 0; i < ventana->NumeroFilas(); ++i)
+            n.push_back(ventana->NumeroFactura(i));
+        return n;
+    }
+    void PulsarCabecera(int columna)
+    {
+        QHeaderView* h = ventana->Dg->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(columna) + 5, h->height() / 2));
+    }
+
+    std::unique_ptr<VerFactura> ventana;
+    const QString kNoDisponible = QStringLiteral("La opción no está disponible en esta versión.");
+};
+
+TEST_F(VerFacturaTest, ListsTheRunsSeriesFromTheFirstNumberToTheLastWritten)
+{
+    auto& w = Abrir(QStringLiteral("A|6|10"));
+    EXPECT_EQ(w.objectName(), QStringLiteral("VerFactura"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Facturas Generadas"));
+    EXPECT_EQ(w.CmOp[0]->text(), QStringLiteral("&Salir"));
+    EXPECT_EQ(w.CmOp[1]->text(), QStringLiteral("&Imprimir"));
+    EXPECT_EQ(w.CmOp[2]->text(), QStringLiteral("&Modificar"));
+    ASSERT_TRUE(w.isVisible());
+    EXPECT_EQ(Numeros(), (std::vector<qint64>{6, 7, 8, 9})) << "the kept 7 is listed, 10 is not of the run";
+    EXPECT_EQ(w.ColumnaOrden(), 0);
+    EXPECT_EQ(w.Orden(), QStringLiteral("ASC;"));
+    EXPECT_EQ(w.FilaActual(), 0);
+    EXPECT_TRUE(w.Dg->hasFocus());
+    EXPECT_EQ(w.Dg->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("1r Apellido     "));
+    // Amounts: the minus sign shows, zero shows nothing.
+    EXPECT_EQ(w.Texto(1, 9), QStringLiteral("-50,00"));
+    EXPECT_EQ(w.Texto(2, 9), QString());
+    EXPECT_EQ(w.Texto(3, 6), QStringLiteral("1.234,50"));
+    EXPECT_EQ(w.Texto(0, 1), QStringLiteral("30-06"));
+    EXPECT_EQ(w.Texto(0, 0), QStringLiteral("6"));
+}
+
+TEST_F(VerFacturaTest, AnEmptyRangeClosesAtOnce)
+{
+    auto& w = Abrir(QStringLiteral("A|20|20"));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_TRUE(prompter().shown().empty());
+
+    auto& w2 = Abrir(QStringLiteral("no es un resultado"));
+    EXPECT_FALSE(w2.isVisible());
+}
+
+TEST_F(VerFacturaTest, HeaderClicksSortByTheFirstTenCharactersAndReverse)
+{
+    auto& w = Abrir(QStringLiteral("A|6|10"));
+    PulsarCabecera(3);
+    EXPECT_EQ(w.ColumnaOrden(), 3);
+    EXPECT_EQ(w.Orden(), QStringLiteral("ASC;"));
+    // "Fernández " is all the two Fernández share: they keep the invoice order.
+    EXPECT_EQ(Numeros(), (std::vector<qint64>{7, 8, 9, 6}));
+    PulsarCabecera(3);
+    EXPECT_EQ(w.Orden(), QStringLiteral("DESC;"));
+    EXPECT_EQ(Numeros(), (std::vector<qint64>{6, 9, 8, 7}));
+
+    w.OrdenarColumna(9);
+    EXPECT_EQ(w.Orden(), QStringLiteral("ASC;"));
+    EXPECT_EQ(Numeros(), (std::vector<qint64>{7, 8, 6, 9}));
+    w.OrdenarColumna(0);
+    w.OrdenarColumna(0);
+    EXPECT_EQ(Numeros(), (std::vector<qint64>{9, 8, 7, 6}));
+}
+
+TEST_F(VerFacturaTest, ModificarHandsTheInvoicesKeyToTheEntryWindow)
+{
+    auto& w = Abrir(QStringLiteral("A|6|10"));
+    w.IrAFila(2);
+    prompter().expect(kNoDisponible);
+    w.CmOp[2]->click();
+    EXPECT_EQ(w.ClaveFacturaEnviada, QStringLiteral("A|8"));
+    EXPECT_EQ(w.VentanaEntradaPedida, QStringLiteral("EntradaFacturas"));
+    EXPECT_TRUE(app().CadenaFactura.isEmpty());
+    EXPECT_EQ(w.FilaActual(), 2);
+    EXPECT_TRUE(w.Dg->hasFocus());
+
+    app().MostrarCantidad = QStringLiteral("Sí");
+    w.IrAFila(3);
+    prompter().expect(kNoDisponible);
+    QTest::keyClick(w.Dg, Qt::Key_Return);
+    EXPECT_EQ(w.ClaveFacturaEnviada, QStringLiteral("A|9"));
+    EXPECT_EQ(w.VentanaEntradaPedida, QStringLiteral("EntradaFacturasCan"));
+
+    QTest::keyClick(w.Dg, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(VerFacturaTest, ImprimirListsEveryInvoiceInTheOrderShown)
+{
+    auto& w = Abrir(QStringLiteral("A|6|10"));
+    w.OrdenarColumna(0);
+    w.IrAFila(1);
+    app().CadenaFactura = QStringLiteral("A|6");
+    prompter().expect(kNoDisponible);
+    w.CmOp[1]->click();
+    EXPECT_EQ(w.ListaImpresionEnviada, QStringLiteral("A -9|A -8|A -7|A -6"));
+    EXPECT_TRUE(app().CadenaFactura.isEmpty());
+    // The current invoice stays, so it can still be opened.
+    EXPECT_EQ(w.FilaActual(), 1);
+    prompter().expect(kNoDisponible);
+    w.AbrirFactura();
+    EXPECT_EQ(w.ClaveFacturaEnviada, QStringLiteral("A|8"));
+
+    w.CmOp[0]->click();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(VerFacturaTest, TheBlankSeriesIsListedAndHandedOnAsStored)
+{
+    gv::Factura f;
+    f.canal = QStringLiteral("  ");
+    f.numero = 1;
+    f.fecha = QDate(2023, 1, 31);
+    f.codigo = QStringLiteral("C001");
+    gv::InsertarFactura(app(), f);
+    auto& w = Abrir(QStringLiteral("|1|2"));
+    ASSERT_EQ(Numeros(), std::vector<qint64>{1});
+    prompter().expect(kNoDisponible).expect(kNoDisponible);
+    w.AbrirFactura();
+    w.Imprimir();
+    EXPECT_EQ(w.ClaveFacturaEnviada, QStringLiteral("|1"));
+    EXPECT_EQ(w.ListaImpresionEnviada, QStringLiteral("  -1"));
+}
+
+}  // namespace

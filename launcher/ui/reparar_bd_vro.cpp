@@ -3,6 +3,7 @@
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/imagenes_tema.h"
+#include "foundation/ui/teclado.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/cursor.h"
@@ -129,15 +130,15 @@ void RepararBD::Form_Activate()
 bool RepararBD::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Cmp[0]) {
+        QLineEdit* caja = Cmp[0];
         if (event->type() == QEvent::FocusIn) {
-            QLineEdit* caja = Cmp[0];
-            QTimer::singleShot(0, caja, [caja] { caja->selectAll(); });
+            QTimer::singleShot(0, caja, [caja] { RutinasGen::SeleccionarTexto(caja); });
         } else if (event->type() == QEvent::KeyPress) {
-            const int tecla = static_cast<QKeyEvent*>(event)->key();
-            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-                focusNextChild();
+            const auto* k = static_cast<QKeyEvent*>(event);
+            int tecla = k->key();
+            RutinasGen::TeclasNavegacion(caja, tecla, k->modifiers());
+            if (tecla == 0)
                 return true;
-            }
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -3,6 +3,7 @@
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/imagenes_tema.h"
+#include "foundation/ui/teclado.h"
 #include "platform/db/repair.h"
 #include "platform/core/cursor.h"
 #include "platform/ui/form_builder.h"
@@ -85,15 +86,15 @@ RepararBD::RepararBD(AppState& app, QWidget* parent) : QDialog(parent), app_(app
 bool RepararBD::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Cmp[0]) {
+        QLineEdit* caja = Cmp[0];
         if (event->type() == QEvent::FocusIn) {
-            QLineEdit* caja = Cmp[0];
-            QTimer::singleShot(0, caja, [caja] { caja->selectAll(); });
+            QTimer::singleShot(0, caja, [caja] { RutinasGen::SeleccionarTexto(caja); });
         } else if (event->type() == QEvent::KeyPress) {
-            const int tecla = static_cast<QKeyEvent*>(event)->key();
-            if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-                focusNextChild();
+            const auto* k = static_cast<QKeyEvent*>(event);
+            int tecla = k->key();
+            RutinasGen::TeclasNavegacion(caja, tecla, k->modifiers());
+            if (tecla == 0)
                 return true;
-            }
         }
     }
     return QDialog::eventFilter(watched, event);

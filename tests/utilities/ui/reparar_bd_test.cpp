@@ -5,7 +5,9 @@
 #include "tests/support/test_env.h"
 #include "utilities/reparacion_bd.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -145,4 +147,17 @@ TEST_F(RepararBDTest, AtStartUpADamagedDatabaseLeadsThroughTheWindowBackToAnOpen
     EXPECT_GT(app().BDFacturas->scalar("SELECT count(*) FROM Asesoria").toInt(), 100);
     EXPECT_TRUE(QFile::exists(qox() + ".CPY"));
     RutinasGen::CerrarBDs(app());
+}
+
+TEST_F(RepararBDTest, EnterInTheFieldMovesOnWithoutStartingTheRepair)
+{
+    RepararBD w(app());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.Cmp[0]->setText(qox());
+    w.Cmp[0]->setFocus();
+    QTest::keyClick(w.Cmp[0], Qt::Key_Return);
+    EXPECT_FALSE(w.Cmp[0]->hasFocus());
+    EXPECT_TRUE(prompter().shown().empty());
+    EXPECT_FALSE(QFile::exists(qox() + ".CPY"));
 }

@@ -1,6 +1,13 @@
-// Inserting invoice lines through the db layer against a bare prepared-statement loop on files
-// with the same settings (keyed, rollback journal, synchronous FULL, the same table with its
-// collation and size checks). Prints the time per row and the layer/bare ratio for each mode.
+// Inserting invoice lines through the db layer (statements, and a table cursor) against a bare
+// prepared-statement loop on files with the same settings (keyed, rollback journal, synchronous
+// FULL, the same table with its collation and size checks), inside one transaction and in
+// autocommit (every row made durable on its own).
+//
+// The cases are interleaved: each round runs the three paths once, on fresh files, in an order that
+// turns from round to round, so that a drift of the disk's sync time touches them alike. Each side
+// is timed from its first row to its last (the commit included), never its opening or closing.
+// Prints, per mode and path, the median time per row over the rounds and, for the layer, the median
+// of its per-round ratios to the bare loop with their range.
 
 #include "platform/db/database.h"
 #include "platform/db/detail/collation_weights.h"
@@ -10,18 +17,22 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 const QString kKey = QStringLiteral("clave de prueba");
-constexpr int kRowsInTransaction = 100000;
-constexpr int kRowsAutocommit = 300;
 
 TableDef lineas()
 {
@@ -121,186 +132,171 @@ sqlite3* openBare(const QString& path)
     return db;
 }
 
-void bindText(sqlite3_stmt* st, int i, const QString& s)
-{
-    const QByteArray u = s.toUtf8();
-    sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-}
-
+// The bare loop writes each row's texts as UTF-8 into one stack buffer and binds them without a
+// copy: no allocation beyond making the row's values.
 void insertBare(sqlite3* db, sqlite3_stmt* st, int first, int count)
 {
+    QStringEncoder utf8(QStringConverter::Utf8);
     for (int i = first; i < first + count; ++i) {
         const Line l = lineFor(i);
+        char buffer[2048];
+        char* p = buffer;
+        const auto bindText = [&](int at, QStringView text) {
+            char* start = p;
+            p = utf8.appendToBuffer(p, text);
+            sqlite3_bind_text(st, at, start, int(p - start), SQLITE_STATIC);
+        };
+        bindText(2, l.codigo);
+        bindText(3, l.canal);
+        {
+            char* start = p;
+            p += std::snprintf(p, 11, "%04d-%02d-%02d", l.fecha.year(), l.fecha.month(), l.fecha.day());
+            sqlite3_bind_text(st, 5, start, int(p - start), SQLITE_STATIC);
+        }
+        bindText(6, l.concepto);
+        bindText(7, l.descripcion);
+        bindText(13, l.retencion);
+        bindText(14, l.iva);
         sqlite3_bind_int64(st, 1, 0);
-        bindText(st, 2, l.codigo);
-        bindText(st, 3, l.canal);
         sqlite3_bind_int64(st, 4, l.numero);
-        bindText(st, 5, l.fecha.toString(Qt::ISODate));
-        bindText(st, 6, l.concepto);
-        bindText(st, 7, l.descripcion);
         sqlite3_bind_int64(st, 8, l.cantidad.raw());
         sqlite3_bind_int64(st, 9, l.precio.raw());
         sqlite3_bind_int64(st, 10, l.importe.raw());
         sqlite3_bind_int64(st, 11, l.suplidos.raw());
         sqlite3_bind_int64(st, 12, l.provision.raw());
-        bindText(st, 13, l.retencion);
-        bindText(st, 14, l.iva);
         if (sqlite3_step(st) != SQLITE_DONE)
             std::fprintf(stderr, "bare insert failed: %s\n", sqlite3_errmsg(db));
         sqlite3_reset(st);
     }
 }
 
-void setRows(benchmark::State& state, int rows)
-{
-    state.SetItemsProcessed(state.iterations() * rows);
-    // Seconds per row (shown with an SI prefix: 6.4u is 6.4 microseconds).
-    state.counters["time_per_row"] =
-        benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+enum class Path { Bare, Execute, Recordset };
+constexpr Path kPaths[] = {Path::Bare, Path::Execute, Path::Recordset};
+const char* const kPathNames[] = {"bare", "layer (execute)", "layer (cursor)"};
 
-// ---- Inside one transaction.
-void BM_Layer_Execute_Transaction(benchmark::State& state)
+// One path on a fresh file: seconds from the first row to the last (commit included).
+double timePath(Path path, bool transaction, int rows)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        Fixture f;
-        Database db = Database::open(f.path, kKey);
-        state.ResumeTiming();
-        Transaction t(db);
-        insertThroughExecute(db, 0, kRowsInTransaction);
-        t.commit();
-    }
-    setRows(state, kRowsInTransaction);
-}
-
-void BM_Layer_Recordset_Transaction(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        Fixture f;
-        Database db = Database::open(f.path, kKey);
-        Recordset rs = db.openTable("Lineas");
-        state.ResumeTiming();
-        Transaction t(db);
-        insertThroughRecordset(rs, 0, kRowsInTransaction);
-        t.commit();
-    }
-    setRows(state, kRowsInTransaction);
-}
-
-void BM_Bare_Transaction(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        Fixture f;
+    Fixture f;
+    QElapsedTimer clock;
+    double seconds = 0;
+    if (path == Path::Bare) {
         sqlite3* db = openBare(f.path);
         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        state.ResumeTiming();
+        clock.start();
         sqlite3_stmt* st = nullptr;
         const QByteArray sql = kInsert.toUtf8();
         sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        insertBare(db, st, 0, kRowsInTransaction);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (transaction)
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        insertBare(db, st, 0, rows);
+        if (transaction)
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        seconds = clock.nsecsElapsed() / 1e9;
         sqlite3_finalize(st);
-        state.PauseTiming();
         sqlite3_close(db);
-        state.ResumeTiming();
+        return seconds;
     }
-    setRows(state, kRowsInTransaction);
-}
-
-// ---- Autocommit: every row made durable on its own.
-void BM_Layer_Execute_Autocommit(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        Fixture f;
-        Database db = Database::open(f.path, kKey);
-        state.ResumeTiming();
-        insertThroughExecute(db, 0, kRowsAutocommit);
-    }
-    setRows(state, kRowsAutocommit);
-}
-
-void BM_Layer_Recordset_Autocommit(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        Fixture f;
-        Database db = Database::open(f.path, kKey);
+    Database db = Database::open(f.path, kKey);
+    if (path == Path::Execute) {
+        clock.start();
+        std::unique_ptr<Transaction> t;
+        if (transaction)
+            t = std::make_unique<Transaction>(db);
+        insertThroughExecute(db, 0, rows);
+        if (t)
+            t->commit();
+        seconds = clock.nsecsElapsed() / 1e9;
+    } else {
         Recordset rs = db.openTable("Lineas");
-        state.ResumeTiming();
-        insertThroughRecordset(rs, 0, kRowsAutocommit);
+        clock.start();
+        std::unique_ptr<Transaction> t;
+        if (transaction)
+            t = std::make_unique<Transaction>(db);
+        insertThroughRecordset(rs, 0, rows);
+        if (t)
+            t->commit();
+        seconds = clock.nsecsElapsed() / 1e9;
     }
-    setRows(state, kRowsAutocommit);
+    db.close();
+    return seconds;
 }
 
-void BM_Bare_Autocommit(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        Fixture f;
-        sqlite3* db = openBare(f.path);
-        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        state.ResumeTiming();
-        sqlite3_stmt* st = nullptr;
-        const QByteArray sql = kInsert.toUtf8();
-        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-        insertBare(db, st, 0, kRowsAutocommit);
-        sqlite3_finalize(st);
-        state.PauseTiming();
-        sqlite3_close(db);
-        state.ResumeTiming();
-    }
-    setRows(state, kRowsAutocommit);
-}
-
-BENCHMARK(BM_Bare_Transaction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_Layer_Execute_Transaction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_Layer_Recordset_Transaction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_Bare_Autocommit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Layer_Execute_Autocommit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Layer_Recordset_Autocommit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-// Keeps each run's time per row, then prints the ratios to the bare loop.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const auto it = r.counters.find("time_per_row");
-            if (it != r.counters.end())
-                perRow[r.benchmark_name()] = it->second.value * 1e6;
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const char* mode : {"Transaction", "Autocommit"}) {
-            const double bare = find(std::string("BM_Bare_") + mode);
-            for (const char* path : {"Execute", "Recordset"}) {
-                const double layer = find(std::string("BM_Layer_") + path + "_" + mode);
-                if (bare > 0 && layer > 0)
-                    std::printf("%-12s %-10s layer %8.3f us/row, bare %8.3f us/row, ratio %.2f\n", mode, path, layer,
-                                bare, layer / bare);
-            }
-        }
-    }
-
-private:
-    double find(const std::string& prefix) const
-    {
-        for (const auto& [name, value] : perRow) {
-            if (name.rfind(prefix, 0) == 0)
-                return value;
-        }
-        return 0;
-    }
-    std::map<std::string, double> perRow;
+struct Mode {
+    const char* name;
+    bool transaction;
+    int rows;
 };
+const Mode kModes[] = {{"Transaction", true, 20000}, {"Autocommit", false, 500}};
+
+// Per mode: each path's time per row (seconds) in each round.
+std::map<std::string, std::array<std::vector<double>, 3>> gRounds;
+
+void BM_Round(benchmark::State& state)
+{
+    const Mode& mode = kModes[state.range(0)];
+    auto& rounds = gRounds[mode.name];
+    for (auto _ : state) {
+        const std::size_t round = rounds[0].size();
+        double times[3] = {};
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::size_t p = (round + k) % 3;
+            times[p] = timePath(kPaths[p], mode.transaction, mode.rows);
+        }
+        for (std::size_t p = 0; p < 3; ++p)
+            rounds[p].push_back(times[p] / mode.rows);
+        state.SetIterationTime(times[0] + times[1] + times[2]);
+        state.counters["bare_us_row"] = times[0] / mode.rows * 1e6;
+        state.counters["ratio_execute"] = times[1] / times[0];
+        state.counters["ratio_cursor"] = times[2] / times[0];
+    }
+    state.SetLabel(mode.name);
+}
+BENCHMARK(BM_Round)->Arg(0)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->ReportAggregatesOnly(false);
+BENCHMARK(BM_Round)->Arg(1)->Iterations(1)->Repetitions(7)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->ReportAggregatesOnly(false);
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    if (v.empty())
+        return 0;
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void printSummary()
+{
+    std::printf("\n%-12s %-16s %7s %12s %14s %9s %13s\n", "mode", "path", "rounds", "us/row", "us/row range",
+                "ratio", "ratio range");
+    for (const Mode& mode : kModes) {
+        const auto it = gRounds.find(mode.name);
+        if (it == gRounds.end())
+            continue;
+        const auto& rounds = it->second;
+        for (std::size_t p = 0; p < 3; ++p) {
+            std::vector<double> us, ratios;
+            for (std::size_t r = 0; r < rounds[p].size(); ++r) {
+                us.push_back(rounds[p][r] * 1e6);
+                ratios.push_back(rounds[p][r] / rounds[0][r]);
+            }
+            const auto [lo, hi] = std::minmax_element(us.begin(), us.end());
+            const auto [rlo, rhi] = std::minmax_element(ratios.begin(), ratios.end());
+            char range[40], ratio[16] = "", ratioRange[40] = "";
+            std::snprintf(range, sizeof range, "%.2f-%.2f", *lo, *hi);
+            if (p > 0) {
+                std::snprintf(ratio, sizeof ratio, "%.2f", median(ratios));
+                std::snprintf(ratioRange, sizeof ratioRange, "%.2f-%.2f", *rlo, *rhi);
+            }
+            std::printf("%-12s %-16s %7zu %12.2f %14s %9s %13s\n", mode.name, kPathNames[p], us.size(),
+                        median(us), range, ratio, ratioRange);
+        }
+    }
+    std::printf("(%d rows a round inside one transaction, %d in autocommit; ratio: the median of the rounds' own\n"
+                " layer/bare ratios)\n",
+                kModes[0].rows, kModes[1].rows);
+}
 
 }  // namespace
 
@@ -308,8 +304,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
+    printSummary();
     benchmark::Shutdown();
     return 0;
 }

@@ -2,8 +2,11 @@
 // periodicities "M", "T" and "A" mixed, incidents across the year, 30,000 earlier invoices of the
 // year in the billing database): a quarterly run with the letters "M" and "T" and the second
 // quarter as incident period. Against it, the same header and line rows inserted by a bare
-// prepared-statement loop in the same layout (one transaction, a savepoint per invoice).
-// Prints invoices and lines written, total time, time per invoice, peak memory and the ratio.
+// prepared-statement loop (one transaction, the plain inserts and the counter's update, nothing
+// else) on a copy of the same file with the same key and settings.
+// Prints invoices and lines written, the run's total time and its writing phase, the bare loop, the
+// two ratios (total / loop, goal 2; writing / loop, goal 1.3) and the run's peak memory (goal
+// 100 MB at 8,000 clients).
 
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
@@ -353,35 +356,31 @@ void Paso(sqlite3* db, sqlite3_stmt* st)
     sqlite3_reset(st);
 }
 
-// The same rows with the C API: one transaction, a savepoint per invoice, lines then header, then
-// the firm's counter.
+// The same rows with the C API: one transaction, each invoice's lines then its header, then the
+// firm's counter. Nothing else: no savepoint, no check, no lookup.
 double BucleDirecto(const QString& ruta, const QString& clave, const FilasGeneradas& g, std::int64_t siguiente)
 {
     sqlite3* db = AbrirDirecto(ruta, clave);
     QElapsedTimer reloj;
     reloj.start();
-    sqlite3_stmt *cab = nullptr, *lin = nullptr, *sp = nullptr, *rel = nullptr, *cnt = nullptr;
+    sqlite3_stmt *cab = nullptr, *lin = nullptr, *cnt = nullptr;
     sqlite3_prepare_v2(db, g.sqlCabecera.constData(), -1, &cab, nullptr);
     sqlite3_prepare_v2(db, g.sqlLinea.constData(), -1, &lin, nullptr);
-    sqlite3_prepare_v2(db, "SAVEPOINT factura", -1, &sp, nullptr);
-    sqlite3_prepare_v2(db, "RELEASE factura", -1, &rel, nullptr);
     sqlite3_prepare_v2(db, "UPDATE Asesoria SET NumeroFactura1=? WHERE Asesor=0", -1, &cnt, nullptr);
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (std::size_t i = 0; i < g.cabeceras.size(); ++i) {
-        Paso(db, sp);
         for (const Fila& l : g.lineas[i]) {
             Enlazar(lin, l);
             Paso(db, lin);
         }
         Enlazar(cab, g.cabeceras[i]);
         Paso(db, cab);
-        Paso(db, rel);
     }
     sqlite3_bind_int64(cnt, 1, siguiente);
     Paso(db, cnt);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     const double segundos = reloj.nsecsElapsed() / 1e9;
-    for (sqlite3_stmt* st : {cab, lin, sp, rel, cnt})
+    for (sqlite3_stmt* st : {cab, lin, cnt})
         sqlite3_finalize(st);
     sqlite3_close(db);
     return segundos;
@@ -421,11 +420,9 @@ double BucleCapa(const QString& ruta, const QString& clave, const FilasGeneradas
     reloj.start();
     Transaction t(db);
     for (std::size_t i = 0; i < cab.size(); ++i) {
-        db.execute(QStringLiteral("SAVEPOINT factura"));
         for (const DbValues& l : lin[i])
             db.execute(sqlLin, l);
         db.execute(sqlCab, cab[i]);
-        db.execute(QStringLiteral("RELEASE factura"));
     }
     db.execute(QStringLiteral("UPDATE Asesoria SET NumeroFactura1=? WHERE Asesor=0"), {siguiente});
     t.commit();
@@ -435,7 +432,7 @@ double BucleCapa(const QString& ruta, const QString& clave, const FilasGeneradas
 struct Medida {
     int facturas = 0;
     std::int64_t lineas = 0;
-    double generacion = 0, bucle = 0, capa = 0;
+    double generacion = 0, escritura = 0, bucle = 0, capa = 0;
     double picoMb = 0, baseMb = 0;
     int mensajes = 0;
     QString resultado;
@@ -468,8 +465,9 @@ int EjecutarRonda(const QString& general, const QString& facturas, int clientes,
     reloj.start();
     const RutinasGeneracion::EstadoGeneracion r = RutinasGeneracion::GeneraFactura(app, p);
     const double segundos = reloj.nsecsElapsed() / 1e9;
-    std::printf("%d %lld %.6f %ld %ld %d %s\n", r.FacturasGeneradas, static_cast<long long>(r.LineasGeneradas),
-                segundos, LeerStatusKb("VmHWM"), antes, mudo->mensajes, qPrintable(r.ResultadoGeneracion));
+    std::printf("%d %lld %.6f %ld %ld %d %s %.6f\n", r.FacturasGeneradas, static_cast<long long>(r.LineasGeneradas),
+                segundos, LeerStatusKb("VmHWM"), antes, mudo->mensajes, qPrintable(r.ResultadoGeneracion),
+                r.SegundosEscritura);
     return 0;
 }
 
@@ -489,7 +487,7 @@ Medida Ronda(const Firma& firma, const QString& clave)
         return m;
     }
     const QStringList f = QString::fromUtf8(hijo.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-    if (f.size() >= 7) {
+    if (f.size() >= 8) {
         m.facturas = f[0].toInt();
         m.lineas = f[1].toLongLong();
         m.generacion = f[2].toDouble();
@@ -497,6 +495,7 @@ Medida Ronda(const Firma& firma, const QString& clave)
         m.baseMb = f[4].toDouble() / 1024.0;
         m.mensajes = f[5].toInt();
         m.resultado = f[6];
+        m.escritura = f[7].toDouble();
     }
 
     const FilasGeneradas g = LeerGeneradas(copia, clave);
@@ -539,6 +538,8 @@ void BM_Generacion(benchmark::State& state)
         state.counters["pico_MB"] = m.picoMb;
         state.counters["bucle_ms"] = m.bucle * 1e3;
         state.counters["ratio"] = m.bucle > 0 ? m.generacion / m.bucle : 0;
+        state.counters["escritura_ms"] = m.escritura * 1e3;
+        state.counters["ratio_escritura"] = m.bucle > 0 ? m.escritura / m.bucle : 0;
         state.counters["capa_ms"] = m.capa * 1e3;
         gMedidas[clientes].push_back(m);
     }
@@ -552,35 +553,47 @@ double Mediana(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+QString Rango(const std::vector<double>& v, int decimales)
+{
+    return QStringLiteral("%1-%2")
+        .arg(*std::min_element(v.begin(), v.end()), 0, 'f', decimales)
+        .arg(*std::max_element(v.begin(), v.end()), 0, 'f', decimales);
+}
+
 void Resumen()
 {
-    std::printf("\n%-8s %9s %9s %10s %11s %10s %7s %11s %9s %9s %9s %5s  %s\n", "clientes", "facturas",
-                "lineas", "total_ms", "ms/factura", "bucle_ms", "ratio", "ratio_rango", "capa_ms", "pico_MB",
-                "antes_MB", "msgs", "resultado");
+    std::printf("\n%-8s %8s %7s %9s %11s %11s %11s %11s %13s %9s %8s %8s %4s  %s\n", "clientes", "facturas",
+                "lineas", "total_ms", "ms/factura", "escrit_ms", "bucle_ms", "ratio", "ratio_escrit", "capa_ms",
+                "pico_MB", "antes_MB", "msgs", "resultado");
     for (const auto& [clientes, medidas] : gMedidas) {
-        std::vector<double> gen, buc, rat, pico, base, capa;
+        std::vector<double> gen, esc, buc, rat, ratEsc, pico, base, capa;
         for (const Medida& m : medidas) {
-            gen.push_back(m.generacion);
-            buc.push_back(m.bucle);
+            gen.push_back(m.generacion * 1e3);
+            esc.push_back(m.escritura * 1e3);
+            buc.push_back(m.bucle * 1e3);
             rat.push_back(m.generacion / m.bucle);
+            ratEsc.push_back(m.escritura / m.bucle);
             pico.push_back(m.picoMb);
             base.push_back(m.baseMb);
-            capa.push_back(m.capa);
+            capa.push_back(m.capa * 1e3);
         }
         const Medida& u = medidas.back();
         const double g = Mediana(gen);
-        const QString rango = QStringLiteral("%1-%2")
-                                  .arg(*std::min_element(rat.begin(), rat.end()), 0, 'f', 2)
-                                  .arg(*std::max_element(rat.begin(), rat.end()), 0, 'f', 2);
-        std::printf("%-8d %9d %9lld %10.1f %11.4f %10.1f %7.2f %11s %9.1f %9.1f %9.1f %5d  %s\n", clientes,
-                    u.facturas, static_cast<long long>(u.lineas), g * 1e3, g * 1e3 / std::max(1, u.facturas),
-                    Mediana(buc) * 1e3, Mediana(rat), qPrintable(rango), Mediana(capa) * 1e3,
-                    *std::max_element(pico.begin(), pico.end()),
-                    *std::max_element(base.begin(), base.end()), u.mensajes, qPrintable(u.resultado));
+        std::printf("%-8d %8d %7lld %9.1f %11.4f %11.1f %11.1f %11.2f %13.2f %9.1f %8.1f %8.1f %4d  %s\n", clientes,
+                    u.facturas, static_cast<long long>(u.lineas), g, g / std::max(1, u.facturas), Mediana(esc),
+                    Mediana(buc), Mediana(rat), Mediana(ratEsc), Mediana(capa),
+                    *std::max_element(pico.begin(), pico.end()), *std::max_element(base.begin(), base.end()),
+                    u.mensajes, qPrintable(u.resultado));
+        std::printf("%-8s %8s %7s %9s %11s %11s %11s %11s %13s %9s\n", "  range", "", "",
+                    qPrintable(Rango(gen, 0)), "", qPrintable(Rango(esc, 0)), qPrintable(Rango(buc, 0)),
+                    qPrintable(Rango(rat, 2)), qPrintable(Rango(ratEsc, 2)), qPrintable(Rango(capa, 0)));
     }
-    std::printf("(medians of %d rounds; bucle_ms: the same rows by a bare prepared-statement loop, ratio = total/bucle;\n"
-                " capa_ms: the same rows through the db layer's statements, values ready; pico_MB: peak resident\n"
-                " size of the process that ran the generation, antes_MB: its size with both databases open)\n",
+    std::printf("(medians of %d rounds, and their range. total_ms: the whole run (reading, amounts, writing);\n"
+                " escrit_ms: its writing phase (lock, numbering, rows, counter, commit); bucle_ms: the same rows by a\n"
+                " bare prepared-statement loop in one transaction; ratio = total/bucle (goal 2), ratio_escrit =\n"
+                " escrit/bucle (goal 1.3), each the median of the rounds' own ratios; capa_ms: the same rows through\n"
+                " the db layer's statements, values ready; pico_MB: peak resident size of the process that ran the\n"
+                " generation (goal 100), antes_MB: its size with both databases open)\n",
                 gMedidas.empty() ? 0 : int(gMedidas.begin()->second.size()));
 }
 

@@ -21,3 +21,10 @@ Prompter& AppState::prompter()
         qFatal("AppState: no prompter installed (the program's main installs QtPrompter)");
     return *prompter_;
 }
+
+PrintService& AppState::impresion()
+{
+    if (!impresion_)
+        qFatal("AppState: no print service installed (the program's main installs QtPrintService)");
+    return *impresion_;
+}

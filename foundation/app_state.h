@@ -9,6 +9,7 @@
 #include "platform/mail/mail_transport.h"
 #include "platform/process/process_launcher.h"
 #include "platform/core/prompter.h"
+#include "platform/report/print_service.h"
 
 #include <QColor>
 #include <QString>
@@ -65,6 +66,15 @@ public:
     QString TextoRetorno;
     QString CadenaFactura;
 
+    // The auto-save settings of the PDF printer as the user had them (saved by
+    // RutinasImp::ConfigurarPDF24 for RestaurarPDF24) and as that routine wrote them.
+    struct {
+        QString DirGuardado;
+        QString FicheroGuardado;
+        QString DirNuevo;
+        QString FicheroNuevo;
+    } PDF24;
+
     // Last answer of the error handler or of a message box, one per shared module.
     struct {
         int RutinasGen = 0;
@@ -81,11 +91,15 @@ public:
     MailTransport& mail() { return *mail_; }
     const Clock& clock() const { return *clock_; }
     const Storage& storage() const { return *storage_; }
+    // The program's printer, the report preview and printing. No default either: a program's main
+    // installs QtPrintService (platform/report/ui/qt_print_service.h).
+    PrintService& impresion();
     void setPrompter(std::unique_ptr<Prompter> p) { prompter_ = std::move(p); }
     void setLauncher(std::unique_ptr<ProcessLauncher> l) { launcher_ = std::move(l); }
     void setMail(std::unique_ptr<MailTransport> m) { mail_ = std::move(m); }
     void setClock(std::unique_ptr<Clock> c) { clock_ = std::move(c); }
     void setStorage(std::unique_ptr<Storage> s) { storage_ = std::move(s); }
+    void setImpresion(std::unique_ptr<PrintService> p) { impresion_ = std::move(p); }
 
 private:
     std::unique_ptr<Prompter> prompter_;
@@ -93,4 +107,5 @@ private:
     std::unique_ptr<MailTransport> mail_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Storage> storage_;
+    std::unique_ptr<PrintService> impresion_;
 };

@@ -22,7 +22,7 @@ const QString& ListaTipoAdeudo()
     return s;
 }
 
-// The value of a run of leading digits, as the "0" & text reading of the original: blanks are
+// The value of a run of leading digits, as reading "0" & text as a number gives it: blanks are
 // skipped, anything else ends the number.
 qint64 EnteroInicial(const QString& texto)
 {
@@ -59,23 +59,6 @@ QString FormatoImporte(int decimales, bool miles)
 std::optional<Currency> ImporteDeTexto(const QString& texto)
 {
     return SpanishFormat::parseAmount(texto);
-}
-
-// A number read from a record: the stored kinds, or a text in the C form or the Spanish one.
-std::optional<Currency> ImporteDeValor(const DbValue& v)
-{
-    switch (v.kind()) {
-    case DbValue::Kind::Currency:
-    case DbValue::Kind::Integer: return v.toCurrency();
-    case DbValue::Kind::Double: return Currency::fromDouble(v.toDouble());
-    case DbValue::Kind::Text: {
-        const QString t = v.toString().trimmed();
-        if (auto c = Currency::parse(t))
-            return c;
-        return SpanishFormat::parseAmount(t);
-    }
-    default: return std::nullopt;
-    }
 }
 
 bool NuloOBlanco(const DbValue& v)
@@ -181,7 +164,7 @@ std::optional<QString> TextoDeValor(const QString& tag, const DbValue& valor)
     case 'S': {
         if (NuloOBlanco(valor))
             return QStringLiteral("0");
-        if (auto c = ImporteDeValor(valor))
+        if (auto c = amountOf(valor))
             return SpanishFormat::formatNumber(*c, FormatoImporte(d.Decimales, true));
         return valor.toString();
     }

@@ -8,7 +8,9 @@
 #include "platform/db/transaction.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
+#include <algorithm>
 #include <exception>
 #include <set>
 #include <system_error>
@@ -22,6 +24,7 @@ namespace {
 const QString kVentana = QStringLiteral("GeneracionFac");
 const QString kSi = QStringLiteral("Sí");
 const QString kNo = QStringLiteral("No");
+constexpr int kCampoNumeroFactura = 11;
 
 // Text fields a header copies from the client, in the order of the client query.
 const char* const kCamposCliente[] = {
@@ -62,7 +65,7 @@ struct ConceptoGen {
 };
 
 struct ConceptoCli {
-    QString Concepto, Periodicidad;
+    QString Concepto, Periodicidad;  // the periodicity upper-cased
     Currency ImporteParticularConcepto, PorcentajeDescuento, ImporteSuplidos, CantidadParticular;
 };
 
@@ -86,9 +89,6 @@ QString Criterio(const QString& v) { return v == kSi || v == kNo ? v : QString()
 // A flag left empty when the line is built counts as set, and is stored so.
 QString FlagLinea(const QString& v) { return v.trimmed().isEmpty() ? kSi : v; }
 
-// A fee is taken at cents, whatever precision the catalogue holds.
-Currency Centimos(Currency c) { return RutinasGen::Redondear(c, QStringLiteral("E")); }
-
 QDate FechaDelEjercicio(const QString& ddmm)
 {
     return QDate::fromString(ddmm.trimmed() + QLatin1Char('-') + QString::number(AppState::Ejercicio),
@@ -100,8 +100,15 @@ LegacyError ComoLegacy(const std::exception& e)
     return LegacyError(ErrorNumbers::Generic, QString::fromLocal8Bit(e.what()));
 }
 
-// An invoice that could not be undone alone: the run's transaction is rolled back whole.
+// A write that failed although every value fitted its field: a fault of the database, after which
+// the run's transaction is rolled back whole.
 struct TransaccionPerdida {};
+
+// A field of an insert that a value could fail: a limited text, or one that may not be Null.
+struct CampoComprobado {
+    std::size_t posicion;
+    FieldDef campo;
+};
 
 class Generacion {
 public:
@@ -120,6 +127,7 @@ private:
     void GeneraIncidencias(const QString& clave, std::vector<LineaGenerada>& lineas);
     void Escribir(bool borrar);
     void PrepararSentencias(Database& bd);
+    bool HayFacturasNuevas(const std::set<std::int64_t>& usados) const;
     void CalculaGrabaFactura(Database& bd, const FacturaPendiente& f, std::set<std::int64_t>& usados);
     void GrabarContadores(Database& bd);
     void DeshacerResultado();
@@ -139,6 +147,8 @@ private:
     bool esCantidad_ = false;
     bool repetir_ = true;
     bool errorGeneral_ = false;
+    bool otroPrograma_ = false;  // another program wrote into the series meanwhile: nothing written
+    std::vector<std::int64_t> vistos_;  // numbers at or above the first one when the question was asked
 
     std::vector<Cliente> clientes_;
     QHash<QString, ConceptoGen> catalogo_;  // by folded code: the first row of each code
@@ -154,7 +164,9 @@ private:
     QString sqlLinea_, sqlCabecera_;
     bool conPrecio_ = false;
     int numCamposCabecera_ = 0;
-    DbValues valoresLinea_, valoresCabecera_;
+    std::vector<CampoComprobado> comprobarLinea_, comprobarCabecera_;
+    std::vector<DbValues> valoresLineas_;  // reused from invoice to invoice
+    DbValues valoresCabecera_;
 };
 
 void Generacion::Error(const std::exception& e, const QString& rutina, const QString& fichero)
@@ -229,8 +241,11 @@ EstadoGeneracion Generacion::Ejecutar()
     }
 
     if (!errorGeneral_ && clientes_.empty()) {
-        if (borrar)
+        if (borrar) {
             Escribir(true);
+            if (otroPrograma_)
+                return r_;
+        }
         app_.prompter().info(QStringLiteral("No existe ningun código entre los limites requeridos."),
                              QStringLiteral("Validar"));
         r_.TomaFoco = 0;
@@ -242,7 +257,8 @@ EstadoGeneracion Generacion::Ejecutar()
     conceptos_.clear();
     incidencias_.clear();
     Escribir(borrar);
-    PonerResultado();
+    if (!otroPrograma_)
+        PonerResultado();
     return r_;
 }
 
@@ -252,15 +268,20 @@ void Generacion::PonerResultado()
                              + QLatin1Char('|') + QString::number(r_.NumFac);
 }
 
-// The question is asked before any lock is taken, so that nobody waits on the user.
+// The question is asked before any lock is taken, so that nobody waits on the user. The numbers it
+// saw are kept: under the lock, any other one was written by another program meanwhile.
 bool Generacion::PreguntarBorrado(bool& borrar)
 {
     try {
-        const DbValue hay = app_.BDFacturas->scalar(
-            QStringLiteral("SELECT 1 FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? AND "
-                           "NumeroFactura>=? LIMIT 1"),
-            {app_.AsesorActual, canal_, p_.NumeroFactura});
-        if (hay.isNull())
+        app_.BDFacturas->forEachRow(
+            QStringLiteral("SELECT NumeroFactura FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? AND "
+                           "NumeroFactura>=?"),
+            {app_.AsesorActual, canal_, p_.NumeroFactura}, [&](const Recordset& row) {
+                vistos_.push_back(row.field(0).toInt64());
+                return true;
+            });
+        std::sort(vistos_.begin(), vistos_.end());
+        if (vistos_.empty())
             return true;
     } catch (const std::exception& e) {
         Error(e, QStringLiteral("GeneraFactura"));
@@ -346,10 +367,17 @@ void Generacion::LeerConceptosCliente()
         QStringLiteral("SELECT Codigo, Concepto, Periodicidad, ImporteParticularConcepto, PorcentajeDescuento, "
                        "ImporteSuplidos, CantidadParticular FROM [ConceptosCliente] WHERE Asesor=? AND "
                        "Codigo BETWEEN ? AND ? ORDER BY Codigo, Concepto"),
-        {app_.AsesorActual, p_.CodigoI, p_.CodigoF}, [&](const Recordset& row) {
-            conceptos_[ClaveCliente(Texto(row.field(0)))].push_back(
-                ConceptoCli{Texto(row.field(1)), Texto(row.field(2)), row.field(3).toCurrency(),
-                            row.field(4).toCurrency(), row.field(5).toCurrency(), row.field(6).toCurrency()});
+        {app_.AsesorActual, p_.CodigoI, p_.CodigoF}, [&, lista = static_cast<std::vector<ConceptoCli>*>(nullptr),
+                                                      codigo = QString()](const Recordset& row) mutable {
+            // The rows come by client: the client's list is looked up once.
+            const QString este = Texto(row.field(0));
+            if (!lista || este != codigo) {
+                codigo = este;
+                lista = &conceptos_[ClaveCliente(este)];
+            }
+            lista->push_back(ConceptoCli{Texto(row.field(1)), Texto(row.field(2)).toUpper(), row.field(3).toCurrency(),
+                                         row.field(4).toCurrency(), row.field(5).toCurrency(),
+                                         row.field(6).toCurrency()});
             return true;
         });
 }
@@ -425,7 +453,7 @@ void Generacion::GeneraConceptosCliente(const Cliente& c, const QString& clave, 
     }
     for (const ConceptoCli& cc : *it) {
         if (filtroPeriodicidad_) {
-            const QString clase = cc.Periodicidad.toUpper();
+            const QString& clase = cc.Periodicidad;
             bool tomar = false;
             for (const QString& p : periodicidades_) {
                 if (!p.isEmpty() && p == clase) {
@@ -461,7 +489,6 @@ void Generacion::GeneraConceptosCliente(const Cliente& c, const QString& clave, 
         l.PorcentajeDescuento = cc.PorcentajeDescuento;
         if (!esCantidad_)
             l.Cantidad = Currency();
-        l.ImporteConcepto = Centimos(l.ImporteConcepto);
         l.AplicaRetencion = FlagLinea(l.AplicaRetencion);
         l.AplicaIva = FlagLinea(l.AplicaIva);
         lineas.push_back(std::move(l));
@@ -496,7 +523,6 @@ void Generacion::GeneraIncidencias(const QString& clave, std::vector<LineaGenera
         l.AplicaIva = FlagLinea(inc.AplicaIva);
         if (!esCantidad_)
             l.Cantidad = Currency();
-        l.ImporteConcepto = Centimos(l.ImporteConcepto);
         lineas.push_back(std::move(l));
     }
 }
@@ -524,35 +550,83 @@ void Generacion::PrepararSentencias(Database& bd)
         marcas << QStringLiteral("?");
     sqlCabecera_ = QStringLiteral("INSERT INTO [Cabeceras] (") + campos + QStringLiteral(") VALUES (")
                    + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+
+    const auto comprobados = [&](const QString& tabla, const QStringList& columnas) {
+        const TableDef def = bd.tableDef(tabla);
+        std::vector<CampoComprobado> r;
+        for (int i = 0; i < columnas.size(); ++i) {
+            for (const FieldDef& f : def.fields) {
+                if (f.name.compare(columnas[i], Qt::CaseInsensitive) == 0) {
+                    if (f.type == JetType::Text || f.required)
+                        r.push_back({std::size_t(i), f});
+                    break;
+                }
+            }
+        }
+        return r;
+    };
+    const QString columnasLinea = sqlLinea_.section(QLatin1Char('('), 1, 1).section(QLatin1Char(')'), 0, 0);
+    comprobarLinea_ = comprobados(QStringLiteral("Lineas"), columnasLinea.split(QStringLiteral(", ")));
+    comprobarCabecera_ = comprobados(QStringLiteral("Cabeceras"), campos.split(QStringLiteral(", ")));
 }
 
-// The write phase: one transaction under the write lock; each invoice in its own savepoint, so a
-// failed invoice leaves nothing behind and its number goes to the next one.
+bool Generacion::HayFacturasNuevas(const std::set<std::int64_t>& usados) const
+{
+    for (std::int64_t n : usados) {
+        if (!std::binary_search(vistos_.begin(), vistos_.end(), n))
+            return true;
+    }
+    return false;
+}
+
+// The write phase: one transaction under the write lock. Each invoice's values are checked against
+// their fields before any of its rows is written, so an invoice that cannot be stored is left out
+// whole and its number goes to the next one; a write that fails all the same is a fault of the
+// database and undoes the whole run.
 void Generacion::Escribir(bool borrar)
 {
     Database& bd = *app_.BDFacturas;
+    QElapsedTimer reloj;
     std::unique_ptr<Transaction> t;
-    if (!RutinasGen::ConReintento(app_, kVentana, QStringLiteral("GeneraFactura"), QString(),
-                                  [&] { t = std::make_unique<Transaction>(bd); }))
+    if (!RutinasGen::ConReintento(app_, kVentana, QStringLiteral("GeneraFactura"), QString(), [&] {
+            reloj.start();
+            t = std::make_unique<Transaction>(bd);
+        }))
         return;
+    struct Medir {
+        QElapsedTimer& reloj;
+        EstadoGeneracion& r;
+        ~Medir() { r.SegundosEscritura = double(reloj.nsecsElapsed()) / 1e9; }
+    } medir{reloj, r_};
 
     bool errorEscritura = false;
     try {
+        std::set<std::int64_t> usados;
+        bd.forEachRow(QStringLiteral("SELECT NumeroFactura FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? "
+                                     "AND NumeroFactura>=?"),
+                      {app_.AsesorActual, canal_, p_.NumeroFactura}, [&](const Recordset& row) {
+                          usados.insert(row.field(0).toInt64());
+                          return true;
+                      });
+        if (HayFacturasNuevas(usados)) {
+            t.reset();
+            otroPrograma_ = true;
+            r_.TomaFoco = kCampoNumeroFactura;
+            r_.NumFac = p_.NumeroFactura;
+            app_.prompter().info(QStringLiteral("Se han generado facturas de esta serie desde otro programa mientras "
+                                                "se preparaba la generación. No se ha generado ninguna factura."),
+                                 QStringLiteral("Generar facturas"));
+            return;
+        }
         if (borrar) {
             const DbValues clave{app_.AsesorActual, canal_, p_.NumeroFactura};
             bd.execute(QStringLiteral("DELETE FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? AND NumeroFactura>=?"),
                        clave);
             bd.execute(QStringLiteral("DELETE FROM [Lineas] WHERE Asesor=? AND CanalFactura=? AND NumeroFactura>=?"),
                        clave);
+            usados.clear();
         }
         if (r_.TomaFoco == -1 && !clientes_.empty()) {
-            std::set<std::int64_t> usados;
-            bd.forEachRow(QStringLiteral("SELECT NumeroFactura FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? "
-                                         "AND NumeroFactura>=?"),
-                          {app_.AsesorActual, canal_, p_.NumeroFactura}, [&](const Recordset& row) {
-                              usados.insert(row.field(0).toInt64());
-                              return true;
-                          });
             PrepararSentencias(bd);
             for (FacturaPendiente& f : pendientes_) {
                 CalculaGrabaFactura(bd, f, usados);
@@ -600,20 +674,20 @@ void Generacion::CalculaGrabaFactura(Database& bd, const FacturaPendiente& f, st
     const Cliente& c = *f.cliente;
 
     QString fase = QStringLiteral("Lineas");
-    // Through the connection's cached statements: a large run takes thousands of savepoints.
-    bd.execute(QStringLiteral("SAVEPOINT factura"));
     try {
         const ImportesFactura::ImportesCalculados importes =
             ImportesFactura::CalcularImportes(f.lineas, c.porcentajes);
-        DbValues& v = valoresLinea_;
-        v.resize(conPrecio_ ? 15 : 14);
-        v[0] = app_.AsesorActual;
-        v[1] = c.Codigo;
-        v[2] = canal_;
-        v[3] = r_.NumFac;
+        if (valoresLineas_.size() < f.lineas.size())
+            valoresLineas_.resize(f.lineas.size());
         for (std::size_t i = 0; i < f.lineas.size(); ++i) {
             const LineaGenerada& l = f.lineas[i];
             const ImportesFactura::ImportesLinea& li = importes.lineas[i];
+            DbValues& v = valoresLineas_[i];
+            v.resize(conPrecio_ ? 15 : 14);
+            v[0] = app_.AsesorActual;
+            v[1] = c.Codigo;
+            v[2] = canal_;
+            v[3] = r_.NumFac;
             v[4] = l.Fecha == fechaFactura_ ? fechaFacturaBd_ : DbValue(l.Fecha);
             v[5] = l.Concepto;
             v[6] = l.Descripcion;
@@ -626,11 +700,17 @@ void Generacion::CalculaGrabaFactura(Database& bd, const FacturaPendiente& f, st
             v[13] = l.PorcentajeDescuento;
             if (conPrecio_)
                 v[14] = li.Precio;
-            bd.execute(sqlLinea_, v);
+            for (const CampoComprobado& k : comprobarLinea_)
+                Database::checkFieldValue(k.campo, v[k.posicion]);
         }
 
         fase = QStringLiteral("Cabeceras");
+        // The client's fields are asked for in the order the client query read them: the next one
+        // is found without a lookup.
+        int siguiente = 0;
         const auto lector = [&](const QString& campo) {
+            if (siguiente < kNumCamposCliente && campo == QLatin1String(kCamposCliente[siguiente]))
+                return c.textos[siguiente++];
             const int i = IndiceCampoCliente(campo);
             return i >= 0 ? c.textos[i] : QString();
         };
@@ -645,30 +725,34 @@ void Generacion::CalculaGrabaFactura(Database& bd, const FacturaPendiente& f, st
         h[k++] = fechaFacturaBd_;
         for (auto& [campo, valor] : ImportesFactura::DatosClienteFactura(lector))
             h[k++] = std::move(valor);
-        for (DbValue valor : {DbValue(c.porcentajes.PorcentajeDescuento), DbValue(c.porcentajes.PorcentajeRetencion),
-                              DbValue(c.porcentajes.PorcentajeIVA), DbValue(c.BancoAsesorRemesa),
-                              DbValue(a.BaseImponible), DbValue(a.BaseIva), DbValue(a.BaseRetencion),
-                              DbValue(a.ImporteDescuento), DbValue(a.BaseDescuento), DbValue(a.CuotaIva),
-                              DbValue(a.Suplidos), DbValue(a.ProvisionFondos), DbValue(a.Retencion),
-                              DbValue(a.TotalFactura)})
-            h[k++] = std::move(valor);
+        h[k++] = c.porcentajes.PorcentajeDescuento;
+        h[k++] = c.porcentajes.PorcentajeRetencion;
+        h[k++] = c.porcentajes.PorcentajeIVA;
+        h[k++] = c.BancoAsesorRemesa;
+        for (Currency importe : {a.BaseImponible, a.BaseIva, a.BaseRetencion, a.ImporteDescuento, a.BaseDescuento,
+                                 a.CuotaIva, a.Suplidos, a.ProvisionFondos, a.Retencion, a.TotalFactura})
+            h[k++] = importe;
         for (const QString* rotulo : {&a.HonorariosTxt, &a.ProvisionesTxt, &a.SuplidosTxt, &a.IvaTxt,
                                       &a.RetencionTxt, &a.DescuentoTxt})
             h[k++] = *rotulo;
         h[k++] = c.NotasFac;
-        bd.execute(sqlCabecera_, h);
-        bd.execute(QStringLiteral("RELEASE factura"));
+        for (const CampoComprobado& cc : comprobarCabecera_)
+            Database::checkFieldValue(cc.campo, h[cc.posicion]);
     } catch (const std::exception& e) {
-        try {
-            bd.execute(QStringLiteral("ROLLBACK TO factura"));
-            bd.execute(QStringLiteral("RELEASE factura"));
-        } catch (const std::exception&) {
-            // Part of an invoice would stay: the whole run is undone instead.
-            Error(e, QStringLiteral("Calcular Factura"), fase);
-            throw TransaccionPerdida{};
-        }
+        // Nothing of this invoice is written: its number goes to the next one.
         Error(e, QStringLiteral("Calcular Factura"), fase);
         return;
+    }
+
+    fase = QStringLiteral("Lineas");
+    try {
+        for (std::size_t i = 0; i < f.lineas.size(); ++i)
+            bd.execute(sqlLinea_, valoresLineas_[i]);
+        fase = QStringLiteral("Cabeceras");
+        bd.execute(sqlCabecera_, valoresCabecera_);
+    } catch (const std::exception& e) {
+        Error(e, QStringLiteral("Calcular Factura"), fase);
+        throw TransaccionPerdida{};
     }
     usados.insert(r_.NumFac);
     ++r_.NumFac;

@@ -4,9 +4,10 @@
 // a period, and writes one invoice per client numbered in a series, skipping used numbers. Runs
 // without a window: its questions and messages go through the application's prompter.
 //
-// Writes in one transaction on the billing database, one savepoint per invoice: an invoice is
-// written whole (header, lines and counter) or not at all, and a failed one leaves no gap in the
-// series. The write lock is taken before the free numbers are looked for.
+// Writes in one transaction on the billing database: an invoice is written whole (header, lines and
+// counter) or not at all, and one left out leaves no gap in the series. The write lock is taken
+// before the free numbers are looked for; a run that then finds invoices of its series written by
+// another program since it asked about higher numbers writes nothing.
 
 #include "invoicing/importes_factura.h"
 
@@ -35,7 +36,8 @@ struct ParametrosGeneracion {
 
 struct EstadoGeneracion {
     // -1 when the run finished (also after a run-level error it reported); otherwise the index of
-    // the window field that takes the focus while the window stays open (0: no client in the range).
+    // the window field that takes the focus while the window stays open (0: no client in the range;
+    // 11: another program wrote into the series meanwhile and nothing was written).
     int TomaFoco = -1;
     // The series' next number after the run (the number after the last invoice written).
     std::int64_t NumFac = 0;
@@ -44,6 +46,7 @@ struct EstadoGeneracion {
     QString ResultadoGeneracion;
     int FacturasGeneradas = 0;
     std::int64_t LineasGeneradas = 0;
+    double SegundosEscritura = 0;  // the write phase: lock, numbering, rows, counter and commit
 };
 
 // The run, on app.BDGeneral (clients, read on a second thread meanwhile) and app.BDFacturas

@@ -27,8 +27,9 @@ ImportesLinea CalcularLinea(const LineaGenerada& linea)
 {
     ImportesLinea r;
     if (linea.Cantidad.isZero()) {
-        r.ImporteBruto = linea.ImporteConcepto;
+        r.ImporteBruto = R(linea.ImporteConcepto);
     } else {
+        // The unit price keeps the catalogue's four decimals; only the product is rounded.
         r.Precio = linea.ImporteConcepto;
         r.ImporteBruto = R(linea.ImporteConcepto.times(linea.Cantidad));
     }

@@ -17,12 +17,13 @@ namespace ImportesFactura {
 // A yes/no flag counts as set unless it is exactly "No" (an empty flag is set).
 bool FlagActivo(const QString& valor);
 
-// One invoice line as gathered (a concept of the client or an incident); its fee already at cents.
+// One invoice line as gathered (a concept of the client or an incident), its fee as the catalogue
+// or the client holds it (up to four decimals).
 struct LineaGenerada {
     QDate Fecha;
     QString Concepto;     // concept code
     QString Descripcion;
-    Currency Cantidad;    // 0 outside quantity mode: the fee is then taken as it is
+    Currency Cantidad;    // 0 outside quantity mode: the fee is then taken at cents
     Currency ImporteConcepto;   // fee, or unit price when Cantidad is not 0
     Currency ImporteSuplidos;   // disbursements
     Currency ImporteProvision;  // provision of funds
@@ -40,8 +41,8 @@ struct PorcentajesCliente {
 
 // The figures of one line.
 struct ImportesLinea {
-    Currency Precio;        // unit price (0 when the quantity is 0)
-    Currency ImporteBruto;  // fee before the line discount
+    Currency Precio;        // unit price as given, four decimals (0 when the quantity is 0)
+    Currency ImporteBruto;  // fee before the line discount: R(fee), or R(unit price × quantity)
     Currency Descuento;     // line discount amount
     Currency ImporteNeto;   // fee net of the line discount: the stored ImporteConcepto
 };
@@ -74,6 +75,7 @@ struct ImportesCalculados {
     ImportesCabecera cabecera;
 };
 
+// The one computation of a line, for the run and the entry windows alike.
 ImportesLinea CalcularLinea(const LineaGenerada& linea);
 ImportesCalculados CalcularImportes(const std::vector<LineaGenerada>& lineas,
                                     const PorcentajesCliente& porcentajes);

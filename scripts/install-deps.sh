@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev libxkbcommon-dev
   libsqlcipher-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth poppler-utils libxml2-utils fonts-dejavu-core xdg-utils
+  xvfb xauth poppler-utils libxml2-utils fonts-dejavu-core fonts-liberation2 xdg-utils
 )
 
 missing=()

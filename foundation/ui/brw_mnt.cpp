@@ -264,7 +264,7 @@ int Signo(const T& a, const T& b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// The order of the original engine's sort: Null first, numbers by value, dates by date, texts by
+// The order of a column sort: Null first, numbers by value, dates by date, texts by
 // the databases' text order (on the first `prefijo` characters when it is not 0).
 int CompararValores(const DbValue& a, const DbValue& b, int prefijo)
 {

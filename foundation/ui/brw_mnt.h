@@ -122,7 +122,7 @@ QString TextoUnible(const QString& texto);
 // The text a column shows for a value.
 QString TextoCelda(const ColumnaBrw& columna, const DbValue& valor);
 
-// A pattern of the original engine (see EspecBrw::campoPatron) against a text.
+// A pattern with * ? # (see EspecBrw::campoPatron) against a text.
 bool CoincidePatron(const QString& patron, const QString& texto);
 
 }  // namespace Brw

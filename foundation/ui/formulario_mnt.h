@@ -5,7 +5,7 @@
 // `Registros` and overrides only what differs from the engine's behaviour for its kind; the
 // engine's routines (rutinas_mnt.h) take the window and its recordset.
 //
-// What the engine keeps in the window, and where the original kept it:
+// What the engine keeps in the window, and the control tag each value stands for:
 //   Modificado()     the modified mark (LbOp(1).Tag "*")
 //   ValorEntrada     the text of the focused field on entry (LbOp(0).Tag), in Teclado
 //   UltimoCampo()    the field that gets the focus back after an action (LbMov(0).Tag)

@@ -34,7 +34,12 @@ Line classify(QString text, QString eol)
     Line l;
     l.text = std::move(text);
     l.eol = std::move(eol);
-    const QString t = l.text.trimmed();
+    // A byte-order mark left at the start of a line (a file saved with two) is kept in the text,
+    // so the line is written back as it was, but does not hide what the line is.
+    qsizetype marks = 0;
+    while (marks < l.text.size() && l.text[marks] == QChar(0xFEFF))
+        ++marks;
+    const QString t = l.text.mid(marks).trimmed();
     if (t.isEmpty()) {
         l.kind = Line::Blank;
     } else if (t.startsWith(QLatin1Char(';'))) {
@@ -44,10 +49,10 @@ Line classify(QString text, QString eol)
         qsizetype close = t.lastIndexOf(QLatin1Char(']'));
         l.name = (close > 0 ? t.mid(1, close - 1) : t.mid(1)).trimmed();
     } else {
-        qsizetype eq = l.text.indexOf(QLatin1Char('='));
+        qsizetype eq = l.text.indexOf(QLatin1Char('='), marks);
         if (eq >= 0) {
             l.kind = Line::Key;
-            l.name = l.text.left(eq).trimmed();
+            l.name = l.text.mid(marks, eq - marks).trimmed();
             l.valueAt = eq + 1;
         }
     }
@@ -77,13 +82,9 @@ Document load(const QString& path, QString* error = nullptr)
                      + QStringLiteral(": ") + path;
         return doc;
     }
-    QByteArray bytes = f.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        doc.bom = true;
-        bytes.remove(0, 3);
-    }
-    const QString text = TextCodec::isValidUtf8(bytes) ? QString::fromUtf8(bytes)
-                                                       : TextCodec::decodeWindows1252(bytes);
+    const QByteArray bytes = f.readAll();
+    doc.bom = bytes.startsWith("\xEF\xBB\xBF");
+    const QString text = TextCodec::decodeUtf8OrWindows1252(bytes);
 
     int firstBreak = text.indexOf(QLatin1Char('\n'));
     if (firstBreak >= 0)

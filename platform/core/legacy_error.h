@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 namespace ErrorNumbers {
+constexpr int Overflow = 6;             // desbordamiento: a number that cannot be an amount
 constexpr int FileNotFound = 53;        // fichero no encontrado
 constexpr int PermissionDenied = 70;    // permiso denegado (file exists but is in use)
 constexpr int PathFileAccess = 75;      // error de acceso a ruta o fichero

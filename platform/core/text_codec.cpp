@@ -1,5 +1,7 @@
 #include "platform/core/text_codec.h"
 
+#include <QStringDecoder>
+
 namespace TextCodec {
 
 namespace {
@@ -99,11 +101,13 @@ bool isValidUtf8(QByteArrayView bytes)
 
 QString decodeUtf8OrWindows1252(QByteArrayView bytes)
 {
-    if (!isValidUtf8(bytes))
-        return decodeWindows1252(bytes);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
-    return QString::fromUtf8(bytes);
+    if (!isValidUtf8(bytes))
+        return decodeWindows1252(bytes);
+    // Not QString::fromUtf8, which would drop a second mark too.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 }  // namespace TextCodec

@@ -18,7 +18,8 @@ bool canEncodeWindows1252(QStringView text);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(QByteArrayView bytes);
-// UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark is dropped), else Windows-1252.
+// One leading byte-order mark is dropped; the rest is UTF-8 when valid, else Windows-1252. Any
+// further mark is kept as the character U+FEFF, so the text says what the file holds.
 QString decodeUtf8OrWindows1252(QByteArrayView bytes);
 
 }  // namespace TextCodec

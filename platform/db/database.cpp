@@ -3,6 +3,7 @@
 #include "platform/db/detail/connection.h"
 #include "platform/db/detail/jet_ddl.h"
 #include "platform/db/detail/recordset_factory.h"
+#include "platform/db/detail/value_text.h"
 #include "platform/db/text_collation.h"
 
 #include <QFile>
@@ -310,6 +311,20 @@ bool Database::fieldExists(const QString& table, const QString& field) const
 }
 
 TableDef Database::tableDef(const QString& table) const { return requireTable(need(d_), table)->def; }
+
+void Database::checkFieldValue(const FieldDef& field, const DbValue& value)
+{
+    if (value.isNull()) {
+        if (field.required && !field.isCounter())
+            throw DbDetail::nullNotAllowed(field.name);
+        return;
+    }
+    // The usual case, a text that fits, without building the converted value.
+    if (field.type == JetType::Text && value.kind() == DbValue::Kind::Text
+        && DbValueAccess::text(value).size() <= (field.size > 0 ? field.size : 255))
+        return;
+    DbDetail::toFieldValue(field, value);
+}
 
 void Database::createTable(const TableDef& def)
 {

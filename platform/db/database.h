@@ -3,7 +3,7 @@
 // key is empty, as the scratch database is), with the engine's table and index definitions, SQL
 // statements with bound parameters, table cursors and transactions.
 //
-// Every failure is thrown as LegacyError with the original engine's number:
+// Every failure is thrown as LegacyError with the legacy number that callers branch on:
 //   53 file not found (open without create) · 3204 database exists (create) · 3045 file in use
 //   (exclusive opening against other users, or the reverse) · 3260 busy or locked (after waiting
 //   2 seconds) · 3343 not a database, or a wrong or missing key · 3049 damaged · 3265 no such table,
@@ -118,6 +118,10 @@ public:
     bool fieldExists(const QString& table, const QString& field) const;
     // Fields with their types, sizes and attributes, and indexes with their flags. 3265 when missing.
     TableDef tableDef(const QString& table) const;
+    // Checks a value against a field as a write would: 3163 text longer than the field, 3349 number
+    // out of the field's range, 3421 a value of another type, 3314 Null in a required field. Lets a
+    // long run refuse one item before it writes any of its rows.
+    static void checkFieldValue(const FieldDef& field, const DbValue& value);
     // Creates the table (3010 when it exists; 3191 when a field is named twice) and its indexes.
     void createTable(const TableDef& def);
     // ALTER TABLE ADD COLUMN; 3191 when the field exists. A counter field rebuilds the table.
@@ -136,7 +140,7 @@ public:
     // comparison with a model, not enforced).
     void createIndex(const QString& table, const IndexDef& index);
     void dropIndex(const QString& table, const QString& index);
-    // The original engine's definition statements, translated: CREATE TABLE [t] ([f] TEXT(50), ...),
+    // Definition statements in the engine's own dialect, translated: CREATE TABLE [t] ([f] TEXT(50), ...),
     // ALTER TABLE [t] ADD COLUMN [f] type, ALTER TABLE [t] DROP COLUMN [f], DROP TABLE [t],
     // CREATE [UNIQUE] INDEX [i] ON [t] (f1, f2 DESC) [WITH PRIMARY] [DISALLOW NULL],
     // DROP INDEX [i] ON [t]. Anything else runs as SQL.

@@ -1,6 +1,9 @@
 #include "platform/db/db_value.h"
 
 #include "platform/db/detail/value_text.h"
+#include "platform/core/spanish_format.h"
+
+#include "platform/core/legacy_error.h"
 
 #include <cmath>
 #include <limits>
@@ -30,51 +33,53 @@ std::int64_t roundHalfEven(double x)
     return static_cast<std::int64_t>(r);
 }
 
-std::optional<std::int64_t> parseCurrencyRaw(const QString& text)
+std::optional<std::int64_t> parseCurrencyRaw(const QString& text, bool* outOfRange)
 {
     QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    bool negative = false;
-    if (t.startsWith(u'-') || t.startsWith(u'+')) {
-        negative = t[0] == u'-';
+    if (t.startsWith(u'+')) {
         t.remove(0, 1);
-    }
-    const qsizetype dot = t.indexOf(u'.');
-    const QString intPart = dot < 0 ? t : t.left(dot);
-    QString fracPart = dot < 0 ? QString() : t.mid(dot + 1);
-    if (intPart.isEmpty() && fracPart.isEmpty())
-        return std::nullopt;
-    for (QChar c : intPart + fracPart) {
-        if (!c.isDigit() || c.unicode() > '9')
+        if (t.startsWith(u'-'))
             return std::nullopt;
     }
-    if (intPart.size() > 14)
-        return std::nullopt;
-    std::int64_t raw = intPart.isEmpty() ? 0 : intPart.toLongLong() * 10000;
-    if (fracPart.size() <= 4) {
-        raw += fracPart.leftJustified(4, u'0').toLongLong();
-    } else {
-        // More than four decimals: halves to even on the fifth and later digits.
-        const std::int64_t four = fracPart.left(4).toLongLong();
-        const QString rest = fracPart.mid(4);
-        const int first = rest[0].digitValue();
-        bool beyond = false;
-        for (qsizetype i = 1; i < rest.size(); ++i)
-            beyond = beyond || rest[i] != u'0';
-        std::int64_t add = 0;
-        if (first > 5 || (first == 5 && beyond) || (first == 5 && !beyond && ((raw + four) % 2 != 0)))
-            add = 1;
-        raw += four + add;
+    if (const std::optional<Currency> c = Currency::parse(t))
+        return c->raw();
+    if (outOfRange) {
+        // Digits with at most one point that still gave no amount: too large for one.
+        const QString body = t.startsWith(u'-') ? t.mid(1) : t;
+        bool digits = !body.isEmpty() && body.count(u'.') <= 1 && body != QStringLiteral(".");
+        for (QChar c : body)
+            digits = digits && (c == u'.' || (c >= u'0' && c <= u'9'));
+        *outOfRange = digits;
     }
-    return negative ? -raw : raw;
+    return std::nullopt;
+}
+
+void throwOverflow(const QString& field)
+{
+    throw LegacyError(ErrorNumbers::Overflow, field.isEmpty()
+                                                  ? QStringLiteral("Desbordamiento.")
+                                                  : QStringLiteral("Desbordamiento en el campo '%1'.").arg(field));
 }
 
 QDate parseIsoDate(const QString& s)
 {
-    if (s.size() < 10)
+    // "yyyy-MM-dd" read by hand: dates are read by the thousand, and the format parser is slow.
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
         return {};
-    return QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    const auto digits = [&](int from, int count) {
+        int n = 0;
+        for (int k = from; k < from + count; ++k) {
+            const char16_t c = s[k].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    if (y < 0 || m < 0 || d < 0 || !QDate::isValid(y, m, d))
+        return {};
+    return QDate(y, m, d);
 }
 
 QDateTime parseIsoDateTime(const QString& s)
@@ -92,7 +97,18 @@ QDateTime parseIsoDateTime(const QString& s)
     return QDateTime(d, t);
 }
 
-QString isoDate(QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString isoDate(QDate d)
+{
+    const int y = d.year();
+    if (y < 0 || y > 9999)
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    const char16_t t[10] = {char16_t(u'0' + y / 1000),         char16_t(u'0' + y / 100 % 10),
+                            char16_t(u'0' + y / 10 % 10),      char16_t(u'0' + y % 10),
+                            u'-',                              char16_t(u'0' + d.month() / 10),
+                            char16_t(u'0' + d.month() % 10),   u'-',
+                            char16_t(u'0' + d.day() / 10),     char16_t(u'0' + d.day() % 10)};
+    return QString(reinterpret_cast<const QChar*>(t), 10);
+}
 
 QString isoDateTime(const QDateTime& dt)
 {
@@ -235,11 +251,20 @@ Currency DbValue::toCurrency() const
     case Kind::Currency:
         return Currency::fromRaw(i_);
     case Kind::Integer:
+        if (i_ > std::numeric_limits<std::int64_t>::max() / 10000 || i_ < std::numeric_limits<std::int64_t>::min() / 10000)
+            ValueText::throwOverflow(s_);
         return Currency::fromUnits(i_);
-    case Kind::Double:
-        return std::isfinite(d_) ? Currency::fromRaw(ValueText::roundHalfEven(d_ * 10000.0)) : Currency();
+    case Kind::Double: {
+        const double raw = d_ * 10000.0;
+        if (!std::isfinite(raw) || std::fabs(raw) >= 9.2e18)
+            ValueText::throwOverflow(s_);
+        return Currency::fromRaw(ValueText::roundHalfEven(raw));
+    }
     case Kind::Text: {
-        const auto raw = ValueText::parseCurrencyRaw(s_);
+        bool outOfRange = false;
+        const auto raw = ValueText::parseCurrencyRaw(s_, &outOfRange);
+        if (outOfRange)
+            ValueText::throwOverflow(QString());
         return raw ? Currency::fromRaw(*raw) : Currency();
     }
     default:
@@ -331,4 +356,20 @@ bool DbValue::operator==(const DbValue& o) const
         return b_ == o.b_;
     }
     return false;
+}
+
+std::optional<Currency> amountOf(const DbValue& v)
+{
+    switch (v.kind()) {
+    case DbValue::Kind::Currency:
+    case DbValue::Kind::Integer: return v.toCurrency();
+    case DbValue::Kind::Double: return Currency::fromDouble(v.toDouble());
+    case DbValue::Kind::Text: {
+        const QString t = v.toString().trimmed();
+        if (auto c = Currency::parse(t))
+            return c;
+        return SpanishFormat::parseAmount(t);
+    }
+    default: return std::nullopt;
+    }
 }

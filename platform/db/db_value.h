@@ -22,6 +22,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 class DbValue {
@@ -52,7 +53,8 @@ public:
     bool isNull() const { return kind_ == Kind::Null; }
 
     // Conversions never throw: a value that does not convert gives 0, an empty text or an invalid
-    // date.
+    // date. The one exception is toCurrency of a number beyond the range of an amount: it throws
+    // LegacyError 6 (naming the field a value was read from) rather than give a wrong amount.
     // Text: as stored; numbers in C form ("12.5"); Currency as Currency::toString(); dates ISO;
     // Null "".
     QString toString() const;
@@ -84,3 +86,7 @@ private:
 };
 
 using DbValues = std::vector<DbValue>;
+
+// An amount read from a record: Currency as it is, Integer and Double as units, a text in the C
+// form ("1234.5") or the Spanish one ("1.234,50"); nullopt for anything else.
+std::optional<Currency> amountOf(const DbValue& v);

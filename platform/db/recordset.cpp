@@ -2,6 +2,7 @@
 
 #include "platform/db/detail/connection.h"
 #include "platform/db/detail/recordset_factory.h"
+#include "platform/db/detail/value_text.h"
 #include "platform/db/text_collation.h"
 
 namespace {
@@ -720,18 +721,19 @@ DbValue Recordset::field(int i) const
     const Impl& d = need(d_);
     if (i < 0 || i >= d.cols.size())
         throw LegacyError(ErrorNumbers::ItemNotFound, QStringLiteral("Elemento no encontrado en esta colección."));
+    const QString& nombre = d.cols[i].name;
     switch (d.type) {
     case Impl::Type::RowView:
-        return d.view->column(i, d.typed[size_t(i)] ? &d.cols[i] : nullptr);
+        return DbValueAccess::fromField(d.view->column(i, d.typed[size_t(i)] ? &d.cols[i] : nullptr), nombre);
     case Impl::Type::Snapshot:
         if (eof() || bof())
             throw noCurrent();
-        return d.rows[size_t(d.pos)][size_t(i)];
+        return DbValueAccess::fromField(d.rows[size_t(d.pos)][size_t(i)], nombre);
     case Impl::Type::Table:
         if (d.editMode != EditMode::None)
-            return d.buffer[size_t(i)];
+            return DbValueAccess::fromField(d.buffer[size_t(i)], nombre);
         d.requireRow();
-        return d.values[size_t(i)];
+        return DbValueAccess::fromField(d.values[size_t(i)], nombre);
     }
     return {};
 }

@@ -13,7 +13,7 @@
 // A table cursor's field values are those read when it last positioned (move, seek, find,
 // bookmark); edit() reads the record again, so an update never works from an old copy.
 //
-// As in the original engine: after a move past the last record EOF is true and there is no current
+// Positions: after a move past the last record EOF is true and there is no current
 // record (reading a field throws 3021); a failed Seek or Find leaves NoMatch true and no current
 // record (table cursor) or the position unchanged (FindFirst/FindNext). After Update of an AddNew
 // the position is where it was before AddNew; lastModified() gives the new record's bookmark.
@@ -113,8 +113,8 @@ public:
     void update();        // writes; 3022 duplicate key, 3163 text too long, 3260 locked
     void cancelUpdate();
     EditMode editMode() const;
-    // Deletes the current record. As in the original engine it stays the position but can no longer
-    // be read (3167) until a move; moveNext goes to the record after it.
+    // Deletes the current record. It stays the position but can no longer be read (3167) until a
+    // move; moveNext goes to the record after it.
     void deleteRecord();
 
     // ---- Bookmarks.

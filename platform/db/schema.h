@@ -1,7 +1,7 @@
 #pragma once
-// Table, field and index definitions in the engine's own terms: the field type numbers, attributes
-// and sizes of the original engine, and indexes with their primary and unique flags. The db layer
-// keeps them in a catalogue inside each database file, so that a database can be compared with its
+// Table, field and index definitions in the catalogue's terms: the field type numbers, attributes
+// and sizes that the model databases describe, and indexes with their primary and unique flags.
+// The db layer keeps them in a catalogue inside each database file, so that a database can be compared with its
 // model field by field and index by index.
 
 #include <QList>

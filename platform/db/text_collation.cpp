@@ -167,8 +167,15 @@ QString fold(QStringView s)
     out.reserve(int(w.size()));
     for (std::uint32_t x : w) {
         // Odd weights (Ñ) map to the folded letter itself; the result is only compared for equality.
+        // Every weight gives its character, invisible marks (U+FEFF, U+200B) included, so that two
+        // texts fold alike exactly when compare() finds them equal.
         const char32_t c = (x & 1) ? char32_t(0xD1) : char32_t(x / 2);
-        out.append(QString::fromUcs4(&c, 1));
+        if (QChar::requiresSurrogates(c)) {
+            out.append(QChar(QChar::highSurrogate(c)));
+            out.append(QChar(QChar::lowSurrogate(c)));
+        } else {
+            out.append(QChar(char16_t(c)));
+        }
     }
     return out;
 }

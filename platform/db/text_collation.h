@@ -1,8 +1,8 @@
 #pragma once
-// The text order of every text column, the same as the original engine's: case-insensitive for
-// all Spanish letters, accented vowels and ü equal to their base vowel, Ç equal to C, Ñ a letter
-// of its own after N and before O, trailing blanks ignored. Stored indexes depend on this order,
-// so it is a small fixed table of ours that no library upgrade can change.
+// The text order of every text column: case-insensitive for all Spanish letters, accented vowels
+// and ü equal to their base vowel, Ç equal to C, Ñ a letter of its own after N and before O,
+// trailing blanks ignored. Stored indexes depend on this order, so it is a small fixed table of
+// ours that no library upgrade can change.
 //
 // The connection registers it as the collation "ES" (every text column is declared with
 // COLLATE ES) and replaces LIKE with a function that folds the same way (with % and _).
@@ -22,9 +22,9 @@ inline bool equal(QStringView a, QStringView b) { return compare(a, b) == 0; }
 QString fold(QStringView s);
 // SQL LIKE with this folding: % any run, _ one character; no escape character.
 bool like(QStringView pattern, QStringView text);
-// The original engine's patterns to SQL: * → %, ? → _, # → _ (one digit, loosened to one
-// character), [x] becomes x when it holds one character (the engine's escape of * ? #). A % or _
-// in the original pattern becomes a wildcard too (there is no escape).
+// Patterns written with * ? # to SQL: * → %, ? → _, # → _ (one digit, loosened to one
+// character), [x] becomes x when it holds one character (the escape of * ? #). A % or _ in the
+// given pattern becomes a wildcard too (there is no escape).
 QString likePatternFromJet(QStringView jetPattern);
 
 }  // namespace SpanishText

@@ -1,8 +1,8 @@
 #pragma once
 // Scoped transactions. A Transaction begins at construction and rolls back at destruction unless
 // committed, so an exception on the way out leaves the files as they were. Opened while another
-// transaction is open on the same connection it becomes a savepoint inside it (the original
-// engine's nested transactions): its commit keeps its changes for the outer level to commit.
+// transaction is open on the same connection it becomes a savepoint inside it (a nested
+// transaction): its commit keeps its changes for the outer level to commit.
 //
 // A transaction on a connection with attached files covers every file: the general and the
 // billing database commit together or not at all (rollback journal with a master journal).

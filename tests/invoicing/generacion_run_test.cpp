@@ -4,7 +4,10 @@
 #include "tests/foundation/bd_fixture.h"
 #include "tests/support/test_env.h"
 
+#include <functional>
+#include <future>
 #include <latch>
+#include <utility>
 #include <thread>
 
 using RutinasGeneracion::EstadoGeneracion;
@@ -445,17 +448,82 @@ TEST_F(GeneracionTest, WorkedInvoiceThroughTheRun)
         EXPECT_FALSE(c.field(QString::fromLatin1(campo)).toString().isEmpty()) << campo;
 }
 
-TEST_F(GeneracionTest, AFailedHeaderLeavesNoLinesAndNoGap)
+// With a quantity the unit price keeps the catalogue's four decimals and the line is rounded once,
+// after the product, as the amounts routine computes it; without one the fee is taken at cents.
+TEST_F(GeneracionTest, QuantityLinesRoundOnceAfterTheProduct)
 {
+    app().MostrarCantidad = U("Sí");
+    ClienteFx f{QStringLiteral("Q1")};
+    f.descuento = QStringLiteral("5");
+    Cliente(f);
+    ConceptoGen("AAAA", "33.335", "Sí", "Sí", "0", "3");
+    ConceptoGen("BBBB", "36.663", "No", "Sí", "0", "3");
+    ConceptoGen("CCCC", "0.333", "Sí", "No", "0", "3");
+    for (const char* c : {"AAAA", "BBBB", "CCCC"})
+        ConceptoCli("Q1", c, "M");
+
+    GeneraFactura(app(), Parametros());
+
+    Recordset l = fac().query(QStringLiteral("SELECT * FROM Lineas ORDER BY ContadorLineas"));
+    const char* esperado[][2] = {{"33.335", "100.01"}, {"36.663", "109.99"}, {"0.333", "1.00"}};
+    ASSERT_EQ(l.recordCount(), 3);
+    std::vector<ImportesFactura::LineaGenerada> mismas;
+    for (const auto& e : esperado) {
+        EXPECT_EQ(l.field("Cantidad").toCurrency(), C("3"));
+        EXPECT_EQ(l.field("Precio").toCurrency(), C(e[0]));
+        EXPECT_EQ(l.field("ImporteConcepto").toCurrency(), C(e[1]));
+        ImportesFactura::LineaGenerada g;
+        g.Cantidad = C("3");
+        g.ImporteConcepto = C(e[0]);
+        g.AplicaRetencion = l.field("AplicaRetencion").toString();
+        g.AplicaIva = l.field("AplicaIva").toString();
+        mismas.push_back(g);
+        l.moveNext();
+    }
+    const ImportesFactura::ImportesCabecera a =
+        ImportesFactura::CalcularImportes(mismas, {C("5"), C("21"), C("15")}).cabecera;
+    Recordset c = fac().query(QStringLiteral("SELECT * FROM Cabeceras"));
+    const std::pair<const char*, Currency> totales[] = {
+        {"BaseImponible", a.BaseImponible}, {"BaseIva", a.BaseIva},     {"BaseRetencion", a.BaseRetencion},
+        {"ImporteDescuento", a.ImporteDescuento}, {"CuotaIva", a.CuotaIva}, {"Retencion", a.Retencion},
+        {"TotalFactura", a.TotalFactura}};
+    for (const auto& [campo, valor] : totales)
+        EXPECT_EQ(c.field(QString::fromLatin1(campo)).toCurrency(), valor) << campo;
+    EXPECT_EQ(a.BaseImponible, C("211.00"));
+
+    // Plain mode: the same catalogue fee is taken at cents and no price is kept.
+    app().MostrarCantidad = QStringLiteral("No");
+    fac().execute(QStringLiteral("DELETE FROM ConceptosCliente WHERE Concepto<>'BBBB'"));
+    ParametrosGeneracion p = Parametros();
+    p.NumeroFactura = 101;
+    GeneraFactura(app(), p);
+    Recordset s = fac().query(QStringLiteral("SELECT * FROM Lineas WHERE NumeroFactura=101"));
+    ASSERT_EQ(s.recordCount(), 1);
+    EXPECT_EQ(s.field("Cantidad").toCurrency(), Currency());
+    EXPECT_EQ(s.field("Precio").toCurrency(), Currency());
+    EXPECT_EQ(s.field("ImporteConcepto").toCurrency(), C("36.66"));
+}
+
+// An invoice whose values do not fit their fields is refused before any of its rows is written;
+// the run goes on and the next invoice takes its number.
+TEST_F(GeneracionTest, AnInvoiceThatDoesNotFitIsLeftOutWholeWithoutAGap)
+{
+    QList<FieldDef> campos = fac().tableDef(QStringLiteral("Cabeceras")).fields;
+    for (FieldDef& f : campos) {
+        if (f.name == QStringLiteral("Apellido1"))
+            f.size = 5;
+    }
+    fac().rebuildTable(QStringLiteral("Cabeceras"), campos);
     ConceptoGen("CONT", "50.00");
     ConceptoGen("NOMI", "20.00");
     for (const char* c : {"C1", "C2", "C3"}) {
-        Cliente(c);
+        ClienteFx x{QString::fromLatin1(c)};
+        if (x.codigo == QStringLiteral("C2"))
+            x.apellido1 = U("Fernández");
+        Cliente(x);
         ConceptoCli(c, "CONT", "M");
         ConceptoCli(c, "NOMI", "M");
     }
-    fac().execute(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON Cabeceras WHEN NEW.Codigo='C2' "
-                                 "BEGIN SELECT RAISE(ABORT, 'cabecera rechazada'); END"));
     prompter().allowErrorReports();
 
     const EstadoGeneracion r = GeneraFactura(app(), Parametros());
@@ -470,6 +538,29 @@ TEST_F(GeneracionTest, AFailedHeaderLeavesNoLinesAndNoGap)
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 4);
     EXPECT_EQ(LineasHuerfanas(), 0);
     EXPECT_EQ(Contador(1), 102);
+}
+
+// A write that fails although the values fit is a fault of the database: the run writes nothing.
+TEST_F(GeneracionTest, AWriteThatFailsAllTheSameUndoesTheWholeRun)
+{
+    ConceptoGen("CONT", "50.00");
+    for (const char* c : {"C1", "C2", "C3"}) {
+        Cliente(c);
+        ConceptoCli(c, "CONT", "M");
+    }
+    fac().execute(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON Cabeceras WHEN NEW.Codigo='C2' "
+                                 "BEGIN SELECT RAISE(ABORT, 'cabecera rechazada'); END"));
+    prompter().allowErrorReports();
+
+    const EstadoGeneracion r = GeneraFactura(app(), Parametros());
+
+    ASSERT_EQ(prompter().errorReports().size(), 1u);
+    EXPECT_EQ(prompter().errorReports()[0].routine, "Calcular Factura");
+    EXPECT_EQ(r.FacturasGeneradas, 0);
+    EXPECT_EQ(r.ResultadoGeneracion, "A|100|100");
+    EXPECT_TRUE(Facturas().isEmpty());
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 0);
+    EXPECT_EQ(Contador(1), 100);
 }
 
 TEST_F(GeneracionTest, AClientWith600LinesGetsOneInvoiceWithAllOfThem)
@@ -508,17 +599,22 @@ TEST_F(GeneracionTest, LinesAreWrittenWithoutAPriceColumn)
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas WHERE NumeroFactura=100")), 1);
 }
 
-// A prompter for a second program on the same data folder: it answers every question from its script.
+// A prompter for a second program on the same data folder: "Reintentar" while the file is locked
+// (after running alReintentar, when set), "No" to every other question.
 class RespuestasFijas : public Prompter {
 public:
     MsgAnswer ask(const MsgRequest& r) override
     {
-        if (r.buttons == MsgButtons::RetryCancel)
+        if (r.buttons == MsgButtons::RetryCancel) {
+            if (alReintentar)
+                std::exchange(alReintentar, {})();
             return MsgAnswer::Retry;
+        }
         textos << r.text;
         return MsgAnswer::No;
     }
     void reportError(const ErrorReport&) override { ++ventanas; }
+    std::function<void()> alReintentar;
     int exec(QDialog&) override
     {
         ++ventanas;
@@ -528,6 +624,72 @@ public:
     int ventanas = 0;
 };
 
+const char* const kOtroPrograma = "Se han generado facturas de esta serie desde otro programa mientras se "
+                                  "preparaba la generación. No se ha generado ninguna factura.";
+
+// Run A stops in the middle of its writing (its third invoice does not fit and the error window is
+// open), holding the write lock with two invoices written and not committed. Run B prepares
+// meanwhile: it sees none of them, waits for the lock and, once A has committed, finds A's invoices
+// in its series: it writes nothing and says so, and the window stays open on the first number.
+TEST_F(GeneracionTest, ARunThatFindsAnotherProgramsInvoicesUnderTheLockWritesNothing)
+{
+    QList<FieldDef> campos = fac().tableDef(QStringLiteral("Cabeceras")).fields;
+    for (FieldDef& f : campos) {
+        if (f.name == QStringLiteral("Apellido1"))
+            f.size = 5;
+    }
+    fac().rebuildTable(QStringLiteral("Cabeceras"), campos);
+    ConceptoGen("CONT", "50.00");
+    for (const char* c : {"C1", "C2", "C3", "C4"}) {
+        ClienteFx x{QString::fromLatin1(c)};
+        if (x.codigo == QStringLiteral("C3"))
+            x.apellido1 = U("Fernández");
+        Cliente(x);
+        ConceptoCli(c, "CONT", "M");
+    }
+
+    AppState b;
+    auto pr = std::make_unique<RespuestasFijas>();
+    RespuestasFijas* respuestasB = pr.get();
+    b.setPrompter(std::move(pr));
+    b.PathDatos = app().PathDatos;
+    b.BDGeneral = std::make_shared<Database>(bd_fixture::AbrirGeneral(b));
+    b.BDFacturas = std::make_shared<Database>(bd_fixture::AbrirFacturas(b));
+
+    std::promise<void> bEspera, aTerminada;
+    std::shared_future<void> aTerminadaF = aTerminada.get_future().share();
+    respuestasB->alReintentar = [&] {
+        bEspera.set_value();
+        aTerminadaF.wait();
+    };
+    EstadoGeneracion rb;
+    std::thread hiloB;
+    prompter().allowErrorReports();
+    prompter().onErrorReport = [&](const ErrorReport&) {
+        hiloB = std::thread([&] { rb = GeneraFactura(b, Parametros()); });
+        bEspera.get_future().wait();
+    };
+
+    const EstadoGeneracion ra = GeneraFactura(app(), Parametros());
+    aTerminada.set_value();
+    hiloB.join();
+
+    EXPECT_EQ(ra.ResultadoGeneracion, "A|100|103");
+    EXPECT_EQ(Facturas(), QStringList({"100:C1", "101:C2", "102:C4"}));
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 3);
+    EXPECT_EQ(LineasHuerfanas(), 0);
+    EXPECT_EQ(Contador(1), 103);
+
+    EXPECT_EQ(rb.TomaFoco, 11);
+    EXPECT_EQ(rb.ResultadoGeneracion, "");
+    EXPECT_EQ(rb.FacturasGeneradas, 0);
+    EXPECT_EQ(respuestasB->textos, QStringList({U(kOtroPrograma)}));
+    EXPECT_EQ(respuestasB->ventanas, 0);
+}
+
+// Two runs started together: whichever takes the lock second either finds the other's invoices and
+// writes nothing, or (when it asked after the other had finished) numbers after them; never a number
+// twice, never an invoice with another's lines.
 TEST_F(GeneracionTest, TwoProgramsGeneratingIntoOneSeriesGetDistinctNumbers)
 {
     constexpr int kClientes = 150;
@@ -564,20 +726,27 @@ TEST_F(GeneracionTest, TwoProgramsGeneratingIntoOneSeriesGetDistinctNumbers)
     for (auto& h : hilos)
         h.join();
 
+    int escritas = 0;
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(respuestas[i]->ventanas, 0);
-        EXPECT_EQ(respuestas[i]->textos.size(), 1);
-        EXPECT_EQ(r[i].FacturasGeneradas, kClientes);
+        if (r[i].FacturasGeneradas == 0) {
+            EXPECT_EQ(r[i].TomaFoco, 11);
+            EXPECT_TRUE(respuestas[i]->textos.contains(U(kOtroPrograma)));
+        } else {
+            EXPECT_EQ(r[i].FacturasGeneradas, kClientes);
+        }
+        escritas += r[i].FacturasGeneradas;
     }
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(DISTINCT NumeroFactura) FROM Cabeceras")), 2 * kClientes + 1);
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT max(NumeroFactura) FROM Cabeceras")), 100 + 2 * kClientes);
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 4 * kClientes);
+    EXPECT_GE(escritas, kClientes);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(DISTINCT NumeroFactura) FROM Cabeceras")), escritas + 1);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT max(NumeroFactura) FROM Cabeceras")), 100 + escritas);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 2 * escritas);
     // Every invoice holds exactly its own client's two lines.
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Cabeceras c WHERE c.Codigo<>'VIEJO' AND 2<>(SELECT "
                                     "count(*) FROM Lineas l WHERE l.NumeroFactura=c.NumeroFactura AND "
                                     "l.Codigo=c.Codigo)")),
               0);
-    EXPECT_EQ(Contador(1), 101 + 2 * kClientes);
+    EXPECT_EQ(Contador(1), 101 + escritas);
 }
 
 }  // namespace

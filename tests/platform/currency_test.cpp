@@ -1,7 +1,10 @@
 #include "platform/core/currency.h"
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 Currency C(const char* text)
@@ -102,4 +105,33 @@ TEST(Currency, Rounding)
         EXPECT_EQ(C(c.in).roundedToCents(), C(c.cents)) << c.in;
         EXPECT_EQ(C(c.in).roundedHalfUpToUnits(), C(c.units)) << c.in;
     }
+}
+
+// Every operation checks its range: an amount never wraps around.
+TEST(Currency, EveryOperationThrowsInsteadOfWrapping)
+{
+    const Currency max = Currency::fromRaw(std::numeric_limits<std::int64_t>::max());
+    const Currency min = Currency::fromRaw(std::numeric_limits<std::int64_t>::min());
+    const Currency one = Currency::fromRaw(1);
+    const Currency grande = *Currency::parse(QStringLiteral("900000000000000"));
+    const std::pair<const char*, std::function<Currency()>> casos[] = {
+        {"max + 1", [&] { return max + one; }},
+        {"min - 1", [&] { return min - one; }},
+        {"-min", [&] { return -min; }},
+        {"abs(min)", [&] { return min.abs(); }},
+        {"max += 1", [&] { Currency c = max; return c += one; }},
+        {"min -= 1", [&] { Currency c = min; return c -= one; }},
+        {"900 billion + 900 billion", [&] { return grande + grande; }},
+        {"fromUnits past the range", [] { return Currency::fromUnits(std::int64_t(1000000000000000)); }},
+        {"fromUnits past the negative range", [] { return Currency::fromUnits(-std::int64_t(1000000000000000)); }},
+        {"fromCents past the range", [] { return Currency::fromCents(std::numeric_limits<std::int64_t>::max() / 10); }},
+    };
+    for (const auto& [nombre, operacion] : casos)
+        EXPECT_THROW(operacion(), std::overflow_error) << nombre;
+
+    // The edges themselves are amounts.
+    EXPECT_EQ((max - one + one), max);
+    EXPECT_EQ((-max).abs(), max);
+    EXPECT_EQ(Currency::fromUnits(922337203685477).raw(), 9223372036854770000);
+    EXPECT_EQ(Currency::fromCents(-92233720368547758).raw(), -9223372036854775800);
 }

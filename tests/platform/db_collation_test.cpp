@@ -3,6 +3,8 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -43,6 +45,60 @@ TEST(SpanishCollation, FoldsCaseAccentsAndTrailingBlanks)
         EXPECT_EQ(sign(SpanishText::compare(b, a)), -c.expected) << c.b << " vs " << c.a;
         EXPECT_EQ(SpanishText::fold(a) == SpanishText::fold(b), c.expected == 0) << c.a << " vs " << c.b;
     }
+}
+
+// fold() is what lookups hash on: two texts fold alike exactly when compare() finds them equal,
+// whatever invisible marks, combining accents, controls or characters beyond the basic plane they
+// hold. Texts are generated from a fixed seed: pairs made equal on purpose (case, accents, trailing
+// blanks) and pairs that differ by one mark.
+TEST(SpanishCollation, FoldAndCompareAgreeOnEveryText)
+{
+    const char32_t piezas[] = {U'a', U'A', U'á', U'Á', U'n', U'ñ', U'Ñ', U'o', U'ü', U'ç', U'Ç', U'1', U' ',
+                               U'-', U'\t', 0xFEFF, 0x200B, 0x200D, 0x0301, 0x00AD, 0xFFFE, 0x1F600,
+                               0x10FFFF, 0x0000, U'ß', U'ÿ', U'Ÿ'};
+    std::mt19937 rng(20231214u);
+    const auto pieza = [&] { return piezas[rng() % std::size(piezas)]; };
+    const auto texto = [&](int n) {
+        std::u32string t;
+        for (int i = 0; i < n; ++i)
+            t += pieza();
+        return t;
+    };
+    const auto q = [](const std::u32string& t) { return QString::fromUcs4(t.data(), qsizetype(t.size())); };
+    // Same text by the collation: another case or accent of one letter, or blanks at the end.
+    const auto igual = [&](std::u32string t) {
+        for (char32_t& c : t) {
+            if (rng() % 3 == 0) {
+                if (c == U'a') c = U'Á';
+                else if (c == U'A') c = U'á';
+                else if (c == U'ç') c = U'C';
+            }
+        }
+        t += std::u32string(rng() % 3, U' ');
+        return t;
+    };
+    int iguales = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const std::u32string a = texto(int(rng() % 8));
+        std::u32string b;
+        switch (rng() % 4) {
+        case 0: b = igual(a); break;
+        case 1: b = a; b.insert(b.begin() + qsizetype(rng() % (a.size() + 1)), char32_t(0xFEFF)); break;
+        case 2: b = char32_t(0xFEFF) + igual(a); break;
+        default: b = texto(int(rng() % 8)); break;
+        }
+        const QString qa = q(a), qb = q(b);
+        const bool equal = SpanishText::compare(qa, qb) == 0;
+        iguales += equal;
+        ASSERT_EQ(SpanishText::fold(qa) == SpanishText::fold(qb), equal)
+            << qa.toUcs4().size() << " / " << qb.toUcs4().size() << " chars: " << qPrintable(qa.toUtf8().toHex())
+            << " vs " << qPrintable(qb.toUtf8().toHex());
+        ASSERT_EQ(SpanishText::compare(qb, qa) == 0, equal);
+    }
+    EXPECT_GT(iguales, 500);  // the generator does make equal pairs
+    // The mark is a character like any other: a code with it is another code.
+    EXPECT_NE(SpanishText::compare(QStringLiteral("\uFEFFC1"), QStringLiteral("C1")), 0);
+    EXPECT_NE(SpanishText::fold(QStringLiteral("\uFEFFC1")), SpanishText::fold(QStringLiteral("C1")));
 }
 
 TEST(SpanishCollation, LikeFoldsTheSameWay)

@@ -188,7 +188,7 @@ TEST_F(DbFiles, TableDefinitionsKeepTheEngineTypesSizesAndIndexFlags)
     EXPECT_TRUE(db.tableDef("ConceptosGenerales").index("clave")->primary);
 }
 
-TEST_F(DbFiles, DefinitionStatementsOfTheOriginalEngineAreTranslated)
+TEST_F(DbFiles, DefinitionStatementsInTheEnginesDialectAreTranslated)
 {
     Database db = Database::create(file("ddl.mdb"), kKey);
     db.executeDefinition("CREATE TABLE [Representantes] (Nif TEXT(9),Apellido1 TEXT(50),Nominal CURRENCY,"
@@ -254,6 +254,18 @@ TEST_F(DbFiles, ValuesKeepTheirTypesAndTextIsLimitedToItsSize)
               ErrorNumbers::DuplicateKey);
     EXPECT_EQ(errorOf([&] { db.query("SELECT * FROM NoExiste"); }), ErrorNumbers::ItemNotFound);
     EXPECT_EQ(errorOf([&] { db.query("SELECT NoExiste FROM Contribuyentes"); }), ErrorNumbers::ItemNotFound);
+}
+
+// Dates are written and read as ISO text; only a real date of that form is a date.
+TEST(DbValueDates, IsoTextBothWays)
+{
+    EXPECT_EQ(DbValue(QDate(2023, 6, 5)).toString(), "2023-06-05");
+    EXPECT_EQ(DbValue(QDate(987, 12, 31)).toString(), "0987-12-31");
+    EXPECT_EQ(DbValue(QDate(2024, 2, 29)).toDate(), QDate(2024, 2, 29));
+    EXPECT_EQ(DbValue(QDate(2023, 6, 15)).toDateTime(), QDateTime(QDate(2023, 6, 15), QTime(0, 0)));
+    EXPECT_EQ(DbValue("2023-06-15 10:30:00").toDateTime(), QDateTime(QDate(2023, 6, 15), QTime(10, 30)));
+    for (const char* texto : {"2023-02-29", "2023-13-01", "2023-6-15", "2023/06/15", "2023-06-1x", "", "15-06-2023"})
+        EXPECT_FALSE(DbValue(texto).toDate().isValid()) << texto;
 }
 
 TEST_F(DbFiles, RebuildingATableKeepsEveryRowCounterAndRemainingIndex)

@@ -2,6 +2,8 @@
 #include "platform/db/transaction.h"
 
 #include <QElapsedTimer>
+#include <functional>
+#include <limits>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include "tests/support/legacy_error_of.h"
@@ -318,3 +320,57 @@ TEST_F(Cursors, SnapshotMovesBookmarksAndStreaming)
     db.close();
     EXPECT_EQ(errorOf([&] { cursor.moveNext(); }), 3420);
 }
+
+namespace {
+
+// A stored value that cannot be an amount gives error 6 naming its field, never a wrong amount.
+struct Fallo {
+    int number = 0;
+    QString description;
+};
+Fallo legacyErrorOf(const std::function<void()>& fn)
+{
+    try {
+        fn();
+    } catch (const LegacyError& e) {
+        return {e.number(), e.description()};
+    }
+    return {};
+}
+
+TEST_F(Cursors, AStoredValueBeyondTheRangeOfAnAmountGivesError6)
+{
+    db.execute("CREATE TABLE Suelta (Numero INTEGER, Real REAL)");
+    db.execute("INSERT INTO Suelta VALUES (1000000000000000, 1e300)");
+    Recordset s = db.query("SELECT Numero, Real FROM Suelta");
+    EXPECT_EQ(s.field("Numero").toInt64(), 1000000000000000);
+    for (const char* campo : {"Numero", "Real"}) {
+        const auto e = legacyErrorOf([&] { s.field(QString::fromLatin1(campo)).toCurrency(); });
+        EXPECT_EQ(e.number, 6) << campo;
+        EXPECT_TRUE(e.description.contains(QString::fromLatin1(campo))) << e.description.toStdString();
+    }
+    // Through a streamed row and a table cursor alike.
+    db.forEachRow("SELECT Numero FROM Suelta", {}, [](const Recordset& row) {
+        EXPECT_EQ(legacyErrorOf([&] { row.field(0).toCurrency(); }).number, 6);
+        return true;
+    });
+
+    // In an amount field: a real or a text too large for an amount.
+    db.execute("UPDATE Contribuyentes SET Cuota=1e20 WHERE Codigo='000010'");
+    db.execute("UPDATE Contribuyentes SET Cuota='99999999999999999999' WHERE Codigo='000020'");
+    for (const char* codigo : {"000010", "000020"}) {
+        const auto e = legacyErrorOf([&] {
+            db.query("SELECT Cuota FROM Contribuyentes WHERE Codigo=?", {QString::fromLatin1(codigo)})
+                .field("Cuota")
+                .toCurrency();
+        });
+        EXPECT_EQ(e.number, 6) << codigo;
+        EXPECT_TRUE(e.description.contains(QStringLiteral("Cuota"))) << e.description.toStdString();
+    }
+    // The largest amount still reads as itself.
+    db.execute("UPDATE Contribuyentes SET Cuota=9223372036854775807 WHERE Codigo='000030'");
+    EXPECT_EQ(db.query("SELECT Cuota FROM Contribuyentes WHERE Codigo='000030'").field(0).toCurrency().raw(),
+              std::numeric_limits<std::int64_t>::max());
+}
+
+}  // namespace

@@ -164,6 +164,22 @@ TEST_F(IniTest, Utf8ByteOrderMarkIsKept)
     EXPECT_EQ(readBytes(vro()), QByteArray("\xEF\xBB\xBF[General]\r\nColor2023=3\r\n"));
 }
 
+// A file saved with two marks: the second is part of the first line, which still opens its section
+// and is written back byte for byte.
+TEST_F(IniTest, TwoByteOrderMarksKeepTheFirstLineByteForByte)
+{
+    const QByteArray antes("\xEF\xBB\xBF\xEF\xBB\xBF[General]\r\nColor2023=2\r\n\r\n[Otra]\r\nClave=x\r\n");
+    writeBytes(vro(), antes);
+    EXPECT_EQ(RutinasGen::LeerIni(app(), "VRO.INI", "General", "Color2023"), "2");
+    ASSERT_TRUE(RutinasGen::EscribirIni(app(), "VRO.INI", "Otra", "Clave", "y"));
+    QByteArray despues = antes;
+    despues.replace("Clave=x", "Clave=y");
+    EXPECT_EQ(readBytes(vro()), despues);
+    ASSERT_TRUE(RutinasGen::EscribirIni(app(), "VRO.INI", "General", "Color2023", "3"));
+    despues.replace("Color2023=2", "Color2023=3");
+    EXPECT_EQ(readBytes(vro()), despues);
+}
+
 TEST_F(IniTest, WritesThatWouldBreakTheFileAreRefused)
 {
     writeBytes(vro(), "[General]\r\nA=1\r\n");

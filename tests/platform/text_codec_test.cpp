@@ -48,10 +48,15 @@ TEST(TextCodec, Utf8WhenValidElseWindows1252)
         {"\xF4\x90\x80\x80", false, "ô\xC2\x90€€"},              // above U+10FFFF
         {"\xC3", false, "Ã"},                                    // cut short
         {"\xF0\x9F\x98\x80", true, "😀"},
+        {"\xEF\xBB\xBFPe\xF1" "a", false, "Peña"},                // a mark, then Windows-1252
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.bytes.toHex().constData();
         EXPECT_EQ(decodeUtf8OrWindows1252(c.bytes), QString::fromUtf8(c.text))
             << c.bytes.toHex().constData();
     }
+    // Only the first mark is the file's: a second one, or one inside, is a character of the text.
+    const QString marca(QChar(0xFEFF));
+    EXPECT_EQ(decodeUtf8OrWindows1252("\xEF\xBB\xBF\xEF\xBB\xBF[General]"), marca + QStringLiteral("[General]"));
+    EXPECT_EQ(decodeUtf8OrWindows1252("\xEF\xBB\xBF" "a\xEF\xBB\xBF" "b"), QStringLiteral("a") + marca + QStringLiteral("b"));
 }

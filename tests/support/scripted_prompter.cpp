@@ -66,6 +66,8 @@ void ScriptedPrompter::reportError(const ErrorReport& report)
                       << report.module.toStdString() << " / " << report.routine.toStdString()
                       << ": " << report.description.toStdString();
     errorReports_.push_back(report);
+    if (onErrorReport)
+        onErrorReport(report);
 }
 
 void ScriptedPrompter::setWindowRunner(WindowRunner runner) { windowRunner = runner; }

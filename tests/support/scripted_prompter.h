@@ -35,6 +35,9 @@ public:
 
     // Lets the code under test report unexpected errors; each report is kept in errorReports().
     ScriptedPrompter& allowErrorReports();
+    // Runs when an error is reported (after it is recorded); lets a test act while the code under
+    // test waits on the report, as it would on the error window.
+    std::function<void(const ErrorReport&)> onErrorReport;
 
     MsgAnswer ask(const MsgRequest& request) override;
     void reportError(const ErrorReport& report) override;

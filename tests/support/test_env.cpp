@@ -55,6 +55,9 @@ TestApp::TestApp()
     app->setLauncher(std::move(l));
     app->setMail(std::move(m));
     app->setClock(std::move(c));
+    auto i = std::make_unique<RecordingPrintService>();
+    impresion = i.get();
+    app->setImpresion(std::move(i));
 }
 
 QString SourceDir()

@@ -3,6 +3,7 @@
 // AppState whose services record instead of touching the desktop.
 
 #include "foundation/app_state.h"
+#include "tests/support/recording_print_service.h"
 #include "tests/support/scripted_prompter.h"
 
 #include <QTemporaryDir>
@@ -26,8 +27,8 @@ private:
     bool had_[3] = {false, false, false};
 };
 
-// An AppState on fresh folders with a scripted prompter, recording launcher and mail, and a
-// clock fixed at 2023-06-15 10:00 unless set otherwise.
+// An AppState on fresh folders with a scripted prompter, recording launcher, mail and print
+// service, and a clock fixed at 2023-06-15 10:00 unless set otherwise.
 struct TestApp {
     TempFolders folders;
     std::unique_ptr<AppState> app;
@@ -35,6 +36,7 @@ struct TestApp {
     RecordingProcessLauncher* launcher = nullptr;
     RecordingMailTransport* mail = nullptr;
     FixedClock* clock = nullptr;
+    RecordingPrintService* impresion = nullptr;
 
     TestApp();
     AppState& state() { return *app; }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -164,6 +165,11 @@ QString columnSql(const FieldDef& f, bool inCreateTable)
     return sql;
 }
 
+LegacyError nullNotAllowed(const QString& field)
+{
+    return LegacyError(DbErrors::NullNotAllowed, QStringLiteral("El campo '%1' no puede contener un valor nulo.").arg(field));
+}
+
 DbValue toFieldValue(const FieldDef& f, const DbValue& v)
 {
     if (v.isNull())
@@ -276,8 +282,11 @@ DbValue readColumn(sqlite3_stmt* st, int i, const FieldDef* def)
     }
     case SQLITE_FLOAT: {
         const double d = sqlite3_column_double(st, i);
-        if (def && def->type == JetType::Currency)
+        if (def && def->type == JetType::Currency) {
+            if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+                ValueText::throwOverflow(def->name);
             return DbValueAccess::makeCurrencyRaw(ValueText::roundHalfEven(d));
+        }
         return DbValue(d);
     }
     case SQLITE_TEXT: {
@@ -289,9 +298,12 @@ DbValue readColumn(sqlite3_stmt* st, int i, const FieldDef* def)
                 return DbValueAccess::makeDate(s, true);
         }
         if (def && def->type == JetType::Currency) {
-            const auto raw = ValueText::parseCurrencyRaw(s);
+            bool outOfRange = false;
+            const auto raw = ValueText::parseCurrencyRaw(s, &outOfRange);
             if (raw)
                 return DbValueAccess::makeCurrencyRaw(*raw);
+            if (outOfRange)
+                ValueText::throwOverflow(def->name);
         }
         return DbValue(s);
     }
@@ -448,6 +460,7 @@ void Connection::flushStatements() noexcept
             sqlite3_finalize(entry.stmt);
     }
     statements.clear();
+    recent.fill({});
     ++statementEpoch;
 }
 
@@ -494,9 +507,7 @@ LegacyError Connection::error(int rc, const QString& context) const
                                    .arg(field));
         }
         if (rc == SQLITE_CONSTRAINT_NOTNULL)
-            return LegacyError(DbErrors::NullNotAllowed,
-                               QStringLiteral("El campo '%1' no puede contener un valor nulo.")
-                                   .arg(msg.section(QStringLiteral("failed: "), 1).trimmed()));
+            return DbDetail::nullNotAllowed(msg.section(QStringLiteral("failed: "), 1).trimmed());
         return LegacyError(ErrorNumbers::DuplicateKey,
                            QStringLiteral("Los cambios solicitados en la tabla no se realizaron correctamente "
                                           "porque crearían valores duplicados en el índice o clave principal (%1).")
@@ -726,11 +737,20 @@ std::shared_ptr<const TableInfo> Connection::cachedTable(const QString& schema, 
 Statement::Statement(Connection& c, const QString& sql) : c_(c), sql_(sql), epoch_(c.statementEpoch)
 {
     sqlite3* db = c.handle();
+    for (const Connection::RecentStatement& r : c.recent) {
+        if (r.text == sql.constData() && r.size == sql.size() && r.entry && !r.entry->inUse) {
+            st_ = r.entry->stmt;
+            r.entry->inUse = true;
+            entry_ = r.entry;
+            return;
+        }
+    }
     auto it = c.statements.find(sql);
     if (it != c.statements.end() && !it->second.inUse) {
         st_ = it->second.stmt;
         it->second.inUse = true;
         entry_ = &it->second;
+        c.recent[c.nextRecent++ % c.recent.size()] = {it->first.constData(), it->first.size(), entry_};
         return;
     }
     const QByteArray u = sql.toUtf8();
@@ -779,7 +799,8 @@ void Statement::bind(int index, const DbValue& v)
     case DbValue::Kind::Date:
     case DbValue::Kind::DateTime: {
         const QString& s = DbValueAccess::text(v);
-        rc = sqlite3_bind_text16(st_, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        const QByteArray u = s.toUtf8();
+        rc = sqlite3_bind_text(st_, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
         break;
     }
     case DbValue::Kind::Blob: {
@@ -797,13 +818,91 @@ void Statement::bind(int index, const DbValue& v)
     }
 }
 
+char* Statement::textRoom(std::size_t bytes, bool allParameters)
+{
+    if (allParameters) {
+        textChunks_.clear();
+        textFree_ = inlineText_;
+        textLeft_ = sizeof inlineText_;
+    }
+    if (bytes > textLeft_) {
+        textLeft_ = std::max<std::size_t>(bytes, 4096);
+        textChunks_.push_back(std::make_unique<char[]>(textLeft_));
+        textFree_ = textChunks_.back().get();
+    }
+    char* room = textFree_;
+    textFree_ += bytes;
+    textLeft_ -= bytes;
+    return room;
+}
+
+namespace {
+
+// UTF-16 to UTF-8 into out (room for three bytes a unit); returns the bytes written.
+std::size_t toUtf8(const QString& s, char* out)
+{
+    const char16_t* in = reinterpret_cast<const char16_t*>(s.utf16());
+    const qsizetype n = s.size();
+    char* o = out;
+    for (qsizetype k = 0; k < n; ++k) {
+        char32_t c = in[k];
+        if (c < 0x80) {
+            *o++ = char(c);
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xDC00 && k + 1 < n && in[k + 1] >= 0xDC00 && in[k + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (in[++k] - 0xDC00);
+        else if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;  // a lone surrogate
+        if (c < 0x800) {
+            *o++ = char(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *o++ = char(0xE0 | (c >> 12));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *o++ = char(0xF0 | (c >> 18));
+            *o++ = char(0x80 | ((c >> 12) & 0x3F));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        *o++ = char(0x80 | (c & 0x3F));
+    }
+    return std::size_t(o - out);
+}
+
+bool isText(const DbValue& v)
+{
+    return v.kind() == DbValue::Kind::Text || v.kind() == DbValue::Kind::Date || v.kind() == DbValue::Kind::DateTime;
+}
+
+}  // namespace
+
 void Statement::bind(const DbValues& params, int first)
 {
     if (int(params.size()) + first - 1 > sqlite3_bind_parameter_count(st_))
         throw LegacyError(ErrorNumbers::Generic, QStringLiteral("Número de parámetros incorrecto en la instrucción SQL."));
+    // The texts go in as UTF-8 (the files' encoding, so the engine stores them without converting
+    // again), written once into this statement's room and bound without a copy.
+    std::size_t bytes = 0;
+    for (const DbValue& v : params) {
+        if (isText(v))
+            bytes += std::size_t(DbValueAccess::text(v).size()) * 3;
+    }
+    const bool all = first == 1 && int(params.size()) == sqlite3_bind_parameter_count(st_);
+    char* room = bytes ? textRoom(bytes, all) : nullptr;
     int i = first;
-    for (const DbValue& v : params)
+    for (const DbValue& v : params) {
+        if (isText(v)) {
+            const std::size_t n = toUtf8(DbValueAccess::text(v), room);
+            // An empty text is a text, not Null: it needs a pointer all the same.
+            const int rc = sqlite3_bind_text(st_, i, n ? room : "", int(n), SQLITE_STATIC);
+            if (rc != SQLITE_OK)
+                c_.fail(rc);
+            room += n;
+            ++i;
+            continue;
+        }
         bind(i++, v);
+    }
 }
 
 bool Statement::step()

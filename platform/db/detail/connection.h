@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QString>
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -96,6 +97,15 @@ public:
     // Node-based, so that an entry stays put while other statements are added.
     std::unordered_map<QString, CachedStatement> statements;
     std::uint64_t statementEpoch = 0;  // advanced by every flush
+    // The statements used last, found again by the text's storage (a caller that runs one statement
+    // many times passes the same text, or a literal) without hashing and comparing the whole text.
+    struct RecentStatement {
+        const QChar* text = nullptr;
+        qsizetype size = 0;
+        CachedStatement* entry = nullptr;
+    };
+    std::array<RecentStatement, 4> recent{};
+    std::size_t nextRecent = 0;
 
 private:
     struct SchemaCache {
@@ -126,9 +136,17 @@ public:
     const QString& sql() const { return sql_; }
 
 private:
+    // Room for the UTF-8 form of the texts bound by bind(params), alive as long as the statement may
+    // read them: a bind of every parameter starts over, a partial one adds to what is bound.
+    char* textRoom(std::size_t bytes, bool allParameters);
+
     Connection& c_;
     QString sql_;
     sqlite3_stmt* st_ = nullptr;
+    char inlineText_[2048];
+    std::vector<std::unique_ptr<char[]>> textChunks_;
+    char* textFree_ = inlineText_;
+    std::size_t textLeft_ = sizeof inlineText_;
     Connection::CachedStatement* entry_ = nullptr;  // null: prepared for this use only
     std::uint64_t epoch_ = 0;
 };
@@ -141,6 +159,8 @@ bool isPlainIdentifier(const QString& name);
 // The value converted to what the field stores; 3163 text too long, 3349 overflow,
 // 3421 not convertible.
 DbValue toFieldValue(const FieldDef& f, const DbValue& v);
+// 3314 for a Null written into a required field.
+LegacyError nullNotAllowed(const QString& field);
 // A column value typed by its field definition.
 DbValue readColumn(sqlite3_stmt* st, int i, const FieldDef* def);
 // The column's declaration in a CREATE TABLE / ADD COLUMN.

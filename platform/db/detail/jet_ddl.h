@@ -1,6 +1,7 @@
 #pragma once
-// Reads the original engine's definition statements (CREATE TABLE with its type names, ADD/DROP
-// COLUMN, CREATE INDEX ... WITH PRIMARY, DROP INDEX ... ON) into definitions. Internal.
+// Reads definition statements in the engine's own dialect (CREATE TABLE with the catalogue's type
+// names, ADD/DROP COLUMN, CREATE INDEX ... WITH PRIMARY, DROP INDEX ... ON) into definitions.
+// Internal.
 
 #include "platform/db/schema.h"
 

@@ -1,0 +1,58 @@
+#pragma once
+// The program's print service on QPrinter: the program's printer, the modal preview
+// ("VistaPreviaInforme"), the printer dialog ("DialogoImprimir") and printing. Every window goes
+// through the ui layer (Prompter), so a test answers it from its script.
+//
+// Tests point the printer at a PDF file (printer().setOutputFileName(...)) and read the pages
+// back; they replace systemPrinters() to act as if the system had printers.
+
+#include "platform/report/print_service.h"
+
+#include <QPrinter>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Prompter;
+
+class QtPrintService : public PrintService {
+public:
+    explicit QtPrintService(std::function<Prompter&()> prompter);
+
+    void preview(Report& report, const ReportData& data) override;
+    bool print(const Report& report, const ReportData& data, const PrintJobOptions& options) override;
+    void setNextJob(QPageLayout::Orientation orientation, Duplex duplex) override;
+    QString printerName() const override;
+    QStringList printers() const override;
+    bool selectPrinter(const QString& name) override;
+    QString printerEntry(const QString& name) const override;
+    bool isTractorFeed() const override;
+    bool choosePrinter() override;
+    std::unique_ptr<RawPrintJob> openJob(const QString& documentName, const QString& printerName) override;
+
+    // The program's printer (made on first use, so the service can exist before the application).
+    QPrinter& printer() const;
+
+    // Prints with a fixed orientation (the preview's own print button).
+    bool printOriented(const Report& report, const ReportData& data, const PrintJobOptions& options,
+                       QPageLayout::Orientation orientation);
+
+    struct SystemPrinter {
+        QString name;
+        QString makeAndModel;
+    };
+    // The printers of the system (QPrinterInfo).
+    virtual std::vector<SystemPrinter> systemPrinters() const;
+
+    Prompter& prompter() { return prompter_(); }
+
+private:
+    // The orientation of a job of this report: the one set for the next job, or the report's.
+    QPageLayout::Orientation jobOrientation(const Report& report) const;
+    void endJob();
+
+    std::function<Prompter&()> prompter_;
+    mutable std::unique_ptr<QPrinter> printer_;
+    std::optional<QPageLayout::Orientation> nextOrientation_;
+    Duplex nextDuplex_ = Duplex::Simplex;
+};

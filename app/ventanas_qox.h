@@ -16,6 +16,8 @@
 #include "utilities/ui/actualizar_version.h"
 #include "utilities/ui/buscar.h"
 #include "utilities/ui/traspasar_codigos.h"
+#include "utilities/ui/analizar_bd.h"
+#include "utilities/ui/reparar_bd.h"
 
 inline void InstalarVentanas(VentanasPrincipal& v)
 {
@@ -38,4 +40,6 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     };
     v.Buscar = AbrirModal<Buscar>;
     v.LimitesRemesa = AbrirModal<LimitesRemesa>;
+    v.AnalizarBD = AbrirModal<AnalizarBD>;
+    v.Reparacion = AbrirModal<RepararBD>;
 }

@@ -4,6 +4,7 @@
 #include "foundation/ui/qt_prompter.h"
 #include "launcher/carpetas_vro.h"
 #include "launcher/ui/imagenes_vro.h"
+#include "launcher/ui/reparar_bd_vro.h"
 #include "launcher/ui/ventanas_vro.h"
 #include "launcher/ui/vro_inicio.h"
 #include "platform/core/legacy_error.h"
@@ -23,9 +24,9 @@ int main(int argc, char** argv)
         // An unusable private temp folder makes the database check fail, which tells the user.
     }
 
-    // The repair window of item 5 is filled in here once it exists; until then the item says that
-    // the option is not available.
+    // Item 5 opens the launcher's repair window for the databases of the year.
     VentanasVro ventanas;
+    ventanas.RepararBD = [](AppState& a, QWidget* padre) { Vro::AbrirRepararBD(a, padre); };
     Vro::Vro_Inicio inicio(app, VroInicio::Lanzador::Actual(), std::move(ventanas));
     inicio.show();
     return qapp.exec();

@@ -48,11 +48,11 @@ int TratarError(AppState& app, const LegacyError& error, const QString& modulo,
             {nombre
                  + QStringLiteral(" está defectuosa o el formato de la base de datos es incorrecto.")
                  + QStringLiteral("\n\n")
-                 + QStringLiteral("Salga de esta aplicación y ejecute el programa de reparación que "
-                                  "está en la opción \"Reparar y compactar la Base de Datos\" del "
-                                  "menú \"Utilidades para Base de Datos\" de la ventana principal o "
-                                  "en la ventana de reparación de Vro2023. Si el problema persiste "
-                                  "anote este error y contacte con VRO."),
+                 + QStringLiteral("Salga de esta aplicación y vuelva a entrar: al arrancar se le "
+                                  "ofrecerá reparar la base de datos en la ventana \"Reparar Bases de "
+                                  "Datos\". También puede repararla desde \"Reparar Bases de Datos\" "
+                                  "de Vro2023. Si el problema persiste anote este error y contacte "
+                                  "con VRO."),
              MsgButtons::Ok, MsgIcon::Information, titulo});
         respuesta = RespuestaDefectuosa;
     } else {

@@ -37,6 +37,9 @@ struct FieldDef {
     int attributes = FieldAttributes::Variable;
     bool required = false;  // NOT NULL
     bool allowZeroLength = true;
+    // False for a column made outside this layer whose declared type the catalogue does not know
+    // (it is read as a Double).
+    bool typeKnown = true;
 
     // The type name used in definition statements, as the catalogue names it: "TEXT", "MEMO",
     // "SHORT", "LONG", "BYTE", "SINGLE", "DOUBLE", "CURRENCY", "DATETIME", "COUNTER", "LONGBINARY",

@@ -65,8 +65,10 @@ TEST_F(TratarErrorTest, DamagedDatabaseSendsToTheRepairAndAnswers2)
     const MsgRequest& r = prompter().shown().front().request;
     EXPECT_EQ(r.icon, MsgIcon::Information);
     EXPECT_EQ(r.buttons, MsgButtons::Ok);
-    EXPECT_TRUE(r.text.contains(QStringLiteral("\"Reparar y compactar la Base de Datos\"")));
-    EXPECT_TRUE(r.text.contains(QStringLiteral("\"Utilidades para Base de Datos\"")));
+    // It names the repair windows that exist: the one offered at start-up and the launcher's.
+    EXPECT_TRUE(r.text.contains(QStringLiteral("al arrancar se le ofrecerá reparar")));
+    EXPECT_TRUE(r.text.contains(QStringLiteral("\"Reparar Bases de Datos\" de Vro2023")));
+    EXPECT_FALSE(r.text.contains(QStringLiteral("Reparar y compactar")));
     EXPECT_TRUE(r.text.endsWith(
         QStringLiteral("Si el problema persiste anote este error y contacte con VRO.")));
     EXPECT_FALSE(r.text.contains(QStringLiteral("WINDOWS")));

@@ -82,7 +82,11 @@ FieldDef fieldFromDeclaredType(const QString& name, const QString& declared, boo
         return size > 0 ? FieldDef::text(name, size) : FieldDef::memo(name);
     if (t.isEmpty() || t.contains(u"BLOB"))
         return FieldDef::ofType(name, JetType::LongBinary);
-    return FieldDef::ofType(name, JetType::Double);
+    FieldDef f = FieldDef::ofType(name, JetType::Double);
+    // Any other declared type is stored as a number, but the engine's catalogue has no name for it.
+    f.typeKnown = t.contains(u"REAL") || t.contains(u"FLOA") || t.contains(u"DOUB") || t.contains(u"NUM")
+        || t.contains(u"DEC");
+    return f;
 }
 
 }  // namespace
@@ -375,7 +379,8 @@ sqlite3* Connection::handle() const
     return db;
 }
 
-void Connection::open(const QString& p, const QString& key, OpenMode m, bool create)
+void Connection::open(const QString& p, const QString& key, OpenMode m, bool create, bool takeLock,
+                      bool newCatalogue)
 {
     path = p;
     mode = m;
@@ -400,7 +405,7 @@ void Connection::open(const QString& p, const QString& key, OpenMode m, bool cre
     }
     const bool newFile = !fi.exists() || fi.size() == 0;
 
-    lockFd = DbDetail::takeFileLock(p, m == OpenMode::Exclusive);
+    lockFd = takeLock ? DbDetail::takeFileLock(p, m == OpenMode::Exclusive) : -1;
 
     int flags = SQLITE_OPEN_NOMUTEX;
     flags |= m == OpenMode::SharedReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
@@ -438,7 +443,7 @@ void Connection::open(const QString& p, const QString& key, OpenMode m, bool cre
             exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
             exec(QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
         }
-        if (create && newFile)
+        if (create && newFile && newCatalogue)
             ensureCatalogue(QStringLiteral("main"));
     } catch (...) {
         close();

@@ -53,7 +53,10 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    void open(const QString& path, const QString& key, OpenMode mode, bool create);
+    // takeLock: false when the caller already holds the file's advisory lock (the repair keeps it
+    // while it swaps files). newCatalogue: false to leave a new file without the catalogue tables.
+    void open(const QString& path, const QString& key, OpenMode mode, bool create, bool takeLock = true,
+              bool newCatalogue = true);
     void close() noexcept;
     bool isOpen() const { return db != nullptr; }
     // Throws 3420 when the connection was closed.

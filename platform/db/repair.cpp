@@ -1,0 +1,466 @@
+#include "platform/db/repair.h"
+
+#include "platform/db/detail/connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The advisory lock of the file, held from the first step to the last.
+class FileLock {
+public:
+    explicit FileLock(const QString& path) : fd_(DbDetail::takeFileLock(path, true)) {}
+    ~FileLock() { DbDetail::releaseFileLock(fd_); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_;
+};
+
+class Stmt {
+public:
+    Stmt(Connection& c, const QString& sql) : c_(c)
+    {
+        const QByteArray u = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(c.handle(), u.constData(), int(u.size()), &st_, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st_);
+            st_ = nullptr;
+            c.fail(rc);
+        }
+    }
+    ~Stmt() { sqlite3_finalize(st_); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    sqlite3_stmt* get() const { return st_; }
+    // SQLITE_ROW, SQLITE_DONE or an error code (the statement is reset on error).
+    int step()
+    {
+        const int rc = sqlite3_step(st_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            sqlite3_reset(st_);
+        return rc;
+    }
+    // ROW or DONE, else throws.
+    bool stepOrThrow()
+    {
+        const int rc = step();
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        c_.fail(rc);
+    }
+
+private:
+    Connection& c_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+LegacyError namingFile(const LegacyError& e, const QString& path)
+{
+    if (e.description().contains(path) || e.description().contains(fileNameOf(path)))
+        return e;
+    return LegacyError(e.number(), e.description() + QStringLiteral(" (") + path + u')');
+}
+
+LegacyError fileError(int err, const QString& path)
+{
+    switch (err) {
+    case ENOENT: return LegacyError(ErrorNumbers::FileNotFound, QStringLiteral("No se ha encontrado el archivo '%1'.").arg(path));
+    case EACCES:
+    case EPERM:
+    case EROFS: return LegacyError(ErrorNumbers::PermissionDenied, QStringLiteral("Permiso denegado: '%1'.").arg(path));
+    case ENOSPC:
+    case EDQUOT: return LegacyError(DbErrors::DiskFull, QStringLiteral("No hay espacio suficiente en el disco (%1).").arg(path));
+    default:
+        return LegacyError(DbErrors::DiskError,
+                           QStringLiteral("Error de disco o de red (%1): %2.").arg(path, QString::fromLocal8Bit(std::strerror(err))));
+    }
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void renameOver(const QString& from, const QString& to)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw fileError(errno, to);
+    syncFolder(QFileInfo(to).absolutePath());
+}
+
+void removeFile(const QString& path) { ::unlink(QFile::encodeName(path).constData()); }
+
+// A new file named "<prefix>XXXXXX" that did not exist; its descriptor is returned open for writing.
+int createUnique(const QString& prefix, mode_t mode, QString& name)
+{
+    static const char* hex = "0123456789abcdef";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString suffix;
+        for (int i = 0; i < 6; ++i)
+            suffix += QLatin1Char(hex[QRandomGenerator::global()->bounded(16)]);
+        name = prefix + suffix;
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            throw fileError(errno, name);
+    }
+    throw fileError(EEXIST, name);
+}
+
+mode_t fileMode(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        return st.st_mode & 0777;
+    return 0600;
+}
+
+// Removes what an interrupted run left beside the file.
+void removeLeftovers(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString prefix = DbRepair::temporaryPrefixFor(path);
+    const QDir dir = fi.absoluteDir();
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& e : entries) {
+        if (e.startsWith(prefix, Qt::CaseSensitive))
+            removeFile(dir.filePath(e));
+    }
+}
+
+// Copies the file's bytes through the connection's own handle into "<file>.CPY".
+void copyThroughConnection(Connection& c, const QString& path, const QString& copyPath,
+                           std::vector<QString>& temporaries)
+{
+    sqlite3_file* file = nullptr;
+    int rc = sqlite3_file_control(c.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (rc != SQLITE_OK || !file || !file->pMethods)
+        c.fail(rc == SQLITE_OK ? SQLITE_ERROR : rc, path);
+    sqlite3_int64 size = 0;
+    rc = file->pMethods->xFileSize(file, &size);
+    if (rc != SQLITE_OK)
+        c.fail(rc, path);
+
+    QString tmp;
+    const int fd = createUnique(DbRepair::temporaryPrefixFor(path), fileMode(path), tmp);
+    temporaries.push_back(tmp);
+    try {
+        std::vector<char> buffer(1 << 16);
+        for (sqlite3_int64 offset = 0; offset < size;) {
+            const int n = int(std::min<sqlite3_int64>(sqlite3_int64(buffer.size()), size - offset));
+            rc = file->pMethods->xRead(file, buffer.data(), n, offset);
+            if (rc != SQLITE_OK)
+                c.fail(rc, path);
+            for (int done = 0; done < n;) {
+                const ssize_t w = ::write(fd, buffer.data() + done, size_t(n - done));
+                if (w < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    throw fileError(errno, copyPath);
+                }
+                done += int(w);
+            }
+            offset += n;
+        }
+        if (::fsync(fd) != 0)
+            throw fileError(errno, copyPath);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    if (::close(fd) != 0)
+        throw fileError(errno, copyPath);
+    renameOver(tmp, copyPath);
+    temporaries.pop_back();
+}
+
+QStringList integrityFindings(Connection& c)
+{
+    QStringList out;
+    Stmt st(c, QStringLiteral("PRAGMA integrity_check"));
+    while (st.stepOrThrow())
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+    return out;
+}
+
+bool isSound(const QStringList& findings) { return findings.size() == 1 && findings[0] == u"ok"; }
+
+struct SchemaEntry {
+    QString type, name, sql;
+};
+
+QList<SchemaEntry> readSchema(Connection& c)
+{
+    QList<SchemaEntry> out;
+    Stmt st(c, QStringLiteral("SELECT type, name, sql FROM main.sqlite_master WHERE sql IS NOT NULL ORDER BY rowid"));
+    while (st.stepOrThrow()) {
+        auto text = [&](int i) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), i)));
+        };
+        out << SchemaEntry{text(0), text(1), text(2)};
+    }
+    return out;
+}
+
+// Reads the rows of a table in rowid order from the damaged file and writes them into the same
+// table of the new file. Each read is a statement of its own, so that a page that cannot be read
+// fails that statement only. A range of rows that cannot be read is skipped: the next readable row
+// is looked for in growing steps, then narrowed down. Returns false when some rows were lost.
+bool copyRows(Connection& from, Connection& to, const QString& table)
+{
+    QStringList columns;
+    {
+        Stmt info(from, QStringLiteral("PRAGMA main.table_info(%1)").arg(DbDetail::quote(table)));
+        while (info.stepOrThrow())
+            columns << DbDetail::quote(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1))));
+    }
+    if (columns.isEmpty())
+        return false;
+    const QString q = DbDetail::quote(table);
+    QStringList marks(columns.size() + 1, QStringLiteral("?"));
+    Stmt insert(to, QStringLiteral("INSERT INTO main.%1 (rowid, %2) VALUES (%3)").arg(q, columns.join(u','), marks.join(u',')));
+    Stmt select(from, QStringLiteral("SELECT rowid, %1 FROM main.%2 WHERE rowid >= ? ORDER BY rowid").arg(columns.join(u','), q));
+    Stmt probe(from, QStringLiteral("SELECT rowid FROM main.%1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(q));
+
+    // True when a scan can start at this rowid (a row is found there or beyond, or none is left).
+    auto readableFrom = [&](sqlite3_int64 start) {
+        sqlite3_bind_int64(probe.get(), 1, start);
+        const int rc = probe.step();
+        sqlite3_reset(probe.get());
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    };
+
+    constexpr sqlite3_int64 kMin = std::numeric_limits<sqlite3_int64>::min();
+    constexpr sqlite3_int64 kMax = std::numeric_limits<sqlite3_int64>::max();
+    bool complete = true;
+    sqlite3_int64 start = kMin;
+    for (;;) {
+        sqlite3_bind_int64(select.get(), 1, start);
+        bool any = false;
+        sqlite3_int64 last = start;
+        int rc;
+        while ((rc = select.step()) == SQLITE_ROW) {
+            any = true;
+            last = sqlite3_column_int64(select.get(), 0);
+            for (int i = 0; i <= columns.size(); ++i)
+                sqlite3_bind_value(insert.get(), i + 1, sqlite3_column_value(select.get(), i));
+            insert.stepOrThrow();
+            sqlite3_reset(insert.get());
+        }
+        sqlite3_reset(select.get());
+        if (rc == SQLITE_DONE)
+            return complete;
+        complete = false;
+        // Look for the first readable start after what was read.
+        sqlite3_int64 next = any ? last : start;
+        if (next == kMax)
+            return false;
+        ++next;
+        sqlite3_int64 failed = next - 1;
+        sqlite3_int64 found = 0;
+        bool ok = false;
+        for (sqlite3_int64 step = 1;; step *= 2) {
+            const sqlite3_int64 x = next > kMax - (step - 1) ? kMax : next + (step - 1);
+            if (readableFrom(x)) {
+                found = x;
+                ok = true;
+                break;
+            }
+            failed = x;
+            if (x == kMax || step > kMax / 2)
+                break;
+        }
+        if (!ok)
+            return false;
+        while (found - failed > 1) {
+            const sqlite3_int64 mid = failed + (found - failed) / 2;
+            if (readableFrom(mid))
+                found = mid;
+            else
+                failed = mid;
+        }
+        start = found;
+    }
+}
+
+// Rebuilds the damaged file into a new file beside it; returns the new file's path.
+QString rebuildInto(Connection& damaged, const QString& path, const QString& key, RepairResult& result,
+                    std::vector<QString>& temporaries)
+{
+    const QList<SchemaEntry> schema = readSchema(damaged);
+
+    QString tmp;
+    {
+        const int fd = createUnique(DbRepair::temporaryPrefixFor(path), fileMode(path), tmp);
+        ::close(fd);
+    }
+    temporaries.push_back(tmp);
+    temporaries.push_back(tmp + QStringLiteral("-journal"));
+
+    Connection fresh;
+    fresh.open(tmp, key, OpenMode::Shared, true, false, false);
+    fresh.exec(QStringLiteral("BEGIN"));
+    bool hasSequence = false;
+    for (const SchemaEntry& e : schema) {
+        if (e.type == u"table" && !e.name.startsWith(QStringLiteral("sqlite_")))
+            fresh.exec(e.sql);
+    }
+    for (const SchemaEntry& e : schema) {
+        if (e.type != u"table")
+            continue;
+        if (e.name == u"sqlite_sequence")
+            hasSequence = true;
+        else if (!e.name.startsWith(QStringLiteral("sqlite_")) && !copyRows(damaged, fresh, e.name))
+            result.tablesWithLostRows << e.name;
+    }
+    if (hasSequence) {
+        // Counter numbers once given are not given again; when the sequence cannot be read, the
+        // copied rows have set it.
+        try {
+            Stmt read(damaged, QStringLiteral("SELECT name, seq FROM main.sqlite_sequence"));
+            Stmt write(fresh, QStringLiteral("UPDATE main.sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"));
+            while (read.stepOrThrow()) {
+                sqlite3_bind_value(write.get(), 1, sqlite3_column_value(read.get(), 0));
+                sqlite3_bind_value(write.get(), 2, sqlite3_column_value(read.get(), 1));
+                write.stepOrThrow();
+                sqlite3_reset(write.get());
+            }
+        } catch (const LegacyError&) {
+        }
+    }
+    for (const SchemaEntry& e : schema) {
+        if (e.type != u"table" && !e.name.startsWith(QStringLiteral("sqlite_")))
+            fresh.exec(e.sql);
+    }
+    fresh.exec(QStringLiteral("COMMIT"));
+    const QStringList findings = integrityFindings(fresh);
+    if (!isSound(findings))
+        throw LegacyError(ErrorNumbers::Damaged,
+                          QStringLiteral("No se ha podido reconstruir la base de datos '%1': %2").arg(path, findings.join(u' ')));
+    fresh.close();
+    return tmp;
+}
+
+void vacuum(Connection& c, const QString& tempFolder)
+{
+    c.exec(QStringLiteral("PRAGMA temp_store=FILE"));
+    if (!tempFolder.isEmpty()) {
+        QString folder = tempFolder;
+        folder.replace(u'\'', QStringLiteral("''"));
+        c.exec(QStringLiteral("PRAGMA temp_store_directory='%1'").arg(folder));
+    }
+    try {
+        c.exec(QStringLiteral("VACUUM"));
+    } catch (...) {
+        if (!tempFolder.isEmpty()) {
+            try {
+                c.exec(QStringLiteral("PRAGMA temp_store_directory=''"));
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    if (!tempFolder.isEmpty())
+        c.exec(QStringLiteral("PRAGMA temp_store_directory=''"));
+}
+
+}  // namespace
+
+namespace DbRepair {
+
+QString copyPathFor(const QString& path) { return path + QStringLiteral(".CPY"); }
+
+QString temporaryPrefixFor(const QString& path) { return fileNameOf(path) + QStringLiteral(".reparacion-"); }
+
+RepairResult repairAndCompact(const QString& path, const QString& key, const RepairOptions& options)
+{
+    RepairResult result;
+    result.path = path;
+    result.copyPath = copyPathFor(path);
+    const QFileInfo fi(path);
+    if (!fi.exists()) {
+        if (!fi.absoluteDir().exists())
+            throw LegacyError(ErrorNumbers::PathNotFound,
+                              QStringLiteral("No se ha encontrado la ruta de acceso '%1'.").arg(fi.absolutePath()));
+        throw LegacyError(ErrorNumbers::FileNotFound, QStringLiteral("No se ha encontrado el archivo '%1'.").arg(path));
+    }
+    if (!fi.isFile())
+        throw LegacyError(ErrorNumbers::PathFileAccess, QStringLiteral("Error de acceso a la ruta o al archivo '%1'.").arg(path));
+    result.sizeBefore = fi.size();
+
+    std::vector<QString> temporaries;
+    try {
+        FileLock lock(path);
+        auto db = std::make_unique<Connection>();
+        db->open(path, key, OpenMode::Exclusive, false, false);
+
+        if (options.progress)
+            options.progress(RepairStage::Checking);
+        removeLeftovers(path);
+        copyThroughConnection(*db, path, result.copyPath, temporaries);
+
+        QStringList findings;
+        try {
+            findings = integrityFindings(*db);
+        } catch (const LegacyError& e) {
+            if (e.number() != ErrorNumbers::Damaged && e.number() != ErrorNumbers::UnrecognizedFormat)
+                throw;
+            findings << e.description();
+        }
+        if (!isSound(findings)) {
+            result.rebuilt = true;
+            result.findings = findings;
+            const QString rebuilt = rebuildInto(*db, path, key, result, temporaries);
+            // The damaged file stays as the ".CPY"; the rebuilt one takes its name at once.
+            db->close();
+            renameOver(rebuilt, path);
+            temporaries.clear();
+            db = std::make_unique<Connection>();
+            db->open(path, key, OpenMode::Exclusive, false, false);
+        }
+
+        if (options.progress)
+            options.progress(RepairStage::Compacting);
+        vacuum(*db, options.tempFolder);
+        const QStringList after = integrityFindings(*db);
+        if (!isSound(after))
+            throw LegacyError(ErrorNumbers::Damaged,
+                              QStringLiteral("La base de datos '%1' está dañada: %2").arg(path, after.join(u' ')));
+        db->close();
+        result.sizeAfter = QFileInfo(path).size();
+    } catch (const LegacyError& e) {
+        for (const QString& t : temporaries)
+            removeFile(t);
+        throw namingFile(e, path);
+    } catch (...) {
+        for (const QString& t : temporaries)
+            removeFile(t);
+        throw;
+    }
+    return result;
+}
+
+}  // namespace DbRepair

@@ -1,0 +1,64 @@
+#pragma once
+// Repair and compaction of one database file, the one routine behind every repair window and the
+// database analysis.
+//
+// The run holds the file's locks from start to end: our advisory lock ("<file>.lck", so that any
+// program of ours that has the file open makes it fail with 3045 "in use") and the engine's
+// exclusive lock (a program holding a transaction makes it fail with 3260 "locked"). Under them:
+//   1. whatever an interrupted run left beside the file is removed (its temporaries are named
+//      "<file name>.reparacion-*"); a hot journal is rolled back by the opening itself;
+//   2. the file as it is now is copied to "<file name>.CPY" (written under a temporary name,
+//      flushed, then renamed over an earlier copy), read through the connection's own file
+//      handle: opening and closing a second descriptor of the file would drop the locks;
+//   3. the integrity check; a damaged file is rebuilt into a new file beside it from what can
+//      still be read (schema, then each table's rows, skipping row ranges that cannot be read),
+//      checked, and renamed over the damaged one (which stays as the ".CPY");
+//   4. VACUUM in place through the rollback journal, its temporary copy on disk in the given
+//      folder, so that other connections see the compacted file;
+//   5. the final integrity check.
+// The database file is only ever changed atomically: a failure at any step leaves it as it was
+// before that step. A wrong key, a file that is not a database and a file in use fail at the
+// opening, before anything is written.
+//
+// Failures are thrown as LegacyError whose description names the file.
+
+#include "platform/core/legacy_error.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+enum class RepairStage {
+    Checking,    // the copy is made; the file is checked and, when damaged, rebuilt
+    Compacting,  // VACUUM
+};
+
+struct RepairOptions {
+    // The private temp folder, where VACUUM keeps its temporary copy of the database; "" leaves
+    // it to the engine's default.
+    QString tempFolder;
+    // Told when each stage starts (for the windows' progress texts).
+    std::function<void(RepairStage)> progress;
+};
+
+struct RepairResult {
+    QString path;
+    QString copyPath;                  // "<file>.CPY": the file as it was before the run
+    bool rebuilt = false;              // the file was damaged and has been rebuilt
+    QStringList findings;              // what the integrity check found in a damaged file
+    QStringList tablesWithLostRows;    // tables of a rebuilt file whose rows could not all be read
+    std::int64_t sizeBefore = 0;
+    std::int64_t sizeAfter = 0;
+};
+
+namespace DbRepair {
+
+// "<file>.CPY" beside the file, keeping the file name's case.
+QString copyPathFor(const QString& path);
+// The prefix of the temporaries of a run on this file ("<file name>.reparacion-").
+QString temporaryPrefixFor(const QString& path);
+
+RepairResult repairAndCompact(const QString& path, const QString& key, const RepairOptions& options = {});
+
+}  // namespace DbRepair

@@ -1,0 +1,118 @@
+#include "launcher/reparacion_vro.h"
+
+#include "foundation/bases_datos.h"
+#include "foundation/esquema.h"
+#include "platform/db/database.h"
+#include "tests/support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class ReparacionVroTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        carpeta = t->folders.root() + "Datos/";
+        QDir().mkpath(carpeta);
+    }
+    void Crear(const QString& nombre)
+    {
+        Esquema::CrearBaseDatos(carpeta + nombre, RutinasGen::ClaveBD(app()), Esquema::TablasGeneral());
+    }
+    QString carpeta;
+};
+
+constexpr Vro::Marcadas kTodas{true, true, true, true};
+
+}  // namespace
+
+TEST_F(ReparacionVroTest, ChecksOfInicioInOrder)
+{
+    using Paso = Vro::ComprobacionInicio::Paso;
+    Crear("GEN23.MDB");
+    QDir().mkpath(t->folders.root() + "Vacia");
+    struct Caso {
+        Vro::Marcadas marcadas;
+        QString carpeta;
+        Paso paso;
+        QString mensaje;
+        bool focoEnCasillas;
+    };
+    const Caso casos[] = {
+        {{false, false, false, false}, carpeta, Paso::SinAplicacion, "Se ha de informar una Aplicación.", true},
+        {kTodas, "   ", Paso::SinParticion, "Se ha de informar la partición de datos.", false},
+        {kTodas, t->folders.root() + "NoHay", Paso::ParticionNoExiste, "La partición de datos informada no existe.", false},
+        {kTodas, t->folders.root() + "Vacia", Paso::SinBasesDatos,
+         "En la partición seleccionada no existe ninguna base de datos\npara restaurar del ejercicio 2023.", false},
+        {{false, true, false, false}, carpeta.chopped(1) + "  ", Paso::Correcto, "", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensaje.toStdString());
+        const Vro::ComprobacionInicio r = Vro::ComprobarInicio(c.marcadas, c.carpeta);
+        EXPECT_EQ(r.paso, c.paso);
+        EXPECT_EQ(r.mensaje, c.mensaje);
+        EXPECT_EQ(r.focoEnCasillas, c.focoEnCasillas);
+    }
+    EXPECT_EQ(Vro::ComprobarInicio(kTodas, carpeta.chopped(1) + " ").carpeta, carpeta);
+}
+
+TEST_F(ReparacionVroTest, OnlyTheGeneralDatabaseIsProcessedWhenNoTickedOneExists)
+{
+    Crear("GEN23.MDB");
+    Vro::OpcionesProceso o;
+    o.pausaTrasReparar = o.pausaTrasCompactar = 0;
+    QStringList textos;
+    o.mensaje = [&](const QString& m) { textos << m; };
+    QStringList hechas;
+    Vro::ProcesoReparacion(app(), carpeta, kTodas, o, hechas);
+    EXPECT_EQ(hechas, QStringList{carpeta + "GEN23.MDB"});
+    EXPECT_TRUE(QFile::exists(carpeta + "GEN23.MDB.CPY"));
+    const QString d = (carpeta + "GEN23.MDB").toUpper();
+    EXPECT_EQ(textos, QStringList({"", "Analizando ...     " + d, "Compactando ... " + d, ""}));
+}
+
+TEST_F(ReparacionVroTest, TickedDatabasesInBoxOrderAndTheFirstFailureStopsNamingTheFile)
+{
+    Crear("GEN23.MDB");
+    Crear("qox23.mdb");  // any case of the name
+    Crear("MAZ23.MDB");
+    QFile ajeno(carpeta + "NEV23.MDB");
+    ASSERT_TRUE(ajeno.open(QIODevice::WriteOnly));
+    ajeno.write(QByteArray(4096, 'x'));
+    ajeno.close();
+
+    EXPECT_EQ(Vro::BasesDatosAProcesar(carpeta, {true, false, false, true}),
+              QStringList({carpeta + "GEN23.MDB", carpeta + "qox23.mdb", carpeta + "MAZ23.MDB"}));
+
+    Vro::OpcionesProceso o;
+    o.pausaTrasReparar = o.pausaTrasCompactar = 0;
+    QStringList hechas;
+    // A file that is not a database of the suite stops the process.
+    try {
+        Vro::ProcesoReparacion(app(), carpeta, kTodas, o, hechas);
+        ADD_FAILURE() << "no error";
+    } catch (const LegacyError& e) {
+        EXPECT_TRUE(e.description().contains("NEV23.MDB")) << e.description().toStdString();
+    }
+    EXPECT_EQ(hechas, QStringList({carpeta + "GEN23.MDB", carpeta + "qox23.mdb"}));
+    EXPECT_FALSE(QFile::exists(carpeta + "MAZ23.MDB.CPY"));
+
+    // A database in use stops it too; those before it stay processed.
+    QFile::remove(carpeta + "GEN23.MDB.CPY");
+    Database enUso = Database::open(carpeta + "qox23.mdb", RutinasGen::ClaveBD(app()));
+    try {
+        Vro::ProcesoReparacion(app(), carpeta, {true, false, false, true}, o, hechas);
+        ADD_FAILURE() << "no error";
+    } catch (const LegacyError& e) {
+        EXPECT_EQ(e.number(), 3045);
+        EXPECT_TRUE(e.description().contains("qox23.mdb")) << e.description().toStdString();
+        EXPECT_EQ(Vro::TextoError(e.description(), "Reparar Bases de Datos: ProcesoReparacion"),
+                  "Se ha detectado el siguiente error:\n\n" + e.description()
+                      + "\n\nProceso: Reparar Bases de Datos: ProcesoReparacion");
+    }
+    EXPECT_EQ(hechas, QStringList{carpeta + "GEN23.MDB"});
+    EXPECT_TRUE(QFile::exists(carpeta + "GEN23.MDB.CPY"));
+}

@@ -1,0 +1,140 @@
+#include "launcher/ui/reparar_bd_vro.h"
+
+#include "foundation/bases_datos.h"
+#include "foundation/esquema.h"
+#include "foundation/rutinas_gen_ini.h"
+#include "platform/db/database.h"
+#include "tests/support/ui/mostrar_ventana.h"
+#include "tests/support/test_env.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+class RepararBDVroTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        carpeta = t->folders.root() + "Datos/";
+        QDir().mkpath(carpeta);
+        QDir().mkpath(app().locations.windowsDir);
+        RutinasGen::EscribirIni(app(), app().FicheroIni, "General", "PathDatos", carpeta);
+    }
+    void Crear(const QString& nombre)
+    {
+        Esquema::CrearBaseDatos(carpeta + nombre, RutinasGen::ClaveBD(app()), Esquema::TablasGeneral());
+    }
+    std::unique_ptr<Vro::RepararBD> Ventana()
+    {
+        auto w = std::make_unique<Vro::RepararBD>(app());
+        w->Opciones.pausaTrasReparar = w->Opciones.pausaTrasCompactar = 0;
+        MostrarVentana(*w);
+        return w;
+    }
+    QString carpeta;
+};
+
+const QString kPregunta = "¿Desea iniciar el proceso de reparación?";
+
+}  // namespace
+
+TEST_F(RepararBDVroTest, OpensOnTheDataFolderWithEveryBoxTicked)
+{
+    auto w = Ventana();
+    EXPECT_EQ(w->windowTitle(), "Reparar Bases de Datos");
+    EXPECT_EQ(w->Cmp[0]->text(), carpeta);
+    for (QCheckBox* c : w->cCh)
+        EXPECT_TRUE(c->isChecked());
+    EXPECT_EQ(w->cCh[0]->text(), "Cobrix");
+    EXPECT_EQ(w->cCh[3]->text(), "Mazerine");
+    EXPECT_TRUE(w->LbMsg->text().isEmpty());
+    EXPECT_EQ(w->ImSel[0]->toolTip(), " Seleccionar una partición ... ");
+}
+
+TEST_F(RepararBDVroTest, ChecksQuestionAndProcessAsATable)
+{
+    Crear("GEN23.MDB");
+    QDir().mkpath(t->folders.root() + "Vacia");
+    struct Caso {
+        const char* nombre;
+        QString carpeta;
+        bool marcar;
+        std::vector<std::pair<QString, MsgAnswer>> mensajes;
+        bool procesada;
+    };
+    const std::vector<Caso> casos = {
+        {"solo GEN23 con todo marcado", carpeta, true,
+         {{kPregunta, MsgAnswer::Yes}, {"FINAL DEL PROCESO DE REPARACIÓN.", MsgAnswer::Ok}}, true},
+        {"ninguna casilla", carpeta, false, {{"Se ha de informar una Aplicación.", MsgAnswer::Ok}}, false},
+        {"carpeta en blanco", "  ", true, {{"Se ha de informar la partición de datos.", MsgAnswer::Ok}}, false},
+        {"carpeta que no existe", t->folders.root() + "NoHay/", true,
+         {{"La partición de datos informada no existe.", MsgAnswer::Ok}}, false},
+        {"carpeta sin bases de datos", t->folders.root() + "Vacia", true,
+         {{"En la partición seleccionada no existe ninguna base de datos", MsgAnswer::Ok}}, false},
+        {"No a la pregunta", carpeta, true, {{kPregunta, MsgAnswer::No}}, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(carpeta + "GEN23.MDB.CPY");
+        auto w = Ventana();
+        w->Cmp[0]->setText(c.carpeta);
+        for (QCheckBox* b : w->cCh)
+            b->setChecked(c.marcar);
+        for (const auto& [texto, respuesta] : c.mensajes)
+            prompter().expect(texto, respuesta, texto == kPregunta ? "Proceso de REPARAR Bases de Datos" : "Información");
+        w->CmOp[1]->click();
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_EQ(QFile::exists(carpeta + "GEN23.MDB.CPY"), c.procesada);
+        if (!c.marcar) {
+            EXPECT_TRUE(w->cCh[0]->hasFocus());
+        }
+    }
+}
+
+TEST_F(RepararBDVroTest, ADatabaseInUseStopsTheProcessNamingItAndThoseBeforeStayProcessed)
+{
+    Crear("GEN23.MDB");
+    Crear("QOX23.MDB");
+    Crear("MAZ23.MDB");
+    Database enUso = Database::open(carpeta + "QOX23.MDB", RutinasGen::ClaveBD(app()));
+    auto w = Ventana();
+    QStringList textos;
+    w->Opciones.mensaje = [&](const QString& m) { textos << m; };
+    prompter()
+        .expect(kPregunta, MsgAnswer::Yes)
+        .expect("Se ha detectado el siguiente error:\n\nNo se pudo usar '" + carpeta + "QOX23.MDB'", MsgAnswer::Ok, "Información");
+    w->CmOp[1]->click();
+    EXPECT_TRUE(prompter().shown().back().request.text.endsWith("\n\nProceso: Reparar Bases de Datos: ProcesoReparacion"));
+    EXPECT_TRUE(QFile::exists(carpeta + "GEN23.MDB.CPY"));
+    EXPECT_FALSE(QFile::exists(carpeta + "QOX23.MDB.CPY"));
+    EXPECT_FALSE(QFile::exists(carpeta + "MAZ23.MDB.CPY"));
+    EXPECT_TRUE(w->LbMsg->isHidden());
+    EXPECT_TRUE(textos.contains("Analizando ...     " + (carpeta + "GEN23.MDB").toUpper()));
+}
+
+TEST_F(RepararBDVroTest, ExaminarPutsTheChosenFolderInTheBox)
+{
+    const QString otra = t->folders.root() + "Otra";
+    QDir().mkpath(otra);
+    auto w = Ventana();
+    prompter().onDialog("cdDialogo", [&](QDialog& d) {
+        auto& dlg = static_cast<QFileDialog&>(d);
+        EXPECT_EQ(dlg.windowTitle(), "Seleccionar partición de datos");
+        EXPECT_EQ(dlg.fileMode(), QFileDialog::Directory);
+        dlg.selectFile(otra);
+        return int(QDialog::Accepted);
+    });
+    w->ImSel[0]->click();
+    EXPECT_EQ(w->Cmp[0]->text(), otra + "/");
+    prompter().onDialog("cdDialogo", [](QDialog&) { return int(QDialog::Rejected); });
+    w->ImSel[0]->click();
+    EXPECT_EQ(w->Cmp[0]->text(), otra + "/");
+}

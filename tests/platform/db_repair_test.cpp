@@ -1,0 +1,366 @@
+#include "platform/db/database.h"
+#include "platform/db/repair.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include "tests/support/legacy_error_of.h"
+
+// The engine's own interface, for what only a program that is not ours (or a failing disk) does.
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+#include <cstring>
+
+namespace {
+
+const QString kKey = QStringLiteral("clave de prueba");
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+TableDef clientes()
+{
+    TableDef t;
+    t.name = "Contribuyentes";
+    t.fields << FieldDef::text("Codigo", 6) << FieldDef::memo("Notas") << FieldDef::counter("Contador");
+    t.indexes << IndexDef{"Principal", {{"Codigo", false}}, true, true, false};
+    return t;
+}
+
+class DbRepairTest : public ::testing::Test {
+protected:
+    QString file(const QString& name) const { return dir.filePath(name); }
+
+    // A keyed file with `rows` clients, of which all but the first `kept` are deleted.
+    QString sound(const QString& name, int rows, int kept)
+    {
+        Database db = Database::create(file(name), kKey);
+        db.createTable(clientes());
+        db.beginTransaction();
+        for (int i = 0; i < rows; ++i)
+            db.execute("INSERT INTO Contribuyentes (Codigo, Notas) VALUES (?, ?)",
+                       {QString::number(i).rightJustified(6, u'0'), QString(400, u'n')});
+        db.commit();
+        db.execute("DELETE FROM Contribuyentes WHERE Contador > ?", {kept});
+        return file(name);
+    }
+
+    RepairOptions conTemporal() const
+    {
+        RepairOptions o;
+        o.tempFolder = temp;
+        return o;
+    }
+
+    QTemporaryDir dir;
+    const QString temp = QDir(dir.path()).filePath("tmp");
+};
+
+}  // namespace
+
+TEST_F(DbRepairTest, SoundFileIsCompactedInPlaceKeepingRowsKeyAndACopyOfItself)
+{
+    const QString path = sound("QOX23.MDB", 400, 20);
+    QDir().mkpath(temp);
+    const QByteArray before = bytesOf(path);
+    // What an interrupted run left.
+    QFile leftover(file("QOX23.MDB.reparacion-3f2a1c"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("resto");
+    leftover.close();
+    QFile other(file("OTRA.MDB.reparacion-3f2a1c"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    const RepairResult r = DbRepair::repairAndCompact(path, kKey, conTemporal());
+    EXPECT_FALSE(r.rebuilt);
+    EXPECT_TRUE(r.tablesWithLostRows.isEmpty());
+    EXPECT_EQ(r.copyPath, file("QOX23.MDB.CPY"));
+    EXPECT_EQ(bytesOf(r.copyPath), before);
+    EXPECT_EQ(r.sizeBefore, before.size());
+    EXPECT_LT(r.sizeAfter, r.sizeBefore);
+    EXPECT_EQ(QFileInfo(path).size(), r.sizeAfter);
+    EXPECT_FALSE(QFile::exists(leftover.fileName()));
+    EXPECT_TRUE(QFile::exists(other.fileName()));  // another file's are not ours to remove
+    EXPECT_FALSE(QFile::exists(path + "-journal"));
+    EXPECT_TRUE(QDir(temp).isEmpty());
+
+    EXPECT_EQ(Database::probe(path, ""), DbProbe::NotDatabaseOrWrongKey);
+    {
+        Database db = Database::open(path, kKey);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM Contribuyentes").toInt(), 20);
+        EXPECT_TRUE(db.tableDef("Contribuyentes").index("Principal")->primary);
+        EXPECT_EQ(db.integrityCheck(), QStringList{"ok"});
+    }
+
+    // A second run works and its copy is the file as the first run left it.
+    const QByteArray compacted = bytesOf(path);
+    const RepairResult again = DbRepair::repairAndCompact(path, kKey, conTemporal());
+    EXPECT_FALSE(again.rebuilt);
+    EXPECT_EQ(bytesOf(again.copyPath), compacted);
+    EXPECT_EQ(Database::open(path, kKey).scalar("SELECT count(*) FROM Contribuyentes").toInt(), 20);
+}
+
+TEST_F(DbRepairTest, FileInUseFailsAsLockedAndNothingChanges)
+{
+    const QString path = sound("GEN23.MDB", 50, 50);
+    const QByteArray before = bytesOf(path);
+
+    {
+        // Another connection of ours, idle or holding a write transaction.
+        Database user = Database::open(path, kKey);
+        EXPECT_EQ(errorOf([&] { DbRepair::repairAndCompact(path, kKey); }), 3045);
+        user.beginTransaction();
+        user.execute("UPDATE Contribuyentes SET Notas = 'x'");
+        try {
+            DbRepair::repairAndCompact(path, kKey);
+            ADD_FAILURE() << "repaired a file in use";
+        } catch (const LegacyError& e) {
+            EXPECT_EQ(e.number(), 3045);
+            EXPECT_TRUE(e.description().contains(path)) << e.description().toStdString();
+        }
+        user.rollback();
+    }
+    {
+        // A program that is not ours, holding a write transaction on the file itself.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+        const QByteArray k = kKey.toUtf8();
+        sqlite3_key(raw, k.constData(), int(k.size()));
+        ASSERT_EQ(sqlite3_exec(raw, "BEGIN IMMEDIATE; UPDATE Contribuyentes SET Notas = 'y'", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        EXPECT_EQ(errorOf([&] { DbRepair::repairAndCompact(path, kKey); }), ErrorNumbers::Locked);
+        sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_FALSE(QFile::exists(path + ".CPY"));
+}
+
+TEST_F(DbRepairTest, FilesThatCannotBeOpenedWithTheKeyAreLeftAsTheyWere)
+{
+    sound("CLAVE.MDB", 10, 10);
+    {
+        Database scratch = Database::create(file("VROTemp3.Mdb"), "");
+        scratch.execute("CREATE TABLE t (a TEXT)");
+    }
+    QFile text(file("TEXTO.MDB"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray(5000, 'a'));
+    text.close();
+
+    struct Case {
+        QString name;
+        QString key;
+        int error;
+    };
+    const Case cases[] = {
+        {"CLAVE.MDB", "otra clave", ErrorNumbers::UnrecognizedFormat},
+        {"VROTemp3.Mdb", kKey, ErrorNumbers::UnrecognizedFormat},
+        {"TEXTO.MDB", kKey, ErrorNumbers::UnrecognizedFormat},
+        {"NOHAY.MDB", kKey, ErrorNumbers::FileNotFound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QByteArray before = bytesOf(file(c.name));
+        try {
+            DbRepair::repairAndCompact(file(c.name), c.key);
+            ADD_FAILURE() << "no error";
+        } catch (const LegacyError& e) {
+            EXPECT_EQ(e.number(), c.error);
+            EXPECT_TRUE(e.description().contains(c.name)) << e.description().toStdString();
+        }
+        EXPECT_EQ(bytesOf(file(c.name)), before);
+        EXPECT_FALSE(QFile::exists(file(c.name) + ".CPY"));
+    }
+}
+
+TEST_F(DbRepairTest, DamagedFileIsRebuiltFromWhatCanBeReadAndKeptAsTheCopy)
+{
+    const QString path = file("DANADA.MDB");
+    {
+        Database db = Database::create(path, kKey);
+        TableDef pequena;
+        pequena.name = "Pequena";
+        pequena.fields << FieldDef::text("Codigo", 6) << FieldDef::text("Nombre", 40);
+        pequena.indexes << IndexDef{"Principal", {{"Codigo", false}}, true, true, false};
+        db.createTable(pequena);
+        TableDef grande;
+        grande.name = "Grande";
+        grande.fields << FieldDef::ofType("Numero", JetType::Long) << FieldDef::memo("Texto");
+        db.createTable(grande);
+        db.beginTransaction();
+        for (int i = 0; i < 10; ++i)
+            db.execute("INSERT INTO Pequena VALUES (?, ?)", {QString::number(i), QStringLiteral("Nombre %1").arg(i)});
+        for (int i = 1; i <= 2000; ++i)
+            db.execute("INSERT INTO Grande VALUES (?, ?)", {i, QString(150, QChar(u'a' + i % 26))});
+        db.commit();
+        // Indexes made after the rows, so that the rows' pages come before them.
+        db.createIndex("Grande", IndexDef{"Principal", {{"Numero", false}}, true, true, false});
+    }
+    // Garbage over a few pages in the middle of the big table's rows.
+    const qint64 size = QFileInfo(path).size();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek((size / 3) / 1024 * 1024);
+    f.write(QByteArray(3 * 1024, '\x5a'));
+    f.close();
+    const QByteArray damaged = bytesOf(path);
+
+    const RepairResult r = DbRepair::repairAndCompact(path, kKey);
+    EXPECT_TRUE(r.rebuilt);
+    EXPECT_FALSE(r.findings.isEmpty());
+    EXPECT_EQ(r.tablesWithLostRows, QStringList{"Grande"});
+    EXPECT_EQ(bytesOf(path + ".CPY"), damaged);
+    const QStringList left = QDir(dir.path()).entryList({"DANADA.MDB.reparacion-*"}, QDir::Files);
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+
+    Database db = Database::open(path, kKey);
+    EXPECT_EQ(db.integrityCheck(), QStringList{"ok"});
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Pequena").toInt(), 10);
+    const int kept = db.scalar("SELECT count(*) FROM Grande").toInt();
+    EXPECT_GT(kept, 1000);
+    EXPECT_LT(kept, 2000);
+    // Rows on both sides of the damage are there, each whole.
+    EXPECT_EQ(db.scalar("SELECT Texto FROM Grande WHERE Numero = 1").toString(), QString(150, u'b'));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Grande WHERE Numero = 2000").toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Grande WHERE length(Texto) <> 150").toInt(), 0);
+    // The catalogue came along: the indexes keep their names and flags.
+    EXPECT_TRUE(db.tableDef("Grande").index("Principal")->primary);
+    EXPECT_TRUE(db.tableDef("Pequena").index("Principal")->unique);
+    EXPECT_EQ(db.tableDef("Pequena").field("Nombre")->size, 40);
+}
+
+// ---- A disk that stops writing half-way through the compaction -----------------------------------
+
+namespace {
+
+struct FailingFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+    bool target;
+};
+
+sqlite3_vfs* g_real = nullptr;
+QByteArray g_targetName;
+int g_writesLeft = -1;  // writes to the target still allowed; -1 without limit
+
+int fClose(sqlite3_file* f) { return reinterpret_cast<FailingFile*>(f)->real->pMethods->xClose(reinterpret_cast<FailingFile*>(f)->real); }
+int fRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
+{
+    auto* ff = reinterpret_cast<FailingFile*>(f);
+    return ff->real->pMethods->xRead(ff->real, b, n, o);
+}
+int fWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
+{
+    auto* ff = reinterpret_cast<FailingFile*>(f);
+    if (ff->target && g_writesLeft >= 0) {
+        if (g_writesLeft == 0)
+            return SQLITE_IOERR_WRITE;
+        --g_writesLeft;
+    }
+    return ff->real->pMethods->xWrite(ff->real, b, n, o);
+}
+int fTruncate(sqlite3_file* f, sqlite3_int64 s)
+{
+    auto* ff = reinterpret_cast<FailingFile*>(f);
+    if (ff->target && g_writesLeft == 0)
+        return SQLITE_IOERR_TRUNCATE;
+    return ff->real->pMethods->xTruncate(ff->real, s);
+}
+int fSync(sqlite3_file* f, int fl) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xSync(ff->real, fl); }
+int fFileSize(sqlite3_file* f, sqlite3_int64* s) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xFileSize(ff->real, s); }
+int fLock(sqlite3_file* f, int l) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xLock(ff->real, l); }
+int fUnlock(sqlite3_file* f, int l) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xUnlock(ff->real, l); }
+int fCheck(sqlite3_file* f, int* r) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xCheckReservedLock(ff->real, r); }
+int fControl(sqlite3_file* f, int op, void* a)
+{
+    auto* ff = reinterpret_cast<FailingFile*>(f);
+    if (op == SQLITE_FCNTL_FILE_POINTER) {
+        *static_cast<sqlite3_file**>(a) = ff->real;
+        return SQLITE_OK;
+    }
+    return ff->real->pMethods->xFileControl(ff->real, op, a);
+}
+int fSector(sqlite3_file* f) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xSectorSize(ff->real); }
+int fDevice(sqlite3_file* f) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xDeviceCharacteristics(ff->real); }
+
+const sqlite3_io_methods kFailingMethods = {1, fClose, fRead, fWrite, fTruncate, fSync, fFileSize, fLock, fUnlock,
+                                            fCheck, fControl, fSector, fDevice, nullptr, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr};
+
+int fOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
+{
+    auto* ff = reinterpret_cast<FailingFile*>(f);
+    ff->real = reinterpret_cast<sqlite3_file*>(ff + 1);
+    ff->target = name && (flags & SQLITE_OPEN_MAIN_DB) && QByteArray(name).endsWith(g_targetName);
+    const int rc = g_real->xOpen(g_real, name, ff->real, flags, outFlags);
+    ff->base.pMethods = ff->real->pMethods ? &kFailingMethods : nullptr;
+    return rc;
+}
+
+// Makes a VFS that fails the writes to one database file the default one while it lives.
+class FailingDisk {
+public:
+    FailingDisk(const QString& fileName, int writesAllowed)
+    {
+        g_real = sqlite3_vfs_find(nullptr);
+        vfs_ = *g_real;
+        vfs_.zName = "fendral_falla";
+        vfs_.szOsFile = int(sizeof(FailingFile)) + g_real->szOsFile;
+        vfs_.xOpen = fOpen;
+        vfs_.pNext = nullptr;
+        g_targetName = QFile::encodeName(fileName);
+        g_writesLeft = writesAllowed;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~FailingDisk()
+    {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(g_real, 1);
+        g_writesLeft = -1;
+    }
+
+private:
+    sqlite3_vfs vfs_{};
+};
+
+}  // namespace
+
+TEST_F(DbRepairTest, WriteFailureDuringCompactionLeavesEveryRowAndTheNextRunCleansUp)
+{
+    const QString path = sound("QOX23.MDB", 300, 100);
+    QDir().mkpath(temp);
+    {
+        FailingDisk disk("/QOX23.MDB", 5);
+        try {
+            DbRepair::repairAndCompact(path, kKey, conTemporal());
+            ADD_FAILURE() << "the failing disk went unnoticed";
+        } catch (const LegacyError& e) {
+            EXPECT_TRUE(e.description().contains("QOX23.MDB")) << e.description().toStdString();
+        }
+    }
+    EXPECT_TRUE(QFile::exists(path + ".CPY"));
+    {
+        Database db = Database::open(path, kKey);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM Contribuyentes").toInt(), 100);
+        EXPECT_EQ(db.integrityCheck(), QStringList{"ok"});
+    }
+    QFile leftover(path + ".reparacion-a1b2c3");
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+
+    const RepairResult r = DbRepair::repairAndCompact(path, kKey, conTemporal());
+    EXPECT_FALSE(r.rebuilt);
+    EXPECT_FALSE(QFile::exists(leftover.fileName()));
+    EXPECT_FALSE(QFile::exists(path + "-journal"));
+    EXPECT_EQ(Database::open(path, kKey).scalar("SELECT count(*) FROM Contribuyentes").toInt(), 100);
+}

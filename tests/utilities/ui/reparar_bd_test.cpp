@@ -1,0 +1,163 @@
+#include "utilities/ui/reparar_bd.h"
+
+#include "foundation/ui/arranque.h"
+#include "tests/foundation/principal_fixture.h"
+#include "tests/support/test_env.h"
+#include "utilities/reparacion_bd.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTest>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace principal_fixture;
+
+namespace {
+
+class RepararBDTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        bd_fixture::CrearDatos(app(), t->folders.root() + "datos/");
+    }
+    QString qox() const { return t->state().PathDatos + "QOX23.MDB"; }
+};
+
+}  // namespace
+
+TEST_F(RepararBDTest, BlankOrMissingNameGivesTheMessageAndNothingElse)
+{
+    RepararBD w(app());
+    EXPECT_EQ(w.windowTitle(), "VRO Informática - Reparar Bases de Datos");
+    EXPECT_TRUE(w.Cmp[0]->text().isEmpty());
+    for (const QString& texto : {QString("   "), t->folders.root() + "datos/NOHAY.MDB", t->folders.root() + "datos"}) {
+        w.Cmp[0]->setText(texto);
+        prompter().expect("No existe la base de datos en la partición informada.", MsgAnswer::Ok,
+                          "VRO Informática - Reparar Bases de Datos");
+        w.CmOp[1]->click();
+        EXPECT_TRUE(prompter().allAnswered());
+    }
+    EXPECT_EQ(prompter().shown().size(), 3u);
+    EXPECT_TRUE(w.CmOp[1]->isEnabled());
+    EXPECT_FALSE(QFile::exists(qox() + ".CPY"));
+}
+
+TEST_F(RepararBDTest, TwoRunsInARowBothEndWithTheMessageAndTheWindowStaysOpen)
+{
+    RepararBD w(app());
+    w.show();
+    w.Cmp[0]->setText(qox());
+    for (int i = 0; i < 2; ++i) {
+        prompter().expect("Final del proceso de reparacón.", MsgAnswer::Ok, "VRO Informática - Reparar Bases de Datos");
+        w.CmOp[1]->click();
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(w.CmOp[1]->isEnabled());
+        EXPECT_TRUE(w.Lb[1]->isHidden());
+    }
+    EXPECT_EQ(prompter().shown().back().request.text, "Final del proceso de reparacón.");
+    EXPECT_TRUE(QFile::exists(qox() + ".CPY"));
+    EXPECT_EQ(bd_fixture::AbrirFacturas(app()).integrityCheck(), QStringList{"ok"});
+}
+
+TEST_F(RepararBDTest, AnErrorShowsItsDescriptionAndInicioIsEnabledAgain)
+{
+    const QString texto = t->folders.root() + "datos/NOTAS.MDB";
+    CrearFichero(texto, QByteArray(3000, 'n'));
+    RepararBD w(app());
+    w.Cmp[0]->setText(texto);
+    prompter().expect("NOTAS.MDB", MsgAnswer::Ok, "VRO Informática - Reparar Bases de Datos");
+    w.CmOp[1]->click();
+    EXPECT_TRUE(w.CmOp[1]->isEnabled());
+    EXPECT_TRUE(w.Lb[1]->isHidden());
+    EXPECT_EQ(Contenido(texto), QByteArray(3000, 'n'));
+}
+
+TEST_F(RepararBDTest, TheFileDialogOffersMdbFilesAndKeepsTheNameAsSpelt)
+{
+    const QString minusculas = t->folders.root() + "datos/copia.mdb";
+    QFile::copy(qox(), minusculas);
+    RepararBD w(app());
+    w.Cmp[0]->setText(qox());
+    prompter().onDialog("Cmd", [&](QDialog& d) {
+        auto& cmd = static_cast<QFileDialog&>(d);
+        EXPECT_EQ(cmd.selectedNameFilter(), "Archivos MDB (*.Mdb)");
+        EXPECT_EQ(cmd.nameFilters().size(), 2);
+        EXPECT_EQ(cmd.fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(QDir(cmd.directory()).absolutePath(), QDir(t->folders.root() + "datos").absolutePath());
+        cmd.selectFile(minusculas);
+        return int(QDialog::Accepted);
+    });
+    w.Image1->click();
+    EXPECT_EQ(w.Cmp[0]->text(), minusculas);
+
+    // Cancelling changes nothing.
+    prompter().onDialog("Cmd", [](QDialog&) { return int(QDialog::Rejected); });
+    w.Image1->click();
+    EXPECT_EQ(w.Cmp[0]->text(), minusculas);
+}
+
+TEST_F(RepararBDTest, AtStartUpADamagedDatabaseLeadsThroughTheWindowBackToAnOpenedDatabase)
+{
+    app().PathAplicacion = CrearCarpetaPrograma(t->folders.root() + "app/");
+    EscribirVro(app(), "General", "PathAplicacion", app().PathAplicacion);
+    bd_fixture::CrearDatos(app(), app().PathAplicacion + "Datos/");
+    {
+        // The firm's table fills the end of the file; a few of its pages are then overwritten.
+        Database db = bd_fixture::AbrirFacturas(app());
+        db.beginTransaction();
+        for (int i = 0; i < 400; ++i)
+            db.execute("INSERT INTO Asesoria (Asesor, Nombre, Aviso) VALUES (?, 'Firma', ?)", {i, QString(300, 'a')});
+        db.commit();
+    }
+    const qint64 tamano = QFileInfo(qox()).size();
+    QFile f(qox());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek((tamano * 3 / 4) / 1024 * 1024);
+    f.write(QByteArray(2048, '\x33'));
+    f.close();
+
+    Arranque::Acciones acciones;
+    int ventanas = 0;
+    acciones.reparar = [&] {
+        ++ventanas;
+        EXPECT_FALSE(app().BDFacturas);
+        RepararBD w(app());
+        app().prompter().exec(w);
+    };
+    prompter().onDialog("RepararBD", [&](QDialog& d) {
+        auto& w = static_cast<RepararBD&>(d);
+        w.Cmp[0]->setText(qox());
+        w.CmOp[1]->click();
+        w.CmOp[0]->click();
+        return int(QDialog::Rejected);
+    });
+    prompter()
+        .expect("defectuosa")
+        .expect(Arranque::PreguntaReparar, MsgAnswer::Yes)
+        .expect("Final del proceso de reparacón.\n\nLa base de datos estaba dañada y se ha reconstruido. No se han "
+                "podido recuperar todos los registros de: Asesoria.");
+    ASSERT_TRUE(Arranque::Arrancar(app(), acciones));
+    EXPECT_EQ(ventanas, 1);
+    ASSERT_TRUE(app().BDFacturas);
+    EXPECT_GT(app().BDFacturas->scalar("SELECT count(*) FROM Asesoria").toInt(), 100);
+    EXPECT_TRUE(QFile::exists(qox() + ".CPY"));
+    RutinasGen::CerrarBDs(app());
+}
+
+TEST_F(RepararBDTest, EnterInTheFieldMovesOnWithoutStartingTheRepair)
+{
+    RepararBD w(app());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.Cmp[0]->setText(qox());
+    w.Cmp[0]->setFocus();
+    QTest::keyClick(w.Cmp[0], Qt::Key_Return);
+    EXPECT_FALSE(w.Cmp[0]->hasFocus());
+    EXPECT_TRUE(prompter().shown().empty());
+    EXPECT_FALSE(QFile::exists(qox() + ".CPY"));
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The billing program's repair window: the user names a database file (or looks for it) and
+// "Inicio" repairs and compacts it (utilities/reparacion_bd.h). The window stays open for another
+// file. Start-up opens it when a database is damaged.
+
+#include <QDialog>
+#include <array>
+
+class AppState;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+class RepararBD : public QDialog {
+    Q_OBJECT
+public:
+    explicit RepararBD(AppState& app, QWidget* parent = nullptr);
+
+    // The open-file dialog; a chosen file goes into the field as it is spelt.
+    void BuscarFichero();
+    // Repairs and compacts the file named in the field.
+    void OpReparar();
+
+    std::array<QLabel*, 2> Lb{};       // Lb[0] the field's caption, Lb[1] the progress text
+    std::array<QLineEdit*, 1> Cmp{};   // the file's folder and name
+    QToolButton* Image1 = nullptr;     // look for the file
+    std::array<QPushButton*, 2> CmOp{};  // CmOp[1] "Inicio", CmOp[0] "&Salir"
+    QFrame* Shape1 = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    AppState& app_;
+};

@@ -4,6 +4,7 @@
 #include "collections/informes_listados.h"
 #include "collections/listados_facturacion.h"
 #include "foundation/bases_datos.h"
+#include "foundation/colores.h"
 #include "foundation/rutinas_gen_tablas.h"
 #include "platform/db/database.h"
 #include "platform/report/report_export.h"
@@ -69,6 +70,7 @@ protected:
         ASSERT_EQ(RutinasGen::AbrirBDs(app()), -1);
         ASSERT_TRUE(RutinasGen::AbrirBDTemp(app(), RutinasGen::RutaBDTemporal(app()), app().BDTemporal));
         app().NombreEmpresa = QStringLiteral("Asesoría Peña");
+        Tema::AsignaColorAPL(app(), 1);
         // Every preview is written to a PDF and read back.
         t->impresion->onPreview = [this](Report& r, const ReportData& d) {
             const QString pdf = t->folders.root() + QStringLiteral("listado%1.pdf").arg(++pdfs_);

@@ -9,6 +9,7 @@
 #include "clients/ui/conceptos_gen.h"
 #include "clients/ui/entrada_datos.h"
 #include "clients/ui/tel_email.h"
+#include "collections/ui/limites_listados.h"
 #include "foundation/ui/principal_opciones.h"
 #include "invoicing/ui/generacion_fac.h"
 #include "invoicing/ui/ver_factura.h"
@@ -24,4 +25,7 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.TelEmail = AbrirModal<TelEmail>;
     v.GeneracionFac = AbrirModal<GeneracionFac>;
     v.VerFactura = AbrirModal<VerFactura>;
+    v.LimitesDiario = AbrirModal<LimitesDiario>;
+    v.LimitesResumen = AbrirModal<LimitesResumen>;
+    v.LimitesIncidencias = AbrirModal<LimitesIncidencias>;
 }

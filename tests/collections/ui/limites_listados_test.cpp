@@ -5,6 +5,8 @@
 #include "collections/ui/limites_listados.h"
 
 #include "foundation/bases_datos.h"
+#include "foundation/ui/principal.h"
+#include "foundation/ui/principal_opciones.h"
 #include "foundation/ui/selectores.h"
 #include "platform/db/database.h"
 #include "tests/foundation/principal_fixture.h"
@@ -165,6 +167,25 @@ TEST_F(LimitesListadosTest, IncidentsReportAnEmptyPeriodAndListAnother)
     w.CmOp[1]->click();
     ASSERT_EQ(t->impresion->jobs.size(), 1u);
     EXPECT_EQ(t->impresion->jobs[0].rows, 1);
+}
+
+TEST_F(LimitesListadosTest, TheMainWindowOptionsOpenTheThreeWindows)
+{
+    VentanasPrincipal v;
+    v.LimitesDiario = AbrirModal<LimitesDiario>;
+    v.LimitesResumen = AbrirModal<LimitesResumen>;
+    v.LimitesIncidencias = AbrirModal<LimitesIncidencias>;
+    Principal principal(app(), v);
+    principal.CierreProgramado = false;
+    QStringList abiertas;
+    for (const QString& nombre : {LimitesDiario::Nombre, LimitesResumen::Nombre, LimitesIncidencias::Nombre})
+        prompter().onDialog(nombre, [&abiertas](QDialog& d) {
+            abiertas << d.objectName();
+            return 0;
+        });
+    for (int opcion : {9, 10, 11})
+        principal.LbOp_Click(opcion);
+    EXPECT_EQ(abiertas, (QStringList{LimitesDiario::Nombre, LimitesResumen::Nombre, LimitesIncidencias::Nombre}));
 }
 
 }  // namespace

@@ -69,8 +69,10 @@ protected:
 
 TEST_F(LimitesListadosTest, JournalStartsWithItsFirstValuesAndCompletesDates)
 {
+    app().FicheroIniAyuda = SourceDir() + QStringLiteral("data/2023/QOX23.INI");
     auto& w = Abrir<LimitesDiario>();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Listado Diario de Cobrix"));
+    EXPECT_TRUE(w.Cmp[kBanco]->toolTip().startsWith(QStringLiteral("Número del banco de remesa")));
     const QStringList esperado{QStringLiteral("01-01"), QStringLiteral("15-06"), QString(),
                                QStringLiteral("ZZZZZZZZZ"), QString(), QString()};
     for (int i = 0; i < 6; ++i)

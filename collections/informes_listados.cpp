@@ -106,6 +106,18 @@ void PiePagina(Report& r)
     empresa.font.bold = true;
 }
 
+// The page header of a landscape listing: frame, title, the year on the left and a label of the
+// listing on the right.
+ReportSection& CabeceraApaisada(Report& r, const QString& titulo, const QString& etiquetaDerecha)
+{
+    const int ancho = Ancho(r);
+    ReportSection& p = r.addSection(SectionKind::PageHeader, QStringLiteral("Pagina"), 1140);
+    Encabezado(p, ancho, 1060, titulo);
+    p.addLabel(QStringLiteral("LbEjer"), {120, 420, 3000, kFila}, QStringLiteral("Ejercicio XXXX"));
+    p.addLabel(etiquetaDerecha, {ancho - 5120, 420, 5000, kFila}, QString()).alignment = Alignment::Right;
+    return p;
+}
+
 }  // namespace
 
 const QStringList& ColumnasImportes()
@@ -158,12 +170,7 @@ std::unique_ptr<Report> RptLisResFecha()
 {
     auto r = Nuevo(true);
     r->dataMember = QStringLiteral("Cabeceras");
-    const int ancho = Ancho(*r);
-
-    ReportSection& p = r->addSection(SectionKind::PageHeader, QStringLiteral("Pagina"), 1140);
-    Encabezado(p, ancho, 1060, QStringLiteral("Diario de Cobrix"));
-    p.addLabel(QStringLiteral("LbEjer"), {120, 420, 3000, kFila}, QStringLiteral("Ejercicio XXXX"));
-    p.addLabel(QStringLiteral("LbRemesa"), {ancho - 5120, 420, 5000, kFila}, QString()).alignment = Alignment::Right;
+    ReportSection& p = CabeceraApaisada(*r, QStringLiteral("Diario de Cobrix"), QStringLiteral("LbRemesa"));
 
     ReportSection& d = r->addSection(SectionKind::Detail, QStringLiteral("Detalle"), kFila);
     std::vector<Columna> columnas{
@@ -188,13 +195,7 @@ std::unique_ptr<Report> RptLisResumen()
 {
     auto r = Nuevo(true);
     r->dataMember = QStringLiteral("Cabeceras");
-    const int ancho = Ancho(*r);
-
-    ReportSection& p = r->addSection(SectionKind::PageHeader, QStringLiteral("Pagina"), 1140);
-    Encabezado(p, ancho, 1060, QStringLiteral("Resumen de Cobrix"));
-    p.addLabel(QStringLiteral("LbEjer"), {120, 420, 3000, kFila}, QStringLiteral("Ejercicio XXXX"));
-    p.addLabel(QStringLiteral("LbPeriodo"), {ancho - 5120, 420, 5000, kFila}, QString()).alignment =
-        Alignment::Right;
+    ReportSection& p = CabeceraApaisada(*r, QStringLiteral("Resumen de Cobrix"), QStringLiteral("LbPeriodo"));
 
     ReportSection& d = r->addSection(SectionKind::Detail, QStringLiteral("Detalle"), kFila);
     std::vector<Columna> columnas{

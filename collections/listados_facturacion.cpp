@@ -71,6 +71,15 @@ ReportControl* Etiqueta(Report& r, const QString& seccion, const QString& nombre
     return s ? s->control(nombre) : nullptr;
 }
 
+// A landscape listing's preview: this job in landscape, the next one portrait again.
+void MostrarApaisado(AppState& app, Report& informe, const ReportData& filas, RutinasImp::PasosInforme pasos)
+{
+    pasos.ancho = true;
+    RutinasImp::ConfigurarImpresora(app, 1, 2);
+    RutinasImp::MostrarInforme(app, informe, filas, pasos);
+    RutinasImp::ConfigurarImpresora(app, 1, 1);
+}
+
 }  // namespace
 
 // ---- Dates --------------------------------------------------------------------------------------
@@ -239,7 +248,6 @@ bool ListarDiario(AppState& app, const TextosDiario& campos)
 
     std::unique_ptr<Report> rpt = porCliente ? InformesListados::RptLisResDni() : InformesListados::RptLisResFecha();
     RutinasImp::PasosInforme pasos;
-    pasos.ancho = !porCliente;
     pasos.seccionCabecera = porCliente ? QStringLiteral("GrupoCodigo") : QStringLiteral("Pagina");
     pasos.etiquetasCabecera = porCliente ? 9 : 12;
     const QString remesa = TextoRemesa(campos);
@@ -255,11 +263,10 @@ bool ListarDiario(AppState& app, const TextosDiario& campos)
                     c->setForeColor(app.ColorBlanco);
                 }
     };
-    if (!porCliente)
-        RutinasImp::ConfigurarImpresora(app, 1, 2);
-    RutinasImp::MostrarInforme(app, *rpt, filas, pasos);
-    if (!porCliente)
-        RutinasImp::ConfigurarImpresora(app, 1, 1);
+    if (porCliente)
+        RutinasImp::MostrarInforme(app, *rpt, filas, pasos);
+    else
+        MostrarApaisado(app, *rpt, filas, pasos);
     return true;
 }
 
@@ -326,7 +333,6 @@ bool ListarResumen(AppState& app, const TextosResumen& campos, OrdenResumen orde
 
     std::unique_ptr<Report> rpt = InformesListados::RptLisResumen();
     RutinasImp::PasosInforme pasos;
-    pasos.ancho = true;
     pasos.etiquetasCabecera = 10;
     const QString periodo = QStringLiteral("Del ") + campos[kResumenFechaInicial].trimmed() + QStringLiteral(" al ")
         + campos[kResumenFechaFinal].trimmed();
@@ -336,9 +342,7 @@ bool ListarResumen(AppState& app, const TextosResumen& campos, OrdenResumen orde
             c->setForeColor(app.ColorTexto);
         }
     };
-    RutinasImp::ConfigurarImpresora(app, 1, 2);
-    RutinasImp::MostrarInforme(app, *rpt, filas, pasos);
-    RutinasImp::ConfigurarImpresora(app, 1, 1);
+    MostrarApaisado(app, *rpt, filas, pasos);
     return true;
 }
 
@@ -429,11 +433,8 @@ bool ListadoIncidencias(AppState& app, const TextosIncidencias& campos)
         return false;
     std::unique_ptr<Report> rpt = InformesListados::RptIncidencias();
     RutinasImp::PasosInforme pasos;
-    pasos.ancho = true;
     pasos.etiquetasCabecera = 7;
-    RutinasImp::ConfigurarImpresora(app, 1, 2);
-    RutinasImp::MostrarInforme(app, *rpt, filas, pasos);
-    RutinasImp::ConfigurarImpresora(app, 1, 1);
+    MostrarApaisado(app, *rpt, filas, pasos);
     return true;
 }
 

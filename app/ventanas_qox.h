@@ -10,6 +10,7 @@
 #include "clients/ui/entrada_datos.h"
 #include "clients/ui/tel_email.h"
 #include "collections/ui/limites_remesa.h"
+#include "collections/ui/limites_listados.h"
 #include "foundation/ui/principal_opciones.h"
 #include "invoicing/ui/generacion_fac.h"
 #include "invoicing/ui/ver_factura.h"
@@ -42,4 +43,7 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.LimitesRemesa = AbrirModal<LimitesRemesa>;
     v.AnalizarBD = AbrirModal<AnalizarBD>;
     v.Reparacion = AbrirModal<RepararBD>;
+    v.LimitesDiario = AbrirModal<LimitesDiario>;
+    v.LimitesResumen = AbrirModal<LimitesResumen>;
+    v.LimitesIncidencias = AbrirModal<LimitesIncidencias>;
 }

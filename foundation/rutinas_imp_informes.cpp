@@ -181,6 +181,8 @@ void MostrarInforme(AppState& app, Report& informe, const ReportData& filas, con
     if (pasos.formatos)
         AñadirFormatosExportacion(informe);
     informe.printDate = app.clock().now();
+    if (pasos.propios)
+        pasos.propios(informe);
 
     Cursor::Normal();
     app.impresion().preview(informe, filas);

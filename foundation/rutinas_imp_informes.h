@@ -29,6 +29,7 @@
 #include "platform/report/report_data.h"
 
 #include <QSize>
+#include <functional>
 #include <QString>
 
 class AppState;
@@ -66,11 +67,14 @@ struct PasosInforme {
     QString seccionCabecera = QStringLiteral("Pagina");  // where the column headings are
     int etiquetasCabecera = 0;    // Label1..LabelN of that section in the accent colour
     bool formatos = true;         // the two extra export formats
+    // The listing's own labels and colours, after the theme's colouring and the headings (so
+    // they win over both).
+    std::function<void(Report&)> propios;
 };
 
 // The preview sequence: hourglass; colouring by prefix; firm and year labels; title and tag;
 // colouring by name; preview size; heading colours; export formats; print date from the
-// program's clock; default pointer; the modal preview. The rows are read by the caller.
+// program's clock; the listing's own labels and colours; default pointer; the modal preview. The rows are read by the caller.
 void MostrarInforme(AppState& app, Report& informe, const ReportData& filas, const PasosInforme& pasos);
 
 }  // namespace RutinasImp

@@ -12,6 +12,7 @@
 #include "foundation/ui/principal_opciones.h"
 #include "invoicing/ui/generacion_fac.h"
 #include "invoicing/ui/ver_factura.h"
+#include "utilities/ui/cambiar_duplicar_codigo.h"
 
 inline void InstalarVentanas(VentanasPrincipal& v)
 {
@@ -24,4 +25,7 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.TelEmail = AbrirModal<TelEmail>;
     v.GeneracionFac = AbrirModal<GeneracionFac>;
     v.VerFactura = AbrirModal<VerFactura>;
+    v.CambiarDuplicarCodigo = [](Principal& p, const QString& etiqueta) {
+        AbrirCambiarDuplicarCodigo(AppDe(p), VentanaDe(p), etiqueta);
+    };
 }

@@ -175,3 +175,9 @@ bool CambiarDuplicarCodigo::eventFilter(QObject* objeto, QEvent* evento)
     }
     return QDialog::eventFilter(objeto, evento);
 }
+
+void AbrirCambiarDuplicarCodigo(AppState& app, QWidget* padre, const QString& etiqueta)
+{
+    CambiarDuplicarCodigo ventana(app, etiqueta, padre);
+    app.prompter().exec(ventana);
+}

@@ -49,3 +49,6 @@ private:
     int campoIcono_ = 0;
     bool activada_ = false;
 };
+
+// The code menu's "Duplicar" ("D") and "Cambiar" ("C"): the window, modally over `padre`.
+void AbrirCambiarDuplicarCodigo(AppState& app, QWidget* padre, const QString& etiqueta);

@@ -111,6 +111,20 @@ TEST_F(CambiarDuplicarVentanaTest, TheClientListFillsTheFieldTheIconStandsBeside
     EXPECT_EQ(pedidos.size(), 2);
 }
 
+TEST_F(CambiarDuplicarVentanaTest, TheCodeMenuOpensItModallyInEitherMode)
+{
+    QStringList abiertas;
+    prompter().onDialog(QStringLiteral("CambiarDuplicarCodigo"), [&](QDialog& d) {
+        auto& v = static_cast<CambiarDuplicarCodigo&>(d);
+        abiertas << v.windowTitle() + (v.Modo() == RutinasCambioCodigo::Modo::Cambiar ? " C" : " D");
+        return int(QDialog::Rejected);
+    });
+    AbrirCambiarDuplicarCodigo(app(), nullptr, QStringLiteral("D"));
+    AbrirCambiarDuplicarCodigo(app(), nullptr, QStringLiteral("C"));
+    EXPECT_EQ(abiertas, (QStringList{"Duplicar un Código D", "Cambiar de Código C"}));
+    EXPECT_FALSE(app().ValorRetorno.isValid());
+}
+
 TEST_F(CambiarDuplicarVentanaTest, LooksRight)
 {
     CambiarDuplicarCodigo v(app(), QStringLiteral("D"));

@@ -32,8 +32,11 @@ TEST_F(CambiarDuplicarVentanaTest, CaptionByTagAndTheNewCodeKeepsOnlyTheCodeChar
 {
     EXPECT_EQ(CambiarDuplicarCodigo(app(), QStringLiteral("D")).windowTitle(), QStringLiteral("Duplicar un Código"));
     EXPECT_EQ(CambiarDuplicarCodigo(app(), QStringLiteral("C")).windowTitle(), QStringLiteral("Cambiar de Código"));
+    app().FicheroIniAyuda = SourceDir() + QStringLiteral("data/2023/QOX23.INI");
     CambiarDuplicarCodigo v(app(), QStringLiteral("X"));
     EXPECT_EQ(v.windowTitle(), QStringLiteral("Cambiar - Duplicar Códigos"));
+    EXPECT_TRUE(v.Cmp[0]->toolTip().startsWith(QStringLiteral("Código del cliente que se copia"))) << v.Cmp[0]->toolTip().toStdString();
+    EXPECT_TRUE(v.Cmp[1]->toolTip().contains(QStringLiteral("hasta 9 caracteres"))) << v.Cmp[1]->toolTip().toStdString();
     EXPECT_EQ(v.LbCmp[0]->text(), QStringLiteral("Código Actual"));
     EXPECT_EQ(v.LbCmp[1]->text(), QStringLiteral("Código Nuevo"));
     EXPECT_EQ(v.ImBrw->toolTip(), QStringLiteral(" Ctrl+L  Lista de Códigos "));

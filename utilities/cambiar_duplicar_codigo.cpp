@@ -191,6 +191,15 @@ bool CambiarDuplicar(AppState& app, Modo modo, const QString& actual, const QStr
     auto paso = [&](const QString& rutina, const QString& tabla, const std::function<void()>& f) {
         return RutinasGen::ConReintento(app, kModulo, rutina, tabla, f);
     };
+    // A step inside the transaction: repeated (99) only while the transaction is still open, never
+    // on its own after the engine rolled the transaction back.
+    auto pasoTx = [&](const QString& rutina, const QString& tabla, const std::function<void()>& f) {
+        return paso(rutina, tabla, [&] {
+            if (!general->transactionOpen())
+                throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La transacción se ha anulado."));
+            f();
+        });
+    };
     const QString rutinaRun = QStringLiteral("CambiarDuplicar%()");
     const QString rutinaBorrar = QStringLiteral("BorrarReg%()");
     const QString rutinaCopia = QStringLiteral("TraspasarCampos()");
@@ -223,7 +232,7 @@ bool CambiarDuplicar(AppState& app, Modo modo, const QString& actual, const QStr
             for (const QString& t : tablas) {
                 if (EsFactura(t) && !facturas)
                     continue;
-                if (!paso(rutinaBorrar, t, [&] {
+                if (!pasoTx(rutinaBorrar, t, [&] {
                         general->execute(QStringLiteral("DELETE FROM %1 WHERE %2;").arg(Tabla(t), CondicionCodigo(t)),
                                          {DbValue(codigo)});
                     }))
@@ -233,7 +242,7 @@ bool CambiarDuplicar(AppState& app, Modo modo, const QString& actual, const QStr
         };
 
         correcto = paso(rutinaRun, QString(), [&] { tx.emplace(*general); })
-                   && paso(rutinaRun, QString(), [&] {
+                   && pasoTx(rutinaRun, QString(), [&] {
                           if (!ExisteCliente(*general, actual))
                               estado = Estado::Rehusado;
                           else if (ExisteCliente(*general, nuevo)) {
@@ -256,7 +265,7 @@ bool CambiarDuplicar(AppState& app, Modo modo, const QString& actual, const QStr
                 // keys; a duplication leaves them with the current code.
                 if (modo == Modo::Cambiar) {
                     mostrar(QStringLiteral("Traspasando ... ") + t);
-                    correcto = paso(rutinaCopia, t, [&] {
+                    correcto = pasoTx(rutinaCopia, t, [&] {
                         general->execute(QStringLiteral("UPDATE %1 SET Codigo = ? WHERE %2;").arg(Tabla(t), CondicionCodigo(t)),
                                          {DbValue(nuevo), DbValue(actual)});
                     });
@@ -265,7 +274,7 @@ bool CambiarDuplicar(AppState& app, Modo modo, const QString& actual, const QStr
             }
             mostrar(QStringLiteral("Traspasando ... ") + t);
             const QString sql = SqlCopia(definiciones[i], t);
-            correcto = paso(rutinaCopia, t, [&] { general->execute(sql, {DbValue(nuevo), DbValue(actual)}); });
+            correcto = pasoTx(rutinaCopia, t, [&] { general->execute(sql, {DbValue(nuevo), DbValue(actual)}); });
         }
         if (correcto && modo == Modo::Cambiar) {
             mostrar(QStringLiteral("Eliminando en origen ..."));

@@ -1,6 +1,7 @@
 #include "utilities/ui/cambiar_duplicar_codigo.h"
 
 #include "clients/rutinas_clientes.h"
+#include "clients/ui/selec_un_codigo.h"
 #include "foundation/app_state.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_ini.h"
@@ -151,19 +152,7 @@ void CambiarDuplicarCodigo::Aceptar()
 
 void CambiarDuplicarCodigo::ImBrw_Click()
 {
-    bool hay = false;
-    try {
-        hay = RutinasMnt::HayContribuyentes(app_);
-    } catch (const LegacyError& e) {
-        RutinasGen::TratarError(app_, e, kNombre, QStringLiteral("ImBrw_Click"));
-    }
-    QLineEdit* campo = Cmp[campoIcono_];
-    if (hay) {
-        const QString elegido = Selectores::PedirBrw(app_, QStringLiteral("EntradaDatos"), campo->text().trimmed());
-        if (!elegido.isEmpty())
-            campo->setText(elegido);
-    }
-    campo->setFocus(Qt::OtherFocusReason);
+    ElegirCodigoCliente(app_, Cmp[campoIcono_], kNombre);
 }
 
 bool CambiarDuplicarCodigo::eventFilter(QObject* objeto, QEvent* evento)

@@ -19,6 +19,7 @@
 #include "utilities/ui/traspasar_codigos.h"
 #include "utilities/ui/analizar_bd.h"
 #include "utilities/ui/reparar_bd.h"
+#include "utilities/ui/cambiar_duplicar_codigo.h"
 
 inline void InstalarVentanas(VentanasPrincipal& v)
 {
@@ -46,4 +47,7 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.LimitesDiario = AbrirModal<LimitesDiario>;
     v.LimitesResumen = AbrirModal<LimitesResumen>;
     v.LimitesIncidencias = AbrirModal<LimitesIncidencias>;
+    v.CambiarDuplicarCodigo = [](Principal& p, const QString& etiqueta) {
+        AbrirCambiarDuplicarCodigo(AppDe(p), VentanaDe(p), etiqueta);
+    };
 }

@@ -148,20 +148,23 @@ void SelecUnCodigo::Cancelar()
 
 void SelecUnCodigo::ImBrw_Click()
 {
+    ElegirCodigoCliente(app_, Cmp0, kNombre);
+}
+
+void ElegirCodigoCliente(AppState& app, QLineEdit* campo, const QString& modulo)
+{
     bool hay = false;
     try {
-        hay = RutinasMnt::HayContribuyentes(app_);
+        hay = RutinasMnt::HayContribuyentes(app);
     } catch (const LegacyError& e) {
-        RutinasGen::TratarError(app_, e, kNombre, QStringLiteral("ImBrw_Click"));
+        RutinasGen::TratarError(app, e, modulo, QStringLiteral("ImBrw_Click"));
     }
-    if (!hay)
-        return;
-    const QString tipo = QStringLiteral("EntradaDatos");
-    const QString codigo = Cmp0->text().trimmed();
-    const QString elegido = Selectores::PedirBrw(app_, tipo, codigo);
-    if (!elegido.isEmpty())
-        Cmp0->setText(elegido);
-    Cmp0->setFocus(Qt::OtherFocusReason);
+    if (hay) {
+        const QString elegido = Selectores::PedirBrw(app, QStringLiteral("EntradaDatos"), campo->text().trimmed());
+        if (!elegido.isEmpty())
+            campo->setText(elegido);
+    }
+    campo->setFocus(Qt::OtherFocusReason);
 }
 
 bool SelecUnCodigo::eventFilter(QObject* objeto, QEvent* evento)

@@ -49,3 +49,7 @@ private:
     QString codigo_;
     bool activada_ = false;
 };
+
+// The client list for a code field: when any client exists, the clients' browse; the chosen code
+// goes into the field, and the focus returns to it. Errors go to the handler under `modulo`.
+void ElegirCodigoCliente(AppState& app, QLineEdit* campo, const QString& modulo);

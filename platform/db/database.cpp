@@ -691,6 +691,8 @@ void Database::rollback()
 
 int Database::transactionDepth() const { return d_ && d_->conn ? int(d_->conn->levels.size()) : 0; }
 
+bool Database::transactionOpen() const { return d_ && d_->conn && !sqlite3_get_autocommit(d_->conn->db); }
+
 void Database::savepoint(const QString& name)
 {
     Connection& c = need(d_);

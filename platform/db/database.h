@@ -159,6 +159,9 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const;  // 0 = autocommit
+    // True while the engine still holds a transaction open: false once it rolled one back by
+    // itself (a full disk, an I/O error), so a step repeated after an error is not run alone.
+    bool transactionOpen() const;
     void savepoint(const QString& name);
     void releaseSavepoint(const QString& name);
     void rollbackToSavepoint(const QString& name);  // keeps the savepoint open

@@ -201,3 +201,17 @@ TEST_F(TwoFiles, ABusyFileIsWaitedForThenReportedLocked)
     a.commit();
     EXPECT_NO_THROW(b.execute("UPDATE Contribuyentes SET Nombre = 'B' WHERE Codigo = '000002'"));
 }
+
+TEST_F(TwoFiles, ATransactionTheEngineEndedIsNoLongerOpen)
+{
+    Database db = Database::open(gen, kKey);
+    EXPECT_FALSE(db.transactionOpen());
+    Transaction tr(db);
+    EXPECT_TRUE(db.transactionOpen());
+    db.execute("DELETE FROM Contribuyentes WHERE Codigo = '000001'");
+    // As the engine does after a full disk or an I/O error.
+    db.execute("ROLLBACK");
+    EXPECT_FALSE(db.transactionOpen());
+    EXPECT_EQ(errorOf([&] { tr.commit(); }), ErrorNumbers::Generic);
+    EXPECT_EQ(state(), initial);
+}

@@ -40,7 +40,9 @@ public:
     void EstadoInicial();
     void ImBrw_Click();
 
-    void LbOp_Click(int opcion) override;
+    void OpcionSalir() override;
+    void OpcionNuevo() override;
+    void OpcionFicha() override;
     void PrimeraActivacion() override;
     void Cmp_GotFocus(int indice) override;
     void reject() override;

@@ -130,24 +130,11 @@ void ConceptosCli::PrimeraActivacion()
 void ConceptosCli::EstadoInicial()
 {
     RutinasMnt::PresentarNumRegistros(*this, Registros);
-    std::int64_t registros = 0;
-    IgnorarErrores("a cursor that cannot be counted counts as empty", [&] {
-        registros = Registros.recordCount();
-    });
-    if (registros == 0) {
-        if (RutinasMnt::PreguntarCrearRegistro(*this))
-            Nuevo();
-        else
-            Cerrar();
-        return;
+    switch (RutinasMnt::SituarInicio(*this, Registros)) {
+    case RutinasMnt::Inicio::SinRegistros: Cerrar(); return;
+    case RutinasMnt::Inicio::Crear: Nuevo(); return;
+    case RutinasMnt::Inicio::HayRegistro: break;
     }
-    IgnorarErrores("a key that cannot be sought leaves the cursor where it is", [&] {
-        bool encontrado = false;
-        if (!Tag.trimmed().isEmpty())
-            encontrado = SituarClave(Registros, Tag.trimmed());
-        if (!encontrado)
-            Registros.moveFirst();
-    });
     RutinasMnt::RegPresentar(*this, Registros);
     MostrarRegistro();
 }
@@ -201,29 +188,20 @@ void ConceptosCli::PresentarConGen(const QString& concepto)
 
 // ---- Options ---------------------------------------------------------------------------------
 
-void ConceptosCli::LbOp_Click(int opcion)
+void ConceptosCli::OpcionSalir()
 {
-    switch (opcion) {
-    case 0:
-        if (!EnUso(LbOp[0]))
-            return;
-        // While a code is asked for no record is shown, so there is nothing to save.
-        if (PidiendoCodigo() || !RutinasMnt::GrabarAntesDeSalir(*this, Registros)) {
-            Cerrar();
-            return;
-        }
-        if (EnUso(Campo(0)))
-            EnfocarCampo(0);
-        else
-            EnfocarCampo(1);
+    // While a code is asked for no record is shown, so there is nothing to save.
+    if (PidiendoCodigo() || !RutinasMnt::GrabarAntesDeSalir(*this, Registros)) {
+        Cerrar();
         return;
-    case 3:
-        if (EnUso(LbOp[3]))
-            Nuevo();
-        return;
-    default: SubventanaCliente::LbOp_Click(opcion); return;
     }
+    if (EnUso(Campo(0)))
+        EnfocarCampo(0);
+    else
+        EnfocarCampo(1);
 }
+
+void ConceptosCli::OpcionNuevo() { Nuevo(); }
 
 void ConceptosCli::reject()
 {
@@ -236,11 +214,7 @@ void ConceptosCli::reject()
 
 void ConceptosCli::Nuevo()
 {
-    std::int64_t registros = 0;
-    IgnorarErrores("a cursor that cannot be counted counts as empty", [&] {
-        registros = Registros.isOpen() ? Registros.recordCount() : 0;
-    });
-    if (registros > 0 && !RutinasMnt::RegGrabar(*this, Registros))
+    if (RutinasMnt::Registros(Registros) > 0 && !RutinasMnt::RegGrabar(*this, Registros))
         return;
     RutinasMnt::LimpiarCampos(*this);
     LimpiarPanel();

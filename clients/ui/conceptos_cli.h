@@ -29,7 +29,8 @@ public:
 
     // Asking for the code of a new record (Cmp(0) shown, the rest disabled).
 
-    void LbOp_Click(int opcion) override;
+    void OpcionSalir() override;
+    void OpcionNuevo() override;
     void PresentarConGen(const QString& concepto) override;
     void PrimeraActivacion() override;
     void ImBrw_Click() override;

@@ -289,8 +289,6 @@ void EntradaDatos::Colores()
 QLineEdit* EntradaDatos::CmpCodigo() const { return qobject_cast<QLineEdit*>(Campo(0)); }
 
 
-qint64 EntradaDatos::NumRegistros() { return RutinasMnt::Registros(Registros); }
-
 bool EntradaDatos::EsDeQox() { return Registros.field(QStringLiteral("Apl3")).toInt() != 0; }
 
 void EntradaDatos::AnteriorQox()
@@ -334,7 +332,7 @@ void EntradaDatos::ModoRegistro()
 
 bool EntradaDatos::MostrarInicial()
 {
-    if (NumRegistros() == 0) {
+    if (RutinasMnt::Registros(Registros) == 0) {
         if (!RutinasMnt::PreguntarCrearRegistro(*this)) {
             Cerrar();
             return false;
@@ -366,31 +364,26 @@ void EntradaDatos::PrimeraActivacion()
     }
     if (!MostrarInicial())
         return;
-    if (NumRegistros() > 0 && HelpContextID != -1)
+    if (RutinasMnt::Registros(Registros) > 0 && HelpContextID != -1)
         BucleSubventanas();
 }
 
 // ---- Options -----------------------------------------------------------------------------------
 
-void EntradaDatos::LbOp_Click(int opcion)
+void EntradaDatos::OpcionSalir() { Salir(); }
+void EntradaDatos::OpcionEliminar() { Eliminar(); }
+void EntradaDatos::OpcionNuevo() { Nuevo(); }
+
+void EntradaDatos::OpcionFicha()
 {
-    if (opcion < 0 || opcion > 5 || !LbOp[opcion] || !LbOp[opcion]->isEnabled() || LbOp[opcion]->isHidden())
-        return;
-    switch (opcion) {
-    case 0: Salir(); break;
-    case 1: Eliminar(); break;
-    case 2:
-        if (RutinasMnt::RegGrabar(*this, Registros))
-            RutinasMnt::MensajeActualizando(*this);
-        break;
-    case 3: Nuevo(); break;
-    case 4:
-        if (RutinasMnt::RegGrabar(*this, Registros))
-            ImprimirFicha(TextoCmp(0), RutinasMnt::TituloCliente(*this));
-        break;
-    case 5: Anotar(); break;
-    default: break;
-    }
+    if (RutinasMnt::RegGrabar(*this, Registros))
+        ImprimirFicha(TextoCmp(0), RutinasMnt::TituloCliente(*this));
+}
+
+void EntradaDatos::OpcionPropia(int opcion)
+{
+    if (opcion == 5)
+        Anotar();
 }
 
 void EntradaDatos::Salir()
@@ -424,7 +417,7 @@ void EntradaDatos::Nuevo()
         return;
     {
         CursorEspera reloj;
-        if (NumRegistros() > 0 && !RutinasMnt::RegGrabar(*this, Registros))
+        if (RutinasMnt::Registros(Registros) > 0 && !RutinasMnt::RegGrabar(*this, Registros))
             return;
     }
     RutinasMnt::LimpiarCampos(*this);
@@ -514,7 +507,7 @@ void EntradaDatos::Eliminar()
         }
     }
     QuitarMarcaModificado();
-    if (NumRegistros() == 0) {
+    if (RutinasMnt::Registros(Registros) == 0) {
         RutinasMnt::LimpiarCampos(*this);
         Cursor::Normal();
         app.prompter().info(QStringLiteral("Se han eliminado todos los registros."), QStringLiteral("Información"));
@@ -664,7 +657,7 @@ void EntradaDatos::LbMnt_MouseDown(int carpeta, Qt::MouseButton boton)
     } else if (boton != Qt::LeftButton) {
         return;
     }
-    if (NumRegistros() > 0 && RutinasMnt::RegGrabar(*this, Registros)) {
+    if (RutinasMnt::Registros(Registros) > 0 && RutinasMnt::RegGrabar(*this, Registros)) {
         HelpContextID = carpeta;
         Tag = clave;
         BucleSubventanas();

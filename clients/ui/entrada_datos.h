@@ -45,7 +45,11 @@ public:
     bool AperturaFallida() const { return aperturaFallida_; }
 
     // ---- Options and moves (also the engine's keys).
-    void LbOp_Click(int opcion) override;
+    void OpcionSalir() override;
+    void OpcionEliminar() override;
+    void OpcionNuevo() override;
+    void OpcionFicha() override;
+    void OpcionPropia(int opcion) override;  // 5: notes
     void LbMov_Click(int movimiento) override;
     void LbMnt_MouseDown(int carpeta, Qt::MouseButton boton) override;
     void Cmp_GotFocus(int indice) override;
@@ -88,7 +92,6 @@ private:
     void AnteriorQox();
     void SiguienteQox();
     bool EsDeQox();
-    qint64 NumRegistros();
     void ColocarImBrw(int indice);
 
     Recordset bancos_;

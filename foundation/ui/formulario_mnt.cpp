@@ -223,10 +223,29 @@ void FormularioMnt::EnfocarCampo(int indice)
 
 // ---- Members the engine calls ----------------------------------------------------------------
 
-void FormularioMnt::LbOp_Click(int opcion)
+void FormularioMnt::LbOp_Click(int opcion) { RutinasMnt::OpcionMnt(*this, opcion, Registros); }
+
+void FormularioMnt::OpcionSalir()
 {
-    RutinasMnt::OpcionMnt(*this, opcion, CodigoCliente, Registros);
+    if (!RutinasMnt::GrabarAntesDeSalir(*this, Registros))
+        Cerrar();
 }
+
+void FormularioMnt::OpcionEliminar()
+{
+    if (!RutinasMnt::RegEliminar(*this, Registros))
+        Cerrar();
+}
+
+void FormularioMnt::OpcionNuevo() { RutinasMnt::RegNuevoD(*this, CodigoCliente, Registros); }
+
+void FormularioMnt::OpcionFicha()
+{
+    if (RutinasMnt::RegGrabar(*this, Registros))
+        ImprimirFicha(CodigoCliente, LbCod ? LbCod->text() : QString());
+}
+
+void FormularioMnt::OpcionPropia(int) {}
 
 void FormularioMnt::LbMov_Click(int movimiento)
 {

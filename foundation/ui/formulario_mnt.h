@@ -137,8 +137,15 @@ public:
     void EnfocarCampo(int indice);
 
     // ---- Members the engine calls (overridable).
-    // Option labels (also Ctrl+letters). Default: the engine's options of a sub-window.
+    // Option labels (also Ctrl+letters): the engine's OpcionMnt, which checks that the label is in
+    // use and calls the option's step below; "Grabar" is the engine's own.
     virtual void LbOp_Click(int opcion);
+    // The steps of the options; the defaults are the engine's for a sub-window.
+    virtual void OpcionSalir();     // 0: asks to save first; closes unless the user stays
+    virtual void OpcionEliminar();  // 1: asks and deletes; closes when no record is left
+    virtual void OpcionNuevo();     // 3: saves and adds a record for CodigoCliente
+    virtual void OpcionFicha();     // 4: saves and prints the card of CodigoCliente
+    virtual void OpcionPropia(int opcion);  // 5, 6: the window's own options; default: none
     // Navigation labels (also F5-F8, Ctrl+B). Default: the engine's move.
     virtual void LbMov_Click(int movimiento);
     // The window's own handling of a field getting the focus, after the common one.

@@ -357,16 +357,10 @@ bool RegEliminar(FormularioMnt& w, Recordset& rs)
     return true;
 }
 
-bool RegInicial(FormularioMnt& w, Recordset& rs)
+Inicio SituarInicio(FormularioMnt& w, Recordset& rs)
 {
-    PresentarNumRegistros(w, rs);
-    if (Registros(rs) == 0) {
-        if (!PreguntarCrearRegistro(w))
-            return false;
-        w.LbOp_Click(3);
-        w.Cmp_GotFocus(0);
-        return true;
-    }
+    if (Registros(rs) == 0)
+        return PreguntarCrearRegistro(w) ? Inicio::Crear : Inicio::SinRegistros;
     IgnorarErrores("a key that cannot be sought leaves the cursor where it is", [&] {
         bool encontrado = false;
         if (!w.Tag.trimmed().isEmpty())
@@ -374,6 +368,20 @@ bool RegInicial(FormularioMnt& w, Recordset& rs)
         if (!encontrado)
             rs.moveFirst();
     });
+    return Inicio::HayRegistro;
+}
+
+bool RegInicial(FormularioMnt& w, Recordset& rs)
+{
+    PresentarNumRegistros(w, rs);
+    switch (SituarInicio(w, rs)) {
+    case Inicio::SinRegistros: return false;
+    case Inicio::Crear:
+        w.LbOp_Click(3);
+        w.Cmp_GotFocus(0);
+        return true;
+    case Inicio::HayRegistro: break;
+    }
     RegPresentar(w, rs);
     w.EnfocarCampo(0);
     return true;
@@ -402,29 +410,20 @@ bool GrabarAntesDeSalir(FormularioMnt& w, Recordset& rs)
     }
 }
 
-void OpcionMnt(FormularioMnt& w, int opcion, const QString& codigoCliente, Recordset& rs)
+void OpcionMnt(FormularioMnt& w, int opcion, Recordset& rs)
 {
     if (opcion < 0 || opcion >= static_cast<int>(w.LbOp.size()) || !EnUso(w.LbOp[opcion]))
         return;
     switch (opcion) {
-    case 0:
-        if (!GrabarAntesDeSalir(w, rs))
-            w.Cerrar();
-        break;
-    case 1:
-        if (!RegEliminar(w, rs))
-            w.Cerrar();
-        break;
+    case 0: w.OpcionSalir(); break;
+    case 1: w.OpcionEliminar(); break;
     case 2:
         if (RegGrabar(w, rs))
             MensajeActualizando(w);
         break;
-    case 3: RegNuevoD(w, codigoCliente, rs); break;
-    case 4:
-        if (RegGrabar(w, rs))
-            w.ImprimirFicha(codigoCliente, w.LbCod ? w.LbCod->text() : QString());
-        break;
-    default: break;
+    case 3: w.OpcionNuevo(); break;
+    case 4: w.OpcionFicha(); break;
+    default: w.OpcionPropia(opcion); break;
     }
 }
 

@@ -48,13 +48,19 @@ bool RegEliminar(FormularioMnt& w, Recordset& rs);
 // First display of a sub-window: the record of the window's Tag, or the first one; with no records
 // asks to create one. False only when the user declines.
 bool RegInicial(FormularioMnt& w, Recordset& rs);
+// The start of a window's first display: with no records the question to create one (Crear: the
+// user wants one; SinRegistros: the user declined, the window closes); else the cursor on the
+// record of the window's Tag, or on the first (HayRegistro: the caller shows it).
+enum class Inicio { HayRegistro, Crear, SinRegistros };
+Inicio SituarInicio(FormularioMnt& w, Recordset& rs);
 // With no records: "No existen registros. ¿Crear un registro ahora?"; true when the user wants one.
 bool PreguntarCrearRegistro(FormularioMnt& w);
 // Asks whether to save a modified record; true = stay in the window.
 bool GrabarAntesDeSalir(FormularioMnt& w, Recordset& rs);
-// The option labels of an engine-driven window (0 exit, 1 delete, 2 save, 3 new, 4 card); nothing
-// for a label the window lacks or that is disabled or hidden.
-void OpcionMnt(FormularioMnt& w, int opcion, const QString& codigoCliente, Recordset& rs);
+// The option labels of an engine-driven window (0 exit, 1 delete, 2 save, 3 new, 4 card, 5 and 6
+// the window's own): the window's step for each (FormularioMnt::OpcionSalir, ...), the save the
+// engine's own; nothing for a label the window lacks or that is disabled or hidden.
+void OpcionMnt(FormularioMnt& w, int opcion, Recordset& rs);
 // Moves the recordset: 0 first, 1 previous, 2 search, 3 next, 4 last.
 void RegSituar(FormularioMnt& w, int movimiento, Recordset& rs);
 // A navigation label: save, move, show, focus back.

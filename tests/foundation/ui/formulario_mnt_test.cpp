@@ -12,6 +12,7 @@
 #include "tests/foundation/bd_fixture.h"
 #include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/test_env.h"
+#include "tests/support/ui/ventana_fixture.h"
 #include "tests/support/ui/ventana_mnt_prueba.h"
 
 #include <QCoreApplication>
@@ -24,22 +25,8 @@
 
 namespace {
 
-class MntTest : public AppTest {
+class MntTest : public VentanaTest<VentanaMntPrueba> {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        Tema::AsignaColorAPL(app(), 1);
-        bd_fixture::AbrirDatos(app(), t->folders.root());
-    }
-    void TearDown() override
-    {
-        ventana.reset();
-        bd_fixture::CerrarDatos(app());
-        AppTest::TearDown();
-    }
-
-    Database& Bd() { return *app().BDFacturas; }
 
     std::int64_t Incidencia(const QString& concepto, const QString& descripcion,
                             const QDate& fecha = QDate(2023, 3, 1), const QString& iva = QStringLiteral("No"))
@@ -81,9 +68,6 @@ protected:
         else
             QTest::keyClicks(w.Linea(i), texto);
     }
-    QString UltimoMensaje() const { return t->prompter->shown().back().request.text; }
-
-    std::unique_ptr<VentanaMntPrueba> ventana;
 };
 
 }  // namespace

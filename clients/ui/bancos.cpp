@@ -1,4 +1,6 @@
 #include "clients/ui/bancos.h"
+#include "clients/campos_mnt_clientes.h"
+#include "clients/ui/mnt_clientes.h"
 
 #include "clients/ui/elegir_municipio.h"
 #include "foundation/app_state.h"
@@ -44,6 +46,7 @@ Bancos::Bancos(AppState& app, QWidget* parent) : FormularioMnt(app, QStringLiter
         Registros = db->openTable(kTabla);
     });
 
+    EjercicioEnTitulo = true;
     RutinasMnt::AspectoMnt(*this);
     RutinasMnt::DefineCamposMnt(app, *this);
     PonerColorTexto(LbTitulo, app.ColorTitulo);
@@ -410,3 +413,11 @@ bool Bancos::eventFilter(QObject* objeto, QEvent* evento)
     }
     return FormularioMnt::eventFilter(objeto, evento);
 }
+
+// ---- The engine's hooks ----------------------------------------------------------------------
+
+const QList<CampoMnt>& Bancos::TablaCampos() const { return CamposClientes::Bancos().campos; }
+QString Bancos::TablaDatos() const { return CamposClientes::Bancos().tabla; }
+void Bancos::PresentarExtra(Recordset&) { MntClientes::PresentarCodigo(*this); }
+void Bancos::Validar(ValidacionMnt& v) { MntClientes::ValidarBanco(*this, v); }
+bool Bancos::SituarClave(Recordset& rs, const QString& clave) { return MntClientes::SituarBanco(rs, clave); }

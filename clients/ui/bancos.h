@@ -46,6 +46,12 @@ public:
     void PrimeraActivacion() override;
     void Cmp_GotFocus(int indice) override;
     void reject() override;
+    // ---- The engine's hooks.
+    const QList<CampoMnt>& TablaCampos() const override;
+    QString TablaDatos() const override;
+    void PresentarExtra(Recordset& rs) override;
+    void Validar(ValidacionMnt& v) override;
+    bool SituarClave(Recordset& rs, const QString& clave) override;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -1,4 +1,6 @@
 #include "clients/ui/conceptos_cli.h"
+#include "clients/campos_mnt_clientes.h"
+#include "clients/ui/mnt_clientes.h"
 
 #include "clients/rutinas_clientes.h"
 #include "foundation/app_state.h"
@@ -330,4 +332,16 @@ void ConceptosCli::ImBrw_Click()
     else
         PresentarConGen(concepto);
     EnfocarCampo(0);
+}
+
+// ---- The engine's hooks ----------------------------------------------------------------------
+
+const QList<CampoMnt>& ConceptosCli::TablaCampos() const { return CamposClientes::ConceptosCli().campos; }
+QString ConceptosCli::TablaDatos() const { return CamposClientes::ConceptosCli().tabla; }
+void ConceptosCli::PresentarExtra(Recordset& rs) { MntClientes::PresentarConceptoCli(*this, rs); }
+void ConceptosCli::Validar(ValidacionMnt& v) { MntClientes::ValidarConceptoCli(*this, v); }
+
+bool ConceptosCli::SituarClave(Recordset& rs, const QString& clave)
+{
+    return MntClientes::SituarConceptoCli(rs, CodigoCliente, clave);
 }

@@ -35,6 +35,12 @@ public:
     void PrimeraActivacion() override;
     void ImBrw_Click() override;
     void reject() override;
+    // ---- The engine's hooks.
+    const QList<CampoMnt>& TablaCampos() const override;
+    QString TablaDatos() const override;
+    void PresentarExtra(Recordset& rs) override;
+    void Validar(ValidacionMnt& v) override;
+    bool SituarClave(Recordset& rs, const QString& clave) override;
 
     // Nuevo: saves the shown record and asks for a code.
     void Nuevo();

@@ -1,4 +1,6 @@
 #include "clients/ui/entrada_datos.h"
+#include "clients/campos_mnt_clientes.h"
+#include "clients/ui/mnt_clientes.h"
 
 #include "clients/ui/conceptos_cli.h"
 #include "clients/ui/elegir_municipio.h"
@@ -68,6 +70,7 @@ EntradaDatos::EntradaDatos(AppState& app, QWidget* padre) : FormularioMnt(app, k
     AbrirFicheros();
     if (aperturaFallida_)
         return;
+    EjercicioEnTitulo = true;
     RutinasMnt::AspectoMnt(*this);
     RutinasMnt::DefineCamposMnt(app, *this);
     Teclado->TeclaPropia = [this](int indice, QKeyEvent* ke) { return TeclaCampo(indice, ke); };
@@ -794,7 +797,7 @@ bool EntradaDatos::TeclaCampo(int indice, QKeyEvent* ke)
         return true;
     }
     if (tecla == Qt::Key_Delete) {
-        const auto campo = CamposMnt::Buscar(VentanaMnt::EntradaDatos, indice);
+        const auto campo = CamposMnt::Buscar(CamposClientes::EntradaDatos().campos, indice);
         if (campo && campo->TieneLista())
             return true;
     }
@@ -883,3 +886,15 @@ void AbrirEntradaDatos(Principal& principal, std::optional<int> peticion)
         ventana.HelpContextID = *peticion;
     app.prompter().exec(ventana);
 }
+
+// ---- The engine's hooks ----------------------------------------------------------------------
+
+const QList<CampoMnt>& EntradaDatos::TablaCampos() const { return CamposClientes::EntradaDatos().campos; }
+QString EntradaDatos::TablaDatos() const { return CamposClientes::EntradaDatos().tabla; }
+Database* EntradaDatos::BaseDatos() { return App().BDGeneral.get(); }
+void EntradaDatos::LbVRO_Click() { RutinasMnt::MostrarCalculadora(*this); }
+QString EntradaDatos::TipoBrwCarpeta(int carpeta) const { return CamposClientes::TipoBrwCarpeta(carpeta); }
+void EntradaDatos::PresentarExtra(Recordset& rs) { MntClientes::PresentarCliente(*this, rs); }
+void EntradaDatos::Validar(ValidacionMnt& v) { MntClientes::ValidarCliente(*this, v); }
+void EntradaDatos::GrabarExtra(Recordset& rs) { MntClientes::GrabarProgramas(*this, rs); }
+bool EntradaDatos::SituarClave(Recordset& rs, const QString& clave) { return MntClientes::SituarCliente(rs, clave); }

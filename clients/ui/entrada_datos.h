@@ -54,6 +54,16 @@ public:
     void LbMnt_MouseDown(int carpeta, Qt::MouseButton boton) override;
     void Cmp_GotFocus(int indice) override;
     void PrimeraActivacion() override;
+    // ---- The engine's hooks.
+    const QList<CampoMnt>& TablaCampos() const override;
+    QString TablaDatos() const override;
+    Database* BaseDatos() override;  // the general database
+    void LbVRO_Click() override;      // the calculator
+    QString TipoBrwCarpeta(int carpeta) const override;
+    void PresentarExtra(Recordset& rs) override;
+    void Validar(ValidacionMnt& v) override;
+    void GrabarExtra(Recordset& rs) override;
+    bool SituarClave(Recordset& rs, const QString& clave) override;
     // The close box: asks to save a changed client; while a code is asked for it simply closes.
     void reject() override;
 

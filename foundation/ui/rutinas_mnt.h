@@ -25,8 +25,8 @@ struct ValidacionMnt;
 namespace RutinasMnt {
 
 // ---- Records ---------------------------------------------------------------------------------
-// Shows the current record in every field bound to a field of the recordset; the code label, the
-// clients' program flags and the client concept's general concept panel.
+// Shows the current record in every field bound to a field of the recordset, then what the window
+// shows besides (FormularioMnt::PresentarExtra).
 void RegPresentar(FormularioMnt& w, Recordset& rs);
 // Writes every field box into the record being edited or added, by its descriptor; boxes bound to
 // a field the record lacks are skipped. Throws LegacyError.
@@ -38,9 +38,10 @@ bool RegGrabar(FormularioMnt& w, Recordset& rs);
 // The checks of the window; on failure "Verificar los siguientes datos:" with every problem, the
 // focus on the first field named, and false.
 bool RegValidar(FormularioMnt& w);
-// The checks of the window's kind (the default of FormularioMnt::Validar). The clients' and banks'
-// account check digits and IBAN prefix are recomputed into their boxes.
-void ValidacionesMnt(FormularioMnt& w, ValidacionMnt& v);
+// An account in the boxes of those indices (bank, branch, control digits, account, IBAN prefix):
+// the control digits checked (asking before replacing wrong ones) and the IBAN prefix computed
+// from the 20 digits, both written back into their boxes.
+void CompletarCuenta(FormularioMnt& w, int entidad, int oficina, int dc, int cuenta, int iban);
 // Saves the shown record, adds a new one for the client and shows it, marked modified.
 bool RegNuevoD(FormularioMnt& w, const QString& codigoCliente, Recordset& rs);
 // Asks and deletes the shown record; false when none is left (the window then closes) or on error.
@@ -75,7 +76,8 @@ void LimpiarCampos(FormularioMnt& w);
 // The record count in parentheses at the end of the caption.
 void PresentarNumRegistros(FormularioMnt& w, const Recordset& rs);
 QString TituloConRegistros(const QString& titulo, qint64 registros);
-// The table of the window for error reports; an unknown window "Form.Name no encontardo" and "".
+// The table of the window for error reports (FormularioMnt::TablaDatos); a window without one
+// "Form.Name no encontardo" and "".
 QString TablaForm(FormularioMnt& w);
 // The brief notice that the record was saved.
 void MensajeActualizando(FormularioMnt& w);
@@ -85,7 +87,8 @@ void ImprimirFicha(FormularioMnt& w, const QString& codigo, const QString& cabec
 // ---- Tabs of the client sub-windows ----------------------------------------------------------
 // Mouse down on a tab: saves the record, leaves the request in w.Peticion and closes the window.
 void CambiarCarpeta(FormularioMnt& w, int carpeta, Recordset& rs, Qt::MouseButton boton);
-// The key picked in the other sub-window's browse list; "" when cancelled or for another tab.
+// The key picked in the browse list of the tab's records (FormularioMnt::TipoBrwCarpeta); "" when
+// cancelled or for a tab without one.
 QString BrwSubMnt(FormularioMnt& w, int carpeta, const QString& codigoCliente);
 
 // ---- Look and help line ----------------------------------------------------------------------
@@ -127,8 +130,8 @@ void MostrarCalculadora(FormularioMnt& w);
 
 // Defines every box of the window's table that the window has (DefineCampo), installs the
 // keyboard and focus routines of a maintenance field on its one-line boxes and turns on the
-// window's key preview. A window without a table is told "CASE No informado" and nothing is
-// defined; false then.
+// window's key preview. The table is the window's (FormularioMnt::TablaCampos); a window without
+// one is told "CASE No informado" and nothing is defined; false then.
 bool DefineCamposMnt(AppState& app, FormularioMnt& ventana);
 
 }  // namespace RutinasMnt

@@ -13,7 +13,7 @@
 #include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/test_env.h"
 #include "tests/support/ui/ventana_fixture.h"
-#include "tests/support/ui/ventana_mnt_prueba.h"
+#include "tests/clients/ui/ventana_mnt_clientes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,7 +25,7 @@
 
 namespace {
 
-class MntTest : public VentanaTest<VentanaMntPrueba> {
+class MntTest : public VentanaTest<VentanaMntClientes> {
 protected:
 
     std::int64_t Incidencia(const QString& concepto, const QString& descripcion,
@@ -51,9 +51,9 @@ protected:
     }
 
     // Shows the window and lets its first activation run.
-    VentanaMntPrueba& Abrir(const QString& nombre = QStringLiteral("Incidencias"), const QString& tag = {})
+    VentanaMntClientes& Abrir(const QString& nombre = QStringLiteral("Incidencias"), const QString& tag = {})
     {
-        ventana = std::make_unique<VentanaMntPrueba>(app(), nombre);
+        ventana = std::make_unique<VentanaMntClientes>(app(), nombre);
         ventana->Tag = tag;
         MostrarVentana(*ventana);
         return *ventana;

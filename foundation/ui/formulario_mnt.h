@@ -2,8 +2,9 @@
 // The contract of a one-record maintenance window (clients, client concepts, incidents, banks and
 // the firm's data) and the base class that implements it. A window derives from FormularioMnt,
 // creates the controls it has (the helpers below give them their names), opens its recordset into
-// `Registros` and overrides only what differs from the engine's behaviour for its kind; the
-// engine's routines (rutinas_mnt.h) take the window and its recordset.
+// `Registros` and overrides the hooks below: its field table and table, its checks, what it shows
+// and writes besides its boxes, and the steps that differ from the engine's. The engine never asks
+// which window it drives; its routines (rutinas_mnt.h) take the window and its recordset.
 //
 // What the engine keeps in the window, and the control tag each value stands for:
 //   Modificado()     the modified mark (LbOp(1).Tag "*")

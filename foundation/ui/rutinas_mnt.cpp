@@ -760,26 +760,6 @@ bool TeclaLista(FormularioMnt& w, int tecla, Qt::KeyboardModifiers)
     }
 }
 
-void AsignarMunicipio(FormularioMnt& w, const QString& codigoVentana)
-{
-    AppState& app = w.App();
-    if (app.TextoRetorno.isEmpty())
-        return;
-    // Municipality code, municipality, province.
-    int destino[3] = {-1, -1, -1};
-    if (codigoVentana == QLatin1String("ENT"))
-        destino[0] = 16, destino[1] = 15, destino[2] = 17;
-    else if (codigoVentana == QLatin1String("ASE"))
-        destino[0] = 10, destino[1] = 9, destino[2] = 11;
-    else if (codigoVentana == QLatin1String("BAN"))
-        destino[0] = 11, destino[1] = 10, destino[2] = 12;
-    if (destino[0] >= 0) {
-        const QStringList partes = app.TextoRetorno.split(QLatin1Char(';'));
-        AsignarCampos(w, {{destino[0], partes.value(0)}, {destino[1], partes.value(1)}, {destino[2], partes.value(2)}});
-    }
-    app.TextoRetorno.clear();
-}
-
 bool AsignarCampos(FormularioMnt& w, const std::vector<std::pair<int, QString>>& valores)
 {
     bool cambio = false;

@@ -117,10 +117,6 @@ int BuscarEnLista(const QListWidget* lista, const QString& texto);
 void AceptarLista(FormularioMnt& w);
 // Keys of the value list: Enter accepts, Esc goes back to the field unchanged. True when handled.
 bool TeclaLista(FormularioMnt& w, int tecla, Qt::KeyboardModifiers estado);
-// Puts the municipality picked (TextoRetorno "code;municipality;province;") into the address
-// fields of the window of that code ("ENT", "ASE", "BAN"), marking the record when a value
-// changed, and empties TextoRetorno.
-void AsignarMunicipio(FormularioMnt& w, const QString& codigoVentana);
 // Writes each text into its field (by index; missing fields are skipped) and marks the record
 // modified when one of them changed, so values filled by code are not lost on leaving. True when
 // one changed.

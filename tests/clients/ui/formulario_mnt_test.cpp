@@ -13,6 +13,7 @@
 #include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/test_env.h"
 #include "tests/support/ui/ventana_fixture.h"
+#include "clients/ui/elegir_municipio.h"
 #include "tests/clients/ui/ventana_mnt_clientes.h"
 
 #include <QCoreApplication>
@@ -453,12 +454,12 @@ TEST_F(MntTest, MunicipalityPickMarksTheRecordOnlyWhenItChangesSomething)
     w.PonerTextoCmp(12, QStringLiteral("Antigua"));
 
     app().TextoRetorno.clear();  // picker cancelled
-    RutinasMnt::AsignarMunicipio(w, QStringLiteral("BAN"));
+    AsignarMunicipio(w, QStringLiteral("BAN"));
     EXPECT_EQ(w.TextoCmp(12), QStringLiteral("Antigua"));
     EXPECT_FALSE(w.Modificado());
 
     app().TextoRetorno = QStringLiteral("28079;Madrid;;");
-    RutinasMnt::AsignarMunicipio(w, QStringLiteral("BAN"));
+    AsignarMunicipio(w, QStringLiteral("BAN"));
     EXPECT_EQ(w.TextoCmp(11), QStringLiteral("28079"));
     EXPECT_EQ(w.TextoCmp(10), QStringLiteral("Madrid"));
     EXPECT_EQ(w.TextoCmp(12), QString()) << "an empty province empties the field";
@@ -467,7 +468,7 @@ TEST_F(MntTest, MunicipalityPickMarksTheRecordOnlyWhenItChangesSomething)
 
     w.QuitarMarcaModificado();
     app().TextoRetorno = QStringLiteral("28079;Madrid;;");
-    RutinasMnt::AsignarMunicipio(w, QStringLiteral("BAN"));
+    AsignarMunicipio(w, QStringLiteral("BAN"));
     EXPECT_FALSE(w.Modificado()) << "the same values change nothing";
 }
 

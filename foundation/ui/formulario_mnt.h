@@ -1,16 +1,16 @@
 #pragma once
-// The contract of a one-record maintenance window (clients, client concepts, incidents, banks and
-// the firm's data) and the base class that implements it. A window derives from FormularioMnt,
-// creates the controls it has (the helpers below give them their names), opens its recordset into
-// `Registros` and overrides the hooks below: its field table and table, its checks, what it shows
-// and writes besides its boxes, and the steps that differ from the engine's. The engine never asks
-// which window it drives; its routines (rutinas_mnt.h) take the window and its recordset.
+// The contract of a one-record maintenance window and the base class that implements it. A window
+// derives from FormularioMnt, creates the controls it has (the helpers below give them their
+// names), opens its recordset into `Registros` and overrides the hooks below: its field table and
+// table, its checks, what it shows and writes besides its boxes, and the steps that differ from
+// the engine's. The engine never asks which window it drives; its routines (rutinas_mnt.h) take
+// the window and its recordset.
 //
 // What the engine keeps in the window, and the control tag each value stands for:
 //   Modificado()     the modified mark (LbOp(1).Tag "*")
 //   ValorEntrada     the text of the focused field on entry (LbOp(0).Tag), in Teclado
 //   UltimoCampo()    the field that gets the focus back after an action (LbMov(0).Tag)
-//   Peticion         the tab request left for the clients window (EntradaDatos.Tag/HelpContextID)
+//   Peticion         the tab request a sub-window leaves for the window that opened it
 
 #include "foundation/campos_mnt.h"
 #include "platform/db/recordset.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
-#include "foundation/campos_mnt.h"
+#include "clients/campos_mnt_clientes.h"
 #include "foundation/descriptor_campo.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_mnt_busquedas.h"
@@ -66,7 +66,7 @@ QValidator::State ValidadorCodigo::validate(QString& texto, int& posicion) const
 
 int LongitudCampo(int indice)
 {
-    const auto campo = CamposMnt::Buscar(VentanaMnt::EntradaDatos, indice);
+    const auto campo = CamposMnt::Buscar(CamposClientes::EntradaDatos().campos, indice);
     return campo ? DescriptorCampo::Leer(campo->Tipo()).Longitud : 0;
 }
 

@@ -1,4 +1,6 @@
 #include "clients/ui/asesoria.h"
+#include "clients/campos_mnt_clientes.h"
+#include "clients/ui/mnt_clientes.h"
 
 #include "clients/rutinas_clientes.h"
 
@@ -416,3 +418,10 @@ bool Asesoria::eventFilter(QObject* objeto, QEvent* evento)
     }
     return FormularioMnt::eventFilter(objeto, evento);
 }
+
+// ---- The engine's hooks ----------------------------------------------------------------------
+
+const QList<CampoMnt>& Asesoria::TablaCampos() const { return CamposClientes::Asesoria().campos; }
+QString Asesoria::TablaDatos() const { return CamposClientes::Asesoria().tabla; }
+void Asesoria::Validar(ValidacionMnt& v) { MntClientes::ValidarAsesoria(*this, v); }
+bool Asesoria::TeclasOpciones() const { return false; }

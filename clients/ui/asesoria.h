@@ -48,6 +48,11 @@ public:
 
     void PrimeraActivacion() override;
     void Cmp_GotFocus(int indice) override;
+    // ---- The engine's hooks.
+    const QList<CampoMnt>& TablaCampos() const override;
+    QString TablaDatos() const override;
+    void Validar(ValidacionMnt& v) override;
+    bool TeclasOpciones() const override;  // none: the window has buttons
     // Salir, Esc and the close box: "¿ Grabar antes de Salir ?" when the record was changed.
     void reject() override;
 

@@ -1,4 +1,6 @@
 #include "clients/ui/bancos.h"
+#include "clients/campos_mnt_clientes.h"
+#include "clients/ui/mnt_clientes.h"
 
 #include "clients/ui/elegir_municipio.h"
 #include "foundation/app_state.h"
@@ -44,6 +46,7 @@ Bancos::Bancos(AppState& app, QWidget* parent) : FormularioMnt(app, QStringLiter
         Registros = db->openTable(kTabla);
     });
 
+    EjercicioEnTitulo = true;
     RutinasMnt::AspectoMnt(*this);
     RutinasMnt::DefineCamposMnt(app, *this);
     PonerColorTexto(LbTitulo, app.ColorTitulo);
@@ -192,20 +195,11 @@ void Bancos::PrimeraActivacion()
 
 void Bancos::EstadoInicial()
 {
-    qint64 registros = 0;
-    IgnorarErrores("a cursor that cannot be counted counts as empty", [&] {
-        registros = Registros.recordCount();
-    });
-    if (registros == 0) {
-        if (RutinasMnt::PreguntarCrearRegistro(*this))
-            Nuevo();
-        else
-            Cerrar();
-        return;
+    switch (RutinasMnt::SituarInicio(*this, Registros)) {
+    case RutinasMnt::Inicio::SinRegistros: Cerrar(); return;
+    case RutinasMnt::Inicio::Crear: Nuevo(); return;
+    case RutinasMnt::Inicio::HayRegistro: break;
     }
-    IgnorarErrores("an empty or unreadable cursor is shown as having no record", [&] {
-        Registros.moveFirst();
-    });
     MostrarBanco();
     RutinasMnt::RegPresentar(*this, Registros);
     EnfocarCampo(1);
@@ -224,11 +218,7 @@ void Bancos::MostrarBanco()
 
 void Bancos::Nuevo()
 {
-    qint64 registros = 0;
-    IgnorarErrores("a cursor that cannot be counted counts as empty", [&] {
-        registros = Registros.recordCount();
-    });
-    if (registros > 0 && !RutinasMnt::RegGrabar(*this, Registros))
+    if (RutinasMnt::Registros(Registros) > 0 && !RutinasMnt::RegGrabar(*this, Registros))
         return;
     RutinasMnt::LimpiarCampos(*this);
     RutinasMnt::HabilitarCampos(*this, false);
@@ -302,33 +292,21 @@ bool Bancos::CrearBanco(int codigo)
 
 // ---- Options ---------------------------------------------------------------------------------
 
-void Bancos::LbOp_Click(int opcion)
+void Bancos::OpcionSalir()
 {
-    if (opcion < 0 || opcion >= static_cast<int>(LbOp.size()) || !EnUso(LbOp[opcion]))
-        return;
-    switch (opcion) {
-    case 0:
-        // While a new code is typed the shown bank has already been saved.
-        if (PidiendoCodigo() || !RutinasMnt::GrabarAntesDeSalir(*this, Registros))
-            Cerrar();
-        else
-            EnfocarTrasCancelar();
-        break;
-    case 1:
-        if (!RutinasMnt::RegEliminar(*this, Registros))
-            Cerrar();
-        break;
-    case 2:
-        if (RutinasMnt::RegGrabar(*this, Registros))
-            RutinasMnt::MensajeActualizando(*this);
-        break;
-    case 3: Nuevo(); break;
-    case 4:
-        if (RutinasMnt::RegGrabar(*this, Registros))
-            ImprimirFicha(TextoCmp(0).trimmed(), QString());
-        break;
-    default: break;
-    }
+    // While a new code is typed the shown bank has already been saved.
+    if (PidiendoCodigo() || !RutinasMnt::GrabarAntesDeSalir(*this, Registros))
+        Cerrar();
+    else
+        EnfocarTrasCancelar();
+}
+
+void Bancos::OpcionNuevo() { Nuevo(); }
+
+void Bancos::OpcionFicha()
+{
+    if (RutinasMnt::RegGrabar(*this, Registros))
+        ImprimirFicha(TextoCmp(0).trimmed(), QString());
 }
 
 void Bancos::EnfocarTrasCancelar()
@@ -435,3 +413,11 @@ bool Bancos::eventFilter(QObject* objeto, QEvent* evento)
     }
     return FormularioMnt::eventFilter(objeto, evento);
 }
+
+// ---- The engine's hooks ----------------------------------------------------------------------
+
+const QList<CampoMnt>& Bancos::TablaCampos() const { return CamposClientes::Bancos().campos; }
+QString Bancos::TablaDatos() const { return CamposClientes::Bancos().tabla; }
+void Bancos::PresentarExtra(Recordset&) { MntClientes::PresentarCodigo(*this); }
+void Bancos::Validar(ValidacionMnt& v) { MntClientes::ValidarBanco(*this, v); }
+bool Bancos::SituarClave(Recordset& rs, const QString& clave) { return MntClientes::SituarBanco(rs, clave); }

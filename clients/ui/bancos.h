@@ -40,10 +40,18 @@ public:
     void EstadoInicial();
     void ImBrw_Click();
 
-    void LbOp_Click(int opcion) override;
+    void OpcionSalir() override;
+    void OpcionNuevo() override;
+    void OpcionFicha() override;
     void PrimeraActivacion() override;
     void Cmp_GotFocus(int indice) override;
     void reject() override;
+    // ---- The engine's hooks.
+    const QList<CampoMnt>& TablaCampos() const override;
+    QString TablaDatos() const override;
+    void PresentarExtra(Recordset& rs) override;
+    void Validar(ValidacionMnt& v) override;
+    bool SituarClave(Recordset& rs, const QString& clave) override;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

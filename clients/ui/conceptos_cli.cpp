@@ -1,4 +1,6 @@
 #include "clients/ui/conceptos_cli.h"
+#include "clients/campos_mnt_clientes.h"
+#include "clients/ui/mnt_clientes.h"
 
 #include "clients/rutinas_clientes.h"
 #include "foundation/app_state.h"
@@ -130,24 +132,11 @@ void ConceptosCli::PrimeraActivacion()
 void ConceptosCli::EstadoInicial()
 {
     RutinasMnt::PresentarNumRegistros(*this, Registros);
-    std::int64_t registros = 0;
-    IgnorarErrores("a cursor that cannot be counted counts as empty", [&] {
-        registros = Registros.recordCount();
-    });
-    if (registros == 0) {
-        if (RutinasMnt::PreguntarCrearRegistro(*this))
-            Nuevo();
-        else
-            Cerrar();
-        return;
+    switch (RutinasMnt::SituarInicio(*this, Registros)) {
+    case RutinasMnt::Inicio::SinRegistros: Cerrar(); return;
+    case RutinasMnt::Inicio::Crear: Nuevo(); return;
+    case RutinasMnt::Inicio::HayRegistro: break;
     }
-    IgnorarErrores("a key that cannot be sought leaves the cursor where it is", [&] {
-        bool encontrado = false;
-        if (!Tag.trimmed().isEmpty())
-            encontrado = SituarClave(Registros, Tag.trimmed());
-        if (!encontrado)
-            Registros.moveFirst();
-    });
     RutinasMnt::RegPresentar(*this, Registros);
     MostrarRegistro();
 }
@@ -201,29 +190,20 @@ void ConceptosCli::PresentarConGen(const QString& concepto)
 
 // ---- Options ---------------------------------------------------------------------------------
 
-void ConceptosCli::LbOp_Click(int opcion)
+void ConceptosCli::OpcionSalir()
 {
-    switch (opcion) {
-    case 0:
-        if (!EnUso(LbOp[0]))
-            return;
-        // While a code is asked for no record is shown, so there is nothing to save.
-        if (PidiendoCodigo() || !RutinasMnt::GrabarAntesDeSalir(*this, Registros)) {
-            Cerrar();
-            return;
-        }
-        if (EnUso(Campo(0)))
-            EnfocarCampo(0);
-        else
-            EnfocarCampo(1);
+    // While a code is asked for no record is shown, so there is nothing to save.
+    if (PidiendoCodigo() || !RutinasMnt::GrabarAntesDeSalir(*this, Registros)) {
+        Cerrar();
         return;
-    case 3:
-        if (EnUso(LbOp[3]))
-            Nuevo();
-        return;
-    default: SubventanaCliente::LbOp_Click(opcion); return;
     }
+    if (EnUso(Campo(0)))
+        EnfocarCampo(0);
+    else
+        EnfocarCampo(1);
 }
+
+void ConceptosCli::OpcionNuevo() { Nuevo(); }
 
 void ConceptosCli::reject()
 {
@@ -236,11 +216,7 @@ void ConceptosCli::reject()
 
 void ConceptosCli::Nuevo()
 {
-    std::int64_t registros = 0;
-    IgnorarErrores("a cursor that cannot be counted counts as empty", [&] {
-        registros = Registros.isOpen() ? Registros.recordCount() : 0;
-    });
-    if (registros > 0 && !RutinasMnt::RegGrabar(*this, Registros))
+    if (RutinasMnt::Registros(Registros) > 0 && !RutinasMnt::RegGrabar(*this, Registros))
         return;
     RutinasMnt::LimpiarCampos(*this);
     LimpiarPanel();
@@ -356,4 +332,16 @@ void ConceptosCli::ImBrw_Click()
     else
         PresentarConGen(concepto);
     EnfocarCampo(0);
+}
+
+// ---- The engine's hooks ----------------------------------------------------------------------
+
+const QList<CampoMnt>& ConceptosCli::TablaCampos() const { return CamposClientes::ConceptosCli().campos; }
+QString ConceptosCli::TablaDatos() const { return CamposClientes::ConceptosCli().tabla; }
+void ConceptosCli::PresentarExtra(Recordset& rs) { MntClientes::PresentarConceptoCli(*this, rs); }
+void ConceptosCli::Validar(ValidacionMnt& v) { MntClientes::ValidarConceptoCli(*this, v); }
+
+bool ConceptosCli::SituarClave(Recordset& rs, const QString& clave)
+{
+    return MntClientes::SituarConceptoCli(rs, CodigoCliente, clave);
 }

@@ -29,11 +29,18 @@ public:
 
     // Asking for the code of a new record (Cmp(0) shown, the rest disabled).
 
-    void LbOp_Click(int opcion) override;
+    void OpcionSalir() override;
+    void OpcionNuevo() override;
     void PresentarConGen(const QString& concepto) override;
     void PrimeraActivacion() override;
     void ImBrw_Click() override;
     void reject() override;
+    // ---- The engine's hooks.
+    const QList<CampoMnt>& TablaCampos() const override;
+    QString TablaDatos() const override;
+    void PresentarExtra(Recordset& rs) override;
+    void Validar(ValidacionMnt& v) override;
+    bool SituarClave(Recordset& rs, const QString& clave) override;
 
     // Nuevo: saves the shown record and asks for a code.
     void Nuevo();

@@ -42,6 +42,20 @@ void ElegirMunicipio(FormularioMnt& w, int indiceCampo, const QString& codigoVen
     app.TextoRetorno = cadena.isEmpty() ? QString()
                                         : Municipios::RecortarCadenaMunicipio(cadena, Tamano(w, d[0]),
                                                                               Tamano(w, d[1]), Tamano(w, d[2]));
-    RutinasMnt::AsignarMunicipio(w, codigoVentana);
+    AsignarMunicipio(w, codigoVentana);
     w.EnfocarCampo(indiceCampo);
+}
+
+void AsignarMunicipio(FormularioMnt& w, const QString& codigoVentana)
+{
+    AppState& app = w.App();
+    if (app.TextoRetorno.isEmpty())
+        return;
+    // Municipality code, municipality, province.
+    const std::array<int, 3> d = Destinos(codigoVentana);
+    if (d[0] >= 0) {
+        const QStringList partes = app.TextoRetorno.split(QLatin1Char(';'));
+        RutinasMnt::AsignarCampos(w, {{d[0], partes.value(0)}, {d[1], partes.value(1)}, {d[2], partes.value(2)}});
+    }
+    app.TextoRetorno.clear();
 }

@@ -11,7 +11,12 @@ class FormularioMnt;
 // when it is empty; either returns "code;municipality;province;", or "" when nothing was picked) on
 // the text of field
 // `indiceCampo`, and applies its result to the window of that code ("ENT", "ASE", "BAN") through
-// RutinasMnt::AsignarMunicipio. A municipality or province name longer than its field is cut to
+// AsignarMunicipio. A municipality or province name longer than its field is cut to
 // the field's size, so that what the user sees is what the save stores. The focus goes back to
 // the field.
 void ElegirMunicipio(FormularioMnt& w, int indiceCampo, const QString& codigoVentana);
+
+// Puts the municipality picked (TextoRetorno "code;municipality;province;") into the address
+// fields of the window of that code ("ENT", "ASE", "BAN"), marking the record when a value
+// changed, and empties TextoRetorno.
+void AsignarMunicipio(FormularioMnt& w, const QString& codigoVentana);

@@ -1,4 +1,6 @@
 #include "clients/ui/entrada_datos.h"
+#include "clients/campos_mnt_clientes.h"
+#include "clients/ui/mnt_clientes.h"
 
 #include "clients/ui/conceptos_cli.h"
 #include "clients/ui/elegir_municipio.h"
@@ -68,6 +70,7 @@ EntradaDatos::EntradaDatos(AppState& app, QWidget* padre) : FormularioMnt(app, k
     AbrirFicheros();
     if (aperturaFallida_)
         return;
+    EjercicioEnTitulo = true;
     RutinasMnt::AspectoMnt(*this);
     RutinasMnt::DefineCamposMnt(app, *this);
     Teclado->TeclaPropia = [this](int indice, QKeyEvent* ke) { return TeclaCampo(indice, ke); };
@@ -289,8 +292,6 @@ void EntradaDatos::Colores()
 QLineEdit* EntradaDatos::CmpCodigo() const { return qobject_cast<QLineEdit*>(Campo(0)); }
 
 
-qint64 EntradaDatos::NumRegistros() { return RutinasMnt::Registros(Registros); }
-
 bool EntradaDatos::EsDeQox() { return Registros.field(QStringLiteral("Apl3")).toInt() != 0; }
 
 void EntradaDatos::AnteriorQox()
@@ -334,7 +335,7 @@ void EntradaDatos::ModoRegistro()
 
 bool EntradaDatos::MostrarInicial()
 {
-    if (NumRegistros() == 0) {
+    if (RutinasMnt::Registros(Registros) == 0) {
         if (!RutinasMnt::PreguntarCrearRegistro(*this)) {
             Cerrar();
             return false;
@@ -366,31 +367,26 @@ void EntradaDatos::PrimeraActivacion()
     }
     if (!MostrarInicial())
         return;
-    if (NumRegistros() > 0 && HelpContextID != -1)
+    if (RutinasMnt::Registros(Registros) > 0 && HelpContextID != -1)
         BucleSubventanas();
 }
 
 // ---- Options -----------------------------------------------------------------------------------
 
-void EntradaDatos::LbOp_Click(int opcion)
+void EntradaDatos::OpcionSalir() { Salir(); }
+void EntradaDatos::OpcionEliminar() { Eliminar(); }
+void EntradaDatos::OpcionNuevo() { Nuevo(); }
+
+void EntradaDatos::OpcionFicha()
 {
-    if (opcion < 0 || opcion > 5 || !LbOp[opcion] || !LbOp[opcion]->isEnabled() || LbOp[opcion]->isHidden())
-        return;
-    switch (opcion) {
-    case 0: Salir(); break;
-    case 1: Eliminar(); break;
-    case 2:
-        if (RutinasMnt::RegGrabar(*this, Registros))
-            RutinasMnt::MensajeActualizando(*this);
-        break;
-    case 3: Nuevo(); break;
-    case 4:
-        if (RutinasMnt::RegGrabar(*this, Registros))
-            ImprimirFicha(TextoCmp(0), RutinasMnt::TituloCliente(*this));
-        break;
-    case 5: Anotar(); break;
-    default: break;
-    }
+    if (RutinasMnt::RegGrabar(*this, Registros))
+        ImprimirFicha(TextoCmp(0), RutinasMnt::TituloCliente(*this));
+}
+
+void EntradaDatos::OpcionPropia(int opcion)
+{
+    if (opcion == 5)
+        Anotar();
 }
 
 void EntradaDatos::Salir()
@@ -424,7 +420,7 @@ void EntradaDatos::Nuevo()
         return;
     {
         CursorEspera reloj;
-        if (NumRegistros() > 0 && !RutinasMnt::RegGrabar(*this, Registros))
+        if (RutinasMnt::Registros(Registros) > 0 && !RutinasMnt::RegGrabar(*this, Registros))
             return;
     }
     RutinasMnt::LimpiarCampos(*this);
@@ -514,7 +510,7 @@ void EntradaDatos::Eliminar()
         }
     }
     QuitarMarcaModificado();
-    if (NumRegistros() == 0) {
+    if (RutinasMnt::Registros(Registros) == 0) {
         RutinasMnt::LimpiarCampos(*this);
         Cursor::Normal();
         app.prompter().info(QStringLiteral("Se han eliminado todos los registros."), QStringLiteral("Información"));
@@ -664,7 +660,7 @@ void EntradaDatos::LbMnt_MouseDown(int carpeta, Qt::MouseButton boton)
     } else if (boton != Qt::LeftButton) {
         return;
     }
-    if (NumRegistros() > 0 && RutinasMnt::RegGrabar(*this, Registros)) {
+    if (RutinasMnt::Registros(Registros) > 0 && RutinasMnt::RegGrabar(*this, Registros)) {
         HelpContextID = carpeta;
         Tag = clave;
         BucleSubventanas();
@@ -801,7 +797,7 @@ bool EntradaDatos::TeclaCampo(int indice, QKeyEvent* ke)
         return true;
     }
     if (tecla == Qt::Key_Delete) {
-        const auto campo = CamposMnt::Buscar(VentanaMnt::EntradaDatos, indice);
+        const auto campo = CamposMnt::Buscar(CamposClientes::EntradaDatos().campos, indice);
         if (campo && campo->TieneLista())
             return true;
     }
@@ -890,3 +886,15 @@ void AbrirEntradaDatos(Principal& principal, std::optional<int> peticion)
         ventana.HelpContextID = *peticion;
     app.prompter().exec(ventana);
 }
+
+// ---- The engine's hooks ----------------------------------------------------------------------
+
+const QList<CampoMnt>& EntradaDatos::TablaCampos() const { return CamposClientes::EntradaDatos().campos; }
+QString EntradaDatos::TablaDatos() const { return CamposClientes::EntradaDatos().tabla; }
+Database* EntradaDatos::BaseDatos() { return App().BDGeneral.get(); }
+void EntradaDatos::LbVRO_Click() { RutinasMnt::MostrarCalculadora(*this); }
+QString EntradaDatos::TipoBrwCarpeta(int carpeta) const { return CamposClientes::TipoBrwCarpeta(carpeta); }
+void EntradaDatos::PresentarExtra(Recordset& rs) { MntClientes::PresentarCliente(*this, rs); }
+void EntradaDatos::Validar(ValidacionMnt& v) { MntClientes::ValidarCliente(*this, v); }
+void EntradaDatos::GrabarExtra(Recordset& rs) { MntClientes::GrabarProgramas(*this, rs); }
+bool EntradaDatos::SituarClave(Recordset& rs, const QString& clave) { return MntClientes::SituarCliente(rs, clave); }

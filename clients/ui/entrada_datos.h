@@ -45,11 +45,25 @@ public:
     bool AperturaFallida() const { return aperturaFallida_; }
 
     // ---- Options and moves (also the engine's keys).
-    void LbOp_Click(int opcion) override;
+    void OpcionSalir() override;
+    void OpcionEliminar() override;
+    void OpcionNuevo() override;
+    void OpcionFicha() override;
+    void OpcionPropia(int opcion) override;  // 5: notes
     void LbMov_Click(int movimiento) override;
     void LbMnt_MouseDown(int carpeta, Qt::MouseButton boton) override;
     void Cmp_GotFocus(int indice) override;
     void PrimeraActivacion() override;
+    // ---- The engine's hooks.
+    const QList<CampoMnt>& TablaCampos() const override;
+    QString TablaDatos() const override;
+    Database* BaseDatos() override;  // the general database
+    void LbVRO_Click() override;      // the calculator
+    QString TipoBrwCarpeta(int carpeta) const override;
+    void PresentarExtra(Recordset& rs) override;
+    void Validar(ValidacionMnt& v) override;
+    void GrabarExtra(Recordset& rs) override;
+    bool SituarClave(Recordset& rs, const QString& clave) override;
     // The close box: asks to save a changed client; while a code is asked for it simply closes.
     void reject() override;
 
@@ -88,7 +102,6 @@ private:
     void AnteriorQox();
     void SiguienteQox();
     bool EsDeQox();
-    qint64 NumRegistros();
     void ColocarImBrw(int indice);
 
     Recordset bancos_;

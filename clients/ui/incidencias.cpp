@@ -1,4 +1,6 @@
 #include "clients/ui/incidencias.h"
+#include "clients/campos_mnt_clientes.h"
+#include "clients/ui/mnt_clientes.h"
 
 #include "clients/rutinas_clientes.h"
 #include "foundation/app_state.h"
@@ -137,4 +139,20 @@ void Incidencias::ImBrw_Click()
     codigoEntrada_ = concepto;
     PresentarConGen(concepto);
     EnfocarCampo(1);
+}
+
+// ---- The engine's hooks ----------------------------------------------------------------------
+
+const QList<CampoMnt>& Incidencias::TablaCampos() const { return CamposClientes::Incidencias().campos; }
+QString Incidencias::TablaDatos() const { return CamposClientes::Incidencias().tabla; }
+void Incidencias::Validar(ValidacionMnt& v) { MntClientes::ValidarIncidencia(*this, v); }
+
+void Incidencias::IniciarNuevo(Recordset& rs, const QString& codigoCliente)
+{
+    MntClientes::IniciarIncidencia(rs, codigoCliente);
+}
+
+bool Incidencias::SituarClave(Recordset& rs, const QString& clave)
+{
+    return MntClientes::SituarIncidencia(rs, CodigoCliente, clave);
 }

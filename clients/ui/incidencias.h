@@ -27,6 +27,12 @@ public:
     // quantity are kept.
     void PresentarConGen(const QString& concepto) override;
     void ImBrw_Click() override;
+    // ---- The engine's hooks.
+    const QList<CampoMnt>& TablaCampos() const override;
+    QString TablaDatos() const override;
+    void Validar(ValidacionMnt& v) override;
+    void IniciarNuevo(Recordset& rs, const QString& codigoCliente) override;
+    bool SituarClave(Recordset& rs, const QString& clave) override;
 
     // The concept code the concept field held when it got the focus.
     QString CodigoAlEntrar() const { return codigoEntrada_; }

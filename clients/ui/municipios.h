@@ -5,7 +5,7 @@
 //
 // The address windows (clients "ENT", firm "ASE", banks "BAN") open it through
 // `Municipios::SeleccionarMunicipio`, cut the pick to the sizes of their fields
-// (`RecortarCadenaMunicipio`) and write it with RutinasMnt::AsignarMunicipio. The reading, the
+// (`RecortarCadenaMunicipio`) and write it with AsignarMunicipio (elegir_municipio.h). The reading, the
 // search and the result string are plain functions.
 
 #include <QDialog>

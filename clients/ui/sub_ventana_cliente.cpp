@@ -1,4 +1,5 @@
 #include "clients/ui/sub_ventana_cliente.h"
+#include "clients/campos_mnt_clientes.h"
 
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
@@ -218,3 +219,7 @@ bool SubventanaCliente::eventFilter(QObject* objeto, QEvent* evento)
     }
     return FormularioMnt::eventFilter(objeto, evento);
 }
+
+void SubventanaCliente::LbVRO_Click() { RutinasMnt::MostrarCalculadora(*this); }
+
+QString SubventanaCliente::TipoBrwCarpeta(int carpeta) const { return CamposClientes::TipoBrwCarpeta(carpeta); }

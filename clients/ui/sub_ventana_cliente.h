@@ -35,6 +35,10 @@ public:
     // The browse button's action.
     virtual void ImBrw_Click() = 0;
 
+    // ---- The engine's hooks: the calculator on the year label, the other tab's browse list.
+    void LbVRO_Click() override;
+    QString TipoBrwCarpeta(int carpeta) const override;
+
 protected:
     // `parametro` is the window's own tab ("0" or "1"), `clave` the key of the record to show first.
     SubventanaCliente(AppState& app, const QString& nombre, const QString& titulo,

@@ -25,7 +25,7 @@
 #include <QTimer>
 
 FormularioMnt::FormularioMnt(AppState& app, const QString& nombre, QWidget* padre)
-    : QDialog(padre), app_(app), tipo_(CamposMnt::VentanaDeNombre(nombre))
+    : QDialog(padre), app_(app)
 {
     setObjectName(nombre);
 
@@ -186,10 +186,15 @@ void FormularioMnt::ActivarVistaPreviaTeclas()
             w->installEventFilter(this);
 }
 
-Database* FormularioMnt::BaseDatos()
+const QList<CampoMnt>& FormularioMnt::TablaCampos() const
 {
-    return tipo_ == VentanaMnt::EntradaDatos ? app_.BDGeneral.get() : app_.BDFacturas.get();
+    static const QList<CampoMnt> ninguna;
+    return ninguna;
 }
+
+QString FormularioMnt::TablaDatos() const { return {}; }
+
+Database* FormularioMnt::BaseDatos() { return app_.BDFacturas.get(); }
 
 // ---- State -----------------------------------------------------------------------------------
 
@@ -223,10 +228,29 @@ void FormularioMnt::EnfocarCampo(int indice)
 
 // ---- Members the engine calls ----------------------------------------------------------------
 
-void FormularioMnt::LbOp_Click(int opcion)
+void FormularioMnt::LbOp_Click(int opcion) { RutinasMnt::OpcionMnt(*this, opcion, Registros); }
+
+void FormularioMnt::OpcionSalir()
 {
-    RutinasMnt::OpcionMnt(*this, opcion, CodigoCliente, Registros);
+    if (!RutinasMnt::GrabarAntesDeSalir(*this, Registros))
+        Cerrar();
 }
+
+void FormularioMnt::OpcionEliminar()
+{
+    if (!RutinasMnt::RegEliminar(*this, Registros))
+        Cerrar();
+}
+
+void FormularioMnt::OpcionNuevo() { RutinasMnt::RegNuevoD(*this, CodigoCliente, Registros); }
+
+void FormularioMnt::OpcionFicha()
+{
+    if (RutinasMnt::RegGrabar(*this, Registros))
+        ImprimirFicha(CodigoCliente, LbCod ? LbCod->text() : QString());
+}
+
+void FormularioMnt::OpcionPropia(int) {}
 
 void FormularioMnt::LbMov_Click(int movimiento)
 {
@@ -242,64 +266,26 @@ void FormularioMnt::LbMnt_MouseDown(int carpeta, Qt::MouseButton boton)
     RutinasMnt::CambiarCarpeta(*this, carpeta, Registros, boton);
 }
 
-void FormularioMnt::LbVRO_Click()
-{
-    if (tipo_ == VentanaMnt::EntradaDatos || tipo_ == VentanaMnt::ConceptosCli
-        || tipo_ == VentanaMnt::Incidencias)
-        RutinasMnt::MostrarCalculadora(*this);
-}
+void FormularioMnt::LbVRO_Click() {}
 
-void FormularioMnt::PrimeraActivacion()
-{
-    if (tipo_ != VentanaMnt::ConceptosCli && tipo_ != VentanaMnt::Incidencias)
-        return;
-    setWindowTitle(windowTitle() + QStringLiteral(" - Registros"));
-    if (!RutinasMnt::RegInicial(*this, Registros))
-        Cerrar();
-}
+void FormularioMnt::PrimeraActivacion() {}
 
-void FormularioMnt::Validar(ValidacionMnt& v) { RutinasMnt::ValidacionesMnt(*this, v); }
+bool FormularioMnt::TeclasOpciones() const { return true; }
 
-void FormularioMnt::GrabarExtra(Recordset& rs)
-{
-    if (tipo_ != VentanaMnt::EntradaDatos)
-        return;
-    for (int i = 1; i <= 5; ++i) {
-        const QString campo = QStringLiteral("Apl%1").arg(i);
-        if (ChInterviene[i] && rs.hasField(campo))
-            rs.setField(campo, DbValue(ChInterviene[i]->isChecked() ? 1 : 0));
-    }
-}
+QString FormularioMnt::TipoBrwCarpeta(int) const { return {}; }
+
+void FormularioMnt::Validar(ValidacionMnt&) {}
+
+void FormularioMnt::PresentarExtra(Recordset&) {}
+
+void FormularioMnt::GrabarExtra(Recordset&) {}
 
 void FormularioMnt::IniciarNuevo(Recordset& rs, const QString& codigoCliente)
 {
     rs.setField(QStringLiteral("Codigo"), DbValue(codigoCliente));
-    if (tipo_ == VentanaMnt::Incidencias) {
-        rs.setField(QStringLiteral("Asesor"), DbValue(0));
-        rs.setField(QStringLiteral("AplicaRetencion"), DbValue(QStringLiteral("No")));
-        rs.setField(QStringLiteral("AplicaIVA"), DbValue(QStringLiteral("No")));
-    }
 }
 
-bool FormularioMnt::SituarClave(Recordset& rs, const QString& clave)
-{
-    switch (tipo_) {
-    case VentanaMnt::EntradaDatos: return rs.seek(QStringLiteral("="), DbValue(clave));
-    case VentanaMnt::Bancos: {
-        const auto n = SpanishFormat::parseInteger(clave.trimmed());
-        return rs.seek(QStringLiteral("="), DbValues{DbValue(0), DbValue(n.value_or(0))});
-    }
-    case VentanaMnt::ConceptosCli:
-        return rs.findFirst(QStringLiteral("Asesor=0 AND Codigo=? AND Concepto=?"),
-                            {DbValue(CodigoCliente), DbValue(clave)});
-    default: {
-        const auto n = SpanishFormat::parseAmount(clave.trimmed());
-        return rs.findFirst(QStringLiteral("Asesor=0 AND Codigo=? AND Contador=?"),
-                            {DbValue(CodigoCliente),
-                             DbValue(static_cast<std::int64_t>(n.value_or(Currency()).raw() / 10000))});
-    }
-    }
-}
+bool FormularioMnt::SituarClave(Recordset&, const QString&) { return false; }
 
 QString FormularioMnt::ValidarDCBanco(QString entidad, QString oficina, const QString& dc,
                                       QString cuenta)
@@ -365,8 +351,7 @@ bool FormularioMnt::eventFilter(QObject* objeto, QEvent* evento)
     switch (evento->type()) {
     case QEvent::KeyPress: {
         auto* ke = static_cast<QKeyEvent*>(evento);
-        // The firm's window has no option or navigation keys.
-        if (tipo_ != VentanaMnt::Asesoria && RutinasMnt::TeclasMnt(*this, ke->key(), ke->modifiers()))
+        if (TeclasOpciones() && RutinasMnt::TeclasMnt(*this, ke->key(), ke->modifiers()))
             return true;
         if (objeto == LsCmp && RutinasMnt::TeclaLista(*this, ke->key(), ke->modifiers()))
             return true;

@@ -1,15 +1,16 @@
 #pragma once
-// The contract of a one-record maintenance window (clients, client concepts, incidents, banks and
-// the firm's data) and the base class that implements it. A window derives from FormularioMnt,
-// creates the controls it has (the helpers below give them their names), opens its recordset into
-// `Registros` and overrides only what differs from the engine's behaviour for its kind; the
-// engine's routines (rutinas_mnt.h) take the window and its recordset.
+// The contract of a one-record maintenance window and the base class that implements it. A window
+// derives from FormularioMnt, creates the controls it has (the helpers below give them their
+// names), opens its recordset into `Registros` and overrides the hooks below: its field table and
+// table, its checks, what it shows and writes besides its boxes, and the steps that differ from
+// the engine's. The engine never asks which window it drives; its routines (rutinas_mnt.h) take
+// the window and its recordset.
 //
 // What the engine keeps in the window, and the control tag each value stands for:
 //   Modificado()     the modified mark (LbOp(1).Tag "*")
 //   ValorEntrada     the text of the focused field on entry (LbOp(0).Tag), in Teclado
 //   UltimoCampo()    the field that gets the focus back after an action (LbMov(0).Tag)
-//   Peticion         the tab request left for the clients window (EntradaDatos.Tag/HelpContextID)
+//   Peticion         the tab request a sub-window leaves for the window that opened it
 
 #include "foundation/campos_mnt.h"
 #include "platform/db/recordset.h"
@@ -59,14 +60,20 @@ struct PeticionCarpeta {
 class FormularioMnt : public QDialog {
     Q_OBJECT
 public:
-    // `nombre` is the window's name ("Incidencias"): it chooses the field table, the table of the
-    // error reports, the help section and the engine's behaviour for that kind of window.
+    // `nombre` is the window's name: the section of its help texts and the browse kind of its
+    // search.
     FormularioMnt(AppState& app, const QString& nombre, QWidget* padre = nullptr);
     ~FormularioMnt() override;
 
     AppState& App() const { return app_; }
-    VentanaMnt Tipo() const { return tipo_; }
     QString Nombre() const { return objectName(); }
+
+    // ---- What the window keeps (overridable; the defaults: none).
+    // The window's field table (campos_mnt.h), in index order: DefineCamposMnt gives each box
+    // its descriptor from it.
+    virtual const QList<CampoMnt>& TablaCampos() const;
+    // The table of its records, named in the error reports.
+    virtual QString TablaDatos() const;
 
     // ---- Controls. A null entry is a control the window does not have.
     std::map<int, QWidget*> Cmp;  // the fields: QLineEdit, or QPlainTextEdit for a memo
@@ -116,8 +123,7 @@ public:
 
     // ---- Data.
     Recordset Registros;  // the shown record is its current one
-    // The database of the window's recordset (transactions): the general database for the clients
-    // window, the billing database for the others.
+    // The database of the window's recordset (transactions); default: the billing database.
     virtual Database* BaseDatos();
     QString CodigoCliente;  // client of a sub-window
     QString Parametro;      // own tab number of a sub-window ("0", "1")
@@ -137,8 +143,15 @@ public:
     void EnfocarCampo(int indice);
 
     // ---- Members the engine calls (overridable).
-    // Option labels (also Ctrl+letters). Default: the engine's options of a sub-window.
+    // Option labels (also Ctrl+letters): the engine's OpcionMnt, which checks that the label is in
+    // use and calls the option's step below; "Grabar" is the engine's own.
     virtual void LbOp_Click(int opcion);
+    // The steps of the options; the defaults are the engine's for a sub-window.
+    virtual void OpcionSalir();     // 0: asks to save first; closes unless the user stays
+    virtual void OpcionEliminar();  // 1: asks and deletes; closes when no record is left
+    virtual void OpcionNuevo();     // 3: saves and adds a record for CodigoCliente
+    virtual void OpcionFicha();     // 4: saves and prints the card of CodigoCliente
+    virtual void OpcionPropia(int opcion);  // 5, 6: the window's own options; default: none
     // Navigation labels (also F5-F8, Ctrl+B). Default: the engine's move.
     virtual void LbMov_Click(int movimiento);
     // The window's own handling of a field getting the focus, after the common one.
@@ -147,23 +160,32 @@ public:
     virtual void PresentarConGen(const QString& concepto);
     // Tab labels (mouse down). Default: the engine's tab change.
     virtual void LbMnt_MouseDown(int carpeta, Qt::MouseButton boton);
-    // Click on the year label: the calculator in the clients and sub-windows.
+    // Click on the year label. Default: nothing (windows that offer the calculator there call
+    // RutinasMnt::MostrarCalculadora).
     virtual void LbVRO_Click();
-    // First activation of the window. Default for the sub-windows: caption, client header and the
-    // first record (closes the window when the user declines to create one).
+    // First activation of the window. Default: nothing.
     virtual void PrimeraActivacion();
+    // Whether the window has the option and navigation keys (RutinasMnt::TeclasMnt). Default: yes.
+    virtual bool TeclasOpciones() const;
+    // The browse kind of the records of a tab (right click on a tab); "" when the tab has none
+    // (the default).
+    virtual QString TipoBrwCarpeta(int carpeta) const;
+    // The year label goes beside the title (true) or above the tabs (false, the default); read by
+    // RutinasMnt::AspectoMnt.
+    bool EjercicioEnTitulo = false;
 
     // ---- Hooks of the engine's routines (overridable).
-    // The checks of the record; default: those of the window's kind.
+    // The checks of the record; default: none.
     virtual void Validar(ValidacionMnt& v);
-    // Writes what is not in the field boxes into the record being saved; default: clients'
-    // Apl1..Apl5 from the check boxes.
+    // Shows what is not in the field boxes once RegPresentar has filled them from the current
+    // record (code label, check boxes, panels); default: nothing.
+    virtual void PresentarExtra(Recordset& rs);
+    // Writes what is not in the field boxes into the record being saved; default: nothing.
     virtual void GrabarExtra(Recordset& rs);
-    // The fields of a record just added by RegNuevoD; default: the client code, and for incidents
-    // Asesor 0 and both flags "No".
+    // The fields of a record just added by RegNuevoD; default: the client code.
     virtual void IniciarNuevo(Recordset& rs, const QString& codigoCliente);
     // Positions on the record of a key (a first record asked for, a browse pick); false when it is
-    // not there (the position is then undefined).
+    // not there (the position is then undefined). Default: false.
     virtual bool SituarClave(Recordset& rs, const QString& clave);
     // The control digits and the IBAN prefix of an account (clients and banks).
     virtual QString ValidarDCBanco(QString entidad, QString oficina, const QString& dc,
@@ -189,7 +211,6 @@ private:
     bool PreguntarSalida();
 
     AppState& app_;
-    VentanaMnt tipo_;
     bool salidaDecidida_ = false;
     bool activacionPendiente_ = true;
 };

@@ -63,8 +63,12 @@ QString CodigoDe(const Recordset& rs)
     return codigo;
 }
 
-// The clients' and banks' account: the control digits checked (asking before replacing wrong
-// ones) and the IBAN prefix computed from the 20 digits.
+int PixelesATwips(int pixeles) { return pixeles * TwipsPorPixel; }
+
+}  // namespace
+
+namespace RutinasMnt {
+
 void CompletarCuenta(FormularioMnt& w, int entidad, int oficina, int dc, int cuenta, int iban)
 {
     const QString digitos =
@@ -74,21 +78,6 @@ void CompletarCuenta(FormularioMnt& w, int entidad, int oficina, int dc, int cue
                            + digitos.trimmed() + w.TextoCmp(cuenta).trimmed();
     w.PonerTextoCmp(iban, w.ValidarIBAN(QStringLiteral("ES"), veinte));
 }
-
-bool ExisteConcepto(AppState& app, const QString& concepto)
-{
-    try {
-        return RutinasMnt::ExisteConceptoGen(app, app.AsesorActual, concepto);
-    } catch (const LegacyError&) {
-        return false;
-    }
-}
-
-int PixelesATwips(int pixeles) { return pixeles * TwipsPorPixel; }
-
-}  // namespace
-
-namespace RutinasMnt {
 
 // ---- Records ---------------------------------------------------------------------------------
 
@@ -108,36 +97,7 @@ void RegPresentar(FormularioMnt& w, Recordset& rs)
                     CampoATexto(caja, rs.field(campo));
             });
         }
-        switch (w.Tipo()) {
-        case VentanaMnt::EntradaDatos:
-            if (w.LbCodigo)
-                w.LbCodigo->setText(w.TextoCmp(0));
-            for (int i = 1; i <= 5; ++i) {
-                const QString apl = QStringLiteral("Apl%1").arg(i);
-                if (!w.ChInterviene[i])
-                    continue;
-                IgnorarErrores("a program mark that cannot be read leaves its box as it is", [&] {
-                    if (rs.hasField(apl))
-                        w.ChInterviene[i]->setChecked(rs.field(apl).toInt() == 1);
-                });
-            }
-            break;
-        case VentanaMnt::Bancos:
-            if (w.LbCodigo)
-                w.LbCodigo->setText(w.TextoCmp(0));
-            break;
-        case VentanaMnt::ConceptosCli: {
-            if (w.LbCodigo)
-                w.LbCodigo->setText(w.TextoCmp(0));
-            QString concepto;
-            IgnorarErrores("without the concept the firm's concept data are not shown", [&] {
-                concepto = rs.field(QStringLiteral("Concepto")).toString();
-            });
-            w.PresentarConGen(concepto);
-            break;
-        }
-        default: break;
-        }
+        w.PresentarExtra(rs);
     }
     // The focused field's entry value follows the record now shown, so that leaving it does not
     // take the new record for a changed one.
@@ -145,66 +105,6 @@ void RegPresentar(FormularioMnt& w, Recordset& rs)
         QWidget* foco = w.focusWidget();
         if (w.Teclado->IndiceDe(foco) >= 0)
             w.Teclado->ValorEntrada = TextoCampo(foco);
-    }
-}
-
-void ValidacionesMnt(FormularioMnt& w, ValidacionMnt& v)
-{
-    auto blanco = [&](int i) { return w.TextoCmp(i).trimmed().isEmpty(); };
-    const QString nif = QStringLiteral("=> Se ha de informar el Nif.");
-    switch (w.Tipo()) {
-    case VentanaMnt::EntradaDatos: {
-        if (blanco(1))
-            v.Anadir(nif, 1);
-        if (blanco(2))
-            v.Anadir(QStringLiteral("=> Se ha de informar el primer apellido."), 2);
-        const QString iban = w.TextoCmp(37).trimmed();
-        if (iban.size() < 2 || iban.startsWith(QLatin1String("ES")))
-            CompletarCuenta(w, 21, 22, 23, 24, 37);
-        break;
-    }
-    case VentanaMnt::ConceptosCli: {
-        if (blanco(0))
-            v.Anadir(QStringLiteral("=> Se ha de informar un Concepto."), 0);
-        const QString texto = w.TextoCmp(2).trimmed();
-        const std::optional<Currency> descuento =
-            texto.isEmpty() ? std::optional<Currency>(Currency()) : SpanishFormat::parseAmount(texto);
-        if (!descuento || *descuento < Currency() || *descuento > Currency::fromUnits(100)) {
-            const QWidget* caja = w.Campo(2);
-            const QString campo = caja && !DataFieldCampo(caja).isEmpty()
-                                      ? DataFieldCampo(caja)
-                                      : QStringLiteral("PorcentajeDescuento");
-            v.Anadir(QStringLiteral("=> ") + MsgRangoPorcentaje(campo), 2);
-        }
-        if (!ExisteConcepto(w.App(), w.TextoCmp(0).trimmed()))
-            v.Anadir(QStringLiteral("=> El concepto no existe."), 0);
-        break;
-    }
-    case VentanaMnt::Incidencias: {
-        const QString fecha = w.TextoCmp(1).trimmed();
-        if (!fecha.isEmpty()
-            && !SpanishFormat::parseDate(FormatearFecha(fecha), AppState::Ejercicio))
-            v.Anadir(QStringLiteral("=> La fecha es incorrecta."), 1);
-        if (blanco(2))
-            v.Anadir(QStringLiteral("=> Se ha de informar una descripción."), 2);
-        break;
-    }
-    case VentanaMnt::Asesoria:
-        if (blanco(0))
-            v.Anadir(nif, 0);
-        if (blanco(1))
-            v.Anadir(QStringLiteral("=> Se ha de informar el Nombre."), 1);
-        break;
-    case VentanaMnt::Bancos:
-        if (blanco(1))
-            v.Anadir(nif, 1);
-        if (blanco(2))
-            v.Anadir(QStringLiteral("=> Se ha de informar el Nombre."), 2);
-        CompletarCuenta(w, 17, 18, 19, 20, 21);
-        if (blanco(17) || blanco(18) || blanco(19) || blanco(20))
-            v.Anadir(QStringLiteral("=> Se ha de informar el nº cuenta corriente."), 17);
-        break;
-    case VentanaMnt::Otra: break;
     }
 }
 
@@ -357,16 +257,10 @@ bool RegEliminar(FormularioMnt& w, Recordset& rs)
     return true;
 }
 
-bool RegInicial(FormularioMnt& w, Recordset& rs)
+Inicio SituarInicio(FormularioMnt& w, Recordset& rs)
 {
-    PresentarNumRegistros(w, rs);
-    if (Registros(rs) == 0) {
-        if (!PreguntarCrearRegistro(w))
-            return false;
-        w.LbOp_Click(3);
-        w.Cmp_GotFocus(0);
-        return true;
-    }
+    if (Registros(rs) == 0)
+        return PreguntarCrearRegistro(w) ? Inicio::Crear : Inicio::SinRegistros;
     IgnorarErrores("a key that cannot be sought leaves the cursor where it is", [&] {
         bool encontrado = false;
         if (!w.Tag.trimmed().isEmpty())
@@ -374,6 +268,20 @@ bool RegInicial(FormularioMnt& w, Recordset& rs)
         if (!encontrado)
             rs.moveFirst();
     });
+    return Inicio::HayRegistro;
+}
+
+bool RegInicial(FormularioMnt& w, Recordset& rs)
+{
+    PresentarNumRegistros(w, rs);
+    switch (SituarInicio(w, rs)) {
+    case Inicio::SinRegistros: return false;
+    case Inicio::Crear:
+        w.LbOp_Click(3);
+        w.Cmp_GotFocus(0);
+        return true;
+    case Inicio::HayRegistro: break;
+    }
     RegPresentar(w, rs);
     w.EnfocarCampo(0);
     return true;
@@ -402,29 +310,20 @@ bool GrabarAntesDeSalir(FormularioMnt& w, Recordset& rs)
     }
 }
 
-void OpcionMnt(FormularioMnt& w, int opcion, const QString& codigoCliente, Recordset& rs)
+void OpcionMnt(FormularioMnt& w, int opcion, Recordset& rs)
 {
     if (opcion < 0 || opcion >= static_cast<int>(w.LbOp.size()) || !EnUso(w.LbOp[opcion]))
         return;
     switch (opcion) {
-    case 0:
-        if (!GrabarAntesDeSalir(w, rs))
-            w.Cerrar();
-        break;
-    case 1:
-        if (!RegEliminar(w, rs))
-            w.Cerrar();
-        break;
+    case 0: w.OpcionSalir(); break;
+    case 1: w.OpcionEliminar(); break;
     case 2:
         if (RegGrabar(w, rs))
             MensajeActualizando(w);
         break;
-    case 3: RegNuevoD(w, codigoCliente, rs); break;
-    case 4:
-        if (RegGrabar(w, rs))
-            w.ImprimirFicha(codigoCliente, w.LbCod ? w.LbCod->text() : QString());
-        break;
-    default: break;
+    case 3: w.OpcionNuevo(); break;
+    case 4: w.OpcionFicha(); break;
+    default: w.OpcionPropia(opcion); break;
     }
 }
 
@@ -471,7 +370,8 @@ void RegBuscar(FormularioMnt& w, Recordset& rs, const QString& tipo)
         w.App().prompter().info(QStringLiteral("No existen registros para seleccionar."));
         return;
     }
-    const QString codigo = tipo == QLatin1String("Bancos") ? QString() : CodigoDe(rs);
+    // Records without a client code (banks) browse without one.
+    const QString codigo = CodigoDe(rs);
     QString clave;
     {
         CursorEspera reloj;
@@ -552,7 +452,7 @@ void PresentarNumRegistros(FormularioMnt& w, const Recordset& rs)
 
 QString TablaForm(FormularioMnt& w)
 {
-    const QString tabla = CamposMnt::Tabla(w.Nombre());
+    const QString tabla = w.TablaDatos();
     if (tabla.isEmpty())
         w.App().prompter().info(QStringLiteral("Form.Name no encontardo"));
     return tabla;
@@ -577,16 +477,8 @@ void ImprimirFicha(FormularioMnt& w, const QString& codigo, const QString&)
 {
     if (codigo.trimmed().isEmpty())
         return;
-    switch (w.Tipo()) {
-    case VentanaMnt::EntradaDatos:
-    case VentanaMnt::ConceptosCli:
-    case VentanaMnt::Incidencias:
-    case VentanaMnt::Bancos:
-        // The card reports come with the listings.
-        RutinasGen::AvisoOpcionNoDisponible(w.App());
-        break;
-    default: break;
-    }
+    // The card reports come with the listings.
+    RutinasGen::AvisoOpcionNoDisponible(w.App());
     w.EnfocarCampo(w.UltimoCampo());
     Cursor::Normal();
 }
@@ -621,11 +513,8 @@ void CambiarCarpeta(FormularioMnt& w, int carpeta, Recordset& rs, Qt::MouseButto
 
 QString BrwSubMnt(FormularioMnt& w, int carpeta, const QString& codigoCliente)
 {
-    switch (carpeta) {
-    case 0: return w.BrwLlamada(QStringLiteral("ConceptosCli"), codigoCliente, QString());
-    case 1: return w.BrwLlamada(QStringLiteral("Incidencias"), codigoCliente, QString());
-    default: return {};
-    }
+    const QString tipo = w.TipoBrwCarpeta(carpeta);
+    return tipo.isEmpty() ? QString() : w.BrwLlamada(tipo, codigoCliente, QString());
 }
 
 // ---- Look and help line ----------------------------------------------------------------------
@@ -673,7 +562,7 @@ void AspectoMnt(FormularioMnt& w)
 
     if (w.LbVRO) {
         w.LbVRO->hide();
-        if (w.Tipo() == VentanaMnt::EntradaDatos || w.Tipo() == VentanaMnt::Bancos) {
+        if (w.EjercicioEnTitulo) {
             const int arriba = w.LbTitulo ? PixelesATwips(w.LbTitulo->y()) + 90 : 90;
             PresentarEjercicio(app, w.LbVRO, 10300, arriba);
         } else {
@@ -871,26 +760,6 @@ bool TeclaLista(FormularioMnt& w, int tecla, Qt::KeyboardModifiers)
     }
 }
 
-void AsignarMunicipio(FormularioMnt& w, const QString& codigoVentana)
-{
-    AppState& app = w.App();
-    if (app.TextoRetorno.isEmpty())
-        return;
-    // Municipality code, municipality, province.
-    int destino[3] = {-1, -1, -1};
-    if (codigoVentana == QLatin1String("ENT"))
-        destino[0] = 16, destino[1] = 15, destino[2] = 17;
-    else if (codigoVentana == QLatin1String("ASE"))
-        destino[0] = 10, destino[1] = 9, destino[2] = 11;
-    else if (codigoVentana == QLatin1String("BAN"))
-        destino[0] = 11, destino[1] = 10, destino[2] = 12;
-    if (destino[0] >= 0) {
-        const QStringList partes = app.TextoRetorno.split(QLatin1Char(';'));
-        AsignarCampos(w, {{destino[0], partes.value(0)}, {destino[1], partes.value(1)}, {destino[2], partes.value(2)}});
-    }
-    app.TextoRetorno.clear();
-}
-
 bool AsignarCampos(FormularioMnt& w, const std::vector<std::pair<int, QString>>& valores)
 {
     bool cambio = false;
@@ -917,7 +786,7 @@ bool DefineCamposMnt(AppState& app, FormularioMnt& ventana)
 {
     ventana.ActivarVistaPreviaTeclas();
     ventana.setUpdatesEnabled(true);
-    const QList<CampoMnt>& tabla = CamposMnt::Tabla(ventana.Tipo());
+    const QList<CampoMnt>& tabla = ventana.TablaCampos();
     if (tabla.isEmpty()) {
         app.prompter().info(QStringLiteral("CASE No informado"));
         return false;

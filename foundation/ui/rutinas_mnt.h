@@ -25,8 +25,8 @@ struct ValidacionMnt;
 namespace RutinasMnt {
 
 // ---- Records ---------------------------------------------------------------------------------
-// Shows the current record in every field bound to a field of the recordset; the code label, the
-// clients' program flags and the client concept's general concept panel.
+// Shows the current record in every field bound to a field of the recordset, then what the window
+// shows besides (FormularioMnt::PresentarExtra).
 void RegPresentar(FormularioMnt& w, Recordset& rs);
 // Writes every field box into the record being edited or added, by its descriptor; boxes bound to
 // a field the record lacks are skipped. Throws LegacyError.
@@ -38,9 +38,10 @@ bool RegGrabar(FormularioMnt& w, Recordset& rs);
 // The checks of the window; on failure "Verificar los siguientes datos:" with every problem, the
 // focus on the first field named, and false.
 bool RegValidar(FormularioMnt& w);
-// The checks of the window's kind (the default of FormularioMnt::Validar). The clients' and banks'
-// account check digits and IBAN prefix are recomputed into their boxes.
-void ValidacionesMnt(FormularioMnt& w, ValidacionMnt& v);
+// An account in the boxes of those indices (bank, branch, control digits, account, IBAN prefix):
+// the control digits checked (asking before replacing wrong ones) and the IBAN prefix computed
+// from the 20 digits, both written back into their boxes.
+void CompletarCuenta(FormularioMnt& w, int entidad, int oficina, int dc, int cuenta, int iban);
 // Saves the shown record, adds a new one for the client and shows it, marked modified.
 bool RegNuevoD(FormularioMnt& w, const QString& codigoCliente, Recordset& rs);
 // Asks and deletes the shown record; false when none is left (the window then closes) or on error.
@@ -48,13 +49,19 @@ bool RegEliminar(FormularioMnt& w, Recordset& rs);
 // First display of a sub-window: the record of the window's Tag, or the first one; with no records
 // asks to create one. False only when the user declines.
 bool RegInicial(FormularioMnt& w, Recordset& rs);
+// The start of a window's first display: with no records the question to create one (Crear: the
+// user wants one; SinRegistros: the user declined, the window closes); else the cursor on the
+// record of the window's Tag, or on the first (HayRegistro: the caller shows it).
+enum class Inicio { HayRegistro, Crear, SinRegistros };
+Inicio SituarInicio(FormularioMnt& w, Recordset& rs);
 // With no records: "No existen registros. ¿Crear un registro ahora?"; true when the user wants one.
 bool PreguntarCrearRegistro(FormularioMnt& w);
 // Asks whether to save a modified record; true = stay in the window.
 bool GrabarAntesDeSalir(FormularioMnt& w, Recordset& rs);
-// The option labels of an engine-driven window (0 exit, 1 delete, 2 save, 3 new, 4 card); nothing
-// for a label the window lacks or that is disabled or hidden.
-void OpcionMnt(FormularioMnt& w, int opcion, const QString& codigoCliente, Recordset& rs);
+// The option labels of an engine-driven window (0 exit, 1 delete, 2 save, 3 new, 4 card, 5 and 6
+// the window's own): the window's step for each (FormularioMnt::OpcionSalir, ...), the save the
+// engine's own; nothing for a label the window lacks or that is disabled or hidden.
+void OpcionMnt(FormularioMnt& w, int opcion, Recordset& rs);
 // Moves the recordset: 0 first, 1 previous, 2 search, 3 next, 4 last.
 void RegSituar(FormularioMnt& w, int movimiento, Recordset& rs);
 // A navigation label: save, move, show, focus back.
@@ -69,7 +76,8 @@ void LimpiarCampos(FormularioMnt& w);
 // The record count in parentheses at the end of the caption.
 void PresentarNumRegistros(FormularioMnt& w, const Recordset& rs);
 QString TituloConRegistros(const QString& titulo, qint64 registros);
-// The table of the window for error reports; an unknown window "Form.Name no encontardo" and "".
+// The table of the window for error reports (FormularioMnt::TablaDatos); a window without one
+// "Form.Name no encontardo" and "".
 QString TablaForm(FormularioMnt& w);
 // The brief notice that the record was saved.
 void MensajeActualizando(FormularioMnt& w);
@@ -79,7 +87,8 @@ void ImprimirFicha(FormularioMnt& w, const QString& codigo, const QString& cabec
 // ---- Tabs of the client sub-windows ----------------------------------------------------------
 // Mouse down on a tab: saves the record, leaves the request in w.Peticion and closes the window.
 void CambiarCarpeta(FormularioMnt& w, int carpeta, Recordset& rs, Qt::MouseButton boton);
-// The key picked in the other sub-window's browse list; "" when cancelled or for another tab.
+// The key picked in the browse list of the tab's records (FormularioMnt::TipoBrwCarpeta); "" when
+// cancelled or for a tab without one.
 QString BrwSubMnt(FormularioMnt& w, int carpeta, const QString& codigoCliente);
 
 // ---- Look and help line ----------------------------------------------------------------------
@@ -108,10 +117,6 @@ int BuscarEnLista(const QListWidget* lista, const QString& texto);
 void AceptarLista(FormularioMnt& w);
 // Keys of the value list: Enter accepts, Esc goes back to the field unchanged. True when handled.
 bool TeclaLista(FormularioMnt& w, int tecla, Qt::KeyboardModifiers estado);
-// Puts the municipality picked (TextoRetorno "code;municipality;province;") into the address
-// fields of the window of that code ("ENT", "ASE", "BAN"), marking the record when a value
-// changed, and empties TextoRetorno.
-void AsignarMunicipio(FormularioMnt& w, const QString& codigoVentana);
 // Writes each text into its field (by index; missing fields are skipped) and marks the record
 // modified when one of them changed, so values filled by code are not lost on leaving. True when
 // one changed.
@@ -121,8 +126,8 @@ void MostrarCalculadora(FormularioMnt& w);
 
 // Defines every box of the window's table that the window has (DefineCampo), installs the
 // keyboard and focus routines of a maintenance field on its one-line boxes and turns on the
-// window's key preview. A window without a table is told "CASE No informado" and nothing is
-// defined; false then.
+// window's key preview. The table is the window's (FormularioMnt::TablaCampos); a window without
+// one is told "CASE No informado" and nothing is defined; false then.
 bool DefineCamposMnt(AppState& app, FormularioMnt& ventana);
 
 }  // namespace RutinasMnt

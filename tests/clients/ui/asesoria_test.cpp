@@ -13,6 +13,7 @@
 #include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/ui/teclear.h"
 #include "tests/support/test_env.h"
+#include "tests/support/ui/ventana_fixture.h"
 #include "foundation/ui/selectores.h"
 
 #include <QCoreApplication>
@@ -25,44 +26,14 @@
 
 namespace {
 
-class AsesoriaTest : public AppTest {
+class AsesoriaTest : public VentanaTest<Asesoria> {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        Tema::AsignaColorAPL(app(), 1);
-        bd_fixture::AbrirDatos(app(), t->folders.root());
-    }
-    void TearDown() override
-    {
-        ventana.reset();
-        bd_fixture::CerrarDatos(app());
-        AppTest::TearDown();
-    }
-
-    Database& Bd() { return *app().BDFacturas; }
     DbValue Valor(const QString& campo)
     {
         return Bd().scalar(QStringLiteral("SELECT [") + campo + QStringLiteral("] FROM [Asesoria] WHERE Asesor=0"));
     }
     std::int64_t Registros() { return Bd().scalar(QStringLiteral("SELECT COUNT(*) FROM [Asesoria]")).toInt64(); }
-
-    // Shows a new window and lets its first activation run.
-    Asesoria& Abrir()
-    {
-        ventana = std::make_unique<Asesoria>(app());
-        MostrarVentana(*ventana);
-        return *ventana;
-    }
-    QLineEdit* Linea(int i) { return qobject_cast<QLineEdit*>(ventana->Campo(i)); }
-    void Escribir(int i, const QString& texto)
-    {
-        EscribirSobre(Linea(i), texto);
-    }
     void Aceptar() { ventana->CmOp[1]->click(); }
-    QString UltimoMensaje() const { return t->prompter->shown().back().request.text; }
-
-    std::unique_ptr<Asesoria> ventana;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/ui/teclear.h"
 #include "tests/support/test_env.h"
+#include "tests/support/ui/ventana_fixture.h"
 #include "foundation/ui/selectores.h"
 
 #include <QCoreApplication>
@@ -32,22 +33,8 @@ const QString kDC = QStringLiteral("45");
 const QString kCuenta = QStringLiteral("0200051332");
 const QString kNoDisponible = QStringLiteral("La opción no está disponible en esta versión.");
 
-class BancosTest : public AppTest {
+class BancosTest : public VentanaTest<Bancos> {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        Tema::AsignaColorAPL(app(), 1);
-        bd_fixture::AbrirDatos(app(), t->folders.root());
-    }
-    void TearDown() override
-    {
-        ventana.reset();
-        bd_fixture::CerrarDatos(app());
-        AppTest::TearDown();
-    }
-
-    Database& Bd() { return *app().BDFacturas; }
     void Banco(int codigo, const QString& nombre, const QString& dc = kDC)
     {
         Bd().execute(QStringLiteral("INSERT INTO [Bancos] (Asesor, CodigoBanco, Nif, NombreBanco, Siglas, "
@@ -64,17 +51,6 @@ protected:
     }
     std::int64_t Cuenta() { return Bd().scalar(QStringLiteral("SELECT COUNT(*) FROM [Bancos]")).toInt64(); }
 
-    Bancos& Abrir()
-    {
-        ventana = std::make_unique<Bancos>(app());
-        MostrarVentana(*ventana);
-        return *ventana;
-    }
-    QLineEdit* Linea(int i) { return qobject_cast<QLineEdit*>(ventana->Campo(i)); }
-    void Escribir(int i, const QString& texto)
-    {
-        EscribirSobre(Linea(i), texto);
-    }
     void PonerCuenta(const QString& dc, const QString& iban)
     {
         ventana->PonerTextoCmp(17, kEntidad);
@@ -83,9 +59,6 @@ protected:
         ventana->PonerTextoCmp(20, kCuenta);
         ventana->PonerTextoCmp(21, iban);
     }
-    QString UltimoMensaje() const { return t->prompter->shown().back().request.text; }
-
-    std::unique_ptr<Bancos> ventana;
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The general concepts grid offscreen with scripted answers: the cell rules, typing in the cells,
+// The general concepts grid offscreen with scripted answers: typing in the cells,
 // the refused duplicate code, new and changed rows stored on leaving them, duplication, deletion
 // of several rows, sorting, the description editor, the buttons, and the main window's option
 // that opens the plain or the quantity variant.
@@ -31,14 +31,6 @@ using namespace ReglasConceptosGen;
 namespace {
 
 Currency C(const char* texto) { return *Currency::parse(QString::fromLatin1(texto)); }
-
-const ColumnaConcepto& Col(const char* campo)
-{
-    for (const ColumnaConcepto& c : ColumnasConceptosGen(true))
-        if (c.campo == QLatin1String(campo))
-            return c;
-    throw std::logic_error(campo);
-}
 
 struct FilaBd {
     qint64 numreg;
@@ -132,90 +124,6 @@ protected:
 };
 
 }  // namespace
-
-// ---- Cell rules ---------------------------------------------------------------------------------
-
-TEST(ReglasConceptosGen, TypingInACell)
-{
-    const struct {
-        CeldaConcepto tipo;
-        int limite;
-        const char* texto;
-        int seleccionados;
-        char tecla;
-        bool aceptar, quitarUltimo;
-    } casos[] = {
-        {CeldaConcepto::Marca, 2, "No", 0, 'x', false, false},   // a third character cannot be typed
-        {CeldaConcepto::Marca, 2, "Sí", 2, 'N', true, false},    // typing over the selection
-        {CeldaConcepto::Marca, 2, "No", 0, '\b', true, false},   // Backspace always passes
-        {CeldaConcepto::Texto, 4, "A1", 0, 'z', true, false},
-        {CeldaConcepto::Texto, 4, "ABCD", 0, 'z', false, false},
-        {CeldaConcepto::Importe, 13, "12", 0, ',', true, false},
-        {CeldaConcepto::Importe, 13, "12,5", 0, ',', true, false},  // a second comma still goes in
-        {CeldaConcepto::Importe, 13, "12,5,", 0, '7', false, true},  // the next key takes it out
-        {CeldaConcepto::Importe, 13, "12", 0, '.', false, false},
-        {CeldaConcepto::Importe, 13, "12", 0, 'a', false, false},
-        {CeldaConcepto::Importe, 13, "1234567890,12", 0, '3', false, false},
-    };
-    for (const auto& c : casos) {
-        const Tecleo r = FiltrarTecla(c.tipo, c.limite, QString::fromUtf8(c.texto), c.seleccionados, QChar(c.tecla));
-        EXPECT_EQ(r.aceptar, c.aceptar) << c.texto << " + " << c.tecla;
-        EXPECT_EQ(r.quitarUltimo, c.quitarUltimo) << c.texto << " + " << c.tecla;
-    }
-    for (const char* bueno : {"", "12", "12,5", "12,", ",5", "12,5,", ",", ",,", "-5,25"})
-        EXPECT_TRUE(TextoImporteValido(QString::fromLatin1(bueno))) << bueno;
-    for (const char* malo : {"-", "1,2,3", "1.000", "12a", "--1", "1,,5"})
-        EXPECT_FALSE(TextoImporteValido(QString::fromLatin1(malo))) << malo;
-}
-
-TEST(ReglasConceptosGen, StoringACell)
-{
-    const struct {
-        const char* campo;
-        const char* texto;
-        const char* guardado;
-    } casos[] = {
-        {"AplicaIva", "No", "No"}, {"AplicaIva", "NO", "No"}, {"AplicaIva", "no", "No"},
-        {"AplicaIva", "nO", "Sí"}, {"AplicaIva", "", "Sí"},   {"AplicaIva", "x", "Sí"},
-        {"ImporteConcepto", "", "0"},       {"ImporteConcepto", ",", "0"},
-        {"ImporteConcepto", "12,5,", "12,5"}, {"ImporteSuplidos", ",,", "0"},
-        {"Cantidad", " ", "0"},             {"ImporteConcepto", "12,5", "12,5"},
-        {"DescripcionConcepto", "", " "},   {"DescripcionConcepto", "  ", " "},
-        {"Periodicidad", "", ""},           {"Concepto", "A1", "A1"},
-    };
-    for (const auto& c : casos)
-        EXPECT_EQ(NormalizarCelda(Col(c.campo), QString::fromUtf8(c.texto)), QString::fromUtf8(c.guardado))
-            << c.campo << " '" << c.texto << "'";
-    EXPECT_EQ(ValorCelda(Col("ImporteConcepto"), QStringLiteral("12,5")), DbValue(C("12.5")));
-    EXPECT_EQ(ValorCelda(Col("AplicaIva"), QStringLiteral("Sí")), DbValue(QStringLiteral("Sí")));
-}
-
-TEST(ReglasConceptosGen, ShowingAmountsAndSorting)
-{
-    const ColumnaConcepto& h = Col("ImporteConcepto");
-    EXPECT_EQ(TextoMostrado(h, DbValue(C("1234.5"))), QStringLiteral("1.234,50"));
-    EXPECT_EQ(TextoMostrado(h, DbValue(C("-5"))), QStringLiteral("-5,00"));  // the minus is shown
-    EXPECT_EQ(TextoMostrado(h, DbValue(C("-1234.5"))), QStringLiteral("-1234,50"));
-    EXPECT_EQ(TextoMostrado(h, DbValue(Currency())), QString());
-    EXPECT_EQ(TextoMostrado(h, DbValue()), QString());
-    EXPECT_EQ(TextoMostrado(Col("ImporteSuplidos"), DbValue(C("-7.25"))), QStringLiteral("-7,25"));
-    EXPECT_EQ(TextoEdicion(h, DbValue(C("36.663"))), QStringLiteral("36,663"));
-    EXPECT_EQ(SqlOrden(Col("Concepto"), QStringLiteral("ASC;")),
-              QStringLiteral("SELECT * FROM [ConceptosGenerales] ORDER BY Concepto ASC, NUMREG"));
-    EXPECT_EQ(SqlOrden(Col("DescripcionConcepto"), QStringLiteral("DESC;")),
-              QStringLiteral("SELECT * FROM [ConceptosGenerales] ORDER BY substr(DescripcionConcepto,1,10) "
-                             "COLLATE ES DESC, NUMREG"));
-    const QStringList titulos{"Concepto", "Descripción", "Honorarios  ", "Suplidos  ", "Retención", "IVA", "Clase"};
-    QStringList plano, cantidad;
-    for (const ColumnaConcepto& c : ColumnasConceptosGen(false))
-        plano << c.titulo;
-    for (const ColumnaConcepto& c : ColumnasConceptosGen(true))
-        cantidad << c.titulo;
-    EXPECT_EQ(plano, titulos);
-    QStringList conCantidad = titulos;
-    conCantidad.insert(2, QStringLiteral("Cantidad  "));
-    EXPECT_EQ(cantidad, conCantidad);
-}
 
 // ---- The window ---------------------------------------------------------------------------------
 

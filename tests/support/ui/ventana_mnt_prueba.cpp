@@ -1,7 +1,6 @@
 #include "tests/support/ui/ventana_mnt_prueba.h"
 
 #include "foundation/app_state.h"
-#include "foundation/campos_mnt.h"
 #include "foundation/ui/rutinas_mnt.h"
 #include "platform/db/database.h"
 
@@ -14,13 +13,14 @@ constexpr int kAlto = 24;
 
 }  // namespace
 
-VentanaMntPrueba::VentanaMntPrueba(AppState& app, const QString& nombre, const QString& codigoCliente)
-    : FormularioMnt(app, nombre)
+VentanaMntPrueba::VentanaMntPrueba(AppState& app, const QString& nombre,
+                                   const DefinicionMntPrueba& definicion, const QString& codigoCliente)
+    : FormularioMnt(app, nombre), definicion_(definicion)
 {
     setWindowTitle(nombre);
     resize(640, 60 + 40 * kAlto);
     CodigoCliente = codigoCliente;
-    Parametro = Tipo() == VentanaMnt::Incidencias ? QStringLiteral("1") : QStringLiteral("0");
+    Parametro = definicion_.parametro;
 
     CrearCarpetas(QRect(10, 4, 120, 26), QRect(140, 4, 120, 26));
     const QString opciones[] = {QStringLiteral("SALIR"), QStringLiteral("Eliminar"),
@@ -41,24 +41,19 @@ VentanaMntPrueba::VentanaMntPrueba(AppState& app, const QString& nombre, const Q
     LbCodigo->setGeometry(10, 36, 100, 20);
 
     int fila = 0;
-    for (const CampoMnt& c : CamposMnt::Tabla(Tipo()))
+    for (const CampoMnt& c : definicion_.campos)
         CrearCampo(c.indice, QRect(150, 60 + fila++ * kAlto, 300, kAlto - 4));
     LbAyuda->setGeometry(10, 60 + fila * kAlto + 20, 460, 40);
 
-    Database* db = BaseDatos();
-    if (db) {
+    if (Database* db = BaseDatos()) {
         TableCursorOptions op;
-        switch (Tipo()) {
-        case VentanaMnt::Incidencias:
-        case VentanaMnt::ConceptosCli:
+        if (definicion_.deCliente) {
             op.index.clear();
             op.orderBy = {QStringLiteral("Concepto")};
             op.filter = QStringLiteral("Asesor=0 AND Codigo=?");
             op.filterParams = {DbValue(codigoCliente)};
-            break;
-        default: break;
         }
-        Registros = db->openTable(CamposMnt::Tabla(nombre), op);
+        Registros = db->openTable(definicion_.tabla, op);
     }
 
     RutinasMnt::AspectoMnt(*this);
@@ -67,6 +62,24 @@ VentanaMntPrueba::VentanaMntPrueba(AppState& app, const QString& nombre, const Q
 }
 
 QLineEdit* VentanaMntPrueba::Linea(int indice) const { return qobject_cast<QLineEdit*>(Campo(indice)); }
+
+const QList<CampoMnt>& VentanaMntPrueba::TablaCampos() const { return definicion_.campos; }
+
+QString VentanaMntPrueba::TablaDatos() const { return definicion_.tabla; }
+
+Database* VentanaMntPrueba::BaseDatos()
+{
+    return definicion_.general ? App().BDGeneral.get() : FormularioMnt::BaseDatos();
+}
+
+void VentanaMntPrueba::PrimeraActivacion()
+{
+    if (!definicion_.deCliente)
+        return;
+    setWindowTitle(windowTitle() + QStringLiteral(" - Registros"));
+    if (!RutinasMnt::RegInicial(*this, Registros))
+        Cerrar();
+}
 
 void VentanaMntPrueba::LbOp_Click(int opcion)
 {

@@ -12,7 +12,9 @@
 #include "tests/foundation/bd_fixture.h"
 #include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/test_env.h"
-#include "tests/support/ui/ventana_mnt_prueba.h"
+#include "tests/support/ui/ventana_fixture.h"
+#include "clients/ui/elegir_municipio.h"
+#include "tests/clients/ui/ventana_mnt_clientes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,22 +26,8 @@
 
 namespace {
 
-class MntTest : public AppTest {
+class MntTest : public VentanaTest<VentanaMntClientes> {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        Tema::AsignaColorAPL(app(), 1);
-        bd_fixture::AbrirDatos(app(), t->folders.root());
-    }
-    void TearDown() override
-    {
-        ventana.reset();
-        bd_fixture::CerrarDatos(app());
-        AppTest::TearDown();
-    }
-
-    Database& Bd() { return *app().BDFacturas; }
 
     std::int64_t Incidencia(const QString& concepto, const QString& descripcion,
                             const QDate& fecha = QDate(2023, 3, 1), const QString& iva = QStringLiteral("No"))
@@ -64,9 +52,9 @@ protected:
     }
 
     // Shows the window and lets its first activation run.
-    VentanaMntPrueba& Abrir(const QString& nombre = QStringLiteral("Incidencias"), const QString& tag = {})
+    VentanaMntClientes& Abrir(const QString& nombre = QStringLiteral("Incidencias"), const QString& tag = {})
     {
-        ventana = std::make_unique<VentanaMntPrueba>(app(), nombre);
+        ventana = std::make_unique<VentanaMntClientes>(app(), nombre);
         ventana->Tag = tag;
         MostrarVentana(*ventana);
         return *ventana;
@@ -81,9 +69,6 @@ protected:
         else
             QTest::keyClicks(w.Linea(i), texto);
     }
-    QString UltimoMensaje() const { return t->prompter->shown().back().request.text; }
-
-    std::unique_ptr<VentanaMntPrueba> ventana;
 };
 
 }  // namespace
@@ -469,12 +454,12 @@ TEST_F(MntTest, MunicipalityPickMarksTheRecordOnlyWhenItChangesSomething)
     w.PonerTextoCmp(12, QStringLiteral("Antigua"));
 
     app().TextoRetorno.clear();  // picker cancelled
-    RutinasMnt::AsignarMunicipio(w, QStringLiteral("BAN"));
+    AsignarMunicipio(w, QStringLiteral("BAN"));
     EXPECT_EQ(w.TextoCmp(12), QStringLiteral("Antigua"));
     EXPECT_FALSE(w.Modificado());
 
     app().TextoRetorno = QStringLiteral("28079;Madrid;;");
-    RutinasMnt::AsignarMunicipio(w, QStringLiteral("BAN"));
+    AsignarMunicipio(w, QStringLiteral("BAN"));
     EXPECT_EQ(w.TextoCmp(11), QStringLiteral("28079"));
     EXPECT_EQ(w.TextoCmp(10), QStringLiteral("Madrid"));
     EXPECT_EQ(w.TextoCmp(12), QString()) << "an empty province empties the field";
@@ -483,7 +468,7 @@ TEST_F(MntTest, MunicipalityPickMarksTheRecordOnlyWhenItChangesSomething)
 
     w.QuitarMarcaModificado();
     app().TextoRetorno = QStringLiteral("28079;Madrid;;");
-    RutinasMnt::AsignarMunicipio(w, QStringLiteral("BAN"));
+    AsignarMunicipio(w, QStringLiteral("BAN"));
     EXPECT_FALSE(w.Modificado()) << "the same values change nothing";
 }
 

@@ -1,0 +1,264 @@
+#include "clients/conceptos_gen.h"
+
+#include "platform/core/legacy_error.h"
+#include "platform/core/spanish_format.h"
+#include "platform/db/database.h"
+#include "platform/db/text_collation.h"
+#include "platform/db/transaction.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+const QString& kConcepto = DatosConceptosGen::CampoConcepto;
+const QString& kDescripcion = DatosConceptosGen::CampoDescripcion;
+const QString& kNumReg = DatosConceptosGen::CampoNumReg;
+// Amounts keep their minus sign; zero shows as an empty cell.
+const QString kFormatoImporte = QStringLiteral("#,##0.00;-###0.00;#");
+
+QList<ColumnaConcepto> Columnas(bool cantidad)
+{
+    QList<ColumnaConcepto> c{
+        {QStringLiteral("Concepto"), kConcepto, 4, QStringLiteral("Código del concepto"),
+         CeldaConcepto::Texto, QStringLiteral("Concepto"), {}, 900},
+        {QStringLiteral("Descripción"), kDescripcion, 200, QStringLiteral("Descripción del concepto"),
+         CeldaConcepto::Texto,
+         QStringLiteral("substr(DescripcionConcepto,1,10) COLLATE ") + QLatin1String(SpanishText::CollationName),
+         {}, 4800},
+        {QStringLiteral("Honorarios  "), QStringLiteral("ImporteConcepto"), 13,
+         QStringLiteral("Importe de los honorarios"), CeldaConcepto::Importe,
+         QStringLiteral("ImporteConcepto"), kFormatoImporte, 1400},
+        {QStringLiteral("Suplidos  "), QStringLiteral("ImporteSuplidos"), 13,
+         QStringLiteral("Importe de los suplidos"), CeldaConcepto::Importe,
+         QStringLiteral("ImporteSuplidos"), kFormatoImporte, 1400},
+        {QStringLiteral("Retención"), QStringLiteral("AplicaRetencion"), 2,
+         QStringLiteral("Indicar SI/NO se debe aplicar retención sobre este concepto"),
+         CeldaConcepto::Marca, QStringLiteral("AplicaRetencion"), {}, 900},
+        {QStringLiteral("IVA"), QStringLiteral("AplicaIva"), 2,
+         QStringLiteral("Indicar SI/NO se debe aplicar IVA sobre este concepto"), CeldaConcepto::Marca,
+         QStringLiteral("AplicaIva"), {}, 600},
+        {QStringLiteral("Clase"), QStringLiteral("Periodicidad"), 1,
+         QStringLiteral("Clase de concepto: \nT=Trimestral, A=Anual, M=Mensual, L=Laboral, F=Fiscal, etc. "),
+         CeldaConcepto::Texto, QStringLiteral("Periodicidad"), {}, 600},
+    };
+    if (cantidad)
+        c.insert(2, {QStringLiteral("Cantidad  "), QStringLiteral("Cantidad"), 13,
+                     QStringLiteral("Si informa este campo, los honorarios han de ser un precio unitario"),
+                     CeldaConcepto::Importe, QStringLiteral("Cantidad"), kFormatoImporte, 1300});
+    return c;
+}
+
+bool EsDigitoAscii(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+}  // namespace
+
+const QList<ColumnaConcepto>& ColumnasConceptosGen(bool cantidad)
+{
+    static const QList<ColumnaConcepto> normal = Columnas(false);
+    static const QList<ColumnaConcepto> conCantidad = Columnas(true);
+    return cantidad ? conCantidad : normal;
+}
+
+// ---- Rules -------------------------------------------------------------------------------------
+
+namespace ReglasConceptosGen {
+
+Tecleo FiltrarTecla(CeldaConcepto tipo, int limite, const QString& texto, int seleccionados, QChar tecla)
+{
+    if (tecla == QChar(8))
+        return {};
+    if (limite > 0 && texto.size() - seleccionados >= limite)
+        return {false, false};
+    if (tipo != CeldaConcepto::Importe)
+        return {};
+    if (texto.count(QLatin1Char(',')) >= 2)
+        return {false, true};
+    if (EsDigitoAscii(tecla) || tecla == QLatin1Char(','))
+        return {};
+    return {false, false};
+}
+
+bool TextoImporteValido(const QString& texto)
+{
+    static const QRegularExpression patron(QStringLiteral("^(-(?=[0-9]))?[0-9]*(,[0-9]*)?,?$"));
+    return patron.match(texto).hasMatch();
+}
+
+QString NormalizarCelda(const ColumnaConcepto& columna, const QString& texto)
+{
+    switch (columna.tipo) {
+    case CeldaConcepto::Marca:
+        return texto == QLatin1String("No") || texto == QLatin1String("NO") || texto == QLatin1String("no")
+                   ? QStringLiteral("No")
+                   : QStringLiteral("Sí");
+    case CeldaConcepto::Importe: {
+        QString s = texto.trimmed();
+        if (s.count(QLatin1Char(',')) >= 2)
+            s.chop(1);
+        // A cell left with a lone comma counts as empty.
+        if (s.isEmpty() || s == QLatin1String(","))
+            return QStringLiteral("0");
+        return s;
+    }
+    case CeldaConcepto::Texto:
+        if (columna.campo == kDescripcion && texto.trimmed().isEmpty())
+            return QStringLiteral(" ");
+        return texto;
+    }
+    return texto;
+}
+
+DbValue ValorCelda(const ColumnaConcepto& columna, const QString& texto)
+{
+    if (columna.tipo != CeldaConcepto::Importe)
+        return DbValue(texto);
+    if (const std::optional<Currency> c = SpanishFormat::parseAmount(texto))
+        return DbValue(*c);
+    return {};
+}
+
+QString TextoMostrado(const ColumnaConcepto& columna, const DbValue& valor)
+{
+    if (columna.tipo != CeldaConcepto::Importe)
+        return valor.toString();
+    return valor.isNull() ? QString() : SpanishFormat::formatNumber(valor.toCurrency(), columna.formato);
+}
+
+QString TextoEdicion(const ColumnaConcepto& columna, const DbValue& valor)
+{
+    if (columna.tipo != CeldaConcepto::Importe)
+        return valor.toString();
+    return valor.isNull() ? QString() : SpanishFormat::formatNumber(valor.toCurrency(), QString());
+}
+
+QString SqlOrden(const ColumnaConcepto& columna, const QString& direccion)
+{
+    const bool descendente = direccion.trimmed().toUpper().startsWith(QLatin1String("DESC"));
+    return QStringLiteral("SELECT * FROM [ConceptosGenerales] ORDER BY ") + columna.orden
+           + (descendente ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", NUMREG");
+}
+
+}  // namespace ReglasConceptosGen
+
+// ---- Statements --------------------------------------------------------------------------------
+
+namespace DatosConceptosGen {
+
+namespace {
+
+FilaConcepto LeerFila(const Recordset& rs, const QList<ColumnaConcepto>& columnas)
+{
+    FilaConcepto f;
+    f.numreg = rs.field(kNumReg).toInt64();
+    for (const ColumnaConcepto& c : columnas)
+        f.valores.push_back(rs.field(c.campo));
+    return f;
+}
+
+}  // namespace
+
+std::vector<FilaConcepto> Cargar(Database& bd, const QString& sql, const QList<ColumnaConcepto>& columnas)
+{
+    Recordset rs = bd.query(sql);
+    std::vector<FilaConcepto> filas;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        filas.push_back(LeerFila(rs, columnas));
+    return filas;
+}
+
+void Grabar(Database& db, const QList<ColumnaConcepto>& columnas, FilaConcepto& fila)
+{
+    TableCursorOptions opciones;
+    opciones.index.clear();
+    if (fila.numreg != 0) {
+        opciones.filter = QStringLiteral("NUMREG = ?");
+        opciones.filterParams = {DbValue(fila.numreg)};
+    }
+    Recordset rs = db.openTable(Tabla, opciones);
+    if (fila.numreg == 0) {
+        rs.addNew();
+        rs.setField(QStringLiteral("Asesor"), DbValue(0));
+    } else {
+        rs.moveFirst();
+        if (rs.eof())
+            throw LegacyError(ErrorNumbers::NoCurrentRecord, QStringLiteral("El concepto ya no existe."));
+        rs.edit();
+    }
+    for (int c = 0; c < columnas.size(); ++c) {
+        const ColumnaConcepto& columna = columnas[c];
+        const QString texto = fila.editados.count(c)
+                                  ? fila.editados.at(c)
+                                  : ReglasConceptosGen::TextoEdicion(columna, fila.valores[std::size_t(c)]);
+        const QString normalizado = ReglasConceptosGen::NormalizarCelda(columna, texto);
+        if (!fila.editados.count(c) && normalizado == texto)
+            continue;
+        const DbValue valor = ReglasConceptosGen::ValorCelda(columna, normalizado);
+        if (columna.tipo == CeldaConcepto::Importe && valor.isNull())
+            throw LegacyError(13, QStringLiteral("No coinciden los tipos: \"") + normalizado + QStringLiteral("\"."));
+        rs.setField(columna.campo, valor);
+    }
+    rs.update();
+    qint64 numreg = fila.numreg;
+    if (numreg == 0) {
+        rs.setBookmark(rs.lastModified());
+        numreg = rs.field(kNumReg).toInt64();
+    }
+    Recordset guardada = db.query(QStringLiteral("SELECT * FROM [ConceptosGenerales] WHERE NUMREG = ?"),
+                                  {DbValue(numreg)});
+    guardada.moveFirst();
+    FilaConcepto leida = guardada.eof() ? FilaConcepto{} : LeerFila(guardada, columnas);
+    if (guardada.eof()) {
+        leida.numreg = numreg;
+        leida.valores.resize(std::size_t(columnas.size()));
+    }
+    fila = std::move(leida);
+}
+
+void Eliminar(Database& db, const std::vector<qint64>& numregs)
+{
+    Transaction transaccion(db);
+    for (qint64 n : numregs)
+        db.execute(QStringLiteral("DELETE FROM [ConceptosGenerales] WHERE NUMREG = ?"), {DbValue(n)});
+    transaccion.commit();
+}
+
+qint64 Duplicar(Database& db, qint64 numreg)
+{
+    Recordset fuente = db.query(QStringLiteral("SELECT * FROM [ConceptosGenerales] WHERE NUMREG = ?"),
+                                {DbValue(numreg)});
+    fuente.moveFirst();
+    if (fuente.eof())
+        throw LegacyError(ErrorNumbers::NoCurrentRecord, QStringLiteral("El concepto ya no existe."));
+    TableCursorOptions opciones;
+    opciones.index.clear();
+    Recordset destino = db.openTable(Tabla, opciones);
+    destino.addNew();
+    for (int i = 0; i < fuente.fieldCount(); ++i) {
+        const QString campo = fuente.fieldName(i);
+        const DbValue valor = fuente.field(i);
+        if (campo.compare(kNumReg, Qt::CaseInsensitive) != 0 && !valor.isNull())
+            destino.setField(campo, valor);
+    }
+    destino.update();
+    destino.setBookmark(destino.lastModified());
+    return destino.field(kNumReg).toInt64();
+}
+
+QString ValoresTexto(Database& db, qint64 numreg)
+{
+    QString texto;
+    Recordset rs = db.query(QStringLiteral("SELECT * FROM [ConceptosGenerales] WHERE NUMREG = ?"), {DbValue(numreg)});
+    rs.moveFirst();
+    for (int i = 0; !rs.eof() && i < rs.fieldCount(); ++i) {
+        const DbValue v = rs.field(i);
+        if (rs.fieldName(i).compare(kNumReg, Qt::CaseInsensitive) == 0 || v.isNull())
+            continue;
+        texto += QLatin1Char(';')
+                 + (v.kind() == DbValue::Kind::Currency ? SpanishFormat::formatNumber(v.toCurrency(), QString())
+                                                        : v.toString());
+    }
+    return texto;
+}
+
+}  // namespace DatosConceptosGen

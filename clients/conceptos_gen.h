@@ -1,0 +1,97 @@
+#pragma once
+// The catalogue of billable services (`ConceptosGenerales`) without its window: the columns of the
+// plain and the quantity variant, the typing rules and the rules a row is stored by
+// (`ReglasConceptosGen`), and the statements that read, store, delete and copy its rows
+// (`DatosConceptosGen`). The window is clients/ui/conceptos_gen.h.
+
+#include "platform/db/db_value.h"
+#include "platform/db/recordset.h"
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <map>
+#include <vector>
+
+class Database;
+
+// What a column holds.
+enum class CeldaConcepto { Texto, Importe, Marca };
+
+struct ColumnaConcepto {
+    QString titulo;   // header caption, trailing blanks included
+    QString campo;    // field of ConceptosGenerales
+    int limite;       // characters that can be typed
+    QString ayuda;    // help line
+    CeldaConcepto tipo;
+    QString orden;    // the expression the column sorts by
+    QString formato;  // display format of an amount column
+    int ancho;        // twips
+};
+
+// The columns of the plain (false) or quantity (true) variant, in order.
+const QList<ColumnaConcepto>& ColumnasConceptosGen(bool cantidad);
+
+namespace ReglasConceptosGen {
+
+// What a typed character does to a cell: it goes in, or it is dropped; and whether the cell then
+// loses its last character.
+struct Tecleo {
+    bool aceptar = true;
+    bool quitarUltimo = false;
+};
+// A character typed into a cell holding `texto` with `seleccionados` characters selected (they
+// are replaced by it). Backspace (8) always passes; any other key is dropped when the cell is
+// full; amount cells take digits and "," only, and after a second comma the next key is dropped
+// and takes the last character with it.
+Tecleo FiltrarTecla(CeldaConcepto tipo, int limite, const QString& texto, int seleccionados, QChar tecla);
+// Whether a pasted text can stand in an amount cell: digits with at most one decimal comma (and
+// the extra comma the typing rule allows at the end), a leading "-" only before a digit.
+bool TextoImporteValido(const QString& texto);
+
+// The text a cell is stored with: an empty description " "; an empty amount or "," "0", one with
+// two commas without its last character; a flag "No" for "No", "NO" and "no", "Sí" for anything
+// else; any other cell as it is.
+QString NormalizarCelda(const ColumnaConcepto& columna, const QString& texto);
+// The stored value of a normalised cell (a Currency for an amount).
+DbValue ValorCelda(const ColumnaConcepto& columna, const QString& texto);
+// A stored value as the grid shows it (amounts by the column's format; zero and Null empty) and
+// as a cell edit starts from (amounts as plain numbers with every decimal).
+QString TextoMostrado(const ColumnaConcepto& columna, const DbValue& valor);
+QString TextoEdicion(const ColumnaConcepto& columna, const DbValue& valor);
+
+// "SELECT * FROM [ConceptosGenerales]" ordered by the column in the direction "ASC;" or "DESC;".
+QString SqlOrden(const ColumnaConcepto& columna, const QString& direccion);
+
+}  // namespace ReglasConceptosGen
+
+namespace DatosConceptosGen {
+
+inline const QString Tabla = QStringLiteral("ConceptosGenerales");
+inline const QString CampoConcepto = QStringLiteral("Concepto");
+inline const QString CampoDescripcion = QStringLiteral("DescripcionConcepto");
+inline const QString CampoNumReg = QStringLiteral("NUMREG");
+
+// One row of the grid: its stored values (one per column) and the cells typed and not stored.
+struct FilaConcepto {
+    qint64 numreg = 0;  // 0: not stored yet
+    std::vector<DbValue> valores;
+    std::map<int, QString> editados;
+};
+
+// Every row the statement reads, with the columns' values. Throws LegacyError.
+std::vector<FilaConcepto> Cargar(Database& bd, const QString& sql, const QList<ColumnaConcepto>& columnas);
+// Stores the row (a new one when its numreg is 0: firm 0) with its typed cells normalised, then
+// reads it back as stored. An amount cell that does not read as a number fails with 13. Throws
+// LegacyError.
+void Grabar(Database& bd, const QList<ColumnaConcepto>& columnas, FilaConcepto& fila);
+// Deletes these rows in one transaction. Throws LegacyError.
+void Eliminar(Database& bd, const std::vector<qint64>& numregs);
+// Stores a copy of the row with every non-Null field but NUMREG; the copy's NUMREG. Throws
+// LegacyError (3021 when the row is gone).
+qint64 Duplicar(Database& bd, qint64 numreg);
+// Every non-Null field of the stored row but NUMREG, each preceded by ";" (amounts as plain
+// numbers). Throws LegacyError.
+QString ValoresTexto(Database& bd, qint64 numreg);
+
+}  // namespace DatosConceptosGen

@@ -1,0 +1,165 @@
+#include "clients/ui/mnt_clientes.h"
+
+#include "foundation/app_state.h"
+#include "foundation/descriptor_campo.h"
+#include "foundation/rutinas_mnt_busquedas.h"
+#include "foundation/ui/descriptor_campo.h"
+#include "foundation/ui/formulario_mnt.h"
+#include "foundation/ui/rutinas_mnt.h"
+#include "platform/core/ignorar_errores.h"
+#include "platform/core/legacy_error.h"
+#include "platform/core/spanish_format.h"
+#include "platform/db/recordset.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <optional>
+
+namespace {
+
+const QString kNif = QStringLiteral("=> Se ha de informar el Nif.");
+
+bool Blanco(const FormularioMnt& w, int i) { return w.TextoCmp(i).trimmed().isEmpty(); }
+
+bool ExisteConcepto(AppState& app, const QString& concepto)
+{
+    try {
+        return RutinasMnt::ExisteConceptoGen(app, app.AsesorActual, concepto);
+    } catch (const LegacyError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+namespace MntClientes {
+
+void PresentarCodigo(FormularioMnt& w)
+{
+    if (w.LbCodigo)
+        w.LbCodigo->setText(w.TextoCmp(0));
+}
+
+void PresentarCliente(FormularioMnt& w, Recordset& rs)
+{
+    PresentarCodigo(w);
+    for (int i = 1; i <= 5; ++i) {
+        const QString apl = QStringLiteral("Apl%1").arg(i);
+        if (!w.ChInterviene[i])
+            continue;
+        IgnorarErrores("a program mark that cannot be read leaves its box as it is", [&] {
+            if (rs.hasField(apl))
+                w.ChInterviene[i]->setChecked(rs.field(apl).toInt() == 1);
+        });
+    }
+}
+
+void ValidarCliente(FormularioMnt& w, ValidacionMnt& v)
+{
+    if (Blanco(w, 1))
+        v.Anadir(kNif, 1);
+    if (Blanco(w, 2))
+        v.Anadir(QStringLiteral("=> Se ha de informar el primer apellido."), 2);
+    const QString iban = w.TextoCmp(37).trimmed();
+    if (iban.size() < 2 || iban.startsWith(QLatin1String("ES")))
+        RutinasMnt::CompletarCuenta(w, 21, 22, 23, 24, 37);
+}
+
+void GrabarProgramas(FormularioMnt& w, Recordset& rs)
+{
+    for (int i = 1; i <= 5; ++i) {
+        const QString campo = QStringLiteral("Apl%1").arg(i);
+        if (w.ChInterviene[i] && rs.hasField(campo))
+            rs.setField(campo, DbValue(w.ChInterviene[i]->isChecked() ? 1 : 0));
+    }
+}
+
+bool SituarCliente(Recordset& rs, const QString& clave)
+{
+    return rs.seek(QStringLiteral("="), DbValue(clave));
+}
+
+void PresentarConceptoCli(FormularioMnt& w, Recordset& rs)
+{
+    PresentarCodigo(w);
+    QString concepto;
+    IgnorarErrores("without the concept the firm's concept data are not shown", [&] {
+        concepto = rs.field(QStringLiteral("Concepto")).toString();
+    });
+    w.PresentarConGen(concepto);
+}
+
+void ValidarConceptoCli(FormularioMnt& w, ValidacionMnt& v)
+{
+    if (Blanco(w, 0))
+        v.Anadir(QStringLiteral("=> Se ha de informar un Concepto."), 0);
+    const QString texto = w.TextoCmp(2).trimmed();
+    const std::optional<Currency> descuento =
+        texto.isEmpty() ? std::optional<Currency>(Currency()) : SpanishFormat::parseAmount(texto);
+    if (!descuento || *descuento < Currency() || *descuento > Currency::fromUnits(100)) {
+        const QWidget* caja = w.Campo(2);
+        const QString campo = caja && !DataFieldCampo(caja).isEmpty() ? DataFieldCampo(caja)
+                                                                       : QStringLiteral("PorcentajeDescuento");
+        v.Anadir(QStringLiteral("=> ") + RutinasMnt::MsgRangoPorcentaje(campo), 2);
+    }
+    if (!ExisteConcepto(w.App(), w.TextoCmp(0).trimmed()))
+        v.Anadir(QStringLiteral("=> El concepto no existe."), 0);
+}
+
+bool SituarConceptoCli(Recordset& rs, const QString& codigoCliente, const QString& concepto)
+{
+    return rs.findFirst(QStringLiteral("Asesor=0 AND Codigo=? AND Concepto=?"),
+                        {DbValue(codigoCliente), DbValue(concepto)});
+}
+
+void ValidarIncidencia(FormularioMnt& w, ValidacionMnt& v)
+{
+    const QString fecha = w.TextoCmp(1).trimmed();
+    if (!fecha.isEmpty() && !SpanishFormat::parseDate(RutinasMnt::FormatearFecha(fecha), AppState::Ejercicio))
+        v.Anadir(QStringLiteral("=> La fecha es incorrecta."), 1);
+    if (Blanco(w, 2))
+        v.Anadir(QStringLiteral("=> Se ha de informar una descripción."), 2);
+}
+
+void IniciarIncidencia(Recordset& rs, const QString& codigoCliente)
+{
+    rs.setField(QStringLiteral("Codigo"), DbValue(codigoCliente));
+    rs.setField(QStringLiteral("Asesor"), DbValue(0));
+    rs.setField(QStringLiteral("AplicaRetencion"), DbValue(QStringLiteral("No")));
+    rs.setField(QStringLiteral("AplicaIVA"), DbValue(QStringLiteral("No")));
+}
+
+bool SituarIncidencia(Recordset& rs, const QString& codigoCliente, const QString& contador)
+{
+    const auto n = SpanishFormat::parseAmount(contador.trimmed());
+    return rs.findFirst(QStringLiteral("Asesor=0 AND Codigo=? AND Contador=?"),
+                        {DbValue(codigoCliente),
+                         DbValue(static_cast<std::int64_t>(n.value_or(Currency()).raw() / 10000))});
+}
+
+void ValidarAsesoria(FormularioMnt& w, ValidacionMnt& v)
+{
+    if (Blanco(w, 0))
+        v.Anadir(kNif, 0);
+    if (Blanco(w, 1))
+        v.Anadir(QStringLiteral("=> Se ha de informar el Nombre."), 1);
+}
+
+void ValidarBanco(FormularioMnt& w, ValidacionMnt& v)
+{
+    if (Blanco(w, 1))
+        v.Anadir(kNif, 1);
+    if (Blanco(w, 2))
+        v.Anadir(QStringLiteral("=> Se ha de informar el Nombre."), 2);
+    RutinasMnt::CompletarCuenta(w, 17, 18, 19, 20, 21);
+    if (Blanco(w, 17) || Blanco(w, 18) || Blanco(w, 19) || Blanco(w, 20))
+        v.Anadir(QStringLiteral("=> Se ha de informar el nº cuenta corriente."), 17);
+}
+
+bool SituarBanco(Recordset& rs, const QString& clave)
+{
+    const auto n = SpanishFormat::parseInteger(clave.trimmed());
+    return rs.seek(QStringLiteral("="), DbValues{DbValue(0), DbValue(n.value_or(0))});
+}
+
+}  // namespace MntClientes

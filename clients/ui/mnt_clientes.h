@@ -1,0 +1,51 @@
+#pragma once
+// The engine's hooks (FormularioMnt) as the clients library's maintenance windows fill them:
+// what each window shows besides its boxes, the checks of its record, what it writes besides its
+// boxes, a new record's fields and the seek of a key. The windows' overrides call these; the
+// engine's tests drive them through a test window of the same kind.
+
+#include <QString>
+
+class FormularioMnt;
+class Recordset;
+struct ValidacionMnt;
+
+namespace MntClientes {
+
+// ---- Clients (EntradaDatos).
+// The code label and the program check boxes Apl1..Apl5 of the record.
+void PresentarCliente(FormularioMnt& w, Recordset& rs);
+// Nif and first surname required; the account completed unless the IBAN prefix is a foreign one.
+void ValidarCliente(FormularioMnt& w, ValidacionMnt& v);
+// Apl1..Apl5 from the program check boxes.
+void GrabarProgramas(FormularioMnt& w, Recordset& rs);
+// The client of a code (index "PrimaryKey").
+bool SituarCliente(Recordset& rs, const QString& clave);
+
+// ---- Client concepts (ConceptosCli).
+// The code label and the general concept's panel of the record's concept.
+void PresentarConceptoCli(FormularioMnt& w, Recordset& rs);
+// Concept required and existing; discount between 0 and 100.
+void ValidarConceptoCli(FormularioMnt& w, ValidacionMnt& v);
+bool SituarConceptoCli(Recordset& rs, const QString& codigoCliente, const QString& concepto);
+
+// ---- Incidents (Incidencias).
+// A date that is a real date of the year; a description.
+void ValidarIncidencia(FormularioMnt& w, ValidacionMnt& v);
+// The client code, Asesor 0 and both flags "No".
+void IniciarIncidencia(Recordset& rs, const QString& codigoCliente);
+// The incident of a counter.
+bool SituarIncidencia(Recordset& rs, const QString& codigoCliente, const QString& contador);
+
+// ---- The firm's data (Asesoria).
+void ValidarAsesoria(FormularioMnt& w, ValidacionMnt& v);
+
+// ---- Banks (Bancos).
+// The code label.
+void PresentarCodigo(FormularioMnt& w);
+// Nif, name and a complete account required; the account's digits completed on every save.
+void ValidarBanco(FormularioMnt& w, ValidacionMnt& v);
+// The bank of a code (index: firm, code).
+bool SituarBanco(Recordset& rs, const QString& clave);
+
+}  // namespace MntClientes

@@ -50,6 +50,11 @@ CASOS = {
                        "omitidas: 1"),
     "barra_en_cliente": (fichero([cliente(apellido="Nue|vo"), concepto()]),
                          "rechazado: el fichero no contiene los datos del cliente"),
+    # With two tables the file leaves Incidencias alone; the client row that does not split into its fields
+    # still refuses the whole file.
+    "barra_en_cliente_dos_tablas": (fichero([cliente(apellido="Nue|vo"), concepto()], cuenta="2",
+                                            descriptores=DESCRIPTORES[:2]),
+                                    "rechazado: el fichero no contiene los datos del cliente"),
     "otro_cliente": (fichero([cliente(), concepto(codigo="B2")]),
                      "rechazado: el fichero contiene datos de otro cliente"),
     "cortado": (fichero([]), "rechazado: el fichero no contiene los datos del cliente"),

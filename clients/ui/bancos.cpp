@@ -30,8 +30,6 @@ constexpr int kAlto = 22;
 constexpr int kFila = 28;
 constexpr int kMargen = 14;
 
-bool EnUso(const QWidget* control) { return control && control->isEnabled() && !control->isHidden(); }
-
 }  // namespace
 
 Bancos::Bancos(AppState& app, QWidget* parent) : FormularioMnt(app, QStringLiteral("Bancos"), parent)

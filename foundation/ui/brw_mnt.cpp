@@ -667,7 +667,9 @@ void BrwMnt::Preparar(const EspecBrw& espec, DatosBrw datos)
     const int filas = int(datos.rows.size());
     QList<TableColumn> columnas;
     for (const ColumnaBrw& c : espec.columnas) {
-        TableColumn t{.title = c.titulo, .field = c.campo};
+        TableColumn t;
+        t.title = c.titulo;
+        t.field = c.campo;
         t.text = [c](const DbValue& v) { return Brw::TextoCelda(c, v); };
         t.alignment = t.headerAlignment = AlineacionQt(c.alineacion);
         columnas << t;

@@ -48,7 +48,9 @@ VerFactura::VerFactura(AppState& app, QWidget* parent) : QDialog(parent), app_(a
     QList<TableColumn> columnas;
     for (int i = 0; i < 10; ++i) {
         const ColumnaVerFactura& c = ColumnasVerFactura()[std::size_t(i)];
-        TableColumn t{.title = c.titulo, .field = c.campo};
+        TableColumn t;
+        t.title = c.titulo;
+        t.field = c.campo;
         t.text = [i](const DbValue& v) { return TextoColumnaVerFactura(i, v); };
         if (i == 0 || EsImporte(i))
             t.alignment = Qt::AlignRight | Qt::AlignVCenter;

@@ -15,6 +15,9 @@ export FENDRAL_SYSTEM_DIR="$scratch/system/"
 export FENDRAL_TEMP_DIR="$scratch/temp/"
 export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# The tests never touch the user's own home: file dialogs and desktop settings write there.
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 
 cd "$here/build"
 ctest --output-on-failure -j "$(nproc)" --timeout 300

@@ -358,3 +358,34 @@ TEST_F(DbFiles, DamagedFileIsReportedAsDamagedOrUnrecognised)
     });
     EXPECT_TRUE(Database::isUnreadableError(n)) << n;
 }
+
+// The last connection to close removes the lock file; while another holds the database it stays,
+// and a lock file left by a crash (holding no lock) counts as free.
+TEST_F(DbFiles, TheLockFileGoesWithTheLastConnection)
+{
+    Database::create(file("x.mdb"), kKey).close();
+    const QString lock = file("x.mdb") + QStringLiteral(".lck");
+    EXPECT_FALSE(QFile::exists(lock));
+    {
+        Database a = Database::open(file("x.mdb"), kKey, OpenMode::Shared);
+        {
+            Database b = Database::open(file("x.mdb"), kKey, OpenMode::Shared);
+            EXPECT_TRUE(QFile::exists(lock));
+        }
+        EXPECT_TRUE(QFile::exists(lock));
+        EXPECT_TRUE(Database::isFileInUse(file("x.mdb")));
+    }
+    EXPECT_FALSE(QFile::exists(lock));
+    {
+        Database e = Database::open(file("x.mdb"), kKey, OpenMode::Exclusive);
+        EXPECT_TRUE(QFile::exists(lock));
+    }
+    EXPECT_FALSE(QFile::exists(lock));
+
+    QFile dejado(lock);
+    ASSERT_TRUE(dejado.open(QIODevice::WriteOnly));
+    dejado.close();
+    EXPECT_FALSE(Database::isFileInUse(file("x.mdb")));
+    Database::open(file("x.mdb"), kKey, OpenMode::Exclusive).close();
+    EXPECT_FALSE(QFile::exists(lock));
+}

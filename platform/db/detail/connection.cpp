@@ -11,6 +11,9 @@
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <climits>
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -319,31 +322,69 @@ DbValue readColumn(sqlite3_stmt* st, int i, const FieldDef* def)
 int takeFileLock(const QString& dbPath, bool exclusive)
 {
     const QByteArray lp = QFile::encodeName(dbPath + QStringLiteral(".lck"));
-    int fd = ::open(lp.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        fd = ::open(lp.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;  // a read-only folder: the engine's own locks still apply
-    struct flock fl {};
-    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 1;
-    if (::fcntl(fd, F_OFD_SETLK, &fl) == -1) {
-        const int e = errno;
+    // The last program to close a database removes its lock file; a program that opened the file
+    // just before it went away holds a lock on a name that no longer exists, so it tries again.
+    for (int intento = 0;; ++intento) {
+        int fd = ::open(lp.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            fd = ::open(lp.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return -1;  // a read-only folder: the engine's own locks still apply
+        struct flock fl {};
+        fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 0;
+        fl.l_len = 1;
+        // A program that is closing holds the lock exclusively for an instant while it removes the
+        // file: a busy lock is asked again for a moment before the file counts as in use.
+        int rc = -1;
+        for (int espera = 0; espera < 10; ++espera) {
+            rc = ::fcntl(fd, F_OFD_SETLK, &fl);
+            if (rc == 0 || (errno != EAGAIN && errno != EACCES))
+                break;
+            ::usleep(10000);
+        }
+        if (rc == -1) {
+            const int e = errno;
+            ::close(fd);
+            if (e == EAGAIN || e == EACCES)
+                throw LegacyError(DbErrors::FileInUse,
+                                  QStringLiteral("No se pudo usar '%1'; el archivo ya está en uso.").arg(dbPath));
+            return -1;
+        }
+        struct stat abierto {}, actual {};
+        if (intento >= 20 || (::fstat(fd, &abierto) == 0 && ::stat(lp.constData(), &actual) == 0 &&
+                              abierto.st_dev == actual.st_dev && abierto.st_ino == actual.st_ino))
+            return fd;
         ::close(fd);
-        if (e == EAGAIN || e == EACCES)
-            throw LegacyError(DbErrors::FileInUse,
-                              QStringLiteral("No se pudo usar '%1'; el archivo ya está en uso.").arg(dbPath));
-        return -1;
     }
-    return fd;
 }
 
 void releaseFileLock(int fd) noexcept
 {
-    if (fd >= 0)
-        ::close(fd);
+    if (fd < 0)
+        return;
+    // Nobody else holds the lock when it can be made exclusive: the lock file goes with it, so a
+    // clean exit leaves nothing behind. A file left by a crash holds no lock and counts as free.
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) {
+        char enlace[64];
+        std::snprintf(enlace, sizeof enlace, "/proc/self/fd/%d", fd);
+        char ruta[PATH_MAX];
+        const ssize_t n = ::readlink(enlace, ruta, sizeof ruta - 1);
+        struct stat abierto {}, actual {};
+        if (n > 0) {
+            ruta[n] = 0;
+            if (::fstat(fd, &abierto) == 0 && ::stat(ruta, &actual) == 0 && abierto.st_dev == actual.st_dev &&
+                abierto.st_ino == actual.st_ino)
+                ::unlink(ruta);
+        }
+    }
+    ::close(fd);
 }
 
 bool isLocked(const QString& dbPath)

@@ -12,6 +12,7 @@
 // (those of other libraries beside their windows: clients/ui/elegir_municipio.h, ...).
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -33,6 +34,9 @@ struct Selectores {
     std::function<std::unique_ptr<FormularioMnt>(int carpeta, const QString& codigo,
                                                  const QString& clave, QWidget* padre)>
         SubventanaCliente;
+    // The invoice header dialog on a CadenaCabecera (empty for a new invoice): the edited
+    // CadenaCabecera, or an empty list when it was left without saving.
+    std::function<QStringList(const QStringList& cadena, QWidget* padre)> Cabecera;
 
     // The service of the program state (an empty one the first time it is asked for).
     static Selectores& De(AppState& app);

@@ -9,6 +9,7 @@
 #include "clients/ui/conceptos_gen.h"
 #include "clients/ui/entrada_datos.h"
 #include "clients/ui/tel_email.h"
+#include "collections/ui/limites_recibo.h"
 #include "collections/ui/limites_remesa.h"
 #include "collections/ui/limites_listados.h"
 #include "foundation/ui/principal_opciones.h"
@@ -42,6 +43,7 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     };
     v.Buscar = AbrirModal<Buscar>;
     v.LimitesRemesa = AbrirModal<LimitesRemesa>;
+    v.LimitesRecibo = AbrirModal<LimitesRecibo>;
     v.AnalizarBD = AbrirModal<AnalizarBD>;
     v.Reparacion = AbrirModal<RepararBD>;
     v.LimitesDiario = AbrirModal<LimitesDiario>;

@@ -1,6 +1,6 @@
 #include "collections/remesa_run.h"
 
-#include "collections/cabeceras_tmp.h"
+#include "collections/recibos.h"
 #include "collections/remesa_norma19.h"
 #include "collections/remesa_sepa1914.h"
 #include "collections/remesa_xml.h"
@@ -28,13 +28,8 @@ namespace {
 const QString kModulo = QStringLiteral("LimitesRemesa");
 const QString kRutina = QStringLiteral("GeneraRemesa()");
 
-// The fields of a selected invoice that the files and reports take.
-const QString kCamposSeleccion = QStringLiteral(
-    "FechaFactura, CanalFactura, NumeroFactura, Poblacion, TotalFactura, NombreEnvio, DireccionEnvio, "
-    "CodigoPostalEnvio, PoblacionEnvio, ProvinciaEnvio, Codigo, Nif, BancoIBAN, BancoEntidad, BancoOficina, "
-    "BancoDC, BancoCuenta");
-// Rows equal in bank entity, branch and client code keep the invoice order.
-const QString kOrden = QStringLiteral(" ORDER BY BancoEntidad, BancoOficina, Codigo, CanalFactura, NumeroFactura");
+// The fields of a selected invoice that the files and the reports take.
+const QString kCamposSeleccion = RutinasRecibos::kCamposInformes + QStringLiteral(", BancoIBAN");
 
 // One selected invoice: its debit and its payment date (null when it has none).
 struct Fila {
@@ -71,14 +66,9 @@ ConsultaRemesa ConsultaRango(const ParametrosRemesa& p)
                                                                           "WHERE BancoAsesorRemesa=? AND "
                                                                           "CanalFactura=? AND NumeroFactura "
                                                                           "BETWEEN ? AND ?")
-                + kOrden,
+                + kOrdenListados,
             {DbValue(p.Banco), DbValue(p.Canal1), DbValue(p.Numero1), DbValue(p.Numero2)},
             false};
-}
-
-ConsultaRemesa ConsultaTemporal()
-{
-    return {QStringLiteral("SELECT * FROM [CabecerasTMP]") + kOrden, {}, true};
 }
 
 Database& Temporal(AppState& app)
@@ -86,58 +76,6 @@ Database& Temporal(AppState& app)
     if (!app.BDTemporal || !app.BDTemporal->isOpen())
         throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos temporal no está abierta."));
     return *app.BDTemporal;
-}
-
-// Copies the picked invoices that still exist into CabecerasTMP (emptied first, in one
-// transaction): each field from the Cabeceras field of the same name; Null numbers become 0 and
-// Null texts one blank. Gives each copied invoice's payment date.
-std::vector<FacturaCobrada> LlenarCabecerasTMP(AppState& app, const SeleccionFacturas& seleccion)
-{
-    Database& tmp = Temporal(app);
-    RutinasImp::CrearCabecerasTMP(tmp);
-    const QList<FieldDef> campos = tmp.tableDef(QStringLiteral("CabecerasTMP")).fields;
-    QStringList origen, destino, marcas;
-    for (const FieldDef& f : campos) {
-        destino << QLatin1Char('[') + f.name + QLatin1Char(']');
-        marcas << QStringLiteral("?");
-        origen << (app.BDFacturas->fieldExists(QStringLiteral("Cabeceras"), f.name)
-                       ? QLatin1Char('[') + f.name + QLatin1Char(']')
-                       : QStringLiteral("NULL"));
-    }
-    const QString lectura = QStringLiteral("SELECT ") + origen.join(u',')
-                            + QStringLiteral(", FechaPago FROM [Cabeceras] WHERE Asesor=0 AND "
-                                             "CanalFactura=? AND NumeroFactura=?");
-    const QString alta = QStringLiteral("INSERT INTO [CabecerasTMP] (") + destino.join(u',')
-                         + QStringLiteral(") VALUES (") + marcas.join(u',') + QLatin1Char(')');
-
-    std::vector<FacturaCobrada> copiadas;
-    Transaction t(tmp);
-    tmp.execute(QStringLiteral("DELETE FROM [CabecerasTMP]"));
-    for (const ClaveFactura& clave : seleccion) {
-        app.BDFacturas->forEachRow(lectura, {DbValue(clave.Canal), DbValue(clave.Numero)},
-                                   [&](const Recordset& r) {
-                                       DbValues valores;
-                                       for (int i = 0; i < campos.size(); ++i) {
-                                           DbValue v = r.field(i);
-                                           if (v.isNull()) {
-                                               const JetType tipo = campos[i].type;
-                                               if (tipo == JetType::Text || tipo == JetType::Memo)
-                                                   v = DbValue(QStringLiteral(" "));
-                                               else if (tipo != JetType::DateTime)
-                                                   v = DbValue(0);
-                                           }
-                                           valores.push_back(v);
-                                       }
-                                       tmp.execute(alta, valores);
-                                       const DbValue pago = r.field(campos.size());
-                                       copiadas.push_back({{r.field(QStringLiteral("CanalFactura")).toString(),
-                                                            r.field(QStringLiteral("NumeroFactura")).toInt64()},
-                                                           pago.isNull() ? QDate() : pago.toDate()});
-                                       return false;
-                                   });
-    }
-    t.commit();
-    return copiadas;
 }
 
 // The selection in its order, with the payment dates of the invoices.
@@ -163,21 +101,6 @@ std::vector<Fila> LeerSeleccion(AppState& app, const ConsultaRemesa& c,
                     f.FechaPago = c2.FechaPago;
     }
     return filas;
-}
-
-// FechaPago = the charge date on each invoice (Asesor 0); one that no longer exists is passed over.
-void Estampar(Database& facturas, const std::vector<Remesa::Adeudo>& adeudos, const QDate& fechaCargo,
-              const PasoRemesaFn& paso)
-{
-    bool primero = true;
-    for (const Remesa::Adeudo& a : adeudos) {
-        facturas.execute(QStringLiteral("UPDATE [Cabeceras] SET FechaPago=? WHERE Asesor=0 AND CanalFactura=? "
-                                        "AND NumeroFactura=?"),
-                         {DbValue(fechaCargo), DbValue(a.CanalFactura), DbValue(a.NumeroFactura)});
-        if (primero && paso)
-            paso("estampado");
-        primero = false;
-    }
 }
 
 Remesa::DatosRemesa DatosDe(AppState& app, const ParametrosRemesa& p, bool& bancoExiste)
@@ -219,24 +142,28 @@ void EscribirFichero(const QString& ruta, const QByteArray& bytes)
                                   + f.errorString());
 }
 
-bool Informe(AppState& app, int opcion, const ParametrosRemesa& p, EstadoRemesa& estado,
-             const ListarRemesaFn& listar, QString& sql)
+bool Informe(AppState& app, int opcion, const ParametrosRemesa& p, EstadoRemesa& estado, const PasoRemesaFn& paso,
+             QString& sql)
 {
-    ConsultaRemesa c = ConsultaRango(p);
+    RutinasRecibos::Listado l;
+    l.Opcion = opcion;
+    l.Consulta = ConsultaRango(p);
     if (p.CodigoACodigo) {
-        c = ConsultaTemporal();
-        LlenarCabecerasTMP(app, estado.Seleccion.empty() ? estado.SeleccionAnterior : estado.Seleccion);
+        l.Consulta = RutinasRecibos::ConsultaCabecerasTMP();
+        l.Seleccion = estado.Seleccion.empty() ? estado.SeleccionAnterior : estado.Seleccion;
     }
-    sql = c.Sql;
-    if (!listar(app, opcion, c))
+    l.FechaPresentacion = p.FechaPresentacion;
+    l.FechaCargo = p.FechaCargo;
+    l.Texto = p.Texto1;
+    l.Banco = p.Banco;
+    l.Titulo = QStringLiteral("Generar remesas");
+    l.Ventana = kModulo;
+    l.Rutina = QStringLiteral("ListarRemesa()");
+    sql = l.Consulta.Sql;
+    SeleccionFacturas listadas;
+    if (!RutinasRecibos::Listar(app, l, listadas))
         return false;
-    const std::vector<Fila> filas = LeerSeleccion(app, c);
-    std::vector<Remesa::Adeudo> adeudos;
-    for (const Fila& f : filas)
-        adeudos.push_back(f.Adeudo);
-    Transaction t(*app.BDFacturas);
-    Estampar(*app.BDFacturas, adeudos, p.FechaCargo, {});
-    t.commit();
+    RutinasRecibos::Estampar(app, listadas, p.FechaCargo, paso);
     return true;
 }
 
@@ -248,9 +175,10 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
     {
         CursorEspera espera;
         if (p.CodigoACodigo) {
-            const ConsultaRemesa c = ConsultaTemporal();
+            const ConsultaRemesa c = RutinasRecibos::ConsultaCabecerasTMP();
             sql = c.Sql;
-            const std::vector<FacturaCobrada> fechas = LlenarCabecerasTMP(app, estado.Seleccion);
+            const std::vector<FacturaCobrada> fechas =
+                RutinasRecibos::LlenarCabecerasTMP(app, estado.Seleccion, false);
             filas = LeerSeleccion(app, c, fechas);
         } else {
             const ConsultaRemesa c = ConsultaRango(p);
@@ -338,7 +266,10 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
     {
         CursorEspera espera;
         Transaction t(*app.BDFacturas);
-        Estampar(*app.BDFacturas, admision.Admitidos, p.FechaCargo, paso);
+        SeleccionFacturas claves;
+        for (const Remesa::Adeudo& a : admision.Admitidos)
+            claves.push_back({a.CanalFactura, a.NumeroFactura});
+        EstamparFacturas(*app.BDFacturas, claves, p.FechaCargo, paso);
         EscribirFichero(ruta, escrito.Bytes);
         try {
             if (paso)
@@ -368,12 +299,6 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
 
 bool EsOpcionFichero(int opcion) { return opcion == kGrabarXml || opcion == kGrabarSepa || opcion == kGrabarN19; }
 
-bool ListarRemesaNoDisponible(AppState& app, int, const ConsultaRemesa&)
-{
-    RutinasGen::AvisoOpcionNoDisponible(app);
-    return false;
-}
-
 bool NombreFicheroCorrecto(const QString& fichero)
 {
     static const QRegularExpression patron(QStringLiteral("^[0-9A-Za-zÇÑçñ-]{1,12}$"));
@@ -392,14 +317,28 @@ QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas)
     return m + QStringLiteral("\n\n¿Desea incluirlas de nuevo en la remesa?");
 }
 
+void EstamparFacturas(Database& facturas, const SeleccionFacturas& claves, const QDate& fechaCargo,
+                      const PasoRemesaFn& paso)
+{
+    bool primero = true;
+    for (const ClaveFactura& c : claves) {
+        facturas.execute(QStringLiteral("UPDATE [Cabeceras] SET FechaPago=? WHERE Asesor=0 AND CanalFactura=? "
+                                        "AND NumeroFactura=?"),
+                         {DbValue(fechaCargo), DbValue(c.Canal), DbValue(c.Numero)});
+        if (primero && paso)
+            paso("estampado");
+        primero = false;
+    }
+}
+
 bool GeneraRemesa(AppState& app, int opcion, const QString& carpeta, const ParametrosRemesa& p,
-                  EstadoRemesa& estado, const ListarRemesaFn& listar, const PasoRemesaFn& paso)
+                  EstadoRemesa& estado, const PasoRemesaFn& paso)
 {
     QString sql;
     try {
         if (EsOpcionFichero(opcion))
             return Fichero(app, opcion, carpeta, p, estado, paso, sql);
-        return Informe(app, opcion, p, estado, listar, sql);
+        return Informe(app, opcion, p, estado, paso, sql);
     } catch (const LegacyError& e) {
         RutinasGen::TratarError(app, e, kModulo, kRutina, sql);
         return false;

@@ -18,6 +18,7 @@
 #include <vector>
 
 class AppState;
+class Database;
 
 namespace RutinasRemesa {
 
@@ -68,21 +69,27 @@ struct ConsultaRemesa {
     bool Temporal = false;
 };
 
-// Shows a remittance report (option 1 receipts, 3 summary) of the selection; true when it was
-// shown, and only then are the listed invoices stamped.
-using ListarRemesaFn = std::function<bool(AppState&, int opcion, const ConsultaRemesa&)>;
-// Until the reports exist: the not-available message, and false.
-bool ListarRemesaNoDisponible(AppState& app, int opcion, const ConsultaRemesa& consulta);
-
 // Points where a test may make the run fail: "estampado" after the first invoice is stamped,
 // "confirmar" after the file is in place and before the stamps commit.
 using PasoRemesaFn = std::function<void(const char* paso)>;
 
-// The run. `carpeta` is the output folder (ending in "/" for the file options). Its own errors
-// go to the error handler; it does not throw. True when a file was written or a report shown.
+// The run. `carpeta` is the output folder (ending in "/" for the file options). The report
+// options show the receipts (1) or the summary (3) of the selection (collections/recibos.h) and,
+// once shown, stamp every listed invoice. Its own errors go to the error handler; it does not
+// throw. True when a file was written or a report shown.
 bool GeneraRemesa(AppState& app, int opcion, const QString& carpeta, const ParametrosRemesa& p,
-                  EstadoRemesa& estado, const ListarRemesaFn& listar = ListarRemesaNoDisponible,
-                  const PasoRemesaFn& paso = {});
+                  EstadoRemesa& estado, const PasoRemesaFn& paso = {});
+
+// The order of every selection: bank entity, branch and client code; rows equal in these keep
+// the invoice order.
+inline const QString kOrdenListados =
+    QStringLiteral(" ORDER BY BancoEntidad, BancoOficina, Codigo, CanalFactura, NumeroFactura");
+
+// FechaPago = the charge date on each of the firm's invoices of the list (one that no longer
+// exists is passed over), inside the caller's transaction; `paso` gets "estampado" after the
+// first one.
+void EstamparFacturas(Database& facturas, const SeleccionFacturas& claves, const QDate& fechaCargo,
+                      const PasoRemesaFn& paso);
 
 // Pieces of the run, exposed for their tests.
 inline const QString kNoExistenFacturas = QStringLiteral("No existen facturas con estos límites");

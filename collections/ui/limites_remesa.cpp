@@ -340,7 +340,7 @@ void LimitesRemesa::CmOp_Click(int indice)
         }
         const RutinasRemesa::ParametrosRemesa p = ParametrosDeCampos(Textos(), CodigoACodigo());
         Cmp[kSufijo]->setText(p.Sufijo);
-        RutinasRemesa::GeneraRemesa(app_, indice, carpeta, p, estado_, ListarRemesa);
+        RutinasRemesa::GeneraRemesa(app_, indice, carpeta, p, estado_);
         Cmp[kBanco]->setFocus(Qt::OtherFocusReason);
         RutinasGen::EscribirIni(app_, app_.FicheroIni, QStringLiteral("General"), QStringLiteral("PathRemesa"),
                                 carpeta);

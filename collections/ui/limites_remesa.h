@@ -48,9 +48,6 @@ public:
     bool CodigoACodigo() const;
     RutinasRemesa::EstadoRemesa& Estado() { return estado_; }
 
-    // What shows a remittance report; the reports' library sets it (default: not available).
-    RutinasRemesa::ListarRemesaFn ListarRemesa = RutinasRemesa::ListarRemesaNoDisponible;
-
     std::array<QLineEdit*, RutinasLimitesRemesa::kNumeroCampos> Cmp{};
     std::array<QPushButton*, 6> CmOp{};
     std::array<QRadioButton*, 2> OpSel{};

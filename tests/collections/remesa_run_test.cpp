@@ -210,8 +210,7 @@ TEST_F(RemesaRunTest, FalloSinFicheroNiEstampas)
                 throw LegacyError(ErrorNumbers::Generic, QStringLiteral("fallo de prueba"));
         };
         const std::size_t informes = prompter().errorReports().size();
-        EXPECT_FALSE(GeneraRemesa(app(), kGrabarN19, carpeta, Rango("A", 1, 3), estado, ListarRemesaNoDisponible,
-                                  fallo));
+        EXPECT_FALSE(GeneraRemesa(app(), kGrabarN19, carpeta, Rango("A", 1, 3), estado, fallo));
         EXPECT_EQ(prompter().errorReports().size(), informes + 1);
         EXPECT_EQ(prompter().errorReports().back().routine, QStringLiteral("GeneraRemesa()"));
         EXPECT_EQ(Leer(QStringLiteral("REMESA")), conAnterior ? QByteArray("anterior") : QByteArray());
@@ -244,24 +243,10 @@ TEST_F(RemesaRunTest, CodigoACodigo)
 
     // The summary of the remittance just written lists the previous pick and stamps it.
     fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=NULL"));
-    int listadas = -1;
-    const auto listar = [&](AppState& a, int opcion, const ConsultaRemesa& c) {
-        EXPECT_EQ(opcion, kListarResumen);
-        EXPECT_TRUE(c.Temporal);
-        listadas = static_cast<int>(a.BDTemporal->query(c.Sql, c.Parametros).recordCount());
-        return true;
-    };
-    EXPECT_TRUE(GeneraRemesa(app(), kListarResumen, carpeta, p, estado, listar));
-    EXPECT_EQ(listadas, 2);
+    EXPECT_TRUE(GeneraRemesa(app(), kListarResumen, carpeta, p, estado));
+    ASSERT_EQ(t->impresion->jobs.size(), 1u);
+    EXPECT_EQ(t->impresion->jobs[0].rows, 2);
     EXPECT_EQ(Estampadas(), (QStringList{U("A-3"), U("B-1")}));
-}
-
-// Until the reports exist, the report buttons say so and stamp nothing.
-TEST_F(RemesaRunTest, InformeNoDisponible)
-{
-    prompter().expect(U("no está disponible"));
-    EXPECT_FALSE(GeneraRemesa(app(), kListarResumen, carpeta, Rango(), estado));
-    EXPECT_EQ(ConFecha(), 0);
 }
 
 TEST_F(RemesaRunTest, FaltaPlantillaXml)

@@ -1,0 +1,66 @@
+#pragma once
+// The checks and the run of the receipts window "Listado de recibos" (collections/ui/limites_recibo.h):
+// plain functions of the field texts, tested without a screen. The receipts list a range of
+// invoices of one series, of every bank and also those without one, or invoices picked one by
+// one; a shown listing stamps every invoice it listed with the charge date.
+
+#include "collections/remesa_run.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+
+class AppState;
+
+namespace RutinasLimitesRecibo {
+
+// The window's fields by their number (0, 1 and 8 are not used).
+enum IndiceCampo : int {
+    kFechaPresentacion = 2,
+    kFechaCargo = 3,
+    kCanal1 = 4,
+    kNumero1 = 5,
+    kCanal2 = 6,
+    kNumero2 = 7,
+    kTexto = 9,
+    kNumeroCampos = 10,
+};
+using TextosCampos = std::array<QString, kNumeroCampos>;
+
+inline const QString kTitulo = QStringLiteral("Listado de recibos");
+inline constexpr int kLongitudTexto = 40;
+
+// The first check of "&Listar Recibos" that fails: its message (title "Información") and the
+// field that takes the focus. In order: the charge date has no "-" or "/"; the presentation date
+// is not a date; the charge date is not a date; in range mode the last number is below the first.
+struct Comprobacion {
+    QString Mensaje;
+    int Foco = -1;
+    bool Correcta() const { return Mensaje.isEmpty(); }
+};
+Comprobacion ComprobarListar(const TextosCampos& campos, bool codigoACodigo);
+
+// What the run takes from fields that passed the checks.
+struct ParametrosRecibo {
+    QDate FechaPresentacion;
+    QDate FechaCargo;
+    bool CodigoACodigo = false;
+    QString Canal1;  // range mode: the series as typed and both numbers, ends included
+    qint64 Numero1 = 0;
+    qint64 Numero2 = 0;
+    QString Texto;
+};
+ParametrosRecibo ParametrosDeCampos(const TextosCampos& campos, bool codigoACodigo);
+
+// The selection: a range of Cabeceras (every bank), or the pick in CabecerasTMP.
+RutinasRemesa::ConsultaRemesa ConsultaRecibos(const ParametrosRecibo& p);
+
+// The receipts of the range or of the pick in the preview, with the captions of the amounts and
+// the window's text; once shown, every listed invoice gets FechaPago = the charge date (all in
+// one transaction, or none after an error). The pick is not consumed: a second listing lists the
+// same invoices. Errors go to the error handler. `paso` lets a test make the stamping fail. True
+// when the receipts were shown.
+bool GeneraRecibo(AppState& app, const ParametrosRecibo& p, const RutinasRemesa::SeleccionFacturas& seleccion,
+                  const RutinasRemesa::PasoRemesaFn& paso = {});
+
+}  // namespace RutinasLimitesRecibo

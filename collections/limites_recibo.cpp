@@ -13,24 +13,12 @@ namespace RutinasLimitesRecibo {
 namespace {
 const QString kVentana = QStringLiteral("LimitesRecibo");
 
-bool TieneSeparador(const QString& t) { return t.contains(u'-') || t.contains(u'/'); }
-
 }  // namespace
 
 Comprobacion ComprobarListar(const TextosCampos& c, bool codigoACodigo)
 {
-    using RutinasLimitesRemesa::LeerFecha;
-    using RutinasLimitesRemesa::NumeroDeCampo;
-    const QString cargoMal = QStringLiteral("La fecha de cargo no es correcta.");
-    if (!TieneSeparador(c[kFechaCargo]))
-        return {cargoMal, kFechaCargo};
-    if (!LeerFecha(c[kFechaPresentacion]))
-        return {QStringLiteral("La fecha de presentación no es correcta."), kFechaPresentacion};
-    if (!LeerFecha(c[kFechaCargo]))
-        return {cargoMal, kFechaCargo};
-    if (!codigoACodigo && NumeroDeCampo(c[kNumero2]) < NumeroDeCampo(c[kNumero1]))
-        return {QStringLiteral("El número de factura inicial es mayor que el final."), kNumero1};
-    return {};
+    return RutinasLimitesRemesa::ComprobarFechasYRango(c[kFechaPresentacion], c[kFechaCargo], c[kNumero1],
+                                                       c[kNumero2], codigoACodigo);
 }
 
 ParametrosRecibo ParametrosDeCampos(const TextosCampos& c, bool codigoACodigo)

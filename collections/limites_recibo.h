@@ -4,6 +4,7 @@
 // invoices of one series, of every bank and also those without one, or invoices picked one by
 // one; a shown listing stamps every invoice it listed with the charge date.
 
+#include "collections/limites_remesa.h"
 #include "collections/remesa_run.h"
 
 #include <QDate>
@@ -14,14 +15,15 @@ class AppState;
 
 namespace RutinasLimitesRecibo {
 
-// The window's fields by their number (0, 1 and 8 are not used).
+// The window's fields by their number, the same as the remittance window's (0, 1 and 8 are not
+// used).
 enum IndiceCampo : int {
-    kFechaPresentacion = 2,
-    kFechaCargo = 3,
-    kCanal1 = 4,
-    kNumero1 = 5,
-    kCanal2 = 6,
-    kNumero2 = 7,
+    kFechaPresentacion = RutinasLimitesRemesa::kFechaPresentacion,
+    kFechaCargo = RutinasLimitesRemesa::kFechaCargo,
+    kCanal1 = RutinasLimitesRemesa::kCanal1,
+    kNumero1 = RutinasLimitesRemesa::kNumero1,
+    kCanal2 = RutinasLimitesRemesa::kCanal2,
+    kNumero2 = RutinasLimitesRemesa::kNumero2,
     kTexto = 9,
     kNumeroCampos = 10,
 };
@@ -31,13 +33,9 @@ inline const QString kTitulo = QStringLiteral("Listado de recibos");
 inline constexpr int kLongitudTexto = 40;
 
 // The first check of "&Listar Recibos" that fails: its message (title "Información") and the
-// field that takes the focus. In order: the charge date has no "-" or "/"; the presentation date
-// is not a date; the charge date is not a date; in range mode the last number is below the first.
-struct Comprobacion {
-    QString Mensaje;
-    int Foco = -1;
-    bool Correcta() const { return Mensaje.isEmpty(); }
-};
+// field that takes the focus (RutinasLimitesRemesa::ComprobarFechasYRango, on the same field
+// numbers).
+using RutinasLimitesRemesa::Comprobacion;
 Comprobacion ComprobarListar(const TextosCampos& campos, bool codigoACodigo);
 
 // What the run takes from fields that passed the checks.

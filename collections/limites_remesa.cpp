@@ -93,15 +93,10 @@ Comprobacion ComprobarBoton(const TextosCampos& c, int opcion, bool codigoACodig
 {
     if (!bancoExiste)
         return {QStringLiteral("El código del banco informado no existe."), kBanco};
-    const QString cargoMal = QStringLiteral("La fecha de cargo no es correcta.");
-    if (!TieneSeparador(c[kFechaCargo]))
-        return {cargoMal, kFechaCargo};
-    if (!LeerFecha(c[kFechaPresentacion]))
-        return {QStringLiteral("La fecha de presentación no es correcta."), kFechaPresentacion};
-    if (!LeerFecha(c[kFechaCargo]))
-        return {cargoMal, kFechaCargo};
-    if (!codigoACodigo && NumeroDeCampo(c[kNumero2]) < NumeroDeCampo(c[kNumero1]))
-        return {QStringLiteral("El número de factura inicial es mayor que el final."), kNumero1};
+    if (Comprobacion f = ComprobarFechasYRango(c[kFechaPresentacion], c[kFechaCargo], c[kNumero1], c[kNumero2],
+                                               codigoACodigo);
+        !f.Correcta())
+        return f;
     if (RutinasRemesa::EsOpcionFichero(opcion)) {
         if (c[kFichero].trimmed().isEmpty())
             return {QStringLiteral("El nombre del fichero debe estar informado."), kFichero};
@@ -114,6 +109,21 @@ Comprobacion ComprobarBoton(const TextosCampos& c, int opcion, bool codigoACodig
     }
     if (!Remesa::SufijoCorrecto(c[kSufijo].trimmed()))
         return {QStringLiteral("El sufijo no es correcto."), kSufijo};
+    return {};
+}
+
+Comprobacion ComprobarFechasYRango(const QString& presentacion, const QString& cargo, const QString& numero1,
+                                   const QString& numero2, bool codigoACodigo)
+{
+    const QString cargoMal = QStringLiteral("La fecha de cargo no es correcta.");
+    if (!TieneSeparador(cargo))
+        return {cargoMal, kFechaCargo};
+    if (!LeerFecha(presentacion))
+        return {QStringLiteral("La fecha de presentación no es correcta."), kFechaPresentacion};
+    if (!LeerFecha(cargo))
+        return {cargoMal, kFechaCargo};
+    if (!codigoACodigo && NumeroDeCampo(numero2) < NumeroDeCampo(numero1))
+        return {QStringLiteral("El número de factura inicial es mayor que el final."), kNumero1};
     return {};
 }
 

@@ -74,6 +74,11 @@ struct Comprobacion {
     bool PreguntarCarpeta = false;
     bool Correcta() const { return Mensaje.isEmpty() && !PreguntarCarpeta; }
 };
+// The checks both remittance and receipts windows make, in this order: the charge date has no "-"
+// or "/"; the presentation date is not a date; the charge date is not a date; in range mode the
+// last number is below the first. The fields are those of kFechaPresentacion ... kNumero2.
+Comprobacion ComprobarFechasYRango(const QString& presentacion, const QString& cargo, const QString& numero1,
+                                   const QString& numero2, bool codigoACodigo);
 inline const QString kPreguntaCarpeta = QStringLiteral("El Directorio no existe. ¿Desea crearlo ahora?");
 Comprobacion ComprobarBoton(const TextosCampos& campos, int opcion, bool codigoACodigo, bool bancoExiste,
                             bool carpetaExiste);

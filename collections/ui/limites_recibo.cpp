@@ -1,6 +1,6 @@
 #include "collections/ui/limites_recibo.h"
 
-#include "collections/limites_remesa.h"
+#include "collections/ui/limites_comun.h"
 #include "collections/ui/limites_remesa_cod.h"
 #include "foundation/app_state.h"
 #include "foundation/rutinas_gen_errores.h"
@@ -10,7 +10,6 @@
 #include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/imagenes_tema.h"
 #include "foundation/ui/rutinas_mnt.h"
-#include "foundation/ui/selectores.h"
 #include "foundation/ui/teclado.h"
 #include "platform/core/cursor.h"
 #include "platform/core/legacy_error.h"
@@ -227,18 +226,11 @@ void LimitesRecibo::OpSel_Click(int indice)
 {
     const bool rango = indice == 0;
     OpSel[indice]->setChecked(true);
-    for (QLabel* l : LbRango)
-        l->setEnabled(rango);
-    for (int i : {kCanal1, kNumero1, kNumero2})
-        Cmp[i]->setEnabled(rango);
-    Cmp[kCanal2]->setEnabled(false);
-    CmSel->setEnabled(!rango);
+    LimitesComun::ModoSeleccion({LbRango, Cmp[kCanal1], Cmp[kNumero1], Cmp[kCanal2], Cmp[kNumero2], CmSel}, rango);
     if (rango) {
         Cmp[kCanal1]->setFocus(Qt::OtherFocusReason);
         return;
     }
-    for (int i : {kCanal1, kNumero1, kCanal2, kNumero2})
-        Cmp[i]->clear();
     for (int i : {1, 2})
         ImBrw[i]->hide();
     CmSel->setFocus(Qt::OtherFocusReason);
@@ -300,18 +292,7 @@ void LimitesRecibo::AlSalirDeCampo(int indice)
         Cmp[kCanal2]->setText(Cmp[kCanal1]->text());
 }
 
-bool LimitesRecibo::IntroEnCampo(int indice)
-{
-    QLineEdit* campo = Cmp[indice];
-    const RutinasLimitesRemesa::FechaTecleada f = RutinasLimitesRemesa::CompletarFecha(campo->text());
-    campo->setText(f.Texto);
-    if (f.Valida)
-        return true;
-    app_.prompter().info(RutinasLimitesRemesa::kFechaIncorrecta, kInformacion);
-    campo->clear();
-    campo->setFocus(Qt::OtherFocusReason);
-    return false;
-}
+bool LimitesRecibo::IntroEnCampo(int indice) { return LimitesComun::IntroFecha(app_, Cmp[indice]); }
 
 bool LimitesRecibo::TeclaPropia(int indice, QKeyEvent* ke)
 {
@@ -339,14 +320,8 @@ void LimitesRecibo::ImBrw_Click(int indice)
 {
     if (indice != 1 && indice != 2)
         return;
-    const QString r = Selectores::PedirBrw(app_, QStringLiteral("EntradaFacNumero"), Cmp[kCanal1]->text());
-    const int canal = indice == 1 ? kCanal1 : kCanal2;
-    const int numero = indice == 1 ? kNumero1 : kNumero2;
-    if (!r.isEmpty()) {
-        Cmp[canal]->setText(r.section(u'|', 0, 0));
-        Cmp[numero]->setText(r.section(u'|', 1));
-    }
-    Cmp[numero]->setFocus(Qt::OtherFocusReason);
+    LimitesComun::ElegirFactura(app_, Cmp[kCanal1]->text(), Cmp[indice == 1 ? kCanal1 : kCanal2],
+                                Cmp[indice == 1 ? kNumero1 : kNumero2]);
 }
 
 bool LimitesRecibo::eventFilter(QObject* objeto, QEvent* evento)

@@ -1,5 +1,6 @@
 #include "collections/ui/limites_remesa.h"
 
+#include "collections/ui/limites_comun.h"
 #include "collections/ui/limites_remesa_cod.h"
 #include "foundation/app_state.h"
 #include "foundation/descriptor_campo.h"
@@ -275,18 +276,11 @@ void LimitesRemesa::OpSel_Click(int indice)
 {
     const bool rango = indice == 0;
     OpSel[indice]->setChecked(true);
-    for (QLabel* l : LbRango)
-        l->setEnabled(rango);
-    for (int i : {kCanal1, kNumero1, kNumero2})
-        Cmp[i]->setEnabled(rango);
-    Cmp[kCanal2]->setEnabled(false);
-    CmSel->setEnabled(!rango);
+    LimitesComun::ModoSeleccion({LbRango, Cmp[kCanal1], Cmp[kNumero1], Cmp[kCanal2], Cmp[kNumero2], CmSel}, rango);
     if (rango) {
         Cmp[kCanal1]->setFocus(Qt::OtherFocusReason);
         return;
     }
-    for (int i : {kCanal1, kNumero1, kCanal2, kNumero2})
-        Cmp[i]->clear();
     for (int i = 0; i < 3; ++i)
         ImBrw[i]->hide();
     CmSel->setFocus(Qt::OtherFocusReason);
@@ -372,18 +366,7 @@ void LimitesRemesa::AlSalirDeCampo(int indice)
         Cmp[kCanal2]->setText(Cmp[kCanal1]->text());
 }
 
-bool LimitesRemesa::IntroEnCampo(int indice)
-{
-    QLineEdit* campo = Cmp[indice];
-    const FechaTecleada f = CompletarFecha(campo->text());
-    campo->setText(f.Texto);
-    if (f.Valida)
-        return true;
-    app_.prompter().info(kFechaIncorrecta, kInformacion);
-    campo->clear();
-    campo->setFocus(Qt::OtherFocusReason);
-    return false;
-}
+bool LimitesRemesa::IntroEnCampo(int indice) { return LimitesComun::IntroFecha(app_, Cmp[indice]); }
 
 bool LimitesRemesa::TeclaPropia(int indice, QKeyEvent* ke)
 {
@@ -463,14 +446,8 @@ void LimitesRemesa::ImBrw_Click(int indice)
         return;
     }
     if (indice == 1 || indice == 2) {
-        const QString r = Selectores::PedirBrw(app_, QStringLiteral("EntradaFacNumero"), Cmp[kCanal1]->text());
-        const int canal = indice == 1 ? kCanal1 : kCanal2;
-        const int numero = indice == 1 ? kNumero1 : kNumero2;
-        if (!r.isEmpty()) {
-            Cmp[canal]->setText(r.section(u'|', 0, 0));
-            Cmp[numero]->setText(r.section(u'|', 1));
-        }
-        Cmp[numero]->setFocus(Qt::OtherFocusReason);
+        LimitesComun::ElegirFactura(app_, Cmp[kCanal1]->text(), Cmp[indice == 1 ? kCanal1 : kCanal2],
+                                    Cmp[indice == 1 ? kNumero1 : kNumero2]);
         return;
     }
     if (indice == 3) {

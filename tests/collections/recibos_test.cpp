@@ -49,6 +49,8 @@ protected:
                         "'I.V.A. 21 %')"));
         t->impresion->onPreview = [this](Report& r, const ReportData& d) {
             titulos << r.title;
+            if (const ReportSection* pie = r.section(U("PieInforme")))
+                numeroRecibos = pie->control(U("LbNumero"))->caption;
             if (!pdf)
                 return;
             const QString ruta = t->folders.root() + QStringLiteral("informe%1.pdf").arg(titulos.size());
@@ -116,6 +118,7 @@ protected:
 
     bool pdf = false;
     QStringList titulos;
+    QString numeroRecibos = QStringLiteral("<sin resumen>");
     QString texto;
     QString ultimoPdf;
     EstadoRemesa estado;
@@ -202,6 +205,7 @@ TEST_F(RecibosTest, SeleccionVaciaMuestraElInformeYNoEstampa)
     ParametrosRemesa p = Remesa();
     p.Canal1 = U("Z");
     EXPECT_TRUE(GeneraRemesa(app(), kListarResumen, QString(), p, estado));
+    EXPECT_EQ(numeroRecibos, QString());  // "#,###" shows no zero
     EXPECT_TRUE(RutinasLimitesRecibo::GeneraRecibo(app(), Recibos(true), {}));
     ASSERT_EQ(t->impresion->jobs.size(), 2u);
     for (const auto& j : t->impresion->jobs) {

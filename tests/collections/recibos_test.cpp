@@ -7,6 +7,7 @@
 #include "collections/recibos.h"
 #include "collections/remesa_run.h"
 
+#include "foundation/colores.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/transaction.h"
@@ -41,6 +42,7 @@ protected:
     {
         AppTest::SetUp();
         remesa_fixture::Crear(app(), t->folders.root());
+        Tema::AsignaColorAPL(app(), 1);
         // An invoice of no bank and no account, with every amount and a caption of its own.
         fac().execute(U("INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, Codigo, NombreEnvio, "
                         "DireccionEnvio, CodigoPostalEnvio, PoblacionEnvio, Poblacion, BaseImponible, CuotaIVA, "
@@ -87,6 +89,15 @@ protected:
         const DbValue v = app().BDTemporal->scalar(
             U("SELECT ") + U(campo) + U(" FROM CabecerasTMP WHERE NumeroFactura=?"), {DbValue(numero)});
         return v.isNull() ? U("<null>") : v.toString();
+    }
+    // With RECIBOS_PNG set, page 1 of the last PDF as a picture in that folder.
+    void GuardarPagina1(const QString& nombre)
+    {
+        if (qEnvironmentVariableIsSet("RECIBOS_PNG"))
+            RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                 QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                 QStringLiteral("1"), ultimoPdf,
+                                                 qEnvironmentVariable("RECIBOS_PNG") + u'/' + nombre});
     }
     const RecordingPrintService::Job& UltimoTrabajo() { return t->impresion->jobs.back(); }
 
@@ -169,8 +180,8 @@ TEST_F(RecibosTest, ResumenDeMilDoscientasTreintaYCuatroFacturas)
             const qint64 c = 1000 + (n * 7919) % 100000;  // 10,00 to 1.009,99
             centimos += c;
             fac().execute(U("INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, Codigo, NombreEnvio, "
-                            "TotalFactura, BancoAsesorRemesa, BancoEntidad, BancoOficina, BancoDC, BancoCuenta) "
-                            "VALUES (0, 'R', ?, ?, 'Cliente', ?, 1, '2100', '0418', '45', '0200051332')"),
+                            "TotalFactura, FechaFactura, BancoAsesorRemesa, BancoEntidad, BancoOficina, BancoDC, BancoCuenta) "
+                            "VALUES (0, 'R', ?, ?, 'Cliente', ?, '2023-03-01', 1, '2100', '0418', '45', '0200051332')"),
                           {DbValue(n), DbValue(QStringLiteral("R%1").arg(n, 5, 10, QLatin1Char('0'))),
                            DbValue(Currency::fromRaw(c * 100))});
         }
@@ -196,6 +207,7 @@ TEST_F(RecibosTest, ResumenDeMilDoscientasTreintaYCuatroFacturas)
                   .toInt64(),
               1234);
     EXPECT_EQ(ConFecha(), 1234);
+    GuardarPagina1(U("resumen"));
 }
 
 // An empty selection still shows its (empty) report and stamps nothing; a code-by-code summary
@@ -279,12 +291,7 @@ TEST_F(RecibosTest, RecibosEnPdf)
     EXPECT_EQ(texto.count(U("Asesoría Ñandú")), 4);
     EXPECT_FALSE(texto.contains(U("SUPLIDOS")));
     EXPECT_FALSE(texto.contains(QRegularExpression(U("(^|\\s)0,00\\b"))));  // zero amounts print nothing
-    // Page 1 as a picture, to be looked at: three whole receipts.
-    if (qEnvironmentVariableIsSet("RECIBOS_PNG"))
-        RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                             QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                             QStringLiteral("1"), ultimoPdf,
-                                             qEnvironmentVariable("RECIBOS_PNG") + QStringLiteral("/recibos")});
+    GuardarPagina1(U("recibos"));  // to be looked at: three whole receipts
 }
 
 TEST(InformesRecibos, TresRecibosPorPagina)

@@ -419,3 +419,8 @@ QString Bancos::TablaDatos() const { return CamposClientes::Bancos().tabla; }
 void Bancos::PresentarExtra(Recordset&) { MntClientes::PresentarCodigo(*this); }
 void Bancos::Validar(ValidacionMnt& v) { MntClientes::ValidarBanco(*this, v); }
 bool Bancos::SituarClave(Recordset& rs, const QString& clave) { return MntClientes::SituarBanco(rs, clave); }
+
+void Bancos::ImprimirFicha(const QString& codigo, const QString&)
+{
+    MntClientes::PrevisualizarFicha(*this, 10, codigo, QString());
+}

@@ -345,3 +345,8 @@ bool ConceptosCli::SituarClave(Recordset& rs, const QString& clave)
 {
     return MntClientes::SituarConceptoCli(rs, CodigoCliente, clave);
 }
+
+void ConceptosCli::ImprimirFicha(const QString& codigo, const QString& cabecera)
+{
+    MntClientes::PrevisualizarFicha(*this, 1, codigo, cabecera);
+}

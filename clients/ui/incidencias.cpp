@@ -156,3 +156,8 @@ bool Incidencias::SituarClave(Recordset& rs, const QString& clave)
 {
     return MntClientes::SituarIncidencia(rs, CodigoCliente, clave);
 }
+
+void Incidencias::ImprimirFicha(const QString& codigo, const QString& cabecera)
+{
+    MntClientes::PrevisualizarFicha(*this, 2, codigo, cabecera);
+}

@@ -127,7 +127,7 @@ std::unique_ptr<Report> RptContribuyentes()
                                 {QStringLiteral("Teléfono"), QStringLiteral("Telefono"), 9540, 900}});
     InformesListados::PiePagina(*r);
     ReportSection& pie = *r->section(QStringLiteral("PiePagina"));
-    pie.addLabel(QStringLiteral("Etiqueta11"), {3200, 100, 2600, kFilaListado}, QStringLiteral("Página %p de %P"))
+    pie.addLabel(QStringLiteral("LbPagina"), {3200, 100, 2600, kFilaListado}, QStringLiteral("Página %p de %P"))
         .alignment = Alignment::Center;
     // The firm's name keeps to the right of the page count.
     ReportControl& empresa = *pie.control(QStringLiteral("LbEmpresa"));
@@ -295,11 +295,11 @@ std::unique_ptr<Report> RptConceptosGen()
 {
     auto r = Nuevo(QStringLiteral("ConceptosGen"));
     const int ancho = r->bandWidth();
-    ReportSection& p = r->addSection(SectionKind::PageHeader, QStringLiteral("Pagina"), 920);
-    InformesListados::Encabezado(p, ancho, 840, QStringLiteral("Listado de Conceptos Generales"));
-    p.addLabel(QStringLiteral("Etiqueta1"), {120, 400, 3000, kFilaListado}, QStringLiteral("Listado de conceptos"));
+    ReportSection& p = r->addSection(SectionKind::PageHeader, QStringLiteral("Pagina"), 980);
+    InformesListados::Encabezado(p, ancho, 900, QStringLiteral("Listado de Conceptos Generales"));
+    p.addLabel(QStringLiteral("Etiqueta1"), {120, 380, 3000, kFilaListado}, QStringLiteral("Listado de conceptos"));
     ReportSection& d = r->addSection(SectionKind::Detail, QStringLiteral("Detalle"), kFilaListado);
-    InformesListados::Columnas(p, 560, d,
+    InformesListados::Columnas(p, 640, d,
                                {{QStringLiteral("Código"), QStringLiteral("Concepto"), 60, 700},
                                 {QStringLiteral("Concepto"), QStringLiteral("DescripcionConcepto"), 820, 4800},
                                 {QStringLiteral("Honorarios"), QStringLiteral("ImporteConcepto"), 5680, 1300, kImporte, true},

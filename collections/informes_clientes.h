@@ -5,7 +5,8 @@
 // Etiqueta9, LbEmpresa). The rows come from collections/listados_ficha.h.
 //
 // Columns each layout reads:
-//   RptContribuyentes  Codigo, Nif, vNom, Domicilio, Numero, CodigoPostal, Poblacion, Telefono
+//   RptContribuyentes  Codigo, Nif, vNom, Domicilio, Numero, CodigoPostal, Poblacion, Telefono; the
+//                      page number and count in LbPagina of PiePagina
 //   FContribuyentes    a whole Contribuyentes row
 //   FConceptosCli      a ConceptosCliente row
 //   FIncidencias       an Incidencias row

@@ -157,6 +157,10 @@ void ListarContribuyentes(AppState& app, const QString& resultado)
     std::unique_ptr<Report> rpt = InformesClientes::RptContribuyentes();
     PasosInforme pasos;
     pasos.etiquetasCabecera = 8;
+    pasos.propios = [&app](Report& r) {
+        if (ReportControl* c = Control(r, QStringLiteral("PiePagina"), QStringLiteral("LbPagina")))
+            c->setForeColor(app.ColorBlanco);
+    };
     MostrarInforme(app, *rpt, filas, pasos);
 }
 

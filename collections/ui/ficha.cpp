@@ -25,6 +25,7 @@ Ficha::Ficha(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
     LbCod->setObjectName(QStringLiteral("LbCod"));
     LbCod->setGeometry(RectTwips(0, 0, 5160, 360));
     LbCod->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LbCod->setIndent(Pixeles(120));
 
     FormBuilder f(*this);
     f.caption(QStringLiteral("Selección de apartados :"), RectTwips(240, 540, 3600, 285), QStringLiteral("Label1"), true);

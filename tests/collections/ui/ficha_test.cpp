@@ -58,9 +58,11 @@ protected:
 
 TEST_F(VentanasFichaTest, LimitesCodStartsBlankToZAndAnswersThePaddedRange)
 {
+    app().FicheroIniAyuda = SourceDir() + QStringLiteral("data/2023/QOX23.INI");
     LimitesCod w(app());
     MostrarVentana(w);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Seleccionar Clientes ..."));
+    EXPECT_TRUE(w.Cmp[1]->toolTip().startsWith(QStringLiteral("Último código de cliente que se lista")));
     EXPECT_EQ(w.Cmp[0]->text(), QString());
     EXPECT_EQ(w.Cmp[1]->text(), QStringLiteral("ZZZZZZZZZ"));
     EXPECT_TRUE(w.Op[2]->isChecked());

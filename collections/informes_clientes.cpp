@@ -132,6 +132,9 @@ std::unique_ptr<Report> RptContribuyentes()
     // The firm's name keeps to the right of the page count.
     ReportControl& empresa = *pie.control(QStringLiteral("LbEmpresa"));
     empresa.geometry = {5900, 100, ancho - 6020, kFilaListado};
+    // This list is coloured by name only: its frames are filled by their own style.
+    pie.control(QStringLiteral("Forma1"))->backStyle = BackStyle::Opaque;
+    p.control(QStringLiteral("Forma2"))->backStyle = BackStyle::Opaque;
     return r;
 }
 

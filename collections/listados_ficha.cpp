@@ -156,6 +156,7 @@ void ListarContribuyentes(AppState& app, const QString& resultado)
     }
     std::unique_ptr<Report> rpt = InformesClientes::RptContribuyentes();
     PasosInforme pasos;
+    pasos.prefijos = false;
     pasos.etiquetasCabecera = 8;
     pasos.propios = [&app](Report& r) {
         if (ReportControl* c = Control(r, QStringLiteral("PiePagina"), QStringLiteral("LbPagina")))

@@ -60,6 +60,7 @@ void AsignarDataMember(Report& informe, const QString& miembro);
 
 // What a listing's preview sequence does besides the fixed steps.
 struct PasosInforme {
+    bool prefijos = true;         // the colouring by name prefix (ColorearControlesInforme)
     bool empresa = true;          // firm name into LbEmpresa, fiscal year into LbEjer
     bool titulo = true;           // title and tag from LbTitulo's caption
     bool ajustar = true;          // size and place the preview

@@ -7,6 +7,7 @@
 // (AppState::informesFicha) until DescargarInformesFicha releases them: when the card window
 // closes, after a maintenance window's card and before the databases close.
 
+#include "foundation/rutinas_imp_informes.h"
 #include "platform/report/report.h"
 #include "platform/report/report_data.h"
 
@@ -67,15 +68,6 @@ ReportData FilasContribuyentes(AppState& app, const LimitesClientes& limites);
 void ListarContribuyentes(AppState& app, const QString& resultado);
 
 // ---- Card and master lists -------------------------------------------------------------------------
-
-// The kinds of ListarSubFicha.
-enum TipoFicha : int {
-    kFichaDatos = 0,        // FContribuyentes
-    kFichaConceptos = 1,    // FConceptosCli
-    kFichaIncidencias = 2,  // FIncidencias
-    kListaBancos = 10,      // RptBancos
-    kListaConceptosGen = 50 // RptConceptosGen
-};
 
 // The rows of a kind: the client of the code (0), its concepts (1) or incidents (2) in concept
 // order, the firm's banks (10) or the general concepts (50). Throws LegacyError; no rows for

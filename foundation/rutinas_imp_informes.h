@@ -73,6 +73,16 @@ struct PasosInforme {
     std::function<void(Report&)> propios;
 };
 
+// The kinds of the client card's sections and master lists (RutinasImp::ListarSubFicha, in the
+// listings' library; the maintenance windows ask for them through Selectores::ListarSubFicha).
+enum TipoFicha : int {
+    kFichaDatos = 0,         // the client's data
+    kFichaConceptos = 1,     // the client's concepts
+    kFichaIncidencias = 2,   // the client's incidents
+    kListaBancos = 10,       // the firm's banks
+    kListaConceptosGen = 50  // the general concepts
+};
+
 // The preview sequence: hourglass; colouring by prefix; firm and year labels; title and tag;
 // colouring by name; preview size; heading colours; export formats; print date from the
 // program's clock; the listing's own labels and colours; default pointer; the modal preview. The rows are read by the caller.

@@ -1,4 +1,5 @@
 #include "clients/ui/bancos.h"
+#include "foundation/rutinas_imp_informes.h"
 #include "clients/campos_mnt_clientes.h"
 #include "clients/ui/mnt_clientes.h"
 
@@ -422,5 +423,5 @@ bool Bancos::SituarClave(Recordset& rs, const QString& clave) { return MntClient
 
 void Bancos::ImprimirFicha(const QString& codigo, const QString&)
 {
-    MntClientes::PrevisualizarFicha(*this, 10, codigo, QString());
+    MntClientes::PrevisualizarFicha(*this, RutinasImp::kListaBancos, codigo, QString());
 }

@@ -1,4 +1,5 @@
 #include "clients/ui/conceptos_cli.h"
+#include "foundation/rutinas_imp_informes.h"
 #include "clients/campos_mnt_clientes.h"
 #include "clients/ui/mnt_clientes.h"
 
@@ -348,5 +349,5 @@ bool ConceptosCli::SituarClave(Recordset& rs, const QString& clave)
 
 void ConceptosCli::ImprimirFicha(const QString& codigo, const QString& cabecera)
 {
-    MntClientes::PrevisualizarFicha(*this, 1, codigo, cabecera);
+    MntClientes::PrevisualizarFicha(*this, RutinasImp::kFichaConceptos, codigo, cabecera);
 }

@@ -1,4 +1,5 @@
 #include "clients/ui/conceptos_gen.h"
+#include "foundation/rutinas_imp_informes.h"
 #include "foundation/ui/selectores.h"
 
 #include "clients/ui/conceptos_gen_hon.h"
@@ -451,7 +452,7 @@ void ConceptosGen::CmOp_Click(int indice)
     case 2:
         if (!CmOp[2]->isEnabled())
             return;
-        Selectores::PedirListarSubFicha(app_, 50, QString(), QString(), false, true);
+        Selectores::PedirListarSubFicha(app_, RutinasImp::kListaConceptosGen, QString(), QString(), false, true);
         Dg->setFocus(Qt::OtherFocusReason);
         break;
     case 3:

@@ -1,4 +1,5 @@
 #include "clients/ui/incidencias.h"
+#include "foundation/rutinas_imp_informes.h"
 #include "clients/campos_mnt_clientes.h"
 #include "clients/ui/mnt_clientes.h"
 
@@ -159,5 +160,5 @@ bool Incidencias::SituarClave(Recordset& rs, const QString& clave)
 
 void Incidencias::ImprimirFicha(const QString& codigo, const QString& cabecera)
 {
-    MntClientes::PrevisualizarFicha(*this, 2, codigo, cabecera);
+    MntClientes::PrevisualizarFicha(*this, RutinasImp::kFichaIncidencias, codigo, cabecera);
 }

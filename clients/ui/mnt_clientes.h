@@ -41,7 +41,7 @@ bool SituarIncidencia(Recordset& rs, const QString& codigoCliente, const QString
 void ValidarAsesoria(FormularioMnt& w, ValidacionMnt& v);
 
 // ---- Cards (option 4).
-// The card listing of a kind (1 client concepts, 2 incidents, 10 banks) previewed for the code,
+// The card listing of a kind (RutinasImp::TipoFicha: concepts, incidents, banks) previewed for the code,
 // with the client header `texto`; then the engine's steps after a card.
 void PrevisualizarFicha(FormularioMnt& w, int tipo, const QString& codigo, const QString& texto);
 // The clients window: the card window of the client, named by its surnames and name.

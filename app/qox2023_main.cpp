@@ -60,6 +60,7 @@ int main(int argc, char** argv)
     app.setPrompter(std::make_unique<QtPrompter>(app));
     app.setImpresion(std::make_unique<QtPrintService>([&app]() -> Prompter& { return app.prompter(); }));
 
+    RutinasImp::InstalarListados(app);
     VentanasPrincipal ventanas = VentanasPrincipal::Predeterminadas();
     InstalarVentanas(ventanas);
     Principal principal(app, std::move(ventanas));

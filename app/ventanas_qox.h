@@ -12,6 +12,7 @@
 #include "collections/ui/limites_recibo.h"
 #include "collections/ui/limites_remesa.h"
 #include "collections/ui/limites_listados.h"
+#include "collections/ui/ficha.h"
 #include "foundation/ui/principal_opciones.h"
 #include "invoicing/ui/generacion_fac.h"
 #include "invoicing/ui/ver_factura.h"
@@ -49,6 +50,8 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.LimitesDiario = AbrirModal<LimitesDiario>;
     v.LimitesResumen = AbrirModal<LimitesResumen>;
     v.LimitesIncidencias = AbrirModal<LimitesIncidencias>;
+    v.ListadoFichaCliente = [](Principal& p) { RutinasImp::ListarFichasClientes(AppDe(p), VentanaDe(p)); };
+    v.ListadoClientes = [](Principal& p) { RutinasImp::ListadoContribuyentes(AppDe(p), VentanaDe(p)); };
     v.CambiarDuplicarCodigo = [](Principal& p, const QString& etiqueta) {
         AbrirCambiarDuplicarCodigo(AppDe(p), VentanaDe(p), etiqueta);
     };

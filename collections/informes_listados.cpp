@@ -7,21 +7,9 @@ namespace {
 
 constexpr int kAnchoVertical = 10466;     // A4 portrait inside the margins
 constexpr int kAnchoApaisado = 15398;     // A4 landscape inside the margins
-constexpr int kFila = 240;                // one line of 8-point text
+constexpr int kFila = kFilaListado;
 const QString kImporte = QStringLiteral("#,##0.00");
 const QString kTotales = QStringLiteral("Totales . . . . . . . . . . . . . . . .");
-
-// One column: its heading (none when the column before it carries it) and its field.
-struct Columna {
-    Columna(QString c, QString f, int x_, int a, QString fmt = {}, bool d = false)
-        : cabecera(std::move(c)), campo(std::move(f)), x(x_), ancho(a), formato(std::move(fmt)), derecha(d) {}
-    QString cabecera;
-    QString campo;
-    int x = 0;
-    int ancho = 0;
-    QString formato;
-    bool derecha = false;
-};
 
 // The seven amounts from `x` on, each `ancho` wide, with their headings.
 std::vector<Columna> Importes(int x, int ancho)
@@ -45,39 +33,6 @@ std::unique_ptr<Report> Nuevo(bool apaisado)
 
 int Ancho(const Report& r) { return r.bandWidth(); }
 
-// The frame and the title across the band.
-void Encabezado(ReportSection& s, int ancho, int alto, const QString& titulo)
-{
-    s.addShape(QStringLiteral("Forma2"), {0, 0, ancho, alto});
-    ReportControl& t = s.addLabel(QStringLiteral("LbTitulo"), {0, 0, ancho, 360}, titulo);
-    t.font.pointSize = 12;
-    t.font.bold = true;
-    t.alignment = Alignment::Center;
-}
-
-// Headings Label1..LabelN at `y` of `cab` and one text box per column in `det`.
-void Columnas(ReportSection& cab, int y, ReportSection& det, const std::vector<Columna>& columnas)
-{
-    int etiqueta = 0;
-    int texto = 0;
-    for (std::size_t i = 0; i < columnas.size(); ++i) {
-        const Columna& c = columnas[i];
-        if (!c.cabecera.isEmpty()) {
-            // The heading spans the columns it carries.
-            int fin = c.x + c.ancho;
-            for (std::size_t k = i + 1; k < columnas.size() && columnas[k].cabecera.isEmpty(); ++k)
-                fin = columnas[k].x + columnas[k].ancho;
-            ReportControl& l = cab.addLabel(QStringLiteral("Label%1").arg(++etiqueta),
-                                            {c.x, y, fin - c.x, kFila}, c.cabecera);
-            l.font.bold = true;
-            l.alignment = c.derecha ? Alignment::Right : Alignment::Left;
-        }
-        ReportControl& t = det.addTextBox(QStringLiteral("Texto%1").arg(++texto), {c.x, 0, c.ancho, kFila},
-                                          c.campo, c.formato);
-        t.alignment = c.derecha ? Alignment::Right : Alignment::Left;
-    }
-}
-
 // "Totales . . ." and the sums of the amount columns.
 void Totales(ReportSection& s, const std::vector<Columna>& importes)
 {
@@ -94,18 +49,6 @@ void Totales(ReportSection& s, const std::vector<Columna>& importes)
     }
 }
 
-// The frame, the print date and the firm's name at the foot of every page.
-void PiePagina(Report& r)
-{
-    const int ancho = Ancho(r);
-    ReportSection& s = r.addSection(SectionKind::PageFooter, QStringLiteral("PiePagina"), 420);
-    s.addShape(QStringLiteral("Forma1"), {0, 60, ancho, 330});
-    s.addLabel(QStringLiteral("Etiqueta9"), {120, 100, 3000, kFila}, QStringLiteral("%d"));
-    ReportControl& empresa = s.addLabel(QStringLiteral("LbEmpresa"), {3200, 100, ancho - 3320, kFila}, QString());
-    empresa.alignment = Alignment::Right;
-    empresa.font.bold = true;
-}
-
 // The page header of a landscape listing: frame, title, the year on the left and a label of the
 // listing on the right.
 ReportSection& CabeceraApaisada(Report& r, const QString& titulo, const QString& etiquetaDerecha)
@@ -119,6 +62,51 @@ ReportSection& CabeceraApaisada(Report& r, const QString& titulo, const QString&
 }
 
 }  // namespace
+
+// Headings Label1..LabelN at `y` of `cab` and one text box per column in `det`.
+void Columnas(ReportSection& cab, int y, ReportSection& det, const std::vector<Columna>& columnas)
+{
+    int etiqueta = 0;
+    int texto = 0;
+    for (std::size_t i = 0; i < columnas.size(); ++i) {
+        const Columna& c = columnas[i];
+        if (!c.cabecera.isEmpty()) {
+            // The heading spans the columns it carries.
+            int fin = c.x + c.ancho;
+            for (std::size_t k = i + 1; k < columnas.size() && columnas[k].cabecera.isEmpty(); ++k)
+                fin = columnas[k].x + columnas[k].ancho;
+            ReportControl& l = cab.addLabel(QStringLiteral("Label%1").arg(++etiqueta),
+                                            {c.x, y, fin - c.x, kFilaListado}, c.cabecera);
+            l.font.bold = true;
+            l.alignment = c.derecha ? Alignment::Right : Alignment::Left;
+        }
+        ReportControl& t = det.addTextBox(QStringLiteral("Texto%1").arg(++texto), {c.x, 0, c.ancho, kFilaListado},
+                                          c.campo, c.formato);
+        t.alignment = c.derecha ? Alignment::Right : Alignment::Left;
+    }
+}
+
+// The frame and the title across the band.
+void Encabezado(ReportSection& s, int ancho, int alto, const QString& titulo)
+{
+    s.addShape(QStringLiteral("Forma2"), {0, 0, ancho, alto});
+    ReportControl& t = s.addLabel(QStringLiteral("LbTitulo"), {0, 0, ancho, 360}, titulo);
+    t.font.pointSize = 12;
+    t.font.bold = true;
+    t.alignment = Alignment::Center;
+}
+
+// The frame, the print date and the firm's name at the foot of every page.
+void PiePagina(Report& r)
+{
+    const int ancho = Ancho(r);
+    ReportSection& s = r.addSection(SectionKind::PageFooter, QStringLiteral("PiePagina"), 420);
+    s.addShape(QStringLiteral("Forma1"), {0, 60, ancho, 330});
+    s.addLabel(QStringLiteral("Etiqueta9"), {120, 100, 3000, kFila}, QStringLiteral("%d"));
+    ReportControl& empresa = s.addLabel(QStringLiteral("LbEmpresa"), {3200, 100, ancho - 3320, kFila}, QString());
+    empresa.alignment = Alignment::Right;
+    empresa.font.bold = true;
+}
 
 const QStringList& ColumnasImportes()
 {

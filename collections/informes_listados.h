@@ -20,8 +20,31 @@
 
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace InformesListados {
+
+constexpr int kFilaListado = 240;  // one line of 8-point text, in twips
+
+// One column: its heading (none when the column before it carries it) and its field.
+struct Columna {
+    Columna(QString c, QString f, int x_, int a, QString fmt = {}, bool d = false)
+        : cabecera(std::move(c)), campo(std::move(f)), x(x_), ancho(a), formato(std::move(fmt)), derecha(d) {}
+    QString cabecera;
+    QString campo;
+    int x = 0;
+    int ancho = 0;
+    QString formato;
+    bool derecha = false;
+};
+// Headings Label1..LabelN at `y` of `cab` and one text box per column (Texto1..) in `det`.
+void Columnas(ReportSection& cab, int y, ReportSection& det, const std::vector<Columna>& columnas);
+
+// The pieces every listing shares: the frame "Forma2" and the title "LbTitulo" across the band
+// (`alto` high), and the page footer "PiePagina" with the frame "Forma1", the print date
+// "Etiqueta9" and the firm's name "LbEmpresa".
+void Encabezado(ReportSection& s, int ancho, int alto, const QString& titulo);
+void PiePagina(Report& r);
 
 // The seven amount columns of an invoice header, in the order the journals print them.
 const QStringList& ColumnasImportes();

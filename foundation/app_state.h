@@ -14,10 +14,12 @@
 #include <QColor>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class Database;
 class Recordset;
+struct InformesFicha;
 struct Selectores;
 
 class AppState {
@@ -60,6 +62,13 @@ public:
 
     // The pickers and sub-windows windows open (foundation/ui/selectores.h: Selectores::De).
     std::shared_ptr<Selectores> selectores;
+
+    // The client card's reports and their rows, kept loaded from one section to the next
+    // (collections/listados_ficha.h); empty when none is loaded.
+    std::shared_ptr<InformesFicha> informesFicha;
+    // Releases them (RutinasImp::DescargarInformesFicha, set by the program). CerrarBDs runs it
+    // before the databases close, and the maintenance windows after a card.
+    std::function<void()> DescargarInformesFicha;
 
     // Shared results of dialogs and pickers ("" = cancelled).
     QVariant ValorRetorno;

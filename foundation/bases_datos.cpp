@@ -175,6 +175,13 @@ bool AbrirBDTemp(AppState& app, const QString& ruta, std::shared_ptr<Database>& 
 
 void CerrarBDs(AppState& app)
 {
+    if (app.DescargarInformesFicha) {
+        try {
+            app.DescargarInformesFicha();
+        } catch (...) {
+            // Releasing the reports never stops the databases from closing.
+        }
+    }
     cerrarSinErrores(app.TablaContribuyentes);
     cerrarSinErrores(app.TablaConceptosGen);
     cerrarSinErrores(app.BDGeneral);

@@ -41,8 +41,8 @@ int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPa
 // damaged one is deleted and created again (once). False when it cannot be opened.
 bool AbrirBDTemp(AppState& app, const QString& ruta, std::shared_ptr<Database>& bd);
 
-// Closes the cursors and the two year databases that AbrirBDs opened; never fails. The scratch
-// database stays open.
+// Releases the client card's reports (AppState::DescargarInformesFicha), then closes the cursors
+// and the two year databases that AbrirBDs opened; never fails. The scratch database stays open.
 void CerrarBDs(AppState& app);
 
 // True when the file exists and opens with the database password; never shows a message.

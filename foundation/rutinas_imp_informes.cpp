@@ -153,7 +153,8 @@ void MostrarInforme(AppState& app, Report& informe, const ReportData& filas, con
     Cursor::Espera();
     const CursorNormalAlSalir normal;
 
-    ColorearControlesInforme(app, informe, QStringLiteral("#"));
+    if (pasos.prefijos)
+        ColorearControlesInforme(app, informe, QStringLiteral("#"));
     if (pasos.empresa) {
         if (ReportControl* c = Control(informe, QStringLiteral("PiePagina"), QStringLiteral("LbEmpresa")))
             c->caption = app.NombreEmpresa;

@@ -60,6 +60,7 @@ void AsignarDataMember(Report& informe, const QString& miembro);
 
 // What a listing's preview sequence does besides the fixed steps.
 struct PasosInforme {
+    bool prefijos = true;         // the colouring by name prefix (ColorearControlesInforme)
     bool empresa = true;          // firm name into LbEmpresa, fiscal year into LbEjer
     bool titulo = true;           // title and tag from LbTitulo's caption
     bool ajustar = true;          // size and place the preview
@@ -70,6 +71,16 @@ struct PasosInforme {
     // The listing's own labels and colours, after the theme's colouring and the headings (so
     // they win over both).
     std::function<void(Report&)> propios;
+};
+
+// The kinds of the client card's sections and master lists (RutinasImp::ListarSubFicha, in the
+// listings' library; the maintenance windows ask for them through Selectores::ListarSubFicha).
+enum TipoFicha : int {
+    kFichaDatos = 0,         // the client's data
+    kFichaConceptos = 1,     // the client's concepts
+    kFichaIncidencias = 2,   // the client's incidents
+    kListaBancos = 10,       // the firm's banks
+    kListaConceptosGen = 50  // the general concepts
 };
 
 // The preview sequence: hourglass; colouring by prefix; firm and year labels; title and tag;

@@ -1,4 +1,5 @@
 #include "clients/ui/bancos.h"
+#include "foundation/rutinas_imp_informes.h"
 #include "clients/campos_mnt_clientes.h"
 #include "clients/ui/mnt_clientes.h"
 
@@ -419,3 +420,8 @@ QString Bancos::TablaDatos() const { return CamposClientes::Bancos().tabla; }
 void Bancos::PresentarExtra(Recordset&) { MntClientes::PresentarCodigo(*this); }
 void Bancos::Validar(ValidacionMnt& v) { MntClientes::ValidarBanco(*this, v); }
 bool Bancos::SituarClave(Recordset& rs, const QString& clave) { return MntClientes::SituarBanco(rs, clave); }
+
+void Bancos::ImprimirFicha(const QString& codigo, const QString&)
+{
+    MntClientes::PrevisualizarFicha(*this, RutinasImp::kListaBancos, codigo, QString());
+}

@@ -52,6 +52,7 @@ public:
     void PresentarExtra(Recordset& rs) override;
     void Validar(ValidacionMnt& v) override;
     bool SituarClave(Recordset& rs, const QString& clave) override;
+    void ImprimirFicha(const QString& codigo, const QString& cabecera) override;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -1,4 +1,5 @@
 #include "clients/ui/conceptos_cli.h"
+#include "foundation/rutinas_imp_informes.h"
 #include "clients/campos_mnt_clientes.h"
 #include "clients/ui/mnt_clientes.h"
 
@@ -344,4 +345,9 @@ void ConceptosCli::Validar(ValidacionMnt& v) { MntClientes::ValidarConceptoCli(*
 bool ConceptosCli::SituarClave(Recordset& rs, const QString& clave)
 {
     return MntClientes::SituarConceptoCli(rs, CodigoCliente, clave);
+}
+
+void ConceptosCli::ImprimirFicha(const QString& codigo, const QString& cabecera)
+{
+    MntClientes::PrevisualizarFicha(*this, RutinasImp::kFichaConceptos, codigo, cabecera);
 }

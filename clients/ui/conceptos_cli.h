@@ -41,6 +41,7 @@ public:
     void PresentarExtra(Recordset& rs) override;
     void Validar(ValidacionMnt& v) override;
     bool SituarClave(Recordset& rs, const QString& clave) override;
+    void ImprimirFicha(const QString& codigo, const QString& cabecera) override;
 
     // Nuevo: saves the shown record and asks for a code.
     void Nuevo();

@@ -1,4 +1,6 @@
 #include "clients/ui/conceptos_gen.h"
+#include "foundation/rutinas_imp_informes.h"
+#include "foundation/ui/selectores.h"
 
 #include "clients/ui/conceptos_gen_hon.h"
 #include "clients/ui/descripciones.h"
@@ -450,7 +452,8 @@ void ConceptosGen::CmOp_Click(int indice)
     case 2:
         if (!CmOp[2]->isEnabled())
             return;
-        RutinasGen::AvisoOpcionNoDisponible(app_);
+        Selectores::PedirListarSubFicha(app_, RutinasImp::kListaConceptosGen, QString(), QString(), false, true);
+        Dg->setFocus(Qt::OtherFocusReason);
         break;
     case 3:
         if (ActualizarHonorarios())

@@ -898,3 +898,8 @@ void EntradaDatos::PresentarExtra(Recordset& rs) { MntClientes::PresentarCliente
 void EntradaDatos::Validar(ValidacionMnt& v) { MntClientes::ValidarCliente(*this, v); }
 void EntradaDatos::GrabarExtra(Recordset& rs) { MntClientes::GrabarProgramas(*this, rs); }
 bool EntradaDatos::SituarClave(Recordset& rs, const QString& clave) { return MntClientes::SituarCliente(rs, clave); }
+
+void EntradaDatos::ImprimirFicha(const QString& codigo, const QString&)
+{
+    MntClientes::FichaCliente(*this, codigo);
+}

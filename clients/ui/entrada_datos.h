@@ -64,6 +64,7 @@ public:
     void Validar(ValidacionMnt& v) override;
     void GrabarExtra(Recordset& rs) override;
     bool SituarClave(Recordset& rs, const QString& clave) override;
+    void ImprimirFicha(const QString& codigo, const QString& cabecera) override;
     // The close box: asks to save a changed client; while a code is asked for it simply closes.
     void reject() override;
 

@@ -1,4 +1,5 @@
 #include "clients/ui/incidencias.h"
+#include "foundation/rutinas_imp_informes.h"
 #include "clients/campos_mnt_clientes.h"
 #include "clients/ui/mnt_clientes.h"
 
@@ -155,4 +156,9 @@ void Incidencias::IniciarNuevo(Recordset& rs, const QString& codigoCliente)
 bool Incidencias::SituarClave(Recordset& rs, const QString& clave)
 {
     return MntClientes::SituarIncidencia(rs, CodigoCliente, clave);
+}
+
+void Incidencias::ImprimirFicha(const QString& codigo, const QString& cabecera)
+{
+    MntClientes::PrevisualizarFicha(*this, RutinasImp::kFichaIncidencias, codigo, cabecera);
 }

@@ -33,6 +33,7 @@ public:
     void Validar(ValidacionMnt& v) override;
     void IniciarNuevo(Recordset& rs, const QString& codigoCliente) override;
     bool SituarClave(Recordset& rs, const QString& clave) override;
+    void ImprimirFicha(const QString& codigo, const QString& cabecera) override;
 
     // The concept code the concept field held when it got the focus.
     QString CodigoAlEntrar() const { return codigoEntrada_; }

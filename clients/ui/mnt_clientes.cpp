@@ -6,6 +6,7 @@
 #include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/formulario_mnt.h"
 #include "foundation/ui/rutinas_mnt.h"
+#include "foundation/ui/selectores.h"
 #include "platform/core/ignorar_errores.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
@@ -160,6 +161,21 @@ bool SituarBanco(Recordset& rs, const QString& clave)
 {
     const auto n = SpanishFormat::parseInteger(clave.trimmed());
     return rs.seek(QStringLiteral("="), DbValues{DbValue(0), DbValue(n.value_or(0))});
+}
+
+// ---- Cards -------------------------------------------------------------------------------------
+
+void PrevisualizarFicha(FormularioMnt& w, int tipo, const QString& codigo, const QString& texto)
+{
+    RutinasMnt::ImprimirFicha(w, codigo, [&](const QString& c) {
+        Selectores::PedirListarSubFicha(w.App(), tipo, c, texto, false, true);
+    });
+}
+
+void FichaCliente(FormularioMnt& w, const QString& codigo)
+{
+    const QString nombre = w.TextoCmp(2) + QLatin1Char(' ') + w.TextoCmp(3) + QStringLiteral(", ") + w.TextoCmp(4);
+    RutinasMnt::ImprimirFicha(w, codigo, [&](const QString& c) { Selectores::PedirFichaCliente(w.App(), c, nombre, &w); });
 }
 
 }  // namespace MntClientes

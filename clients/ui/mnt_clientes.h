@@ -40,6 +40,13 @@ bool SituarIncidencia(Recordset& rs, const QString& codigoCliente, const QString
 // ---- The firm's data (Asesoria).
 void ValidarAsesoria(FormularioMnt& w, ValidacionMnt& v);
 
+// ---- Cards (option 4).
+// The card listing of a kind (RutinasImp::TipoFicha: concepts, incidents, banks) previewed for the code,
+// with the client header `texto`; then the engine's steps after a card.
+void PrevisualizarFicha(FormularioMnt& w, int tipo, const QString& codigo, const QString& texto);
+// The clients window: the card window of the client, named by its surnames and name.
+void FichaCliente(FormularioMnt& w, const QString& codigo);
+
 // ---- Banks (Bancos).
 // The code label.
 void PresentarCodigo(FormularioMnt& w);

@@ -303,9 +303,9 @@ QString FormularioMnt::BrwLlamada(const QString& tipo, const QString& codigo, co
     return Selectores::PedirBrw(app_, tipo, codigo, otro);
 }
 
-void FormularioMnt::ImprimirFicha(const QString& codigo, const QString& cabecera)
+void FormularioMnt::ImprimirFicha(const QString& codigo, const QString&)
 {
-    RutinasMnt::ImprimirFicha(*this, codigo, cabecera);
+    RutinasMnt::ImprimirFicha(*this, codigo, {});
 }
 
 // ---- Closing ---------------------------------------------------------------------------------

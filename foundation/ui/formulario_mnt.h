@@ -193,7 +193,8 @@ public:
     virtual QString ValidarIBAN(const QString& pais, const QString& cuenta);
     // The browse-and-pick window: the key chosen, "" when cancelled.
     virtual QString BrwLlamada(const QString& tipo, const QString& codigo, const QString& otro);
-    // The record card of the shown record.
+    // The record card of the shown record: the window's own listing through RutinasMnt::ImprimirFicha;
+    // `cabecera` is the client header of a sub-window. Default: nothing printed.
     virtual void ImprimirFicha(const QString& codigo, const QString& cabecera);
 
     // ---- Closing.

@@ -473,12 +473,19 @@ void MensajeActualizando(FormularioMnt& w)
     QTimer::singleShot(400, aviso, [aviso] { aviso->hide(); });
 }
 
-void ImprimirFicha(FormularioMnt& w, const QString& codigo, const QString&)
+void ImprimirFicha(FormularioMnt& w, const QString& codigo, const std::function<void(const QString&)>& listar)
 {
-    if (codigo.trimmed().isEmpty())
+    const QString c = codigo.trimmed();
+    if (c.isEmpty())
         return;
-    // The card reports come with the listings.
-    RutinasGen::AvisoOpcionNoDisponible(w.App());
+    if (listar)
+        listar(c);
+    if (w.App().DescargarInformesFicha) {
+        try {
+            w.App().DescargarInformesFicha();
+        } catch (...) {
+        }
+    }
     w.EnfocarCampo(w.UltimoCampo());
     Cursor::Normal();
 }

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <Qt>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -81,8 +82,10 @@ QString TituloConRegistros(const QString& titulo, qint64 registros);
 QString TablaForm(FormularioMnt& w);
 // The brief notice that the record was saved.
 void MensajeActualizando(FormularioMnt& w);
-// The card of the shown record (saved before by the caller).
-void ImprimirFicha(FormularioMnt& w, const QString& codigo, const QString& cabecera);
+// The card of the shown record (saved before by the caller): nothing for a blank code; otherwise
+// `listar` with the trimmed code (a window without a card passes none: nothing is printed), then
+// the card's reports are released and the last field gets the focus back.
+void ImprimirFicha(FormularioMnt& w, const QString& codigo, const std::function<void(const QString&)>& listar);
 
 // ---- Tabs of the client sub-windows ----------------------------------------------------------
 // Mouse down on a tab: saves the record, leaves the request in w.Peticion and closes the window.

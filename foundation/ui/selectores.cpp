@@ -1,6 +1,7 @@
 #include "foundation/ui/selectores.h"
 
 #include "foundation/app_state.h"
+#include "foundation/rutinas_gen_general.h"
 #include "foundation/ui/ayuda.h"
 #include "foundation/ui/brw_mnt.h"
 #include "foundation/ui/calculadora.h"
@@ -34,4 +35,23 @@ void Selectores::PedirAyuda(AppState& app)
         s.Ayuda();
     else
         RutinasGen::MostrarAyuda(app);
+}
+
+void Selectores::PedirFichaCliente(AppState& app, const QString& codigo, const QString& nombre, QWidget* padre)
+{
+    const Selectores& s = Selectores::De(app);
+    if (s.FichaCliente)
+        s.FichaCliente(codigo, nombre, padre);
+    else
+        RutinasGen::AvisoOpcionNoDisponible(app);
+}
+
+void Selectores::PedirListarSubFicha(AppState& app, int tipo, const QString& codigo, const QString& texto,
+                                     bool dialogo, bool vista)
+{
+    const Selectores& s = Selectores::De(app);
+    if (s.ListarSubFicha)
+        s.ListarSubFicha(tipo, codigo, texto, dialogo, vista);
+    else
+        RutinasGen::AvisoOpcionNoDisponible(app);
 }

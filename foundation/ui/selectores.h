@@ -37,6 +37,13 @@ struct Selectores {
     // The invoice header dialog on a CadenaCabecera (empty for a new invoice): the edited
     // CadenaCabecera, or an empty list when it was left without saving.
     std::function<QStringList(const QStringList& cadena, QWidget* padre)> Cabecera;
+    // The listings of the maintenance windows, which live in a later library: the card window of a
+    // client (its code and display name), and one section of the card or a master list (kind, code,
+    // client text, printer dialog, preview; RutinasImp::ListarSubFicha). The program fills them;
+    // left empty, the option tells the user it is not available.
+    std::function<void(const QString& codigo, const QString& nombre, QWidget* padre)> FichaCliente;
+    std::function<void(int tipo, const QString& codigo, const QString& texto, bool dialogo, bool vista)>
+        ListarSubFicha;
 
     // The service of the program state (an empty one the first time it is asked for).
     static Selectores& De(AppState& app);
@@ -46,4 +53,7 @@ struct Selectores {
                             const QString& otro = {});
     static void PedirCalculadora(AppState& app, const QString& valor, QWidget* padre);
     static void PedirAyuda(AppState& app);
+    static void PedirFichaCliente(AppState& app, const QString& codigo, const QString& nombre, QWidget* padre);
+    static void PedirListarSubFicha(AppState& app, int tipo, const QString& codigo, const QString& texto,
+                                    bool dialogo, bool vista);
 };

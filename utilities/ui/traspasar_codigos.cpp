@@ -286,147 +286,15 @@ void TraspasarCodigos::Importar(Carpetas& carpetas)
 
 // ---- LimitesTra ----------------------------------------------------------------------------------
 
-LimitesTra::LimitesTra(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
+LimitesTra::LimitesTra(AppState& app, QWidget* parent)
+    : LimitesCodigos(app, Nombre, QSize(4680, 2400), QRect(120, 120, 4440, 1440), parent)
 {
-    setObjectName(Nombre);
-    setWindowTitle(QStringLiteral("Seleccionar Clientes ..."));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Pixeles(4680), Pixeles(2400));
-    app_.ValorRetorno = QString();
-
-    auto* marco = new QFrame(this);
-    marco->setObjectName(QStringLiteral("Shape1"));
-    marco->setFrameShape(QFrame::Box);
-    marco->setGeometry(RectTwips(120, 120, 4440, 1440));
-    auto* shape = new QFrame(this);
-    shape->setObjectName(QStringLiteral("ShCmp"));
-    shape->setFrameShape(QFrame::Box);
-    shape->hide();
-    ShCmp = shape;
-
-    FormBuilder f(*this);
-    const char* textos[2] = {"Desde", "Hasta"};
-    for (int i = 0; i < 2; ++i) {
-        Cmp[i] = f.lineEdit(QStringLiteral("Cmp%1").arg(i), RectTwips(1440, 405 + i * 480, 1500, 315));
-        f.captionLeftOf(*Cmp[i], QString::fromUtf8(textos[i]), Pixeles(480));
-    }
-    ImBrw = new QLabel(this);
-    ImBrw->setObjectName(QStringLiteral("ImBrw"));
-    ImBrw->setToolTip(QStringLiteral(" Ctrl+L  Lista de Códigos "));
-    ImBrw->setCursor(Qt::PointingHandCursor);
-    ImBrw->setPixmap(MenuConIconos::ImBuscar(app_.ColorAPL));
-    ImBrw->resize(Pixeles(240), Pixeles(240));
-    ImBrw->hide();
-    ImBrw->installEventFilter(this);
-
-    CmOp[0] = Boton(this, QStringLiteral("&Salir"), 0, 3060, 1800);
-    CmOp[1] = Boton(this, QStringLiteral("&Aceptar"), 1, 1440, 1800);
-    for (int i = 0; i < 2; ++i)
-        connect(CmOp[i], &QPushButton::clicked, this, [this, i] { CmOp_Click(i); });
-    setTabOrder(Cmp[0], Cmp[1]);
-    setTabOrder(Cmp[1], CmOp[1]);
-    setTabOrder(CmOp[1], CmOp[0]);
-
-    Teclado = new TecladoCampos(app_, this);
-    Teclado->ShCmp = static_cast<QFrame*>(shape);
-    Teclado->MostrarAyuda = [this] { Selectores::PedirAyuda(app_); };
-    Teclado->TeclaPropia = [this](int i, QKeyEvent* ke) { return TeclaPropia(i, ke); };
-    Teclado->AlEntrar = [this](int i) {
-        campoIcono_ = i;
-        const QRect g = Cmp[i]->geometry();
-        ImBrw->move(g.right() + Pixeles(45), g.top() - Pixeles(15) + 2);
-        ImBrw->setVisible(Cmp[i]->isEnabled());
-    };
-    OpcionesCampo opciones;
-    opciones.marco = true;
-    for (int i = 0; i < 2; ++i) {
-        Teclado->Instalar(Cmp[i], i, opciones);
-        RutinasMnt::DefineCampo(app_, Cmp[i], i, i == 0 ? QStringLiteral("Desde") : QStringLiteral("Hasta"),
-                                QStringLiteral("A09  "), QStringLiteral("@"));
-    }
-    RutinasMnt::AspectoForm(app_, this);
-    PonerAyudas(app_, Nombre, Cmp);
+    Preparar();
 }
 
-void LimitesTra::showEvent(QShowEvent* evento)
+QString LimitesTra::Resultado(const QString& desde, const QString& hasta) const
 {
-    QDialog::showEvent(evento);
-    if (!activada_)
-        QTimer::singleShot(0, this, [this] { Form_Activate(); });
-}
-
-void LimitesTra::Form_Activate()
-{
-    if (activada_)
-        return;
-    activada_ = true;
-    Cmp[0]->clear();
-    Cmp[1]->setText(QStringLiteral("ZZZZZZZZZ"));
-    Cmp[0]->setFocus(Qt::OtherFocusReason);
-}
-
-bool LimitesTra::TeclaPropia(int indice, QKeyEvent* ke)
-{
-    const Qt::KeyboardModifiers estado = ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (ke->key() == Qt::Key_L && estado == Qt::ControlModifier) {
-        campoIcono_ = indice;
-        ImBrw_Click();
-        return true;
-    }
-    if (ke->key() == Qt::Key_Escape) {
-        reject();
-        return true;
-    }
-    if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && !estado && indice == 1) {
-        CmOp_Click(1);
-        return true;
-    }
-    return false;
-}
-
-void LimitesTra::ImBrw_Click()
-{
-    if (!RutinasMnt::HayContribuyentes(app_))
-        return;
-    QLineEdit* campo = Cmp[campoIcono_];
-    const QString codigo = Selectores::PedirBrw(app_, QStringLiteral("EntradaDatos"), campo->text().trimmed());
-    if (!codigo.isEmpty())
-        campo->setText(codigo);
-    campo->setFocus(Qt::OtherFocusReason);
-}
-
-void LimitesTra::CmOp_Click(int indice)
-{
-    if (indice == 0) {
-        reject();
-        return;
-    }
-    const QString desde = Cmp[0]->text().trimmed();
-    const QString hasta = Cmp[1]->text().trimmed();
-    if (desde.isEmpty() && hasta.isEmpty()) {
-        app_.prompter().info(QStringLiteral("Verificar los siguientes datos:\n\n- Se ha de informar algún límite.\n"),
-                             QStringLiteral("Validaciones"));
-        Cmp[0]->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    app_.ValorRetorno = RangoCodigos(desde, hasta);
-    accept();
-}
-
-void LimitesTra::reject()
-{
-    app_.ValorRetorno = QString();
-    QDialog::reject();
-}
-
-bool LimitesTra::eventFilter(QObject* objeto, QEvent* evento)
-{
-    if (objeto == ImBrw && evento->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
-        ImBrw_Click();
-        return true;
-    }
-    return QDialog::eventFilter(objeto, evento);
+    return RangoCodigos(desde, hasta);
 }
 
 // ---- SelecCodigosASCII ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // caller sets `Parametro` ("I" import, "E" export) and the tag ("T"; "C" and "R" only change the
 // captions) before showing it. The run is utilities/traspaso_codigos.h; the window only shows it.
 
+#include "collections/ui/limites_cod.h"
 #include "utilities/traspaso_codigos.h"
 
 #include <QDialog>
@@ -75,35 +76,15 @@ private:
 
 // The code range of an export: Desde and Hasta, answered as RangoCodigos in ValorRetorno ("" when
 // cancelled).
-class LimitesTra : public QDialog {
+class LimitesTra : public LimitesCodigos {
     Q_OBJECT
 public:
     static inline const QString Nombre = QStringLiteral("LimitesTra");
 
     explicit LimitesTra(AppState& app, QWidget* parent = nullptr);
 
-    void Form_Activate();
-    void CmOp_Click(int indice);  // 0 "&Salir", 1 "&Aceptar"
-    void ImBrw_Click();
-
-    std::array<QLineEdit*, 2> Cmp{};
-    QLabel* ImBrw = nullptr;
-    QWidget* ShCmp = nullptr;
-    std::array<QPushButton*, 2> CmOp{};
-    TecladoCampos* Teclado = nullptr;
-
-    void reject() override;
-
 protected:
-    void showEvent(QShowEvent* evento) override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-
-private:
-    bool TeclaPropia(int indice, QKeyEvent* tecla);
-
-    AppState& app_;
-    int campoIcono_ = 0;
-    bool activada_ = false;
+    QString Resultado(const QString& desde, const QString& hasta) const override;
 };
 
 // The importable files of the origin folder (`Parametro`); the user strikes off lines and accepts

@@ -31,7 +31,6 @@ const QString kEntidad = QStringLiteral("2100");
 const QString kOficina = QStringLiteral("0418");
 const QString kDC = QStringLiteral("45");
 const QString kCuenta = QStringLiteral("0200051332");
-const QString kNoDisponible = QStringLiteral("La opción no está disponible en esta versión.");
 
 class BancosTest : public VentanaTest<Bancos> {
 protected:
@@ -236,15 +235,21 @@ TEST_F(BancosTest, MovesDeleteAndSearch)
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST_F(BancosTest, FichaSavesFirstThenSaysTheListingIsNotAvailable)
+TEST_F(BancosTest, FichaSavesFirstThenPreviewsTheBankList)
 {
     Banco(1, QStringLiteral("Uno"));
     auto& w = Abrir();
     Escribir(2, QStringLiteral("Banco Cambiado"));
-    prompter().expect(kNoDisponible);
+    QStringList listados;
+    Selectores::De(app()).ListarSubFicha = [&](int tipo, const QString& codigo, const QString& texto, bool dialogo,
+                                               bool vista) {
+        listados << QStringLiteral("%1|%2|%3|%4|%5").arg(tipo).arg(codigo, texto).arg(dialogo).arg(vista);
+    };
     QTest::keyClick(Linea(2), Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(Valor(1, "NombreBanco").toString(), QStringLiteral("Banco Cambiado"));
     EXPECT_FALSE(w.Modificado());
+    EXPECT_EQ(listados, QStringList{QStringLiteral("10|1||0|1")});
+    EXPECT_TRUE(Linea(2)->hasFocus());
 
     // A failing save prints nothing.
     Escribir(1, QString());

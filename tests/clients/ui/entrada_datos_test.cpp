@@ -285,13 +285,27 @@ TEST_F(VentanaClientes, TheSummaryCardSavesFirst)
     Alta({QStringLiteral("C1")});
     Abrir();
     Escribir(4, QStringLiteral("Ana"));
+    // Without the listings in the program the option says so.
     prompter().expect(kNoDisponible);
     Tecla(Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("Nombre")).toString(), QStringLiteral("Ana"));
 
+    QStringList fichas;
+    Selectores::De(app()).FichaCliente = [&](const QString& codigo, const QString& nombre, QWidget* padre) {
+        EXPECT_EQ(padre, static_cast<QWidget*>(ventana.get()));
+        fichas << codigo + QLatin1Char('|') + nombre;
+    };
+    Escribir(4, QStringLiteral("Eva"));
+    Tecla(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("Nombre")).toString(), QStringLiteral("Eva"));
+    ASSERT_EQ(fichas.size(), 1);
+    EXPECT_TRUE(fichas[0].startsWith(QStringLiteral("C1|"))) << fichas[0].toStdString();
+    EXPECT_TRUE(fichas[0].endsWith(QStringLiteral(", Eva"))) << fichas[0].toStdString();
+
     Escribir(1, QString());
     prompter().expect(QStringLiteral("=> Se ha de informar el Nif."));
     Tecla(Qt::Key_F, Qt::ControlModifier);  // no card when the save fails
+    EXPECT_EQ(fichas.size(), 1);
 }
 
 // ---- Notes, shipping data, bank, jump ----------------------------------------------------------

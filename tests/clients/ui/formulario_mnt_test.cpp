@@ -380,9 +380,9 @@ TEST_F(MntTest, OptionsOfALabelTheWindowLacksOrThatIsDisabledDoNothing)
     EXPECT_EQ(Campo(id, QStringLiteral("DescripcionConcepto")).toString(), QStringLiteral("Uno"));
     EXPECT_EQ(w.Opciones, (std::vector<int>{6, 2}));
 
-    // The card saves first and tells that the option is not there yet.
-    prompter().expect(QStringLiteral("La opción no está disponible en esta versión."));
+    // The card saves first; a window without a card listing prints nothing.
     QTest::keyClick(w.Linea(2), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(t->impresion->jobs.empty());
     EXPECT_EQ(Campo(id, QStringLiteral("DescripcionConcepto")).toString(), QStringLiteral("Otra"));
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/esquema.h"
 #include "platform/db/database.h"
 #include "tests/foundation/bd_fixture.h"
+#include "tests/foundation/principal_fixture.h"
 #include "tests/support/test_env.h"
 #include "utilities/esquema_maz.h"
 #include "utilities/traspaso_maz.h"
@@ -79,14 +80,17 @@ inline QStringList Volcado(Database& maz)
     return lineas;
 }
 
-// The databases open as after the start-up, the model and the sibling database with MAZ1, and
+// The databases open as after the start-up with the taxpayers MAZ1 and MAZ2 (no concepts), the model
+// and the sibling database with MAZ1, and
 // six invoices: series "A " 1 to 12 of three clients (two of them with the same tax id), one of
 // series "B".
 inline void Preparar(AppState& app, const QString& raiz)
 {
-    bd_fixture::AbrirDatos(app, raiz);
-    app.PathAplicacion = raiz + QStringLiteral("programa/");
+    principal_fixture::ProgramaAbierto(app, raiz);
     CrearModeloMaz(app);
+    app.BDGeneral->execute(QStringLiteral(
+        "INSERT INTO [Contribuyentes] (Codigo, Apellido1, Apellido2, Nombre, Apl1, Apl2, Apl3, Apl4, Apl5) VALUES "
+        "('MAZ1', 'Martín', 'Sanz', 'Eva', 1, 0, 0, 0, 0), ('MAZ2', 'Ruiz', 'Gil', ' ', 1, 0, 0, 0, 0)"));
     ASSERT_TRUE(RutinasGen::AbrirBDTemp(app, RutinasGen::RutaBDTemporal(app), app.BDTemporal));
     {
         Database maz = TraspasoMaz::AbrirBDMaz(app);
@@ -105,7 +109,7 @@ inline void Preparar(AppState& app, const QString& raiz)
 inline void Cerrar(AppState& app)
 {
     app.BDTemporal.reset();
-    bd_fixture::CerrarDatos(app);
+    RutinasGen::CerrarBDs(app);
 }
 
 }  // namespace traspaso_maz_fixture

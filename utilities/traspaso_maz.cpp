@@ -10,10 +10,13 @@
 #include "platform/core/legacy_error.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
+#include "platform/db/text_collation.h"
 #include "platform/db/transaction.h"
 #include "utilities/esquema_maz.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <functional>
 #include <limits>
 
@@ -270,22 +273,39 @@ ResultadoTraspaso Traspasar(AppState& app, Database& maz, const DatosTraspaso& d
         }))
         return resultado;
 
-    auto valor = [&](std::size_t fila, const char* campo) { return filas.value(fila, QString::fromUtf8(campo)); };
+    // The staged fields by position, found once.
+    enum Staged { Serie, Numero, Fecha, Base, Porcentaje, Cuota, Total, Ret, Nif, Ap1, Ap2, Nom, NumStaged };
+    const char* const nombresStaged[NumStaged] = {"Serie",   "NumeroFactura", "FechaFactura", "BaseIva",
+                                                  "PorcentajeIVA", "CuotaIva", "TotalFactura", "Retencion",
+                                                  "NifClienteProveedor", "Apellido1", "Apellido2", "Nombre"};
+    std::array<int, NumStaged> col{};
+    for (int c = 0; c < NumStaged; ++c)
+        col[std::size_t(c)] = filas.indexOf(QString::fromUtf8(nombresStaged[c]));
+    std::array<int, std::size(kDireccion)> colDireccion{};
+    for (std::size_t c = 0; c < std::size(kDireccion); ++c)
+        colDireccion[c] = filas.indexOf(QString::fromUtf8(kDireccion[c]));
+    auto valor = [&](std::size_t fila, int c) { return c < 0 ? DbValue() : filas.rows[fila][std::size_t(c)]; };
+    auto staged = [&](std::size_t fila, Staged c) { return valor(fila, col[std::size_t(c)]); };
 
-    // Invoices the sibling already holds under this code.
+    // Invoices the sibling already holds under this code (series compared as the database does).
+    auto claveFactura = [](const DbValue& serie, const DbValue& numero) {
+        return SpanishText::fold(Texto(serie)) + QChar(0x1f) + QString::number(numero.toInt64());
+    };
     std::vector<bool> escribir(filas.rows.size(), true);
     QStringList repetidas;
     if (!Paso(app, maz, [&] {
+            QSet<QString> existentes;
+            maz.forEachRow(QStringLiteral("SELECT SerieFactura, NumeroFactura FROM [Movimientos] WHERE Codigo = ?"),
+                           {DbValue(datos.Codigo)}, [&](const Recordset& r) {
+                               existentes.insert(claveFactura(r.field(0), r.field(1)));
+                               return true;
+                           });
             repetidas.clear();
             for (std::size_t i = 0; i < filas.rows.size(); ++i) {
-                const DbValue ya = maz.scalar(
-                    QStringLiteral("SELECT 1 FROM [Movimientos] WHERE Codigo = ? AND SerieFactura = ? "
-                                   "AND NumeroFactura = ? LIMIT 1"),
-                    {DbValue(datos.Codigo), TextoNoNulo(valor(i, "Serie")), valor(i, "NumeroFactura")});
-                escribir[i] = ya.isNull();
+                escribir[i] = !existentes.contains(claveFactura(staged(i, Serie), staged(i, Numero)));
                 if (!escribir[i])
-                    repetidas.append(Texto(valor(i, "Serie")).trimmed() + QStringLiteral("  ")
-                                     + Texto(valor(i, "NumeroFactura")));
+                    repetidas.append(Texto(staged(i, Serie)).trimmed() + QStringLiteral("  ")
+                                     + Texto(staged(i, Numero)));
             }
         }))
         return resultado;
@@ -301,33 +321,34 @@ ResultadoTraspaso Traspasar(AppState& app, Database& maz, const DatosTraspaso& d
 
     // The Movimientos row: every field of the table, those the mapping does not set with the
     // values a new record starts with.
-    QStringList columnas;
-    DbValues base;
-    std::vector<int> posicion;  // column of each mapped field
     const char* const mapeados[] = {
         "Codigo", "TipoActividad", "NumeroActividad", "Fecha", "FechaFactura", "TipoIG", "NumConcepto",
         "Concepto", "ClaseMov", "Comentario", "RegimenIVA", "ImporteFactura", "SerieFactura", "NumeroFactura",
         "BaseImponible1", "PorcentajeIva1", "Retencion", "CuotaIva1", "IvaDeducible1", "IvaDeducible2",
         "IvaDeducible3", "IRPF1", "IRPF2", "IRPF3", "C3471", "C3472", "C3473", "NifClienteProveedor",
         "ContadorClienteProveedor"};
+    QStringList columnas;
+    DbValues base;
     for (const FieldDef& f : movimientos.fields) {
         if (f.isCounter())
             continue;
         columnas.append(f.name);
         base.push_back(RutinasGen::ValorInicialCampo(f));
     }
+    std::vector<std::size_t> posicion;
     for (const char* m : mapeados) {
         int c = int(columnas.size()) - 1;
         while (c >= 0 && columnas[c].compare(QString::fromUtf8(m), Qt::CaseInsensitive) != 0)
             --c;
         if (c < 0) {
-            RutinasGen::TratarError(app, LegacyError(ErrorNumbers::ItemNotFound,
-                                                     QStringLiteral("No se encuentra el campo %1 en Movimientos.")
-                                                         .arg(QString::fromUtf8(m))),
+            RutinasGen::TratarError(app,
+                                    LegacyError(ErrorNumbers::ItemNotFound,
+                                                QStringLiteral("No se encuentra el campo %1 en Movimientos.")
+                                                    .arg(QString::fromUtf8(m))),
                                     QString(), kRutinaTraspaso, RutaBDMaz(app));
             return resultado;
         }
-        posicion.push_back(c);
+        posicion.push_back(std::size_t(c));
     }
     const QString insertarMovimiento = QStringLiteral("INSERT INTO [Movimientos] ([") + columnas.join(QStringLiteral("],["))
                                        + QStringLiteral("]) VALUES (?") + QStringLiteral(",?").repeated(columnas.size() - 1)
@@ -335,70 +356,85 @@ ResultadoTraspaso Traspasar(AppState& app, Database& maz, const DatosTraspaso& d
     QString insertarCliente = QStringLiteral("INSERT INTO [ClientesProveedores] (Codigo, NIF, Nombre");
     for (const char* campo : kDireccion)
         insertarCliente += QStringLiteral(", ") + QString::fromUtf8(campo);
-    insertarCliente += QStringLiteral(", Metalico) VALUES (?, ?, ?") + QStringLiteral(", ?").repeated(int(std::size(kDireccion)))
-                       + QStringLiteral(", ?)");
+    insertarCliente += QStringLiteral(", Metalico) VALUES (?, ?, ?")
+                       + QStringLiteral(", ?").repeated(int(std::size(kDireccion))) + QStringLiteral(", ?)");
 
-    const DbValue si(QStringLiteral("Sí"));
-    int escritas = 0, nuevos = 0;
     std::optional<Transaction> tr;
     if (!Paso(app, maz, [&] { tr.emplace(maz); }))
         return resultado;
 
+    // The taxpayer's customers by tax id (the first of each), read under the write lock. A
+    // customer without a tax id (Null) is never found, as the lookup compares with "".
+    QHash<QString, std::int64_t> clientes;
+    if (!Paso(app, maz, [&] {
+            clientes.clear();
+            maz.forEachRow(QStringLiteral("SELECT NIF, Contador FROM [ClientesProveedores] WHERE Codigo = ? "
+                                          "AND NIF IS NOT NULL ORDER BY Contador"),
+                           {DbValue(datos.Codigo)}, [&](const Recordset& r) {
+                               const QString clave = SpanishText::fold(r.field(0).toString());
+                               if (!clientes.contains(clave))
+                                   clientes.insert(clave, r.field(1).toInt64());
+                               return true;
+                           });
+        }, true))
+        return resultado;
+
+    const DbValue si(QStringLiteral("Sí"));
+    DbValues movimiento = base;
+    auto poner = [&](int m, const DbValue& v) { movimiento[posicion[std::size_t(m)]] = v; };
+    // The values that are the same for every row.
+    poner(0, DbValue(datos.Codigo));
+    poner(1, DbValue(QStringLiteral("D")));
+    poner(2, DbValue(datos.Actividad));
+    poner(5, DbValue(QStringLiteral("I")));
+    poner(6, DbValue(datos.NumConcepto));
+    poner(7, DbValue(datos.Concepto));
+    poner(8, DbValue(QStringLiteral("+")));
+    poner(9, DbValue(datos.Comentario));
+    poner(10, DbValue(QStringLiteral("G")));
+    for (int m = 18; m <= 26; ++m)
+        poner(m, si);
+
+    int escritas = 0, nuevos = 0;
     for (std::size_t i = 0; i < filas.rows.size(); ++i) {
         if (!escribir[i]) {
             ++resultado.Omitidas;
             continue;
         }
-        const DbValue nif = valor(i, "NifClienteProveedor");
+        const DbValue nif = staged(i, Nif);
+        const QString claveNif = SpanishText::fold(Texto(nif));
         DbValue contador;
-        if (!Paso(app, maz, [&] {
-                contador = maz.scalar(QStringLiteral("SELECT Contador FROM [ClientesProveedores] WHERE Codigo = ? "
-                                                     "AND NIF = ? ORDER BY Contador LIMIT 1"),
-                                      {DbValue(datos.Codigo), TextoNoNulo(nif)});
-            }, true))
-            return resultado;
-        if (contador.isNull()) {
+        if (const auto it = clientes.constFind(claveNif); it != clientes.cend()) {
+            contador = DbValue(it.value());
+        } else {
             DbValues v{DbValue(datos.Codigo), nif,
-                       DbValue(NombreCliente(Texto(valor(i, "Apellido1")), Texto(valor(i, "Apellido2")),
-                                             Texto(valor(i, "Nombre"))))};
-            for (const char* campo : kDireccion)
-                v.push_back(TextoNoNulo(valor(i, campo)));
+                       DbValue(NombreCliente(Texto(staged(i, Ap1)), Texto(staged(i, Ap2)), Texto(staged(i, Nom))))};
+            for (int c : colDireccion)
+                v.push_back(TextoNoNulo(valor(i, c)));
             v.push_back(si);
             if (!Paso(app, maz, [&] {
                     maz.execute(insertarCliente, v);
                     contador = DbValue(maz.lastInsertRowId());
                 }, true))
                 return resultado;
+            if (!nif.isNull())
+                clientes.insert(claveNif, contador.toInt64());
             ++nuevos;
         }
 
-        DbValues v = base;
-        const DbValue fecha = valor(i, "FechaFactura");
-        const DbValue mapa[] = {DbValue(datos.Codigo),
-                                DbValue("D"),
-                                DbValue(datos.Actividad),
-                                fecha,
-                                fecha,
-                                DbValue("I"),
-                                DbValue(datos.NumConcepto),
-                                DbValue(datos.Concepto),
-                                DbValue("+"),
-                                DbValue(datos.Comentario),
-                                DbValue("G"),
-                                valor(i, "TotalFactura"),
-                                TextoNoNulo(valor(i, "Serie")),
-                                valor(i, "NumeroFactura"),
-                                valor(i, "BaseIva"),
-                                valor(i, "PorcentajeIVA"),
-                                valor(i, "Retencion"),
-                                valor(i, "CuotaIva"),
-                                si, si, si, si, si, si, si, si, si,
-                                nif,
-                                contador};
-        static_assert(std::size(mapa) == std::size(mapeados));
-        for (std::size_t m = 0; m < std::size(mapa); ++m)
-            v[std::size_t(posicion[m])] = mapa[m];
-        if (!Paso(app, maz, [&] { maz.execute(insertarMovimiento, v); }, true))
+        const DbValue fecha = staged(i, Fecha);
+        poner(3, fecha);
+        poner(4, fecha);
+        poner(11, staged(i, Total));
+        poner(12, TextoNoNulo(staged(i, Serie)));
+        poner(13, staged(i, Numero));
+        poner(14, staged(i, Base));
+        poner(15, staged(i, Porcentaje));
+        poner(16, staged(i, Ret));
+        poner(17, staged(i, Cuota));
+        poner(27, nif);
+        poner(28, contador);
+        if (!Paso(app, maz, [&] { maz.execute(insertarMovimiento, movimiento); }, true))
             return resultado;
         ++escritas;
     }

@@ -5,6 +5,8 @@
 
 #include "utilities/ui/traspaso_qox_maz.h"
 
+#include "app/ventanas_qox.h"
+#include "foundation/ui/principal.h"
 #include "foundation/rutinas_gen_tablas.h"
 #include "foundation/ui/brw_mnt.h"
 #include "platform/ui/recordset_table_model.h"
@@ -319,6 +321,24 @@ TEST_F(TraspasoQoxMazTest, StagesShowsAndTransfersFromTheKeyboard)
     w.CmOp_Click(1);
     EXPECT_EQ(m->rowCount(), 0);
     EXPECT_FALSE(w.CmOp[1]->isHidden());
+}
+
+TEST_F(TraspasoQoxMazTest, TheMainWindowOpensItOnlyWithTheSiblingsProgram)
+{
+    VentanasPrincipal v;
+    InstalarVentanas(v);
+    Principal principal(app(), v);
+    principal.CierreProgramado = false;
+    prompter().onDialog("TraspasoQoxMaz", [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Traspaso desde Cobrix a Mazerine");
+        return 0;
+    });
+    prompter().expect("No está disponible la aplicación de Mazerine 2023 para realizar el traspaso.");
+    principal.LbOp_Click(14);
+    EXPECT_TRUE(prompter().dialogsShown().isEmpty());
+    principal_fixture::CrearFichero(app().PathAplicacion + "MAZ2023");
+    principal.LbOp_Click(14);
+    EXPECT_EQ(prompter().dialogsShown(), QStringList{"TraspasoQoxMaz"});
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 
 using namespace TraspasoMaz;
 
@@ -537,8 +538,10 @@ void TraspasoQoxMaz::PresentarConceptos()
     }
     List1->addItems(lineas);
     const QRect campo = Cmp[kNumConcepto]->geometry();
+    // 195 twips a line, or the list's own line height when the font needs more.
+    const int linea = std::max(Pixeles(195), List1->sizeHintForRow(0));
     List1->setGeometry(campo.left(), campo.bottom() + 1 + Pixeles(15), Cmp[kDesActividad]->width() / 2,
-                       Pixeles(195 * int(lineas.size()) + 30));
+                       linea * int(lineas.size()) + 2 * List1->frameWidth() + Pixeles(30));
     List1->setEnabled(true);
     List1->show();
     List1->raise();

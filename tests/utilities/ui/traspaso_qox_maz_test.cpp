@@ -7,6 +7,7 @@
 
 #include "app/ventanas_qox.h"
 #include "foundation/ui/principal.h"
+#include "foundation/colores.h"
 #include "foundation/rutinas_gen_tablas.h"
 #include "foundation/ui/brw_mnt.h"
 #include "platform/ui/recordset_table_model.h"
@@ -35,6 +36,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
+        Tema::AsignaColorAPL(app(), 1);
         fx::Preparar(app(), t->folders.root());
         principal_fixture::EscribirVro(app(), "General", "UltimoCodigoQox", "MAZ1");
     }

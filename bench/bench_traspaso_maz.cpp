@@ -13,13 +13,11 @@
 #include "foundation/bases_datos.h"
 #include "foundation/esquema.h"
 #include "platform/db/database.h"
-#include "platform/db/detail/collation_weights.h"
 #include "platform/db/transaction.h"
 #include "utilities/esquema_maz.h"
 #include "utilities/traspaso_maz.h"
 
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
+#include "bench/bench_comun.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -42,16 +40,7 @@ namespace {
 constexpr int kClientes = 8000;
 constexpr int kFallo = 4000;
 
-long LeerStatusKb(const char* clave)
-{
-    std::ifstream f("/proc/self/status");
-    std::string linea;
-    const std::string k = std::string(clave) + ":";
-    while (std::getline(f, linea))
-        if (linea.rfind(k, 0) == 0)
-            return std::stol(linea.substr(k.size()));
-    return -1;
-}
+using bench::LeerStatusKb;
 
 // Answers Yes to the repeat question and counts the error reports.
 class PrompterMudo : public Prompter {
@@ -140,11 +129,6 @@ QByteArray Volcado(Database& maz)
 }
 
 // ---- The bare loop.
-int Colacion(void*, int na, const void* a, int nb, const void* b)
-{
-    return CollationWeights::compareUtf8(a, na, b, nb);
-}
-
 struct Fila {
     QByteArray serie, nif, nombre, siglas, domicilio, numero, escalera, piso, puerta, cp, poblacion, provincia,
         telefono, fecha;
@@ -188,14 +172,7 @@ std::vector<Fila> FilasPreparadas(AppState& app)
 
 double BucleDesnudo(const QString& ruta, const QString& clave, const std::vector<Fila>& filas)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    const QByteArray k = clave.toUtf8();
-    sqlite3_key(db, k.constData(), int(k.size()));
-    sqlite3_busy_timeout(db, 2000);
-    sqlite3_create_collation_v2(db, "ES", SQLITE_UTF8, nullptr, Colacion, nullptr);
-    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;",
-                 nullptr, nullptr, nullptr);
+    sqlite3* db = bench::AbrirDirecto(ruta, clave);
     sqlite3_stmt *ya = nullptr, *busca = nullptr, *cli = nullptr, *mov = nullptr;
     sqlite3_prepare_v2(db, "SELECT 1 FROM Movimientos WHERE Codigo=? AND SerieFactura=? AND NumeroFactura=? LIMIT 1",
                        -1, &ya, nullptr);

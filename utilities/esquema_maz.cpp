@@ -1,25 +1,17 @@
 #include "utilities/esquema_maz.h"
 
+#include "foundation/esquema.h"
+
 namespace EsquemaMaz {
 namespace {
 
-FieldDef T(const char* n, int size) { return FieldDef::text(QString::fromUtf8(n), size); }
-FieldDef Short(const char* n) { return FieldDef::ofType(QString::fromUtf8(n), JetType::Short); }
-FieldDef Long(const char* n) { return FieldDef::ofType(QString::fromUtf8(n), JetType::Long); }
-FieldDef Counter(const char* n) { return FieldDef::counter(QString::fromUtf8(n)); }
-FieldDef Cur(const char* n) { return FieldDef::ofType(QString::fromUtf8(n), JetType::Currency); }
-FieldDef Date(const char* n) { return FieldDef::ofType(QString::fromUtf8(n), JetType::DateTime); }
-
-IndexDef Indice(const char* nombre, std::initializer_list<const char*> campos, bool primario)
-{
-    IndexDef i;
-    i.name = QString::fromUtf8(nombre);
-    for (const char* c : campos)
-        i.fields.append(IndexField{QString::fromUtf8(c), false});
-    i.primary = primario;
-    i.unique = primario;
-    return i;
-}
+using Esquema::Cur;
+using Esquema::Counter;
+using Esquema::Date;
+using Esquema::Indice;
+using Esquema::Long;
+using Esquema::Short;
+using Esquema::T;
 
 TableDef Conceptos()
 {

@@ -224,13 +224,8 @@ void TraspasoQoxMaz::DefinirCampos()
 
 void TraspasoQoxMaz::PonerAyudas()
 {
-    if (app_.FicheroIniAyuda.isEmpty())
-        return;
-    for (int i = 0; i < kNumeroCampos; ++i) {
-        const QString texto = RutinasGen::LeerIni(app_, app_.FicheroIniAyuda, Nombre, QString::number(i));
-        if (!texto.isEmpty())
-            Cmp[i]->setToolTip(QString(texto).replace(QLatin1Char('|'), QLatin1Char('\n')));
-    }
+    for (int i = 0; i < kNumeroCampos; ++i)
+        RutinasMnt::PonerAyudaCampo(app_, Nombre, i, Cmp[i]);
 }
 
 void TraspasoQoxMaz::showEvent(QShowEvent* evento)

@@ -2,6 +2,7 @@
 
 #include "foundation/app_state.h"
 #include "platform/db/database.h"
+#include "tests/foundation/listado_esquema.h"
 #include "tests/support/test_env.h"
 #include "tests/utilities/traspaso_maz_fixture.h"
 
@@ -256,6 +257,22 @@ TEST_F(TraspasoMazTest, TheSiblingDatabaseComesFromTheModel)
         EXPECT_EQ(e.number(), ErrorNumbers::FileNotFound);
     }
     EXPECT_FALSE(QFile::exists(ruta));
+}
+
+TEST(EsquemaMaz, TheModelTheBuildWritesHoldsTheContractsTables)
+{
+    // The model of the laid-out program folder; without one, the same code writes it here.
+    TempFolders carpetas;
+    QString modelo = qEnvironmentVariable("FENDRAL_APP_DIR") + "/2023/_MAZ23.MDB";
+    if (!QFile::exists(modelo)) {
+        modelo = carpetas.root() + "_MAZ23.MDB";
+        Esquema::CrearBaseDatos(modelo, RutinasGen::ClaveBDPredeterminada(), EsquemaMaz::Tablas());
+    }
+    const auto esperado =
+        listado_esquema::ListadoEsperado(SourceDir() + "tests/utilities/golden/esquema_maz.txt");
+    ASSERT_EQ(esperado.count("MAZ23.MDB"), 1u);
+    listado_esquema::CompararListados(listado_esquema::ListadoDe(modelo, RutinasGen::ClaveBDPredeterminada()),
+                                      esperado.at("MAZ23.MDB"), "_MAZ23.MDB");
 }
 
 TEST(TraspasoMazConceptos, TypedNumbersAndPickedLines)

@@ -10,6 +10,7 @@
 #include "foundation/colores.h"
 #include "foundation/rutinas_gen_tablas.h"
 #include "foundation/ui/brw_mnt.h"
+#include "foundation/ui/selectores.h"
 #include "platform/ui/recordset_table_model.h"
 #include "tests/support/test_env.h"
 #include "tests/support/ui/mostrar_ventana.h"
@@ -177,9 +178,19 @@ TEST_F(TraspasoQoxMazTest, TheCodeTakesTheTaxpayerAndItsActivity)
     EXPECT_EQ(prompter().beeps, 2);
     EXPECT_EQ(Foco(), w.Cmp[W::kCodigo]);
 
+    // Ctrl+L: the clients of the estimates-and-VAT program; the code picked waits for Enter.
+    QString tipo;
+    Selectores::De(app()).Brw = [&](const QString& t, const QString&, const QString&) {
+        tipo = t;
+        return QStringLiteral("MAZ1");
+    };
+    QTest::keyClick(w.Cmp[W::kCodigo], Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(tipo, "EntradaDatosMaz");
+    EXPECT_EQ(w.Cmp[W::kCodigo]->text(), "MAZ1");
+    EXPECT_TRUE(w.Cmp[W::kNom]->text().isEmpty());
+
     // An activity list closed without a pick sends the focus back to the code.
     ElegirActividad(-1);
-    Escribir(W::kCodigo, "MAZ1");
     Intro(W::kCodigo);
     EXPECT_EQ(w.Cmp[W::kNom]->text(), "Martín Sanz, Eva");
     EXPECT_EQ(w.Conceptos()[14], "Subvenciones");

@@ -1,9 +1,11 @@
-// Build tool: writes the model databases _GEN23.MDB and _QOX23.MDB into the year's folder of the
-// laid-out program folder, keyed with the default database password.
+// Build tool: writes the model databases _GEN23.MDB, _QOX23.MDB and the sibling program's
+// _MAZ23.MDB into the year's folder of the laid-out program folder, keyed with the default database
+// password.
 
 #include "foundation/bases_datos.h"
 #include "foundation/esquema.h"
 #include "platform/core/legacy_error.h"
+#include "utilities/esquema_maz.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +30,7 @@ int main(int argc, char** argv)
                                 Esquema::TablasGeneral());
         Esquema::CrearBaseDatos(carpeta + QStringLiteral("_QOX23.MDB"), clave,
                                 Esquema::TablasFacturas());
+        Esquema::CrearBaseDatos(carpeta + QStringLiteral("_MAZ23.MDB"), clave, EsquemaMaz::Tablas());
     } catch (const LegacyError& e) {
         std::fprintf(stderr, "Error %d: %s\n", e.number(), qPrintable(e.description()));
         return 1;

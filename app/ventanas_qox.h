@@ -19,6 +19,7 @@
 #include "utilities/ui/actualizar_version.h"
 #include "utilities/ui/buscar.h"
 #include "utilities/ui/traspasar_codigos.h"
+#include "utilities/ui/traspaso_qox_maz.h"
 #include "utilities/ui/analizar_bd.h"
 #include "utilities/ui/reparar_bd.h"
 #include "utilities/ui/cambiar_duplicar_codigo.h"
@@ -43,6 +44,7 @@ inline void InstalarVentanas(VentanasPrincipal& v)
         AppDe(p).prompter().exec(ventana);
     };
     v.Buscar = AbrirModal<Buscar>;
+    v.TraspasoQoxMaz = AbrirModal<TraspasoQoxMaz>;
     v.LimitesRemesa = AbrirModal<LimitesRemesa>;
     v.LimitesRecibo = AbrirModal<LimitesRecibo>;
     v.AnalizarBD = AbrirModal<AnalizarBD>;

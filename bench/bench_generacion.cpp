@@ -13,11 +13,9 @@
 #include "foundation/esquema.h"
 #include "invoicing/generacion_run.h"
 #include "platform/db/database.h"
-#include "platform/db/detail/collation_weights.h"
 #include "platform/db/transaction.h"
 
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
+#include "bench/bench_comun.h"
 
 #include <QGuiApplication>
 #include <QDate>
@@ -45,18 +43,7 @@ constexpr int kConceptosGenerales = 200;
 constexpr int kFacturasAnteriores = 30000;
 constexpr int kPrimerNumero = kFacturasAnteriores + 1;
 
-// ---- Memory of the process (Linux).
-long LeerStatusKb(const char* clave)
-{
-    std::ifstream f("/proc/self/status");
-    std::string linea;
-    const std::string k = std::string(clave) + ":";
-    while (std::getline(f, linea)) {
-        if (linea.rfind(k, 0) == 0)
-            return std::stol(linea.substr(k.size()));
-    }
-    return -1;
-}
+using bench::LeerStatusKb;
 
 // ---- A prompter that shows nothing: questions get "No", lock retries "Reintentar".
 class PrompterMudo : public Prompter {
@@ -240,23 +227,7 @@ struct FilasGeneradas {
     std::vector<std::vector<Fila>> lineas;  // parallel to cabeceras
 };
 
-int Colacion(void*, int na, const void* a, int nb, const void* b)
-{
-    return CollationWeights::compareUtf8(a, na, b, nb);
-}
-
-sqlite3* AbrirDirecto(const QString& ruta, const QString& clave)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    const QByteArray k = clave.toUtf8();
-    sqlite3_key(db, k.constData(), int(k.size()));
-    sqlite3_busy_timeout(db, 2000);
-    sqlite3_create_collation_v2(db, "ES", SQLITE_UTF8, nullptr, Colacion, nullptr);
-    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;",
-                 nullptr, nullptr, nullptr);
-    return db;
-}
+using bench::AbrirDirecto;
 
 QStringList Columnas(sqlite3* db, const char* tabla, const char* sinContador)
 {

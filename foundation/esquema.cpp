@@ -11,7 +11,6 @@
 #include <filesystem>
 
 namespace Esquema {
-namespace {
 
 FieldDef T(const char* n, int size) { return FieldDef::text(QString::fromUtf8(n), size); }
 FieldDef Short(const char* n) { return FieldDef::ofType(QString::fromUtf8(n), JetType::Short); }
@@ -21,15 +20,22 @@ FieldDef Cur(const char* n) { return FieldDef::ofType(QString::fromUtf8(n), JetT
 FieldDef Date(const char* n) { return FieldDef::ofType(QString::fromUtf8(n), JetType::DateTime); }
 FieldDef Memo(const char* n) { return FieldDef::memo(QString::fromUtf8(n)); }
 
-IndexDef Principal(std::initializer_list<const char*> campos, bool primario = true)
+IndexDef Indice(const char* nombre, std::initializer_list<const char*> campos, bool primario)
 {
     IndexDef i;
-    i.name = QStringLiteral("Principal");
+    i.name = QString::fromUtf8(nombre);
     for (const char* c : campos)
         i.fields.append(IndexField{QString::fromUtf8(c), false});
     i.primary = primario;
     i.unique = primario;
     return i;
+}
+
+namespace {
+
+IndexDef Principal(std::initializer_list<const char*> campos, bool primario = true)
+{
+    return Indice("Principal", campos, primario);
 }
 
 // The address block shared by the clients, the firm and the banks.

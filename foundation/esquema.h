@@ -8,11 +8,23 @@
 #include "platform/db/schema.h"
 
 #include <QList>
+#include <initializer_list>
 #include <QString>
 
 class Database;
 
 namespace Esquema {
+
+// Short forms for writing catalogues: fields of each type with their standard size, and an index
+// by name and fields (a primary one is unique).
+FieldDef T(const char* nombre, int tamano);
+FieldDef Short(const char* nombre);
+FieldDef Long(const char* nombre);
+FieldDef Counter(const char* nombre);
+FieldDef Cur(const char* nombre);
+FieldDef Date(const char* nombre);
+FieldDef Memo(const char* nombre);
+IndexDef Indice(const char* nombre, std::initializer_list<const char*> campos, bool primario);
 
 // GEN23.MDB (the clients of the suite) and QOX23.MDB (everything else of the billing program).
 const QList<TableDef>& TablasGeneral();

@@ -2,11 +2,14 @@
 // Table, field and index definitions: existence and position by name, the type names of the
 // definition statements, adding a field, and the blank-filling of Null fields before a save.
 
+#include "platform/db/db_value.h"
+
 #include <QString>
 
 class AppState;
 class Database;
 class Recordset;
+struct FieldDef;
 struct TableDef;
 
 namespace RutinasGen {
@@ -40,6 +43,9 @@ void AñadirUnCampo(AppState& app, Database& db, const QString& tabla, const QSt
 // In the record being edited or added: every Null numeric field (types 1 to 7, counters excepted)
 // becomes 0, every Null text or memo field " "; dates and other types stay Null.
 void IniCamposRegistro(Recordset& rs);
+// The value IniCamposRegistro gives a Null field of that definition (Null for counters, dates and
+// the other types).
+DbValue ValorInicialCampo(const FieldDef& campo);
 
 // IniCamposRegistro on every record of the table, saving each. True at the end; false when the
 // error handler did not answer 99.

@@ -210,13 +210,8 @@ void LimitesRemesa::DefinirCampos()
 
 void LimitesRemesa::PonerAyudas()
 {
-    if (app_.FicheroIniAyuda.isEmpty())
-        return;
-    for (int i = 0; i < kNumeroCampos; ++i) {
-        const QString texto = RutinasGen::LeerIni(app_, app_.FicheroIniAyuda, Nombre, QString::number(i));
-        if (!texto.isEmpty())
-            Cmp[i]->setToolTip(QString(texto).replace(QLatin1Char('|'), QLatin1Char('\n')));
-    }
+    for (int i = 0; i < kNumeroCampos; ++i)
+        RutinasMnt::PonerAyudaCampo(app_, Nombre, i, Cmp[i]);
 }
 
 void LimitesRemesa::showEvent(QShowEvent* evento)

@@ -684,6 +684,15 @@ bool TeclasMnt(FormularioMnt& w, int tecla, Qt::KeyboardModifiers estado)
     }
 }
 
+void PonerAyudaCampo(const AppState& app, const QString& ventana, int indice, QWidget* campo)
+{
+    if (app.FicheroIniAyuda.isEmpty() || !campo)
+        return;
+    const QString texto = RutinasGen::LeerIni(app, app.FicheroIniAyuda, ventana, QString::number(indice));
+    if (!texto.isEmpty())
+        campo->setToolTip(QString(texto).replace(QLatin1Char('|'), QLatin1Char('\n')));
+}
+
 void PresentarLista(QListWidget* lista, QWidget* campo, int indice)
 {
     if (!lista)

@@ -114,6 +114,9 @@ QString TituloCliente(const FormularioMnt& entradaDatos);
 bool TeclasMnt(FormularioMnt& w, int tecla, Qt::KeyboardModifiers estado);
 // Opens the value list under a list field (hides it first; nothing more for other fields).
 void PresentarLista(QListWidget* lista, QWidget* campo, int indice);
+// The field's help from the help settings file (section: the window's name; key: the field's
+// index) as its tooltip, each "|" a line break. Nothing without a help file or a text.
+void PonerAyudaCampo(const AppState& app, const QString& ventana, int indice, QWidget* campo);
 // The row of the item equal to the text, -1 when absent.
 int BuscarEnLista(const QListWidget* lista, const QString& texto);
 // The selected item goes into its field, the record is marked, the focus moves on.

@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 #include "tests/foundation/bd_fixture.h"
+#include "tests/foundation/listado_esquema.h"
 #include "tests/support/test_env.h"
 
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <QTextStream>
 
 namespace {
+
+using namespace listado_esquema;
 
 // The model files the build wrote into the program folder (FENDRAL_APP_DIR); without that setting
 // the build tool's code writes them into a scratch folder.
@@ -31,95 +34,17 @@ QString CarpetaModelos(const TempFolders& folders)
     return carpeta;
 }
 
-QStringList ListadoDe(const QString& ruta, const QString& clave)
-{
-    Database db = Database::open(ruta, clave);
-    QStringList lineas;
-    for (const QString& tabla : db.tableNames()) {
-        lineas << tabla;
-        const TableDef def = db.tableDef(tabla);
-        for (const FieldDef& f : def.fields)
-            lineas << QStringLiteral("  %1 %2 %3")
-                          .arg(f.name, JetTypeSqlName(static_cast<int>(f.type), f.attributes))
-                          .arg(f.size);
-        for (const IndexDef& i : def.indexes) {
-            QStringList campos;
-            for (const IndexField& c : i.fields)
-                campos << (c.descending ? QStringLiteral("-") : QString()) + c.name;
-            QString linea = QStringLiteral("  INDEX %1 (%2)").arg(i.name, campos.join(QLatin1Char(';')));
-            if (i.primary)
-                linea += QStringLiteral(" PRIMARY");
-            if (i.unique)
-                linea += QStringLiteral(" UNIQUE");
-            lineas << linea;
-        }
-    }
-    return lineas;
-}
-
-// The golden listing split by "[FILE]" headings, comments left out.
-std::map<QString, QStringList> ListadoEsperado()
-{
-    QFile f(SourceDir() + QStringLiteral("tests/foundation/golden/schema_listing.txt"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << qPrintable(f.fileName());
-    std::map<QString, QStringList> secciones;
-    QString actual;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString linea = in.readLine();
-        if (linea.startsWith(QLatin1Char('#')) || linea.trimmed().isEmpty())
-            continue;
-        if (linea.startsWith(QLatin1Char('[')) && linea.endsWith(QLatin1Char(']'))) {
-            actual = linea.mid(1, linea.size() - 2);
-            continue;
-        }
-        secciones[actual] << linea;
-    }
-    return secciones;
-}
-
 class SchemaTest : public AppTest {};
-
-// A listing split into table blocks: the tables may come in any order, their fields and indexes
-// in their own order.
-std::map<QString, QStringList> PorTabla(const QStringList& lineas)
-{
-    std::map<QString, QStringList> tablas;
-    QString actual;
-    for (const QString& l : lineas) {
-        if (!l.startsWith(QLatin1Char(' ')))
-            actual = l;
-        tablas[actual] << l;
-    }
-    return tablas;
-}
 
 TEST_F(SchemaTest, ModelsListEveryTableFieldAndIndexOfTheGoldenListing)
 {
     const QString carpeta = CarpetaModelos(t->folders);
-    const auto esperado = ListadoEsperado();
+    const auto esperado = ListadoEsperado(SourceDir() + QStringLiteral("tests/foundation/golden/schema_listing.txt"));
     ASSERT_EQ(esperado.size(), 2u);
     for (const auto& [fichero, lineas] : esperado) {
         const QString ruta = carpeta + QLatin1Char('_') + fichero;
         ASSERT_TRUE(QFileInfo::exists(ruta)) << qPrintable(ruta);
-        const auto obtenido = PorTabla(ListadoDe(ruta, RutinasGen::ClaveBDPredeterminada()));
-        const auto tablas = PorTabla(lineas);
-        QStringList nombresObtenidos, nombresEsperados;
-        for (const auto& [n, b] : obtenido)
-            nombresObtenidos << n;
-        for (const auto& [n, b] : tablas)
-            nombresEsperados << n;
-        EXPECT_EQ(nombresObtenidos.join(QLatin1Char(' ')).toStdString(),
-                  nombresEsperados.join(QLatin1Char(' ')).toStdString())
-            << "in " << qPrintable(fichero);
-        for (const auto& [n, bloque] : tablas) {
-            const auto it = obtenido.find(n);
-            if (it == obtenido.end())
-                continue;
-            EXPECT_EQ(it->second.join(QLatin1Char('\n')).toStdString(),
-                      bloque.join(QLatin1Char('\n')).toStdString())
-                << "in " << qPrintable(fichero);
-        }
+        CompararListados(ListadoDe(ruta, RutinasGen::ClaveBDPredeterminada()), lineas, fichero);
     }
 }
 

@@ -4,9 +4,14 @@
 
 #include <QString>
 
+#include "platform/db/db_value.h"
+
+#include <optional>
+
 class AppState;
 class Database;
 class Recordset;
+struct FieldDef;
 struct TableDef;
 
 namespace RutinasGen {
@@ -36,6 +41,10 @@ QString TipoCampoSql(int tipo, int atributos);
 // error handler (99 repeats).
 void AñadirUnCampo(AppState& app, Database& db, const QString& tabla, const QString& nombre,
                    int tipo, int tamano);
+
+// The value a Null field takes before a save: 0 for a number (types 1 to 7, counters excepted), " "
+// for a text or memo; nullopt for the others (dates stay Null).
+std::optional<DbValue> ValorNuloCampo(const FieldDef& campo);
 
 // In the record being edited or added: every Null numeric field (types 1 to 7, counters excepted)
 // becomes 0, every Null text or memo field " "; dates and other types stay Null.

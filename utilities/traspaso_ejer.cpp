@@ -13,6 +13,7 @@
 #include "platform/db/schema.h"
 #include "platform/db/transaction.h"
 
+#include <QFileInfo>
 #include <array>
 #include <optional>
 #include <vector>
@@ -190,17 +191,20 @@ Apertura AbrirBDTras(AppState& app, BasesAnteriores& bases, EstadoInicial* estad
     if (general.isEmpty())
         general = FileUtils::withFinalSlash(app.PathDatos) + NombreGeneralAnterior(app);
     const QString clave = RutinasGen::ClaveBD(app);
-    const bool abierta = RutinasGen::ConReintento(app, Modulo, kRutinaAbrir, QString(), [&] {
-        bases = BasesAnteriores{};
-        bases.general = Database::open(general, clave, OpenMode::SharedReadOnly);
-        bases.facturas = Database::open(facturas, clave, OpenMode::SharedReadOnly);
-        if (estado) {
-            if (!app.BDFacturas)
-                throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));
-            estado->bancos = CasillaDe(*app.BDFacturas, QStringLiteral("BANCOS"));
-            estado->conceptos = CasillaDe(*app.BDFacturas, QStringLiteral("CONCEPTOSGENERALES"));
-        }
-    });
+    bases = BasesAnteriores{};
+    auto abrir = [&](Database& bd, const QString& ruta) {
+        return RutinasGen::ConReintento(app, Modulo, kRutinaAbrir, QFileInfo(ruta).fileName(), [&] {
+            bd = Database::open(ruta, clave, OpenMode::SharedReadOnly);
+        });
+    };
+    const bool abierta =
+        abrir(bases.general, general) && abrir(bases.facturas, facturas)
+        && (!estado || RutinasGen::ConReintento(app, Modulo, kRutinaAbrir, QString(), [&] {
+               if (!app.BDFacturas)
+                   throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));
+               estado->bancos = CasillaDe(*app.BDFacturas, QStringLiteral("BANCOS"));
+               estado->conceptos = CasillaDe(*app.BDFacturas, QStringLiteral("CONCEPTOSGENERALES"));
+           }));
     if (!abierta) {
         bases = BasesAnteriores{};
         return Apertura::Error;

@@ -17,6 +17,7 @@
 #include "utilities/ui/actualizar_version.h"
 #include "utilities/ui/buscar.h"
 #include "utilities/ui/traspasar_codigos.h"
+#include "utilities/ui/traspaso_ejer.h"
 #include "utilities/ui/analizar_bd.h"
 #include "utilities/ui/reparar_bd.h"
 #include "utilities/ui/cambiar_duplicar_codigo.h"
@@ -41,6 +42,7 @@ inline void InstalarVentanas(VentanasPrincipal& v)
         AppDe(p).prompter().exec(ventana);
     };
     v.Buscar = AbrirModal<Buscar>;
+    v.TraspasoEjer = AbrirModal<TraspasoEjer>;
     v.LimitesRemesa = AbrirModal<LimitesRemesa>;
     v.AnalizarBD = AbrirModal<AnalizarBD>;
     v.Reparacion = AbrirModal<RepararBD>;

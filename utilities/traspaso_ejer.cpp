@@ -11,9 +11,13 @@
 #include "platform/core/spanish_format.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "platform/db/text_collation.h"
 #include "platform/db/transaction.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -82,8 +86,10 @@ public:
             Campo c{f, std::nullopt, RutinasGen::ValorNuloCampo(f)};
             const FieldDef* o = origen.field(f.name);
             if (o && !o->isCounter() && !Es(f.name, "CONTADOR")
-                && !excluidos.contains(f.name, Qt::CaseInsensitive))
+                && !excluidos.contains(f.name, Qt::CaseInsensitive)) {
                 c.origen = *o;
+                c.comprobar = o->type != f.type || f.type == JetType::Text || f.required;
+            }
             columnas << QStringLiteral("[%1]").arg(f.name);
             marcas << QStringLiteral("?");
             campos_.push_back(std::move(c));
@@ -91,40 +97,60 @@ public:
         insertar_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                         .arg(destinoSql, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
         const char* cuenta[5] = {"BancoIBAN", "BancoEntidad", "BancoOficina", "BancoDC", "BancoCuenta"};
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 5; ++i)
             for (int j = 0; j < int(campos_.size()); ++j)
                 if (Es(campos_[j].destino.name, cuenta[i]))
                     iban_[i] = j;
-            if (iban_[i] < 0)
-                iban_[0] = -1;
-        }
     }
 
-    // Inserts every row of the snapshot.
-    void Insertar(AppState& app, Database& bd, Recordset& filas) const
+    // Copies the rows of a query on last year's database; with `codigos`, only the rows whose
+    // Codigo is one of them (folded).
+    void Copiar(AppState& app, Database& origen, const QString& sql, const DbValues& params, Database& bd,
+                const QSet<QString>* codigos = nullptr) const
     {
         std::vector<int> posicion;
-        for (const Campo& c : campos_)
-            posicion.push_back(c.origen ? filas.fieldIndex(c.origen->name) : -1);
+        int posCodigo = -1;
+        QString ultimoCodigo;
+        bool ultimoAdmitido = false;
         DbValues valores(campos_.size());
-        for (filas.moveFirst(); !filas.eof(); filas.moveNext()) {
+        const bool iban = std::all_of(iban_.begin(), iban_.end(), [](int i) { return i >= 0; });
+        origen.forEachRow(sql, params, [&](const Recordset& fila) {
+            if (posicion.empty()) {
+                for (const Campo& c : campos_)
+                    posicion.push_back(c.origen ? fila.fieldIndex(c.origen->name) : -1);
+                posCodigo = fila.fieldIndex(QStringLiteral("Codigo"));
+            }
+            if (codigos) {
+                // A client's rows come together: its code is folded once.
+                const QString codigo = posCodigo < 0 ? QString() : fila.field(posCodigo).toString();
+                if (codigo != ultimoCodigo) {
+                    ultimoCodigo = codigo;
+                    ultimoAdmitido = posCodigo >= 0 && codigos->contains(SpanishText::fold(codigo));
+                }
+                if (!ultimoAdmitido)
+                    return true;
+            }
             for (std::size_t i = 0; i < campos_.size(); ++i) {
                 const Campo& c = campos_[i];
-                DbValue v = posicion[i] >= 0 ? filas.field(posicion[i]) : DbValue();
+                DbValue v = posicion[i] >= 0 ? fila.field(posicion[i]) : DbValue();
                 if (!v.isNull() && c.origen->type != c.destino.type)
                     v = AlTipo(c.destino, v);
-                if (v.isNull() && c.nulo)
-                    v = *c.nulo;
-                Database::checkFieldValue(c.destino, v);
+                if (v.isNull()) {
+                    if (c.nulo)
+                        v = *c.nulo;
+                } else if (c.comprobar) {
+                    Database::checkFieldValue(c.destino, v);
+                }
                 valores[i] = std::move(v);
             }
-            if (iban_[0] >= 0 && iban_[1] >= 0 && iban_[2] >= 0 && iban_[3] >= 0 && iban_[4] >= 0)
+            if (iban)
                 valores[iban_[0]] = DbValue(RutinasProt::IBANDeCuenta(app, valores[iban_[1]].toString(),
                                                                       valores[iban_[2]].toString(),
                                                                       valores[iban_[3]].toString(),
                                                                       valores[iban_[4]].toString()));
             bd.execute(insertar_, valores);
-        }
+            return true;
+        });
     }
 
 private:
@@ -132,6 +158,7 @@ private:
         FieldDef destino;
         std::optional<FieldDef> origen;  // the field of last year's row it copies
         std::optional<DbValue> nulo;     // the null default
+        bool comprobar = false;          // a value of last year may not fit this year's field
     };
     std::vector<Campo> campos_;
     QString insertar_;
@@ -150,9 +177,10 @@ QString RutaActual(const std::shared_ptr<Database>& bd, const QString& ruta)
     return bd && bd->isOpen() ? bd->path() : ruta;
 }
 
-Casilla CasillaDe(Database& facturas, const QString& tabla)
+Casilla CasillaDe(Database& actual, const QString& tabla)
 {
-    const bool vacia = facturas.scalar(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(tabla)).toInt64() == 0;
+    const bool vacia =
+        actual.scalar(QStringLiteral("SELECT COUNT(*) FROM %1.[%2]").arg(kFacturas, tabla)).toInt64() == 0;
     return vacia ? Casilla{true, false} : Casilla{false, true};
 }
 
@@ -180,7 +208,7 @@ QString TextoDiaHora(const QDateTime& momento)
            + momento.time().toString(QStringLiteral("HH:mm"));
 }
 
-Apertura AbrirBDTras(AppState& app, BasesAnteriores& bases, EstadoInicial* estado)
+Apertura AbrirBDTras(AppState& app, BasesTraspaso& bases, EstadoInicial* estado)
 {
     const QString facturas = FileUtils::findIgnoringCase(app.PathDatos, NombreFacturasAnterior(app));
     if (facturas.isEmpty()) {
@@ -191,28 +219,34 @@ Apertura AbrirBDTras(AppState& app, BasesAnteriores& bases, EstadoInicial* estad
     if (general.isEmpty())
         general = FileUtils::withFinalSlash(app.PathDatos) + NombreGeneralAnterior(app);
     const QString clave = RutinasGen::ClaveBD(app);
-    bases = BasesAnteriores{};
+    bases = BasesTraspaso{};
     auto abrir = [&](Database& bd, const QString& ruta) {
         return RutinasGen::ConReintento(app, Modulo, kRutinaAbrir, QFileInfo(ruta).fileName(), [&] {
             bd = Database::open(ruta, clave, OpenMode::SharedReadOnly);
         });
     };
+    // This year's general database with the billing one attached: one transaction covers both.
+    const QString rutaGeneral = RutaActual(app.BDGeneral, app.PathDatos + app.NombreBDGeneral);
+    const QString rutaFacturas = RutaActual(app.BDFacturas, app.PathDatos + app.IdAplicacion + QStringLiteral(".MDB"));
     const bool abierta =
         abrir(bases.general, general) && abrir(bases.facturas, facturas)
-        && (!estado || RutinasGen::ConReintento(app, Modulo, kRutinaAbrir, QString(), [&] {
-               if (!app.BDFacturas)
-                   throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));
-               estado->bancos = CasillaDe(*app.BDFacturas, QStringLiteral("BANCOS"));
-               estado->conceptos = CasillaDe(*app.BDFacturas, QStringLiteral("CONCEPTOSGENERALES"));
-           }));
+        && RutinasGen::ConReintento(app, Modulo, kRutinaAbrir, QFileInfo(rutaFacturas).fileName(), [&] {
+               bases.actual = Database();
+               bases.actual = Database::open(rutaGeneral, clave);
+               bases.actual.attach(rutaFacturas, kFacturas, clave);
+               if (estado) {
+                   estado->bancos = CasillaDe(bases.actual, QStringLiteral("BANCOS"));
+                   estado->conceptos = CasillaDe(bases.actual, QStringLiteral("CONCEPTOSGENERALES"));
+               }
+           });
     if (!abierta) {
-        bases = BasesAnteriores{};
+        bases = BasesTraspaso{};
         return Apertura::Error;
     }
     return Apertura::Abierta;
 }
 
-Resultado Traspasar(AppState& app, BasesAnteriores& bases, const Opciones& op, const Progreso& progreso)
+Resultado Traspasar(AppState& app, BasesTraspaso& bases, const Opciones& op, const Progreso& progreso)
 {
     auto mostrar = [&](const QString& codigo) {
         if (progreso)
@@ -246,40 +280,33 @@ Resultado Traspasar(AppState& app, BasesAnteriores& bases, const Opciones& op, c
         return Resultado::SinCodigos;
     }
 
-    // The run's own connection: this year's general database with the billing one attached, so
-    // that one transaction covers both.
-    const QString clave = RutinasGen::ClaveBD(app);
-    const QString rutaGeneral = RutaActual(app.BDGeneral, app.PathDatos + app.NombreBDGeneral);
-    const QString rutaFacturas = RutaActual(app.BDFacturas, app.PathDatos + app.IdAplicacion + QStringLiteral(".MDB"));
-    Database bd;
-    if (!paso(kRutinaRun, QString(), [&] {
-            bd = Database::open(rutaGeneral, clave);
-            bd.attach(rutaFacturas, kFacturas, clave);
-        }))
+    Database& bd = bases.actual;
+    if (!bd.isOpen() || !bases.general.isOpen() || !bases.facturas.isOpen())
         return Resultado::Error;
     const QString log = kFacturas + QStringLiteral(".[CodigosTraspasados]");
 
     // The repeat questions, before anything is written and without the write lock.
     if (op.aviso) {
+        QHash<QString, QString> registro;  // folded code -> DiaHora
+        if (!paso(kRutinaRun, QString(), [&] {
+                registro.clear();
+                bd.forEachRow(QStringLiteral("SELECT Codigo, DiaHora FROM %1").arg(log), {}, [&](const Recordset& r) {
+                    registro.insert(SpanishText::fold(r.field(0).toString()), r.field(1).toString());
+                    return true;
+                });
+            }))
+            return Resultado::Error;
         QStringList elegidos;
         for (const QString& codigo : codigos) {
-            std::optional<QString> diaHora;
-            if (!paso(kRutinaRun, QString(), [&] {
-                    diaHora.reset();
-                    Recordset r = bd.query(QStringLiteral("SELECT DiaHora FROM %1 WHERE Codigo = ?").arg(log),
-                                           {DbValue(codigo)});
-                    if (!r.eof())
-                        diaHora = r.field(0).toString();
-                }))
-                return Resultado::Error;
-            if (!diaHora) {
+            const auto it = registro.constFind(SpanishText::fold(codigo));
+            if (it == registro.constEnd()) {
                 elegidos << codigo;
                 continue;
             }
             Cursor::Normal();
             const MsgAnswer r = app.prompter().ask(
                 {QStringLiteral("El código ") + codigo + QStringLiteral(" ya existe.\nEste código se traspasó el ")
-                     + *diaHora + QStringLiteral("\n\n¿Desea traspasarlo otra vez?"),
+                     + *it + QStringLiteral("\n\n¿Desea traspasarlo otra vez?"),
                  MsgButtons::YesNoCancel, MsgIcon::Question, QStringLiteral("Información")});
             Cursor::Espera();
             if (r == MsgAnswer::Cancel)
@@ -294,14 +321,20 @@ Resultado Traspasar(AppState& app, BasesAnteriores& bases, const Opciones& op, c
         auto pasoTx = [&](const QString& rutina, const QString& tabla, const std::function<void()>& f) {
             return RutinasGen::ConReintentoEnTransaccion(app, bd, Modulo, rutina, tabla, f);
         };
-        std::optional<Transaction> tx;
-        if (!paso(kRutinaRun, QString(), [&] { tx.emplace(bd); }))
+        // Last year's files are read in one read transaction each: one consistent picture, and no
+        // lock taken and dropped for every query.
+        std::optional<Transaction> lecturaGeneral, lecturaFacturas, tx;
+        if (!paso(kRutinaRun, QString(), [&] {
+                lecturaGeneral.emplace(bases.general);
+                lecturaFacturas.emplace(bases.facturas);
+                tx.emplace(bd);
+            }))
             return Resultado::Error;
 
         // The tables to carry, by last year's tables and this year's contents under the write lock.
         std::vector<TablaTraspaso> tablas;
         std::optional<Copia> copiaCliente;
-        QString sqlDefectos;
+        QString sqlDefectos, sqlConNulos;
         DbValues nulos;
         const bool preparado = pasoTx(kRutinaRun, QString(), [&] {
             // A ticked box empties this year's table even when last year has none to copy.
@@ -341,17 +374,25 @@ Resultado Traspasar(AppState& app, BasesAnteriores& bases, const Opciones& op, c
             const TableDef defCliente = bd.tableDef(kContribuyentes);
             copiaCliente.emplace(bases.general.tableDef(kContribuyentes), defCliente,
                                  QStringLiteral("main.[Contribuyentes]"), QStringList{});
-            // An existing client only gets its Null fields defaulted.
-            QStringList asignaciones;
+            // An existing client only gets its Null fields defaulted; a row without Nulls is not written.
+            QStringList asignaciones, nulas;
             nulos.clear();
             for (const FieldDef& f : defCliente.fields) {
                 if (const auto v = RutinasGen::ValorNuloCampo(f)) {
                     asignaciones << QStringLiteral("[%1] = COALESCE([%1], ?)").arg(f.name);
+                    nulas << QStringLiteral("[%1] IS NULL").arg(f.name);
                     nulos.push_back(*v);
                 }
             }
+            if (asignaciones.isEmpty()) {
+                asignaciones << QStringLiteral("[Codigo] = [Codigo]");
+                nulas << QStringLiteral("0");
+            }
             sqlDefectos = QStringLiteral("UPDATE main.[Contribuyentes] SET %1 WHERE Codigo = ?")
                               .arg(asignaciones.join(QStringLiteral(", ")));
+            // This year's clients in the range, each with whether it has a Null to default.
+            sqlConNulos = QStringLiteral("SELECT Codigo, (%1) FROM main.[Contribuyentes] WHERE Codigo BETWEEN ? AND ?")
+                              .arg(nulas.join(QStringLiteral(" OR ")));
         });
         if (!preparado)
             return Resultado::Error;
@@ -362,46 +403,73 @@ Resultado Traspasar(AppState& app, BasesAnteriores& bases, const Opciones& op, c
                 continue;
             if (!pasoTx(kRutinaTabla, t.nombre, [&] {
                     bd.execute(QStringLiteral("DELETE FROM %1.[%2]").arg(kFacturas, t.nombre));
-                    Recordset filas = bases.facturas.query(QStringLiteral("SELECT * FROM [%1]").arg(t.nombre));
-                    t.copia->Insertar(app, bd, filas);
+                    t.copia->Copiar(app, bases.facturas, QStringLiteral("SELECT * FROM [%1]").arg(t.nombre), {}, bd);
                 }))
                 return Resultado::Error;
         }
 
-        for (const QString& codigo : codigos) {
-            mostrar(codigo);
-            for (const TablaTraspaso& t : tablas) {
-                if (t.entera)
-                    continue;
-                if (!pasoTx(kRutinaTabla, t.nombre, [&] {
-                        bd.execute(QStringLiteral("DELETE FROM %1.[%2] WHERE Asesor=0 AND Codigo = ?").arg(kFacturas, t.nombre),
-                                   {DbValue(codigo)});
-                        Recordset filas = bases.facturas.query(
-                            QStringLiteral("SELECT * FROM [%1] WHERE Asesor=0 AND Codigo = ?").arg(t.nombre), {DbValue(codigo)});
-                        t.copia->Insertar(app, bd, filas);
-                    }))
-                    return Resultado::Error;
-            }
-            const bool hecho = pasoTx(kRutinaTabla, kContribuyentes, [&] {
-                const bool existe = bd.scalar(QStringLiteral("SELECT COUNT(*) FROM main.[Contribuyentes] WHERE Codigo = ?"),
-                                              {DbValue(codigo)}).toInt64() > 0;
-                if (existe) {
+        // The clients' own rows: this year's removed code by code, last year's read in one pass.
+        QSet<QString> seleccion;
+        for (const QString& codigo : codigos)
+            seleccion.insert(SpanishText::fold(codigo));
+        const DbValues limites{DbValue(desde), DbValue(hasta)};
+        for (const TablaTraspaso& t : tablas) {
+            if (t.entera)
+                continue;
+            if (!pasoTx(kRutinaTabla, t.nombre, [&] {
+                    const QString borrar =
+                        QStringLiteral("DELETE FROM %1.[%2] WHERE Asesor=0 AND Codigo = ?").arg(kFacturas, t.nombre);
+                    for (const QString& codigo : codigos)
+                        bd.execute(borrar, {DbValue(codigo)});
+                    t.copia->Copiar(app, bases.facturas,
+                                    QStringLiteral("SELECT * FROM [%1] WHERE Asesor=0 AND Codigo BETWEEN ? AND ?").arg(t.nombre),
+                                    limites, bd, &seleccion);
+                }))
+                return Resultado::Error;
+        }
+
+        // The clients: an existing one gets its Null fields defaulted, a missing one comes from
+        // last year; then each code's log row, which keeps the moment of the first carry.
+        const bool hecho = pasoTx(kRutinaTabla, kContribuyentes, [&] {
+            QHash<QString, bool> existentes;  // folded code -> has a Null field
+            bd.forEachRow(sqlConNulos, limites, [&](const Recordset& r) {
+                existentes.insert(SpanishText::fold(r.field(0).toString()), r.field(1).toInt64() != 0);
+                return true;
+            });
+            QSet<QString> nuevos;
+            for (const QString& codigo : codigos) {
+                mostrar(codigo);
+                const QString clave = SpanishText::fold(codigo);
+                const auto it = existentes.constFind(clave);
+                if (it == existentes.constEnd()) {
+                    nuevos.insert(clave);
+                } else if (*it) {
                     DbValues params = nulos;
                     params.push_back(DbValue(codigo));
                     bd.execute(sqlDefectos, params);
-                } else {
-                    Recordset fila = bases.general.query(QStringLiteral("SELECT * FROM [Contribuyentes] WHERE Codigo = ?"),
-                                                         {DbValue(codigo)});
-                    copiaCliente->Insertar(app, bd, fila);
                 }
-            }) && pasoTx(kRutinaRun, QString(), [&] {
-                if (bd.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Codigo = ?").arg(log), {DbValue(codigo)}).toInt64() == 0)
-                    bd.execute(QStringLiteral("INSERT INTO %1 (Codigo, DiaHora) VALUES (?, ?)").arg(log),
-                               {DbValue(codigo), DbValue(TextoDiaHora(app.clock().now()))});
+            }
+            if (!nuevos.isEmpty())
+                copiaCliente->Copiar(app, bases.general,
+                                     QStringLiteral("SELECT * FROM [Contribuyentes] WHERE Codigo BETWEEN ? AND ?"), limites,
+                                     bd, &nuevos);
+        }) && pasoTx(kRutinaRun, QString(), [&] {
+            // A code already logged keeps the moment of its first carry.
+            QSet<QString> registrados;
+            bd.forEachRow(QStringLiteral("SELECT Codigo FROM %1").arg(log), {}, [&](const Recordset& r) {
+                registrados.insert(SpanishText::fold(r.field(0).toString()));
+                return true;
             });
-            if (!hecho)
-                return Resultado::Error;
-        }
+            // Every code of the run is carried at the moment the run commits.
+            const DbValue momento(TextoDiaHora(app.clock().now()));
+            const QString sql = QStringLiteral("INSERT INTO %1 (Codigo, DiaHora) VALUES (?, ?)").arg(log);
+            for (const QString& codigo : codigos) {
+                if (!registrados.contains(SpanishText::fold(codigo)))
+                    bd.execute(sql, {DbValue(codigo), momento});
+            }
+        });
+        if (!hecho)
+            return Resultado::Error;
         if (!paso(kRutinaRun, QString(), [&] { tx->commit(); }))
             return Resultado::Error;
     }

@@ -33,10 +33,12 @@ QString NombreFacturasAnterior(const AppState& app);
 // The moment of a first carry-over as the log keeps it: "lunes, 6 de marzo de 2023 a las 09:05".
 QString TextoDiaHora(const QDateTime& momento);
 
-// Last year's databases, open read-only.
-struct BasesAnteriores {
+// The window's connections: last year's databases, open read-only, and the run's own connection
+// to this year's general database with the billing database attached.
+struct BasesTraspaso {
     Database general;
     Database facturas;
+    Database actual;
 };
 
 // The state of the boxes "Traspasar Bancos" and "Traspasar Conceptos generales" at opening, from
@@ -55,9 +57,10 @@ enum class Apertura { Abierta, NoNecesario, Error };
 
 // Without last year's billing database (found whatever its case): "No es necesario realizar el
 // traspaso de datos." and NoNecesario. Otherwise both files are opened read-only with the database
-// password and, with `estado`, the boxes are read from this year's billing database; a failure goes
-// to the error handler ("AbrirBDTras%()"; 99 repeats) and gives Error with nothing left open.
-Apertura AbrirBDTras(AppState& app, BasesAnteriores& bases, EstadoInicial* estado = nullptr);
+// password, this year's files on the run's connection and, with `estado`, the boxes are read from
+// this year's billing database; a failure goes to the error handler ("AbrirBDTras%()"; 99 repeats)
+// and gives Error with nothing left open.
+Apertura AbrirBDTras(AppState& app, BasesTraspaso& bases, EstadoInicial* estado = nullptr);
 
 struct Opciones {
     QString desde;
@@ -81,9 +84,9 @@ using Progreso = std::function<void(const QString& codigo)>;
 
 // "&Inicio": the limits, the selection of last year's clients of this program (Apl3 = 1) between
 // the limits in either order, the repeat questions, the carry in one transaction and the closing
-// message "El traspaso de datos del ejercicio anterior ha finalizado.". Needs this year's databases
-// open in the program state (their files are reopened on the run's own connection).
-Resultado Traspasar(AppState& app, BasesAnteriores& bases, const Opciones& opciones,
+// message "El traspaso de datos del ejercicio anterior ha finalizado.". Needs the connections of
+// AbrirBDTras.
+Resultado Traspasar(AppState& app, BasesTraspaso& bases, const Opciones& opciones,
                     const Progreso& progreso = {});
 
 }  // namespace RutinasTraspasoEjer

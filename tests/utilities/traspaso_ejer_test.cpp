@@ -71,7 +71,7 @@ protected:
 
     Resultado Ejecutar(const Opciones& op)
     {
-        BasesAnteriores bases;
+        BasesTraspaso bases;
         EXPECT_EQ(AbrirBDTras(app(), bases), Apertura::Abierta);
         return Traspasar(app(), bases, op);
     }
@@ -310,7 +310,7 @@ TEST_F(TraspasoEjerTest, OpeningFindsLastYearsFilesWhateverTheirCaseAndReadsTheB
     ASSERT_TRUE(QFile::rename(app().PathDatos + "QOX22.MDB", app().PathDatos + "qox22.mdb"));
     ASSERT_TRUE(QFile::rename(app().PathDatos + "GEN22.MDB", app().PathDatos + "Gen22.Mdb"));
     Fila(Fac(), "Bancos", {{"Asesor", 0}, {"CodigoBanco", 7}});
-    BasesAnteriores bases;
+    BasesTraspaso bases;
     EstadoInicial estado;
     ASSERT_EQ(AbrirBDTras(app(), bases, &estado), Apertura::Abierta);
     EXPECT_FALSE(estado.bancos.marcada);
@@ -323,7 +323,7 @@ TEST_F(TraspasoEjerTest, OpeningFindsLastYearsFilesWhateverTheirCaseAndReadsTheB
 
 TEST_F(TraspasoEjerTest, OpeningWithoutLastYearsBillingFileOrWithAForeignFile)
 {
-    BasesAnteriores bases;
+    BasesTraspaso bases;
     ASSERT_TRUE(QFile::remove(app().PathDatos + "QOX22.MDB"));
     prompter().expect(QStringLiteral("No es necesario realizar el traspaso de datos."));
     EXPECT_EQ(AbrirBDTras(app(), bases), Apertura::NoNecesario);

@@ -58,7 +58,7 @@ private:
     void ColocarIcono(int indice);
 
     AppState& app_;
-    RutinasTraspasoEjer::BasesAnteriores bases_;
+    RutinasTraspasoEjer::BasesTraspaso bases_;
     int campoIcono_ = 0;
     bool activada_ = false;
 };

@@ -11,13 +11,11 @@
 #include "foundation/bases_datos.h"
 #include "foundation/esquema.h"
 #include "platform/db/database.h"
-#include "platform/db/detail/collation_weights.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 #include "utilities/traspaso_ejer.h"
 
-#define SQLITE_HAS_CODEC 1
-#include <sqlcipher/sqlite3.h>
+#include "bench/bench_apoyo.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -41,20 +39,10 @@
 
 namespace {
 
+using namespace BenchApoyo;
+
 constexpr int kClientes = 8000;
 constexpr int kFallo = 4000;
-
-long LeerStatusKb(const char* clave)
-{
-    std::ifstream f("/proc/self/status");
-    std::string linea;
-    const std::string k = std::string(clave) + ":";
-    while (std::getline(f, linea)) {
-        if (linea.rfind(k, 0) == 0)
-            return std::stol(linea.substr(k.size()));
-    }
-    return -1;
-}
 
 // Shows nothing: questions get "Sí", and every message and error is counted.
 class PrompterMudo : public Prompter {
@@ -208,46 +196,6 @@ int EjecutarRonda(const QString& carpeta, bool fallo, const QString& clave)
 }
 
 // ---- The bare loop.
-struct Valor {
-    int tipo = SQLITE_NULL;
-    std::int64_t i = 0;
-    double d = 0;
-    QByteArray t;
-};
-using Fila = std::vector<Valor>;
-
-int Colacion(void*, int na, const void* a, int nb, const void* b)
-{
-    return CollationWeights::compareUtf8(a, na, b, nb);
-}
-
-sqlite3* AbrirDirecto(const QString& ruta, const QString& clave)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    const QByteArray k = clave.toUtf8();
-    sqlite3_key(db, k.constData(), int(k.size()));
-    sqlite3_busy_timeout(db, 2000);
-    sqlite3_create_collation_v2(db, "ES", SQLITE_UTF8, nullptr, Colacion, nullptr);
-    sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;",
-                 nullptr, nullptr, nullptr);
-    return db;
-}
-
-QStringList Columnas(sqlite3* db, const char* tabla, const char* sinContador)
-{
-    QStringList r;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, (std::string("PRAGMA table_info(") + tabla + ")").c_str(), -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const QString n = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        if (n != QLatin1String(sinContador))
-            r << n;
-    }
-    sqlite3_finalize(st);
-    return r;
-}
-
 // The rows of a table by code, with the listed columns.
 std::map<QByteArray, std::vector<Fila>> LeerPorCodigo(sqlite3* db, const char* tabla, const QStringList& cols)
 {
@@ -257,46 +205,17 @@ std::map<QByteArray, std::vector<Fila>> LeerPorCodigo(sqlite3* db, const char* t
     sqlite3_prepare_v2(db, QStringLiteral("SELECT %1 FROM %2").arg(cols.join(", "), QLatin1String(tabla)).toUtf8().constData(),
                        -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW) {
-        Fila f(cols.size());
-        for (int c = 0; c < int(cols.size()); ++c) {
-            Valor& v = f[c];
-            v.tipo = sqlite3_column_type(st, c);
-            if (v.tipo == SQLITE_INTEGER)
-                v.i = sqlite3_column_int64(st, c);
-            else if (v.tipo == SQLITE_FLOAT)
-                v.d = sqlite3_column_double(st, c);
-            else if (v.tipo == SQLITE_TEXT)
-                v.t = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-        }
+        Fila f = LeerFila(st, int(cols.size()));
         r[f[codigo].t].push_back(std::move(f));
     }
     sqlite3_finalize(st);
     return r;
 }
 
-QByteArray Insercion(const QString& tabla, const QStringList& columnas)
-{
-    QStringList marcas;
-    for (int i = 0; i < columnas.size(); ++i)
-        marcas << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(tabla, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")))
-        .toUtf8();
-}
-
 void Paso(sqlite3* db, sqlite3_stmt* st, const Fila* f = nullptr)
 {
-    if (f) {
-        for (int c = 0; c < int(f->size()); ++c) {
-            const Valor& v = (*f)[c];
-            switch (v.tipo) {
-            case SQLITE_INTEGER: sqlite3_bind_int64(st, c + 1, v.i); break;
-            case SQLITE_FLOAT: sqlite3_bind_double(st, c + 1, v.d); break;
-            case SQLITE_TEXT: sqlite3_bind_text(st, c + 1, v.t.constData(), int(v.t.size()), SQLITE_STATIC); break;
-            default: sqlite3_bind_null(st, c + 1); break;
-            }
-        }
-    }
+    if (f)
+        Enlazar(st, *f);
     if (sqlite3_step(st) != SQLITE_DONE)
         std::fprintf(stderr, "bare step failed: %s\n", sqlite3_errmsg(db));
     sqlite3_reset(st);
@@ -340,9 +259,9 @@ double BucleDirecto(const QString& carpeta, const QString& clave, std::int64_t* 
     sqlite3_stmt *delC = nullptr, *delI = nullptr, *insC = nullptr, *insI = nullptr, *insG = nullptr, *insL = nullptr;
     sqlite3_prepare_v2(db, "DELETE FROM q.ConceptosCliente WHERE Asesor=0 AND Codigo=?", -1, &delC, nullptr);
     sqlite3_prepare_v2(db, "DELETE FROM q.Incidencias WHERE Asesor=0 AND Codigo=?", -1, &delI, nullptr);
-    sqlite3_prepare_v2(db, Insercion("q.ConceptosCliente", cc).constData(), -1, &insC, nullptr);
-    sqlite3_prepare_v2(db, Insercion("q.Incidencias", ci).constData(), -1, &insI, nullptr);
-    sqlite3_prepare_v2(db, Insercion("main.Contribuyentes", cg).constData(), -1, &insG, nullptr);
+    sqlite3_prepare_v2(db, Insercion(QStringLiteral("q.ConceptosCliente"), cc).constData(), -1, &insC, nullptr);
+    sqlite3_prepare_v2(db, Insercion(QStringLiteral("q.Incidencias"), ci).constData(), -1, &insI, nullptr);
+    sqlite3_prepare_v2(db, Insercion(QStringLiteral("main.Contribuyentes"), cg).constData(), -1, &insG, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO q.CodigosTraspasados (Codigo, DiaHora) VALUES (?, ?)", -1, &insL, nullptr);
     const QByteArray diaHora = QByteArrayLiteral("lunes, 6 de marzo de 2023 a las 09:05");
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -479,12 +398,6 @@ void BM_Traspaso(benchmark::State& state)
 }
 BENCHMARK(BM_Traspaso)->Arg(0)->Arg(1)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void Resumen()
 {
     std::printf("\n%-7s %9s %8s %10s %8s %9s %8s %9s %8s %4s %4s  %s\n", "caso", "total_ms", "abrir_ms", "ms/cliente",
@@ -526,14 +439,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir entorno;
     const bool esRonda = argc > 1 && std::strcmp(argv[1], "--ronda") == 0;
-    for (const char* v : {"FENDRAL_WINDOWS_DIR", "FENDRAL_SYSTEM_DIR", "FENDRAL_TEMP_DIR"}) {
-        if (esRonda)
-            break;
-        const QString carpeta = entorno.filePath(QString::fromLatin1(v)) + QLatin1Char('/');
-        QDir().mkpath(carpeta);
-        QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(v, carpeta.toUtf8());
-    }
+    if (!esRonda)
+        BenchApoyo::CarpetasPropias(entorno);
     QGuiApplication qapp(argc, argv);
     {
         AppState app;

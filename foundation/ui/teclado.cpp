@@ -597,4 +597,26 @@ void DesengancharRueda(QWidget* control)
         delete f;
 }
 
+void ColocarIconoLista(QWidget* icono, const QWidget* campo)
+{
+    const QRect r = campo->geometry();
+    icono->move(r.right() + 1 + Pixeles(45), r.top() - Pixeles(15));
+}
+
+bool TeclaLimite(QKeyEvent* tecla, int indice, int ultimo, const std::function<void()>& aceptar,
+                 const std::function<void()>& lista)
+{
+    const auto estado = tecla->modifiers() & ~Qt::KeypadModifier;
+    const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
+    if (enter && indice == ultimo && estado == Qt::NoModifier) {
+        aceptar();
+        return true;
+    }
+    if (tecla->key() == Qt::Key_L && estado == Qt::ControlModifier) {
+        lista();
+        return true;
+    }
+    return false;
+}
+
 }  // namespace RutinasGen

@@ -108,6 +108,14 @@ void EnviarTecla(QWidget* destino, int tecla, bool shift, bool ctrl);
 void TeclasMantenimiento(TecladoCampos& ventana, int indice, int& tecla,
                          Qt::KeyboardModifiers estado);
 
+// ---- Limit fields with a list icon -----------------------------------------------------------
+// The list icon beside a field: 45 twips right of it and 15 twips above its top.
+void ColocarIconoLista(QWidget* icono, const QWidget* campo);
+// The keys of a window's limit fields: Enter (no modifier) in field `ultimo` runs `aceptar`,
+// Ctrl+L in any of them `lista`. True when the key was taken.
+bool TeclaLimite(QKeyEvent* tecla, int indice, int ultimo, const std::function<void()>& aceptar,
+                 const std::function<void()>& lista);
+
 // ---- Typing filters --------------------------------------------------------------------------
 // By the type letter (or the Tag's first character): A and F any key, N and n digits only, D and
 // S the decimal rules, L nothing; Enter is always swallowed.

@@ -109,32 +109,13 @@ void CambiarDuplicarCodigo::showEvent(QShowEvent* evento)
 
 void CambiarDuplicarCodigo::ColocarIcono(int indice)
 {
-    // 45 twips right of the field, 15 twips above its top.
-    const QRect r = Cmp[indice]->geometry();
-    ImBrw->move(r.right() + 1 + Pixeles(45), r.top() - Pixeles(15));
+    RutinasGen::ColocarIconoLista(ImBrw, Cmp[indice]);
     campoIcono_ = indice;
 }
 
 bool CambiarDuplicarCodigo::TeclaCampo(int indice, QKeyEvent* ke)
 {
-    const auto estado = ke->modifiers() & ~Qt::KeypadModifier;
-    switch (ke->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (indice == 1 && estado == Qt::NoModifier) {
-            Aceptar();
-            return true;
-        }
-        break;
-    case Qt::Key_L:
-        if (estado == Qt::ControlModifier) {
-            ImBrw_Click();
-            return true;
-        }
-        break;
-    default: break;
-    }
-    return false;
+    return RutinasGen::TeclaLimite(ke, indice, 1, [this] { Aceptar(); }, [this] { ImBrw_Click(); });
 }
 
 void CambiarDuplicarCodigo::Aceptar()

@@ -175,33 +175,14 @@ bool TraspasoEjer::Form_Activate()
 
 void TraspasoEjer::ColocarIcono(int indice)
 {
-    // 45 twips right of the field, 15 twips above its top.
-    const QRect r = Cmp[indice]->geometry();
-    ImBrw->move(r.right() + 1 + Pixeles(45), r.top() - Pixeles(15));
+    RutinasGen::ColocarIconoLista(ImBrw, Cmp[indice]);
     ImBrw->show();
     campoIcono_ = indice;
 }
 
 bool TraspasoEjer::TeclaCampo(int indice, QKeyEvent* ke)
 {
-    const auto estado = ke->modifiers() & ~Qt::KeypadModifier;
-    switch (ke->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (indice == 1 && estado == Qt::NoModifier) {
-            Inicio();
-            return true;
-        }
-        break;
-    case Qt::Key_L:
-        if (estado == Qt::ControlModifier) {
-            ImBrw_Click();
-            return true;
-        }
-        break;
-    default: break;
-    }
-    return false;
+    return RutinasGen::TeclaLimite(ke, indice, 1, [this] { Inicio(); }, [this] { ImBrw_Click(); });
 }
 
 void TraspasoEjer::Inicio()

@@ -73,11 +73,12 @@ DbValue AlTipo(const FieldDef& campo, const DbValue& v)
 
 // The copy of rows of one of last year's tables into this year's table of the same name: every
 // field by name except Nulls, CONTADOR, counters, fields this year lacks and the excluded ones;
-// the rest take the null defaults; BancoIBAN, where the table has the account fields, is computed
-// from the account.
+// the rest take the null defaults. In the billing tables (the banks) BancoIBAN, where the table has
+// the account fields, is computed from the account.
 class Copia {
 public:
-    Copia(const TableDef& origen, const TableDef& destino, const QString& destinoSql, const QStringList& excluidos)
+    Copia(const TableDef& origen, const TableDef& destino, const QString& destinoSql, const QStringList& excluidos,
+          bool calcularIBAN)
     {
         QStringList columnas, marcas;
         for (const FieldDef& f : destino.fields) {
@@ -97,7 +98,7 @@ public:
         insertar_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                         .arg(destinoSql, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
         const char* cuenta[5] = {"BancoIBAN", "BancoEntidad", "BancoOficina", "BancoDC", "BancoCuenta"};
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; calcularIBAN && i < 5; ++i)
             for (int j = 0; j < int(campos_.size()); ++j)
                 if (Es(campos_[j].destino.name, cuenta[i]))
                     iban_[i] = j;
@@ -368,12 +369,12 @@ Resultado Traspasar(AppState& app, BasesTraspaso& bases, const Opciones& op, con
                 TablaTraspaso t;
                 t.nombre = nombre;
                 t.entera = clase == Clase::Entera;
-                t.copia.emplace(bases.facturas.tableDef(nombre), bd.tableDef(destino), sqlDestino, excluidos);
+                t.copia.emplace(bases.facturas.tableDef(nombre), bd.tableDef(destino), sqlDestino, excluidos, true);
                 tablas.push_back(std::move(t));
             }
             const TableDef defCliente = bd.tableDef(kContribuyentes);
             copiaCliente.emplace(bases.general.tableDef(kContribuyentes), defCliente,
-                                 QStringLiteral("main.[Contribuyentes]"), QStringList{});
+                                 QStringLiteral("main.[Contribuyentes]"), QStringList{}, false);
             // An existing client only gets its Null fields defaulted; a row without Nulls is not written.
             QStringList asignaciones, nulas;
             nulos.clear();

@@ -37,7 +37,9 @@ protected:
         } clientes[] = {{"ñu1", "Ñúñez", 1}, {"abc", "Antiguo", 1}, {"10", "Diez", 1}, {"OTRA", "Otra", 0}};
         for (const auto& c : clientes)
             Fila(g, "Contribuyentes", {{"Codigo", T(c.codigo)}, {"Apellido1", T(c.apellido)}, {"Telefono", T("976111")},
-                                       {"PorcentajeIVA", E(21)}, {"Apl3", c.apl3}});
+                                       {"PorcentajeIVA", E(21)}, {"BancoEntidad", T("2100")}, {"BancoOficina", T("0418")},
+                                       {"BancoDC", T("45")}, {"BancoCuenta", T("0200051332")}, {"BancoIBAN", T("ES00")},
+                                       {"Apl3", c.apl3}});
 
         Database q = ejercicio_anterior::AbrirFacturas(app());
         Fila(q, "Asesoria", {{"Asesor", 0}, {"Nombre", T("Asesoría Vieja")}, {"CanalFactura1", T("B")},
@@ -155,6 +157,7 @@ TEST_F(TraspasoEjerTest, CarriesConceptsClientsFirmBanksAndCatalogueButNoInvoice
     EXPECT_EQ(CampoCliente(QStringLiteral("ñu1"), QStringLiteral("Apellido1")).toString(), QStringLiteral("Ñúñez"));
     EXPECT_EQ(CampoCliente(QStringLiteral("ñu1"), QStringLiteral("PorcentajeIVA")).toCurrency(), Currency::fromUnits(21));
     EXPECT_EQ(CampoCliente(QStringLiteral("ñu1"), QStringLiteral("Email")).toString(), QStringLiteral(" "));
+    EXPECT_EQ(CampoCliente(QStringLiteral("ñu1"), QStringLiteral("BancoIBAN")).toString(), QStringLiteral("ES00"));
     EXPECT_EQ(CampoCliente(QStringLiteral("abc"), QStringLiteral("Apellido1")).toString(), QStringLiteral("Actual"));
     EXPECT_EQ(CampoCliente(QStringLiteral("abc"), QStringLiteral("Notas")).toString(), QStringLiteral("nota 2023"));
     EXPECT_EQ(CampoCliente(QStringLiteral("abc"), QStringLiteral("Telefono")).toString(), QStringLiteral(" "));

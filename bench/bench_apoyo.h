@@ -125,11 +125,16 @@ inline double Mediana(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Points the three settings folders at fresh folders under `entorno`, so that a benchmark never
-// reads or writes the user's own (the processes it starts inherit them).
-inline void CarpetasPropias(const QTemporaryDir& entorno)
+// Before the QGuiApplication: the offscreen platform unless another is set and, for the
+// benchmark itself (not the run's own process, which inherits them), the three settings folders
+// pointed at fresh folders under `entorno`, so that it never reads or writes the user's own.
+inline void PrepararProceso(const QTemporaryDir& entorno, bool esRonda)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     for (const char* v : {"FENDRAL_WINDOWS_DIR", "FENDRAL_SYSTEM_DIR", "FENDRAL_TEMP_DIR"}) {
+        if (esRonda)
+            break;
         const QString carpeta = entorno.filePath(QString::fromLatin1(v)) + QLatin1Char('/');
         QDir().mkpath(carpeta);
         QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -507,14 +507,9 @@ void Resumen()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Fresh settings folders, so the run never reads or writes the user's own (the run's own process
-    // inherits them).
     QTemporaryDir entorno;
     const bool esRonda = argc > 1 && std::strcmp(argv[1], "--ronda") == 0;
-    if (!esRonda)
-        BenchApoyo::CarpetasPropias(entorno);
+    BenchApoyo::PrepararProceso(entorno, esRonda);
     QGuiApplication qapp(argc, argv);
     {
         AppState app;

@@ -435,12 +435,9 @@ void Resumen()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir entorno;
     const bool esRonda = argc > 1 && std::strcmp(argv[1], "--ronda") == 0;
-    if (!esRonda)
-        BenchApoyo::CarpetasPropias(entorno);
+    BenchApoyo::PrepararProceso(entorno, esRonda);
     QGuiApplication qapp(argc, argv);
     {
         AppState app;

@@ -62,18 +62,7 @@ TraspasoEjer::TraspasoEjer(AppState& app, QWidget* padre) : QDialog(padre), app_
     LbCod = f.caption(QString(), RectTwips(3400, 1950, 2600, 330), QStringLiteral("LbCod"));
     LbCod->hide();
 
-    ShCmp = new QFrame(this);
-    ShCmp->setObjectName(QStringLiteral("ShCmp"));
-    ShCmp->setFrameShape(QFrame::Box);
-    ShCmp->hide();
-    ShCmp->lower();
-
-    ImBrw = new QLabel(this);
-    ImBrw->setObjectName(QStringLiteral("ImBrw"));
-    ImBrw->resize(Pixeles(300), Pixeles(300));
-    ImBrw->setToolTip(QStringLiteral(" Ctrl+L  Lista de Códigos "));
-    ImBrw->setCursor(Qt::PointingHandCursor);
-    ImBrw->installEventFilter(this);
+    RutinasGen::CrearMarcoEIcono(this, ShCmp, ImBrw);
     ImBrw->hide();
 
     auto casilla = [&](const QString& nombre, const QString& texto, int arriba) {
@@ -122,23 +111,10 @@ TraspasoEjer::TraspasoEjer(AppState& app, QWidget* padre) : QDialog(padre), app_
     }
     for (QCheckBox* c : {ChInciden, ChCon, ChBan, ChAviso})
         PonerColorTexto(c, app_.ColorTexto);
-    for (int i = 0; i < 2; ++i) {
-        RutinasMnt::DefineCampo(app_, Cmp[i], i, QString(), QStringLiteral("A09  "), QStringLiteral("@"));
-        if (!app_.FicheroIniAyuda.isEmpty())
-            Cmp[i]->setToolTip(RutinasGen::LeerIni(app_, app_.FicheroIniAyuda, kNombre, QString::number(i))
-                                   .replace(QLatin1Char('|'), QLatin1Char('\n')));
-    }
-    ImBrw->setPixmap(MenuConIconos::ImBuscar(app_.ColorAPL, ImBrw->size()));
-
-    Teclado = new TecladoCampos(app_, this);
-    Teclado->ShCmp = ShCmp;
-    Teclado->MostrarAyuda = [this] { RutinasGen::MostrarAyuda(app_); };
-    Teclado->TeclaPropia = [this](int indice, QKeyEvent* ke) { return TeclaCampo(indice, ke); };
-    Teclado->AlEntrar = [this](int indice) { ColocarIcono(indice); };
-    OpcionesCampo op;
-    op.marco = true;
-    for (int i = 0; i < 2; ++i)
-        Teclado->Instalar(Cmp[i], i, op);
+    Teclado = RutinasGen::InstalarCamposLimite(
+        app_, this, kNombre, Cmp[0], Cmp[1], ShCmp, ImBrw,
+        [this](int indice, QKeyEvent* ke) { return TeclaCampo(indice, ke); },
+        [this](int indice) { ColocarIcono(indice); });
 }
 
 TraspasoEjer::~TraspasoEjer() = default;

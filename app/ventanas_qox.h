@@ -20,6 +20,7 @@
 #include "utilities/ui/buscar.h"
 #include "utilities/ui/traspasar_codigos.h"
 #include "utilities/ui/traspaso_qox_maz.h"
+#include "utilities/ui/traspaso_ejer.h"
 #include "utilities/ui/analizar_bd.h"
 #include "utilities/ui/reparar_bd.h"
 #include "utilities/ui/cambiar_duplicar_codigo.h"
@@ -45,6 +46,7 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     };
     v.Buscar = AbrirModal<Buscar>;
     v.TraspasoQoxMaz = AbrirModal<TraspasoQoxMaz>;
+    v.TraspasoEjer = AbrirModal<TraspasoEjer>;
     v.LimitesRemesa = AbrirModal<LimitesRemesa>;
     v.LimitesRecibo = AbrirModal<LimitesRecibo>;
     v.AnalizarBD = AbrirModal<AnalizarBD>;

@@ -15,7 +15,7 @@
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 
-#include "bench/bench_comun.h"
+#include "bench/bench_apoyo.h"
 
 #include <QGuiApplication>
 #include <QDate>
@@ -39,11 +39,11 @@
 
 namespace {
 
+using namespace BenchApoyo;
+
 constexpr int kConceptosGenerales = 200;
 constexpr int kFacturasAnteriores = 30000;
 constexpr int kPrimerNumero = kFacturasAnteriores + 1;
-
-using bench::LeerStatusKb;
 
 // ---- A prompter that shows nothing: questions get "No", lock retries "Reintentar".
 class PrompterMudo : public Prompter {
@@ -213,35 +213,11 @@ std::unique_ptr<Firma> ConstruirFirma(int clientes, const QString& clave)
 }
 
 // ---- One round: the run on a fresh copy of the billing database, then the bare loop on another.
-struct Valor {
-    int tipo = SQLITE_NULL;
-    std::int64_t i = 0;
-    double d = 0;
-    QByteArray t;
-};
-using Fila = std::vector<Valor>;
-
 struct FilasGeneradas {
     QByteArray sqlCabecera, sqlLinea;
     std::vector<Fila> cabeceras;
     std::vector<std::vector<Fila>> lineas;  // parallel to cabeceras
 };
-
-using bench::AbrirDirecto;
-
-QStringList Columnas(sqlite3* db, const char* tabla, const char* sinContador)
-{
-    QStringList r;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, (std::string("PRAGMA table_info(") + tabla + ")").c_str(), -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const QString n = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        if (n != QLatin1String(sinContador))
-            r << n;
-    }
-    sqlite3_finalize(st);
-    return r;
-}
 
 std::vector<Fila> Leer(sqlite3* db, const QString& sql, int columnas)
 {
@@ -249,32 +225,10 @@ std::vector<Fila> Leer(sqlite3* db, const QString& sql, int columnas)
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
     sqlite3_bind_int64(st, 1, kPrimerNumero);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        Fila f(columnas);
-        for (int c = 0; c < columnas; ++c) {
-            Valor& v = f[c];
-            v.tipo = sqlite3_column_type(st, c);
-            if (v.tipo == SQLITE_INTEGER)
-                v.i = sqlite3_column_int64(st, c);
-            else if (v.tipo == SQLITE_FLOAT)
-                v.d = sqlite3_column_double(st, c);
-            else if (v.tipo == SQLITE_TEXT)
-                v.t = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
-        }
-        filas.push_back(std::move(f));
-    }
+    while (sqlite3_step(st) == SQLITE_ROW)
+        filas.push_back(LeerFila(st, columnas));
     sqlite3_finalize(st);
     return filas;
-}
-
-QByteArray Insercion(const char* tabla, const QStringList& columnas)
-{
-    QStringList marcas;
-    for (int i = 0; i < columnas.size(); ++i)
-        marcas << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(QLatin1String(tabla), columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")))
-        .toUtf8();
 }
 
 FilasGeneradas LeerGeneradas(const QString& ruta, const QString& clave)
@@ -283,8 +237,8 @@ FilasGeneradas LeerGeneradas(const QString& ruta, const QString& clave)
     sqlite3* db = AbrirDirecto(ruta, clave);
     const QStringList cc = Columnas(db, "Cabeceras", "");
     const QStringList cl = Columnas(db, "Lineas", "ContadorLineas");
-    g.sqlCabecera = Insercion("Cabeceras", cc);
-    g.sqlLinea = Insercion("Lineas", cl);
+    g.sqlCabecera = Insercion(QStringLiteral("Cabeceras"), cc);
+    g.sqlLinea = Insercion(QStringLiteral("Lineas"), cl);
     g.cabeceras = Leer(db,
                        QStringLiteral("SELECT %1 FROM Cabeceras WHERE NumeroFactura>=? ORDER BY NumeroFactura")
                            .arg(cc.join(QStringLiteral(", "))),
@@ -305,19 +259,6 @@ FilasGeneradas LeerGeneradas(const QString& ruta, const QString& clave)
             g.lineas[i].push_back(lineas[k++]);
     }
     return g;
-}
-
-void Enlazar(sqlite3_stmt* st, const Fila& f)
-{
-    for (int c = 0; c < int(f.size()); ++c) {
-        const Valor& v = f[c];
-        switch (v.tipo) {
-        case SQLITE_INTEGER: sqlite3_bind_int64(st, c + 1, v.i); break;
-        case SQLITE_FLOAT: sqlite3_bind_double(st, c + 1, v.d); break;
-        case SQLITE_TEXT: sqlite3_bind_text(st, c + 1, v.t.constData(), int(v.t.size()), SQLITE_STATIC); break;
-        default: sqlite3_bind_null(st, c + 1); break;
-        }
-    }
 }
 
 void Paso(sqlite3* db, sqlite3_stmt* st)
@@ -518,12 +459,6 @@ void BM_Generacion(benchmark::State& state)
 BENCHMARK(BM_Generacion)->Arg(2000)->Arg(8000)->Iterations(1)->Repetitions(5)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-double Mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 QString Rango(const std::vector<double>& v, int decimales)
 {
     return QStringLiteral("%1-%2")
@@ -572,20 +507,9 @@ void Resumen()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Fresh settings folders, so the run never reads or writes the user's own (the run's own process
-    // inherits them).
     QTemporaryDir entorno;
     const bool esRonda = argc > 1 && std::strcmp(argv[1], "--ronda") == 0;
-    for (const char* v : {"FENDRAL_WINDOWS_DIR", "FENDRAL_SYSTEM_DIR", "FENDRAL_TEMP_DIR"}) {
-        if (esRonda)
-            break;
-        const QString carpeta = entorno.filePath(QString::fromLatin1(v)) + QLatin1Char('/');
-        QDir().mkpath(carpeta);
-        QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv(v, carpeta.toUtf8());
-    }
+    BenchApoyo::PrepararProceso(entorno, esRonda);
     QGuiApplication qapp(argc, argv);
     {
         AppState app;

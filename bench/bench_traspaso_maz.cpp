@@ -17,7 +17,7 @@
 #include "utilities/esquema_maz.h"
 #include "utilities/traspaso_maz.h"
 
-#include "bench/bench_comun.h"
+#include "bench/bench_apoyo.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -40,7 +40,7 @@ namespace {
 constexpr int kClientes = 8000;
 constexpr int kFallo = 4000;
 
-using bench::LeerStatusKb;
+using BenchApoyo::LeerStatusKb;
 
 // Answers Yes to the repeat question and counts the error reports.
 class PrompterMudo : public Prompter {
@@ -172,7 +172,7 @@ std::vector<Fila> FilasPreparadas(AppState& app)
 
 double BucleDesnudo(const QString& ruta, const QString& clave, const std::vector<Fila>& filas)
 {
-    sqlite3* db = bench::AbrirDirecto(ruta, clave);
+    sqlite3* db = BenchApoyo::AbrirDirecto(ruta, clave);
     sqlite3_stmt *ya = nullptr, *busca = nullptr, *cli = nullptr, *mov = nullptr;
     sqlite3_prepare_v2(db, "SELECT 1 FROM Movimientos WHERE Codigo=? AND SerieFactura=? AND NumeroFactura=? LIMIT 1",
                        -1, &ya, nullptr);

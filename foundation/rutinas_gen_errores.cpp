@@ -2,6 +2,7 @@
 
 #include "foundation/app_state.h"
 #include "platform/core/cursor.h"
+#include "platform/db/database.h"
 
 
 namespace RutinasGen {
@@ -90,6 +91,16 @@ bool ConReintento(AppState& app, const QString& modulo, const QString& rutina,
             }
         }
     }
+}
+
+bool ConReintentoEnTransaccion(AppState& app, Database& db, const QString& modulo, const QString& rutina,
+                               const QString& fichero, const std::function<void()>& step)
+{
+    return ConReintento(app, modulo, rutina, fichero, [&] {
+        if (!db.transactionOpen())
+            throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La transacción se ha anulado."));
+        step();
+    });
 }
 
 }  // namespace RutinasGen

@@ -9,6 +9,7 @@
 #include <optional>
 
 class AppState;
+class Database;
 
 namespace RutinasGen {
 
@@ -29,5 +30,10 @@ int TratarError(AppState& app, const LegacyError& error, const QString& modulo,
 bool ConReintento(AppState& app, const QString& modulo, const QString& rutina,
                   const QString& fichero, const std::function<void()>& step,
                   int* respuesta = nullptr);
+
+// ConReintento for a step inside a transaction of `db`: a repeat (99) runs the step again only while
+// the transaction is still open, never on its own after the engine rolled the transaction back.
+bool ConReintentoEnTransaccion(AppState& app, Database& db, const QString& modulo, const QString& rutina,
+                               const QString& fichero, const std::function<void()>& step);
 
 }  // namespace RutinasGen

@@ -67,28 +67,27 @@ void AñadirUnCampo(AppState& app, Database& db, const QString& tabla, const QSt
     });
 }
 
-DbValue ValorInicialCampo(const FieldDef& campo)
+std::optional<DbValue> ValorNuloCampo(const FieldDef& campo)
 {
     const int tipo = static_cast<int>(campo.type);
     // A counter gets its number when the record is saved.
     if (campo.isCounter())
-        return {};
+        return std::nullopt;
     if (tipo >= static_cast<int>(JetType::YesNo) && tipo <= static_cast<int>(JetType::Double))
         return DbValue(0);
     if (campo.type == JetType::Text || campo.type == JetType::Memo)
         return DbValue(QStringLiteral(" "));
-    return {};
+    return std::nullopt;
 }
 
 void IniCamposRegistro(Recordset& rs)
 {
     for (int i = 0; i < rs.fieldCount(); ++i) {
-        const QString nombre = rs.fieldName(i);
         if (!rs.field(i).isNull())
             continue;
-        const DbValue valor = ValorInicialCampo(rs.fieldDef(nombre));
-        if (!valor.isNull())
-            rs.setField(nombre, valor);
+        const QString nombre = rs.fieldName(i);
+        if (const auto valor = ValorNuloCampo(rs.fieldDef(nombre)))
+            rs.setField(nombre, *valor);
     }
 }
 

@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include "platform/db/db_value.h"
+
+#include <optional>
+
 class AppState;
 class Database;
 class Recordset;
@@ -40,12 +44,13 @@ QString TipoCampoSql(int tipo, int atributos);
 void AñadirUnCampo(AppState& app, Database& db, const QString& tabla, const QString& nombre,
                    int tipo, int tamano);
 
+// The value a Null field takes before a save: 0 for a number (types 1 to 7, counters excepted), " "
+// for a text or memo; nullopt for the others (dates stay Null).
+std::optional<DbValue> ValorNuloCampo(const FieldDef& campo);
+
 // In the record being edited or added: every Null numeric field (types 1 to 7, counters excepted)
 // becomes 0, every Null text or memo field " "; dates and other types stay Null.
 void IniCamposRegistro(Recordset& rs);
-// The value IniCamposRegistro gives a Null field of that definition (Null for counters, dates and
-// the other types).
-DbValue ValorInicialCampo(const FieldDef& campo);
 
 // IniCamposRegistro on every record of the table, saving each. True at the end; false when the
 // error handler did not answer 99.

@@ -23,6 +23,14 @@ QString CodigoPaisIBAN(const QString& texto)
     return DigitosControl::LetrasADigitos(texto) + QStringLiteral("00");
 }
 
+QString IBANDeCuenta(AppState& app, const QString& entidad, const QString& oficina, const QString& dc,
+                     const QString& cuenta)
+{
+    const QString iban = ValidarIBAN(app, QStringLiteral("ES"),
+                                     entidad.trimmed() + oficina.trimmed() + dc.trimmed() + cuenta.trimmed());
+    return iban.isEmpty() ? QStringLiteral(" ") : iban;
+}
+
 void CalcularIBAN(AppState& app, Recordset& registros)
 {
     const QString modulo = QStringLiteral("Rutinas de Protección");
@@ -34,14 +42,9 @@ void CalcularIBAN(AppState& app, Recordset& registros)
         return;
     while (!registros.eof()) {
         const bool bien = paso([&] {
-            auto parte = [&](const char* campo) {
-                return registros.field(QString::fromLatin1(campo)).toString().trimmed();
-            };
-            const QString cuenta = parte("BancoEntidad") + parte("BancoOficina") + parte("BancoDC")
-                                   + parte("BancoCuenta");
-            QString iban = ValidarIBAN(app, QStringLiteral("ES"), cuenta);
-            if (iban.isEmpty())
-                iban = QStringLiteral(" ");
+            auto parte = [&](const char* campo) { return registros.field(QString::fromLatin1(campo)).toString(); };
+            const QString iban = IBANDeCuenta(app, parte("BancoEntidad"), parte("BancoOficina"), parte("BancoDC"),
+                                              parte("BancoCuenta"));
             registros.edit();
             registros.setField(QStringLiteral("BancoIBAN"), DbValue(iban));
             registros.update();

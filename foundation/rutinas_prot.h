@@ -17,6 +17,11 @@ QString ValidarIBAN(AppState& app, const QString& pais, const QString& cuenta);
 // "" when the text is not exactly two letters.
 QString CodigoPaisIBAN(const QString& texto);
 
+// The BancoIBAN of an account given in its four parts (each trimmed): the Spanish IBAN prefix, or
+// " " when it cannot be computed.
+QString IBANDeCuenta(AppState& app, const QString& entidad, const QString& oficina, const QString& dc,
+                     const QString& cuenta);
+
 // Fills BancoIBAN of every record of the recordset from its account fields (BancoEntidad,
 // BancoOficina, BancoDC, BancoCuenta), " " when the prefix cannot be computed, and leaves the
 // recordset on its first record. Failures go to the central handler; its Retry repeats the step.

@@ -191,14 +191,8 @@ bool CambiarDuplicar(AppState& app, Modo modo, const QString& actual, const QStr
     auto paso = [&](const QString& rutina, const QString& tabla, const std::function<void()>& f) {
         return RutinasGen::ConReintento(app, kModulo, rutina, tabla, f);
     };
-    // A step inside the transaction: repeated (99) only while the transaction is still open, never
-    // on its own after the engine rolled the transaction back.
     auto pasoTx = [&](const QString& rutina, const QString& tabla, const std::function<void()>& f) {
-        return paso(rutina, tabla, [&] {
-            if (!general->transactionOpen())
-                throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La transacción se ha anulado."));
-            f();
-        });
+        return RutinasGen::ConReintentoEnTransaccion(app, *general, kModulo, rutina, tabla, f);
     };
     const QString rutinaRun = QStringLiteral("CambiarDuplicar%()");
     const QString rutinaBorrar = QStringLiteral("BorrarReg%()");

@@ -333,7 +333,7 @@ ResultadoTraspaso Traspasar(AppState& app, Database& maz, const DatosTraspaso& d
         if (f.isCounter())
             continue;
         columnas.append(f.name);
-        base.push_back(RutinasGen::ValorInicialCampo(f));
+        base.push_back(RutinasGen::ValorNuloCampo(f).value_or(DbValue()));
     }
     std::vector<std::size_t> posicion;
     for (const char* m : mapeados) {

@@ -2,7 +2,10 @@
 
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
+#include "foundation/rutinas_gen_ini.h"
+#include "foundation/ui/ayuda.h"
 #include "foundation/ui/descriptor_campo.h"
+#include "foundation/ui/imagenes_tema.h"
 #include "platform/core/spanish_format.h"
 
 #include <QAbstractScrollArea>
@@ -12,6 +15,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWheelEvent>
 #include <QWidget>
@@ -595,6 +599,70 @@ void DesengancharRueda(QWidget* control)
     for (QObject* f : control->findChildren<QObject*>(QStringLiteral("EngancheRueda"),
                                                       Qt::FindDirectChildrenOnly))
         delete f;
+}
+
+void ColocarIconoLista(QWidget* icono, const QWidget* campo)
+{
+    const QRect r = campo->geometry();
+    icono->move(r.right() + 1 + Pixeles(45), r.top() - Pixeles(15));
+}
+
+bool TeclaLimite(QKeyEvent* tecla, int indice, int ultimo, const std::function<void()>& aceptar,
+                 const std::function<void()>& lista)
+{
+    const auto estado = tecla->modifiers() & ~Qt::KeypadModifier;
+    const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
+    if (enter && indice == ultimo && estado == Qt::NoModifier) {
+        aceptar();
+        return true;
+    }
+    if (tecla->key() == Qt::Key_L && estado == Qt::ControlModifier) {
+        lista();
+        return true;
+    }
+    return false;
+}
+
+void CrearMarcoEIcono(QWidget* ventana, QFrame*& marco, QLabel*& icono)
+{
+    marco = new QFrame(ventana);
+    marco->setObjectName(QStringLiteral("ShCmp"));
+    marco->setFrameShape(QFrame::Box);
+    marco->hide();
+    marco->lower();
+
+    icono = new QLabel(ventana);
+    icono->setObjectName(QStringLiteral("ImBrw"));
+    icono->resize(Pixeles(300), Pixeles(300));
+    icono->setToolTip(QStringLiteral(" Ctrl+L  Lista de Códigos "));
+    icono->setCursor(Qt::PointingHandCursor);
+    icono->installEventFilter(ventana);
+}
+
+TecladoCampos* InstalarCamposLimite(AppState& app, QWidget* ventana, const QString& seccion, QLineEdit* desde,
+                                    QLineEdit* hasta, QFrame* marco, QLabel* icono,
+                                    std::function<bool(int indice, QKeyEvent* tecla)> tecla,
+                                    std::function<void(int indice)> alEntrar)
+{
+    QLineEdit* const campos[2] = {desde, hasta};
+    for (int i = 0; i < 2; ++i) {
+        RutinasMnt::DefineCampo(app, campos[i], i, QString(), QStringLiteral("A09  "), QStringLiteral("@"));
+        if (!app.FicheroIniAyuda.isEmpty())
+            campos[i]->setToolTip(LeerIni(app, app.FicheroIniAyuda, seccion, QString::number(i))
+                                      .replace(QLatin1Char('|'), QLatin1Char('\n')));
+    }
+    icono->setPixmap(MenuConIconos::ImBuscar(app.ColorAPL, icono->size()));
+
+    auto* teclado = new TecladoCampos(app, ventana);
+    teclado->ShCmp = marco;
+    teclado->MostrarAyuda = [&app] { MostrarAyuda(app); };
+    teclado->TeclaPropia = std::move(tecla);
+    teclado->AlEntrar = std::move(alEntrar);
+    OpcionesCampo op;
+    op.marco = true;
+    for (int i = 0; i < 2; ++i)
+        teclado->Instalar(campos[i], i, op);
+    return teclado;
 }
 
 }  // namespace RutinasGen

@@ -20,6 +20,7 @@
 class AppState;
 class QFrame;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -107,6 +108,27 @@ void EnviarTecla(QWidget* destino, int tecla, bool shift, bool ctrl);
 // number fields, Esc (no Shift) asks to save and closes the window; the rest as TeclasNavegacion.
 void TeclasMantenimiento(TecladoCampos& ventana, int indice, int& tecla,
                          Qt::KeyboardModifiers estado);
+
+// ---- Limit fields with a list icon -----------------------------------------------------------
+// The list icon beside a field: 45 twips right of it and 15 twips above its top.
+void ColocarIconoLista(QWidget* icono, const QWidget* campo);
+// The keys of a window's limit fields: Enter (no modifier) in field `ultimo` runs `aceptar`,
+// Ctrl+L in any of them `lista`. True when the key was taken.
+bool TeclaLimite(QKeyEvent* tecla, int indice, int ultimo, const std::function<void()>& aceptar,
+                 const std::function<void()>& lista);
+
+// The focus frame "ShCmp" (a hidden box below the fields) and the list icon "ImBrw" (tooltip
+// " Ctrl+L  Lista de Códigos ", a hand pointer, its events filtered by the window) of a range window.
+void CrearMarcoEIcono(QWidget* ventana, QFrame*& marco, QLabel*& icono);
+
+// The two limit fields of a range window with its list icon: descriptor "A09  ", the field help
+// of the window's section `seccion` in the help INI as tooltip, the icon's picture, and the
+// keyboard routines with the focus frame, F1 help, the window's own keys (`tecla`) and `alEntrar`
+// after a field is entered. Returns the keyboard object (a child of the window).
+TecladoCampos* InstalarCamposLimite(AppState& app, QWidget* ventana, const QString& seccion, QLineEdit* desde,
+                                    QLineEdit* hasta, QFrame* marco, QLabel* icono,
+                                    std::function<bool(int indice, QKeyEvent* tecla)> tecla,
+                                    std::function<void(int indice)> alEntrar);
 
 // ---- Typing filters --------------------------------------------------------------------------
 // By the type letter (or the Tag's first character): A and F any key, N and n digits only, D and

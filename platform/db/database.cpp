@@ -58,6 +58,23 @@ std::shared_ptr<const TableInfo> requireTable(Connection& c, const QString& tabl
     return info;
 }
 
+// A table of the main file, or of an attached one named "alias.table"; null when absent.
+std::shared_ptr<const TableInfo> findTable(Connection& c, const QString& table)
+{
+    const qsizetype dot = table.indexOf(u'.');
+    if (dot > 0 && c.attachedPaths.contains(table.left(dot)))
+        return c.loadTable(table.left(dot), table.mid(dot + 1));
+    return c.loadTable(QStringLiteral("main"), table);
+}
+
+std::shared_ptr<const TableInfo> requireAnyTable(Connection& c, const QString& table)
+{
+    auto info = findTable(c, table);
+    if (!info)
+        throw itemNotFound(QStringLiteral("tabla '%1'").arg(table));
+    return info;
+}
+
 void checkDuplicateFields(const QList<FieldDef>& fields)
 {
     for (int i = 0; i < fields.size(); ++i) {
@@ -270,17 +287,7 @@ std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowi
 
 Recordset Database::openTable(const QString& table, const TableCursorOptions& options)
 {
-    Connection& c = need(d_);
-    QString schema = QStringLiteral("main");
-    QString name = table;
-    const qsizetype dot = table.indexOf(u'.');
-    if (dot > 0 && c.attachedPaths.contains(table.left(dot))) {
-        schema = table.left(dot);
-        name = table.mid(dot + 1);
-    }
-    auto info = c.loadTable(schema, name);
-    if (!info)
-        throw itemNotFound(QStringLiteral("tabla '%1'").arg(table));
+    auto info = requireAnyTable(need(d_), table);
     return RecordsetFactory::tableCursor(d_->conn, info, options);
 }
 
@@ -302,15 +309,15 @@ QStringList Database::tableNames() const
 
 bool Database::tableExists(const QString& table) const
 {
-    return need(d_).loadTable(QStringLiteral("main"), table) != nullptr;
+    return findTable(need(d_), table) != nullptr;
 }
 
 bool Database::fieldExists(const QString& table, const QString& field) const
 {
-    return requireTable(need(d_), table)->def.field(field) != nullptr;
+    return requireAnyTable(need(d_), table)->def.field(field) != nullptr;
 }
 
-TableDef Database::tableDef(const QString& table) const { return requireTable(need(d_), table)->def; }
+TableDef Database::tableDef(const QString& table) const { return requireAnyTable(need(d_), table)->def; }
 
 void Database::checkFieldValue(const FieldDef& field, const DbValue& value)
 {

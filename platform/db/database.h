@@ -111,7 +111,8 @@ public:
     // A keyed table cursor (see Recordset). Throws 3265 for a missing table or index.
     Recordset openTable(const QString& table, const TableCursorOptions& options = {});
 
-    // ---- Definitions (main file). Names compare ignoring case.
+    // ---- Definitions (main file; tableExists, fieldExists and tableDef also take "alias.table" for
+    // an attached file). Names compare ignoring case.
     // Ordinary tables in name order (the catalogue's own tables and the engine's are not listed).
     QStringList tableNames() const;
     bool tableExists(const QString& table) const;

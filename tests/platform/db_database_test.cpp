@@ -99,6 +99,23 @@ TEST_F(DbFiles, RollbackJournalAndFullSyncEvenForAFileLeftInWal)
     EXPECT_EQ(db.scalar("PRAGMA qox.journal_mode").toString().toLower(), "delete");
 }
 
+// "alias.table" reaches an attached file's definitions; a bare name stays the main file's.
+TEST_F(DbFiles, DefinitionsOfAnAttachedFileByAlias)
+{
+    Database::create(file("gen.mdb"), kKey).close();
+    {
+        Database otra = Database::create(file("qox.mdb"), kKey);
+        otra.createTable(clientes());
+    }
+    Database db = Database::open(file("gen.mdb"), kKey);
+    db.attach(file("qox.mdb"), "Facturas", kKey);
+    EXPECT_TRUE(db.tableExists("Facturas.contribuyentes"));
+    EXPECT_FALSE(db.tableExists("Contribuyentes"));
+    EXPECT_TRUE(db.fieldExists("Facturas.Contribuyentes", "nombre"));
+    EXPECT_EQ(db.tableDef("Facturas.Contribuyentes").fields.size(), clientes().fields.size());
+    EXPECT_EQ(errorOf([&] { db.tableDef("Otra.Contribuyentes"); }), ErrorNumbers::ItemNotFound);
+}
+
 TEST_F(DbFiles, ExclusiveOpeningExcludesEveryOtherUser)
 {
     Database::create(file("x.mdb"), kKey).close();

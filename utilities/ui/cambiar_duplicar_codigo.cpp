@@ -52,18 +52,7 @@ CambiarDuplicarCodigo::CambiarDuplicarCodigo(AppState& app, const QString& etiqu
 
     LbMsg = f.caption(QString(), RectTwips(300, 1350, 4800, 300), QStringLiteral("LbMsg"));
 
-    ShCmp = new QFrame(this);
-    ShCmp->setObjectName(QStringLiteral("ShCmp"));
-    ShCmp->setFrameShape(QFrame::Box);
-    ShCmp->hide();
-    ShCmp->lower();
-
-    ImBrw = new QLabel(this);
-    ImBrw->setObjectName(QStringLiteral("ImBrw"));
-    ImBrw->resize(Pixeles(300), Pixeles(300));
-    ImBrw->setToolTip(QStringLiteral(" Ctrl+L  Lista de Códigos "));
-    ImBrw->setCursor(Qt::PointingHandCursor);
-    ImBrw->installEventFilter(this);
+    RutinasGen::CrearMarcoEIcono(this, ShCmp, ImBrw);
     ColocarIcono(0);
 
     const auto botones = f.acceptCancelRow(QStringLiteral("&Salir"));
@@ -78,23 +67,10 @@ CambiarDuplicarCodigo::CambiarDuplicarCodigo(AppState& app, const QString& etiqu
     connect(CmOp[1], &QPushButton::clicked, this, &CambiarDuplicarCodigo::Aceptar);
 
     RutinasMnt::AspectoForm(app_, this, 0, 0, true, true);
-    for (int i = 0; i < 2; ++i) {
-        RutinasMnt::DefineCampo(app_, Cmp[i], i, QString(), QStringLiteral("A09  "), QStringLiteral("@"));
-        if (!app_.FicheroIniAyuda.isEmpty())
-            Cmp[i]->setToolTip(RutinasGen::LeerIni(app_, app_.FicheroIniAyuda, kNombre, QString::number(i))
-                                   .replace(QLatin1Char('|'), QLatin1Char('\n')));
-    }
-    ImBrw->setPixmap(MenuConIconos::ImBuscar(app_.ColorAPL, ImBrw->size()));
-
-    Teclado = new TecladoCampos(app_, this);
-    Teclado->ShCmp = ShCmp;
-    Teclado->MostrarAyuda = [this] { RutinasGen::MostrarAyuda(app_); };
-    Teclado->TeclaPropia = [this](int indice, QKeyEvent* ke) { return TeclaCampo(indice, ke); };
-    Teclado->AlEntrar = [this](int indice) { ColocarIcono(indice); };
-    OpcionesCampo op;
-    op.marco = true;
-    for (int i = 0; i < 2; ++i)
-        Teclado->Instalar(Cmp[i], i, op);
+    Teclado = RutinasGen::InstalarCamposLimite(
+        app_, this, kNombre, Cmp[0], Cmp[1], ShCmp, ImBrw,
+        [this](int indice, QKeyEvent* ke) { return TeclaCampo(indice, ke); },
+        [this](int indice) { ColocarIcono(indice); });
 }
 
 void CambiarDuplicarCodigo::showEvent(QShowEvent* evento)
@@ -109,32 +85,13 @@ void CambiarDuplicarCodigo::showEvent(QShowEvent* evento)
 
 void CambiarDuplicarCodigo::ColocarIcono(int indice)
 {
-    // 45 twips right of the field, 15 twips above its top.
-    const QRect r = Cmp[indice]->geometry();
-    ImBrw->move(r.right() + 1 + Pixeles(45), r.top() - Pixeles(15));
+    RutinasGen::ColocarIconoLista(ImBrw, Cmp[indice]);
     campoIcono_ = indice;
 }
 
 bool CambiarDuplicarCodigo::TeclaCampo(int indice, QKeyEvent* ke)
 {
-    const auto estado = ke->modifiers() & ~Qt::KeypadModifier;
-    switch (ke->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (indice == 1 && estado == Qt::NoModifier) {
-            Aceptar();
-            return true;
-        }
-        break;
-    case Qt::Key_L:
-        if (estado == Qt::ControlModifier) {
-            ImBrw_Click();
-            return true;
-        }
-        break;
-    default: break;
-    }
-    return false;
+    return RutinasGen::TeclaLimite(ke, indice, 1, [this] { Aceptar(); }, [this] { ImBrw_Click(); });
 }
 
 void CambiarDuplicarCodigo::Aceptar()

@@ -1,0 +1,483 @@
+#include "utilities/traspaso_ejer.h"
+
+#include "foundation/app_state.h"
+#include "foundation/bases_datos.h"
+#include "foundation/rutinas_gen_errores.h"
+#include "foundation/rutinas_gen_tablas.h"
+#include "foundation/rutinas_mnt_busquedas.h"
+#include "foundation/rutinas_prot.h"
+#include "platform/core/cursor.h"
+#include "platform/core/file_utils.h"
+#include "platform/core/spanish_format.h"
+#include "platform/db/recordset.h"
+#include "platform/db/schema.h"
+#include "platform/db/text_collation.h"
+#include "platform/db/transaction.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace RutinasTraspasoEjer {
+
+namespace {
+
+// This year's billing database on the run's connection, whose main file is this year's general one.
+const QString kFacturas = QStringLiteral("Facturas");
+const QString kRutinaAbrir = QStringLiteral("AbrirBDTras%()");
+const QString kRutinaRun = QStringLiteral("OpTraspaso()");
+const QString kRutinaTabla = QStringLiteral("TraspasarFicheros()");
+const QString kContribuyentes = QStringLiteral("Contribuyentes");
+
+QString DosDigitos(int anio) { return QStringLiteral("%1").arg(anio % 100, 2, 10, QLatin1Char('0')); }
+
+bool Es(const QString& nombre, const char* otro) { return nombre.compare(QLatin1String(otro), Qt::CaseInsensitive) == 0; }
+
+// What the carry-over does with a table of last year's billing database.
+enum class Clase { Nunca, Entera, PorCliente, Otra };
+
+Clase ClaseTabla(const QString& nombre, const Opciones& op)
+{
+    if (Es(nombre, "CodigosTraspasados") || Es(nombre, "Cabeceras") || Es(nombre, "Lineas")
+        || nombre.compare(QStringLiteral("Errores de conversión"), Qt::CaseInsensitive) == 0)
+        return Clase::Nunca;
+    if (Es(nombre, "Incidencias"))
+        return op.incidencias ? Clase::PorCliente : Clase::Nunca;
+    if (Es(nombre, "ConceptosCliente"))
+        return Clase::PorCliente;
+    if (Es(nombre, "Asesoria") || Es(nombre, "Bancos") || Es(nombre, "ConceptosGenerales"))
+        return Clase::Entera;
+    return Clase::Otra;
+}
+
+// A value read from last year's field, as this year's field of another type stores it.
+DbValue AlTipo(const FieldDef& campo, const DbValue& v)
+{
+    switch (campo.type) {
+    case JetType::Currency: return DbValue(v.toCurrency());
+    case JetType::Byte:
+    case JetType::Short:
+    case JetType::Long: return DbValue(v.toInt64());
+    case JetType::Single:
+    case JetType::Double: return DbValue(v.toDouble());
+    case JetType::Text:
+    case JetType::Memo: return DbValue(v.toString());
+    case JetType::DateTime: return v.kind() == DbValue::Kind::Text ? DbValue(v.toDateTime()) : v;
+    default: return v;
+    }
+}
+
+// The copy of rows of one of last year's tables into this year's table of the same name: every
+// field by name except Nulls, CONTADOR, counters, fields this year lacks and the excluded ones;
+// the rest take the null defaults. In the billing tables (the banks) BancoIBAN, where the table has
+// the account fields, is computed from the account.
+class Copia {
+public:
+    Copia(const TableDef& origen, const TableDef& destino, const QString& destinoSql, const QStringList& excluidos,
+          bool calcularIBAN)
+    {
+        QStringList columnas, marcas;
+        for (const FieldDef& f : destino.fields) {
+            if (f.isCounter())
+                continue;
+            Campo c{f, std::nullopt, RutinasGen::ValorNuloCampo(f)};
+            const FieldDef* o = origen.field(f.name);
+            if (o && !o->isCounter() && !Es(f.name, "CONTADOR")
+                && !excluidos.contains(f.name, Qt::CaseInsensitive)) {
+                c.origen = *o;
+                c.comprobar = o->type != f.type || f.type == JetType::Text || f.required;
+            }
+            columnas << QStringLiteral("[%1]").arg(f.name);
+            marcas << QStringLiteral("?");
+            campos_.push_back(std::move(c));
+        }
+        insertar_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(destinoSql, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+        const char* cuenta[5] = {"BancoIBAN", "BancoEntidad", "BancoOficina", "BancoDC", "BancoCuenta"};
+        for (int i = 0; calcularIBAN && i < 5; ++i)
+            for (int j = 0; j < int(campos_.size()); ++j)
+                if (Es(campos_[j].destino.name, cuenta[i]))
+                    iban_[i] = j;
+    }
+
+    // Copies the rows of a query on last year's database; with `codigos`, only the rows whose
+    // Codigo is one of them (folded).
+    void Copiar(AppState& app, Database& origen, const QString& sql, const DbValues& params, Database& bd,
+                const QSet<QString>* codigos = nullptr) const
+    {
+        std::vector<int> posicion;
+        int posCodigo = -1;
+        QString ultimoCodigo;
+        bool ultimoAdmitido = false;
+        DbValues valores(campos_.size());
+        const bool iban = std::all_of(iban_.begin(), iban_.end(), [](int i) { return i >= 0; });
+        origen.forEachRow(sql, params, [&](const Recordset& fila) {
+            if (posicion.empty()) {
+                for (const Campo& c : campos_)
+                    posicion.push_back(c.origen ? fila.fieldIndex(c.origen->name) : -1);
+                posCodigo = fila.fieldIndex(QStringLiteral("Codigo"));
+            }
+            if (codigos) {
+                // A client's rows come together: its code is folded once.
+                const QString codigo = posCodigo < 0 ? QString() : fila.field(posCodigo).toString();
+                if (codigo != ultimoCodigo) {
+                    ultimoCodigo = codigo;
+                    ultimoAdmitido = posCodigo >= 0 && codigos->contains(SpanishText::fold(codigo));
+                }
+                if (!ultimoAdmitido)
+                    return true;
+            }
+            for (std::size_t i = 0; i < campos_.size(); ++i) {
+                const Campo& c = campos_[i];
+                DbValue v = posicion[i] >= 0 ? fila.field(posicion[i]) : DbValue();
+                if (!v.isNull() && c.origen->type != c.destino.type)
+                    v = AlTipo(c.destino, v);
+                if (v.isNull()) {
+                    if (c.nulo)
+                        v = *c.nulo;
+                } else if (c.comprobar) {
+                    Database::checkFieldValue(c.destino, v);
+                }
+                valores[i] = std::move(v);
+            }
+            if (iban)
+                valores[iban_[0]] = DbValue(RutinasProt::IBANDeCuenta(app, valores[iban_[1]].toString(),
+                                                                      valores[iban_[2]].toString(),
+                                                                      valores[iban_[3]].toString(),
+                                                                      valores[iban_[4]].toString()));
+            bd.execute(insertar_, valores);
+            return true;
+        });
+    }
+
+private:
+    struct Campo {
+        FieldDef destino;
+        std::optional<FieldDef> origen;  // the field of last year's row it copies
+        std::optional<DbValue> nulo;     // the null default
+        bool comprobar = false;          // a value of last year may not fit this year's field
+    };
+    std::vector<Campo> campos_;
+    QString insertar_;
+    std::array<int, 5> iban_{-1, -1, -1, -1, -1};  // BancoIBAN, then the four account fields
+};
+
+// One table of last year's billing database that the run carries.
+struct TablaTraspaso {
+    QString nombre;
+    bool entera = false;
+    std::optional<Copia> copia;
+};
+
+QString RutaActual(const std::shared_ptr<Database>& bd, const QString& ruta)
+{
+    return bd && bd->isOpen() ? bd->path() : ruta;
+}
+
+Casilla CasillaDe(Database& actual, const QString& tabla)
+{
+    const bool vacia =
+        actual.scalar(QStringLiteral("SELECT COUNT(*) FROM %1.[%2]").arg(kFacturas, tabla)).toInt64() == 0;
+    return vacia ? Casilla{true, false} : Casilla{false, true};
+}
+
+}  // namespace
+
+QString TituloVentana(const AppState& app)
+{
+    return app.IdAplicacion.left(3) + QStringLiteral(" - Traspaso de Datos del ejercicio ")
+           + QString::number(AppState::EjercicioAnterior) + QStringLiteral(" al ") + QString::number(AppState::Ejercicio);
+}
+
+QString NombreGeneralAnterior(const AppState&)
+{
+    return QStringLiteral("GEN%1.MDB").arg(DosDigitos(AppState::EjercicioAnterior));
+}
+
+QString NombreFacturasAnterior(const AppState& app)
+{
+    return QStringLiteral("%1%2.MDB").arg(app.IdAplicacion.left(3).toUpper(), DosDigitos(AppState::EjercicioAnterior));
+}
+
+QString TextoDiaHora(const QDateTime& momento)
+{
+    return SpanishFormat::longDate(momento.date()) + QStringLiteral(" a las ")
+           + momento.time().toString(QStringLiteral("HH:mm"));
+}
+
+Apertura AbrirBDTras(AppState& app, BasesTraspaso& bases, EstadoInicial* estado)
+{
+    const QString facturas = FileUtils::findIgnoringCase(app.PathDatos, NombreFacturasAnterior(app));
+    if (facturas.isEmpty()) {
+        app.prompter().info(QStringLiteral("No es necesario realizar el traspaso de datos."));
+        return Apertura::NoNecesario;
+    }
+    QString general = FileUtils::findIgnoringCase(app.PathDatos, NombreGeneralAnterior(app));
+    if (general.isEmpty())
+        general = FileUtils::withFinalSlash(app.PathDatos) + NombreGeneralAnterior(app);
+    const QString clave = RutinasGen::ClaveBD(app);
+    bases = BasesTraspaso{};
+    auto abrir = [&](Database& bd, const QString& ruta) {
+        return RutinasGen::ConReintento(app, Modulo, kRutinaAbrir, QFileInfo(ruta).fileName(), [&] {
+            bd = Database::open(ruta, clave, OpenMode::SharedReadOnly);
+        });
+    };
+    // This year's general database with the billing one attached: one transaction covers both.
+    const QString rutaGeneral = RutaActual(app.BDGeneral, app.PathDatos + app.NombreBDGeneral);
+    const QString rutaFacturas = RutaActual(app.BDFacturas, app.PathDatos + app.IdAplicacion + QStringLiteral(".MDB"));
+    const bool abierta =
+        abrir(bases.general, general) && abrir(bases.facturas, facturas)
+        && RutinasGen::ConReintento(app, Modulo, kRutinaAbrir, QFileInfo(rutaFacturas).fileName(), [&] {
+               bases.actual = Database();
+               bases.actual = Database::open(rutaGeneral, clave);
+               bases.actual.attach(rutaFacturas, kFacturas, clave);
+               if (estado) {
+                   estado->bancos = CasillaDe(bases.actual, QStringLiteral("BANCOS"));
+                   estado->conceptos = CasillaDe(bases.actual, QStringLiteral("CONCEPTOSGENERALES"));
+               }
+           });
+    if (!abierta) {
+        bases = BasesTraspaso{};
+        return Apertura::Error;
+    }
+    return Apertura::Abierta;
+}
+
+Resultado Traspasar(AppState& app, BasesTraspaso& bases, const Opciones& op, const Progreso& progreso)
+{
+    auto mostrar = [&](const QString& codigo) {
+        if (progreso)
+            progreso(codigo);
+    };
+    QString desde = op.desde.trimmed(), hasta = op.hasta.trimmed();
+    if (desde.isEmpty() && hasta.isEmpty()) {
+        app.prompter().info(QStringLiteral("Se ha de informar algún valor entre los límites."));
+        return Resultado::SinLimites;
+    }
+    RutinasMnt::OrdenarLimites(desde, hasta);
+    auto paso = [&](const QString& rutina, const QString& tabla, const std::function<void()>& f) {
+        return RutinasGen::ConReintento(app, Modulo, rutina, tabla, f);
+    };
+
+    CursorEspera reloj;
+    QStringList codigos;
+    if (!paso(kRutinaRun, QString(), [&] {
+            codigos.clear();
+            bases.general.forEachRow(QStringLiteral("SELECT Codigo FROM [Contribuyentes] WHERE Apl3=1 AND Codigo "
+                                                    "BETWEEN ? AND ? ORDER BY Codigo"),
+                                     {DbValue(desde), DbValue(hasta)}, [&](const Recordset& fila) {
+                                         codigos << fila.field(0).toString();
+                                         return true;
+                                     });
+        }))
+        return Resultado::Error;
+    if (codigos.isEmpty()) {
+        Cursor::Normal();
+        app.prompter().info(QStringLiteral("No existen códigos entre los límites seleccionados."));
+        return Resultado::SinCodigos;
+    }
+
+    Database& bd = bases.actual;
+    if (!bd.isOpen() || !bases.general.isOpen() || !bases.facturas.isOpen())
+        return Resultado::Error;
+    const QString log = kFacturas + QStringLiteral(".[CodigosTraspasados]");
+
+    // The repeat questions, before anything is written and without the write lock.
+    if (op.aviso) {
+        QHash<QString, QString> registro;  // folded code -> DiaHora
+        if (!paso(kRutinaRun, QString(), [&] {
+                registro.clear();
+                bd.forEachRow(QStringLiteral("SELECT Codigo, DiaHora FROM %1").arg(log), {}, [&](const Recordset& r) {
+                    registro.insert(SpanishText::fold(r.field(0).toString()), r.field(1).toString());
+                    return true;
+                });
+            }))
+            return Resultado::Error;
+        QStringList elegidos;
+        for (const QString& codigo : codigos) {
+            const auto it = registro.constFind(SpanishText::fold(codigo));
+            if (it == registro.constEnd()) {
+                elegidos << codigo;
+                continue;
+            }
+            Cursor::Normal();
+            const MsgAnswer r = app.prompter().ask(
+                {QStringLiteral("El código ") + codigo + QStringLiteral(" ya existe.\nEste código se traspasó el ")
+                     + *it + QStringLiteral("\n\n¿Desea traspasarlo otra vez?"),
+                 MsgButtons::YesNoCancel, MsgIcon::Question, QStringLiteral("Información")});
+            Cursor::Espera();
+            if (r == MsgAnswer::Cancel)
+                return Resultado::Cancelado;
+            if (r == MsgAnswer::Yes)
+                elegidos << codigo;
+        }
+        codigos = elegidos;
+    }
+
+    if (!codigos.isEmpty()) {
+        auto pasoTx = [&](const QString& rutina, const QString& tabla, const std::function<void()>& f) {
+            return RutinasGen::ConReintentoEnTransaccion(app, bd, Modulo, rutina, tabla, f);
+        };
+        // Last year's files are read in one read transaction each: one consistent picture, and no
+        // lock taken and dropped for every query.
+        std::optional<Transaction> lecturaGeneral, lecturaFacturas, tx;
+        if (!paso(kRutinaRun, QString(), [&] {
+                lecturaGeneral.emplace(bases.general);
+                lecturaFacturas.emplace(bases.facturas);
+                tx.emplace(bd);
+            }))
+            return Resultado::Error;
+
+        // The tables to carry, by last year's tables and this year's contents under the write lock.
+        std::vector<TablaTraspaso> tablas;
+        std::optional<Copia> copiaCliente;
+        QString sqlDefectos, sqlConNulos;
+        DbValues nulos;
+        const bool preparado = pasoTx(kRutinaRun, QString(), [&] {
+            // A ticked box empties this year's table even when last year has none to copy.
+            for (const auto& [marcada, tabla] : {std::pair{op.bancos, QStringLiteral("Bancos")},
+                                                 std::pair{op.conceptos, QStringLiteral("ConceptosGenerales")}}) {
+                if (marcada && bd.tableExists(kFacturas + QLatin1Char('.') + tabla))
+                    bd.execute(QStringLiteral("DELETE FROM %1.[%2]").arg(kFacturas, tabla));
+            }
+            tablas.clear();
+            for (const QString& nombre : bases.facturas.tableNames()) {
+                const Clase clase = ClaseTabla(nombre, op);
+                const QString destino = kFacturas + QLatin1Char('.') + nombre;
+                if (clase == Clase::Nunca || clase == Clase::Otra || !bd.tableExists(destino))
+                    continue;
+                const QString sqlDestino = QStringLiteral("%1.[%2]").arg(kFacturas, nombre);
+                if (clase == Clase::Entera) {
+                    // A whole table is carried while this year's is empty; the firm's record also
+                    // while its name is blank.
+                    Recordset actual = bd.query(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(sqlDestino));
+                    bool admitida = actual.eof();
+                    if (!admitida && Es(nombre, "Asesoria") && actual.hasField(QStringLiteral("Nombre")))
+                        admitida = actual.field(QStringLiteral("Nombre")).toString().trimmed().isEmpty();
+                    if (!admitida)
+                        continue;
+                }
+                // The firm's invoice series and their counters start afresh.
+                const QStringList excluidos =
+                    Es(nombre, "Asesoria") ? QStringList{QStringLiteral("CanalFactura1"), QStringLiteral("NumeroFactura1"),
+                                                         QStringLiteral("CanalFactura2"), QStringLiteral("NumeroFactura2")}
+                                           : QStringList{};
+                TablaTraspaso t;
+                t.nombre = nombre;
+                t.entera = clase == Clase::Entera;
+                t.copia.emplace(bases.facturas.tableDef(nombre), bd.tableDef(destino), sqlDestino, excluidos, true);
+                tablas.push_back(std::move(t));
+            }
+            const TableDef defCliente = bd.tableDef(kContribuyentes);
+            copiaCliente.emplace(bases.general.tableDef(kContribuyentes), defCliente,
+                                 QStringLiteral("main.[Contribuyentes]"), QStringList{}, false);
+            // An existing client only gets its Null fields defaulted; a row without Nulls is not written.
+            QStringList asignaciones, nulas;
+            nulos.clear();
+            for (const FieldDef& f : defCliente.fields) {
+                if (const auto v = RutinasGen::ValorNuloCampo(f)) {
+                    asignaciones << QStringLiteral("[%1] = COALESCE([%1], ?)").arg(f.name);
+                    nulas << QStringLiteral("[%1] IS NULL").arg(f.name);
+                    nulos.push_back(*v);
+                }
+            }
+            if (asignaciones.isEmpty()) {
+                asignaciones << QStringLiteral("[Codigo] = [Codigo]");
+                nulas << QStringLiteral("0");
+            }
+            sqlDefectos = QStringLiteral("UPDATE main.[Contribuyentes] SET %1 WHERE Codigo = ?")
+                              .arg(asignaciones.join(QStringLiteral(", ")));
+            // This year's clients in the range, each with whether it has a Null to default.
+            sqlConNulos = QStringLiteral("SELECT Codigo, (%1) FROM main.[Contribuyentes] WHERE Codigo BETWEEN ? AND ?")
+                              .arg(nulas.join(QStringLiteral(" OR ")));
+        });
+        if (!preparado)
+            return Resultado::Error;
+
+        // The whole tables, once.
+        for (const TablaTraspaso& t : tablas) {
+            if (!t.entera)
+                continue;
+            if (!pasoTx(kRutinaTabla, t.nombre, [&] {
+                    bd.execute(QStringLiteral("DELETE FROM %1.[%2]").arg(kFacturas, t.nombre));
+                    t.copia->Copiar(app, bases.facturas, QStringLiteral("SELECT * FROM [%1]").arg(t.nombre), {}, bd);
+                }))
+                return Resultado::Error;
+        }
+
+        // The clients' own rows: this year's removed code by code, last year's read in one pass.
+        QSet<QString> seleccion;
+        for (const QString& codigo : codigos)
+            seleccion.insert(SpanishText::fold(codigo));
+        const DbValues limites{DbValue(desde), DbValue(hasta)};
+        for (const TablaTraspaso& t : tablas) {
+            if (t.entera)
+                continue;
+            if (!pasoTx(kRutinaTabla, t.nombre, [&] {
+                    const QString borrar =
+                        QStringLiteral("DELETE FROM %1.[%2] WHERE Asesor=0 AND Codigo = ?").arg(kFacturas, t.nombre);
+                    for (const QString& codigo : codigos)
+                        bd.execute(borrar, {DbValue(codigo)});
+                    t.copia->Copiar(app, bases.facturas,
+                                    QStringLiteral("SELECT * FROM [%1] WHERE Asesor=0 AND Codigo BETWEEN ? AND ?").arg(t.nombre),
+                                    limites, bd, &seleccion);
+                }))
+                return Resultado::Error;
+        }
+
+        // The clients: an existing one gets its Null fields defaulted, a missing one comes from
+        // last year; then each code's log row, which keeps the moment of the first carry.
+        const bool hecho = pasoTx(kRutinaTabla, kContribuyentes, [&] {
+            QHash<QString, bool> existentes;  // folded code -> has a Null field
+            bd.forEachRow(sqlConNulos, limites, [&](const Recordset& r) {
+                existentes.insert(SpanishText::fold(r.field(0).toString()), r.field(1).toInt64() != 0);
+                return true;
+            });
+            QSet<QString> nuevos;
+            for (const QString& codigo : codigos) {
+                mostrar(codigo);
+                const QString clave = SpanishText::fold(codigo);
+                const auto it = existentes.constFind(clave);
+                if (it == existentes.constEnd()) {
+                    nuevos.insert(clave);
+                } else if (*it) {
+                    DbValues params = nulos;
+                    params.push_back(DbValue(codigo));
+                    bd.execute(sqlDefectos, params);
+                }
+            }
+            if (!nuevos.isEmpty())
+                copiaCliente->Copiar(app, bases.general,
+                                     QStringLiteral("SELECT * FROM [Contribuyentes] WHERE Codigo BETWEEN ? AND ?"), limites,
+                                     bd, &nuevos);
+        }) && pasoTx(kRutinaRun, QString(), [&] {
+            // A code already logged keeps the moment of its first carry.
+            QSet<QString> registrados;
+            bd.forEachRow(QStringLiteral("SELECT Codigo FROM %1").arg(log), {}, [&](const Recordset& r) {
+                registrados.insert(SpanishText::fold(r.field(0).toString()));
+                return true;
+            });
+            // Every code of the run is carried at the moment the run commits.
+            const DbValue momento(TextoDiaHora(app.clock().now()));
+            const QString sql = QStringLiteral("INSERT INTO %1 (Codigo, DiaHora) VALUES (?, ?)").arg(log);
+            for (const QString& codigo : codigos) {
+                if (!registrados.contains(SpanishText::fold(codigo)))
+                    bd.execute(sql, {DbValue(codigo), momento});
+            }
+        });
+        if (!hecho)
+            return Resultado::Error;
+        if (!paso(kRutinaRun, QString(), [&] { tx->commit(); }))
+            return Resultado::Error;
+    }
+    mostrar(QString());
+    Cursor::Normal();
+    app.prompter().info(QStringLiteral("El traspaso de datos del ejercicio anterior ha finalizado."));
+    return Resultado::Finalizado;
+}
+
+}  // namespace RutinasTraspasoEjer

@@ -12,6 +12,7 @@
 #include "collections/ui/limites_remesa.h"
 #include "collections/ui/limites_listados.h"
 #include "foundation/ui/principal_opciones.h"
+#include "invoicing/ui/entrada_facturas.h"
 #include "invoicing/ui/generacion_fac.h"
 #include "invoicing/ui/ver_factura.h"
 #include "utilities/ui/actualizar_version.h"
@@ -32,6 +33,8 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.TelEmail = AbrirModal<TelEmail>;
     v.GeneracionFac = AbrirModal<GeneracionFac>;
     v.VerFactura = AbrirModal<VerFactura>;
+    v.EntradaFacturas = AbrirModal<EntradaFacturas>;
+    v.EntradaFacturasCan = AbrirModal<EntradaFacturasCan>;
     v.ActualizacionManual = Actualizaciones::OpcionActualizacionManual;
     v.ActualizacionAutomatica = Actualizaciones::OpcionActualizacionAutomatica;
     v.TraspasarCodigos = [](Principal& p, const QString& parametro) {

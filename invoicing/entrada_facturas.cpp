@@ -153,13 +153,6 @@ LineaFactura LineaDeFila(const Recordset& rs)
     return l;
 }
 
-bool EsImporteNulo(const QString& t)
-{
-    static const QStringList nulos{QStringLiteral(","), QStringLiteral("-"), QStringLiteral("-,"),
-                                   QStringLiteral("-,,"), QStringLiteral(",,")};
-    return t.isEmpty() || nulos.contains(t);
-}
-
 int Columna(bool cantidad, const char* campo)
 {
     const QList<ColumnaLinea>& cols = ColumnasLineas(cantidad);
@@ -514,14 +507,21 @@ Tecleo FiltrarTeclaCelda(TipoCelda tipo, int limite, const QString& texto, QChar
     return {};
 }
 
+bool ImporteNulo(const QString& texto)
+{
+    static const QStringList nulos{QStringLiteral(","), QStringLiteral("-"), QStringLiteral("-,"),
+                                   QStringLiteral("-,,"), QStringLiteral(",,")};
+    return nulos.contains(texto.trimmed());
+}
+
 std::optional<Currency> ImporteCelda(const QString& texto)
 {
     QString t = texto.trimmed();
-    if (EsImporteNulo(t))
+    if (t.isEmpty() || ImporteNulo(t))
         return Currency();
     if (t.count(QLatin1Char(',')) >= 2)
         t.chop(1);
-    if (EsImporteNulo(t))
+    if (t.isEmpty() || ImporteNulo(t))
         return Currency();
     return SpanishFormat::parseAmount(t);
 }

@@ -180,6 +180,8 @@ struct Tecleo {
 // `tecla` 8 is Backspace, 13 Enter.
 Tecleo FiltrarTeclaCelda(TipoCelda tipo, int limite, const QString& texto, QChar tecla);
 
+// The texts an amount cell takes as 0 once typed: ",", "-", "-,", "-,," and ",,".
+bool ImporteNulo(const QString& texto);
 // An amount cell as stored: ",", "-", "-,", "-,,", ",," and blank are 0; two or more commas lose
 // the last character; more than two decimals are rounded to cents. nullopt when it does not read as
 // a number.

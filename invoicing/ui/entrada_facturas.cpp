@@ -8,6 +8,7 @@
 #include "clients/ui/descripciones.h"
 #include "foundation/app_state.h"
 #include "foundation/rutinas_gen_errores.h"
+#include "foundation/rutinas_gen_ini.h"
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/selectores.h"
@@ -55,6 +56,11 @@ EntradaFacturas::EntradaFacturas(AppState& app, QWidget* parent, bool cantidad)
     setWindowTitle(QStringLiteral("Entrada de Facturas"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Construir();
+    // The field help of the header boxes.
+    if (!app_.FicheroIniAyuda.isEmpty())
+        for (int i = 0; i < 4; ++i)
+            Cmp[i]->setToolTip(RutinasGen::LeerIni(app_, app_.FicheroIniAyuda, objectName(), QString::number(i))
+                                   .replace(QLatin1Char('|'), QLatin1Char('\n')));
     RutinasMnt::AspectoForm(app_, this, 0, 0, false, true);
     if (!cantidad_) {
         PonerColorFondo(Dg, app_.ColorFondo);
@@ -150,12 +156,13 @@ void EntradaFacturas::Construir()
         });
     });
 
-    Etiqueta(this, QStringLiteral("&N o t a s"), RectTwips(120, 4950, 1500, 300));
+    QLabel* notas = Etiqueta(this, QStringLiteral("&N o t a s"), RectTwips(120, 4950, 1500, 300));
     CmpT = new QPlainTextEdit(this);
     CmpT->setObjectName(QStringLiteral("CmpT0"));
     CmpT->setGeometry(RectTwips(120, 5250, 4150, 1800));
     CmpT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     CmpT->installEventFilter(this);
+    notas->setBuddy(CmpT);
 
     const int x0 = 4440, y0 = 4950;
     auto* totales = new QGroupBox(cantidad_ ? QStringLiteral("Detalles de la Factura")

@@ -15,13 +15,6 @@ const QString kFormatoImporte = QStringLiteral("#,##0.00;-###0.00;#");
 const char kPropTipo[] = "tipoCelda";
 const char kPropLimite[] = "limiteCelda";
 
-bool EsImporteNulo(const QString& t)
-{
-    static const QStringList nulos{QStringLiteral(","), QStringLiteral("-"), QStringLiteral("-,"),
-                                   QStringLiteral("-,,"), QStringLiteral(",,")};
-    return nulos.contains(t.trimmed());
-}
-
 QIcon IconoBoton()
 {
     QPixmap p(16, 16);
@@ -160,7 +153,7 @@ bool ModeloLineas::setData(const QModelIndex& index, const QVariant& value, int 
     const ColumnaLinea& c = Columnas()[col];
     switch (c.tipo) {
     case TipoCelda::Importe:
-        if (EsImporteNulo(texto))
+        if (ImporteNulo(texto))
             texto = QStringLiteral("0");
         break;
     case TipoCelda::Marca:

@@ -14,6 +14,7 @@
 #include "tests/support/ui/mostrar_ventana.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,6 +35,7 @@ protected:
         AppTest::SetUp();
         Tema::AsignaColorAPL(app(), 1);
         gv::AbrirFirma(app(), t->folders.root());
+        app().FicheroIniAyuda = SourceDir() + QStringLiteral("data/2023/QOX23.INI");
         gv::InsertarCliente(app(), QStringLiteral("C001"), QString::fromUtf8("García"), QStringLiteral("Ana"));
         factura_f1::InsertarF1(Bd(), QStringLiteral("A"), 1);
         factura_f1::InsertarCabecera(Bd(), QStringLiteral("A"), 2, QStringLiteral("C002"), QStringLiteral("Otro"));
@@ -117,6 +119,7 @@ TEST_F(EntradaFacturasTest, OpensTheInvoiceOfItsKeyWithTheGridFocused)
     EXPECT_TRUE(w.Dg->hasFocus());
     EXPECT_TRUE(w.CmOp[6]->isEnabled());
     EXPECT_EQ(app().CadenaFactura, QStringLiteral("A|1"));
+    EXPECT_TRUE(w.Cmp[1]->toolTip().startsWith(QString::fromUtf8("Número de la factura.\n"))) << w.Cmp[1]->toolTip().toStdString();
 
     // Entering a header box saves the invoice and goes back to search mode.
     w.Cmp[0]->setFocus(Qt::MouseFocusReason);
@@ -365,6 +368,46 @@ TEST_F(EntradaFacturasTest, TheQuantityWindowMultipliesAndHasNoDelete)
     EXPECT_EQ(Texto(0, "ImporteConcepto"), QStringLiteral("40,00"));
     EXPECT_EQ(Texto(0, "Precio"), QString());
     TotalComoGuardado("pick with quantity 0");
+}
+
+}  // namespace
+
+namespace {
+
+// Typing through the grid's cell editors: the typing rules, Enter moving on and storing the line.
+TEST_F(EntradaFacturasTest, TypingInCellsFollowsTheColumnRules)
+{
+    auto& w = Abrir(QStringLiteral("A|2"));
+    w.IrACelda(0, w.Modelo()->ColumnaDe(QStringLiteral("ImporteConcepto")));
+    QTest::keyClick(w.Dg, Qt::Key_Minus, Qt::NoModifier);  // the first key opens the cell's editor
+    auto* editor = w.findChild<QLineEdit*>(QStringLiteral("DgEditor"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("12a-,5"));
+    EXPECT_EQ(editor->text(), QStringLiteral("-12,5"));
+    EXPECT_FALSE(w.CmOp[1]->isEnabled());  // buttons wait while a cell is edited
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Texto(0, "ImporteConcepto"), QStringLiteral("-12,50"));
+    EXPECT_EQ(w.ColumnaActual(), w.Modelo()->ColumnaDe(QStringLiteral("ImporteSuplidos")));
+    EXPECT_TRUE(w.CmOp[1]->isEnabled());
+    EXPECT_EQ(w.LbTotal[0]->text(), QStringLiteral("-12,50"));
+
+    // Enter on the last column stores the line and opens a new one at the end.
+    w.IrACelda(0, w.Modelo()->columnCount() - 1);
+    QTest::keyClick(w.Dg, Qt::Key_Return);
+    EXPECT_EQ(Cabecera("BaseImponible", QStringLiteral("A"), 2).toCurrency(), C("-12.50"));
+    EXPECT_EQ(w.Modelo()->Filas(), 2);
+    EXPECT_EQ(w.FilaActual(), 1);
+    // Left without typing, the new line goes away.
+    QTest::keyClick(w.Dg, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Modelo()->Filas(), 1);
+    EXPECT_EQ(Lineas(QStringLiteral("A"), 2), 1);
+
+    QDir().mkpath(t->folders.root());
+    w.grab().save(t->folders.root() + QStringLiteral("entrada.png"));
+    if (qEnvironmentVariableIsSet("ENTRADA_PNG"))
+        w.grab().save(qEnvironmentVariable("ENTRADA_PNG"));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/db/database.h"
 
 #include <QCloseEvent>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -96,6 +97,12 @@ void EntradaFacturas::Construir()
         Cmp[i]->setGeometry(cajas[i]);
         Cmp[i]->setMaxLength(longitudes[i]);
         Cmp[i]->installEventFilter(this);
+    }
+    if (!cantidad_) {
+        ShCmp = new QFrame(marco);
+        ShCmp->setObjectName(QStringLiteral("ShCmp"));
+        ShCmp->setFrameShape(QFrame::Box);
+        ShCmp->hide();
     }
     Cmp[1]->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), Cmp[1]));
     Cmp[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -258,6 +265,11 @@ void EntradaFacturas::MostrarIcono(int indice)
 
 void EntradaFacturas::EntrarEnCampo(int indice)
 {
+    if (ShCmp) {
+        ShCmp->setGeometry(Cmp[indice]->geometry().adjusted(-Pixeles(15), -Pixeles(15), Pixeles(15), Pixeles(15)));
+        ShCmp->lower();
+        ShCmp->show();
+    }
     if (indice == 1 && Cmp[1]->text().isEmpty())
         Cmp[1]->setText(QStringLiteral("0"));
     QTimer::singleShot(0, Cmp[indice], [c = Cmp[indice]] { c->selectAll(); });
@@ -768,6 +780,8 @@ bool EntradaFacturas::eventFilter(QObject* objeto, QEvent* evento)
             const auto razon = static_cast<QFocusEvent*>(evento)->reason();
             if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
                 EntrarEnCampo(i);
+        } else if (evento->type() == QEvent::FocusOut && ShCmp) {
+            ShCmp->hide();
         } else if (evento->type() == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(evento);
             if (TeclaCampo(i, ke->key(), ke->modifiers()))

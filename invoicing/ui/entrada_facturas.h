@@ -22,6 +22,7 @@
 class AppState;
 class ModeloLineas;
 class DelegadoLineas;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -76,6 +77,7 @@ public:
     // Controls, under their names.
     std::array<QLineEdit*, 4> Cmp{};
     std::array<QToolButton*, 3> ImBrw{};
+    QFrame* ShCmp = nullptr;  // focus frame of the header boxes (plain window only)
     QTableView* Dg = nullptr;
     QPlainTextEdit* CmpT = nullptr;
     std::array<QLabel*, 14> LbTotal{};

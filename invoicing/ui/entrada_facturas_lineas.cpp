@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 
 using namespace EntradaFac;
 
@@ -14,18 +13,6 @@ namespace {
 const QString kFormatoImporte = QStringLiteral("#,##0.00;-###0.00;#");
 const char kPropTipo[] = "tipoCelda";
 const char kPropLimite[] = "limiteCelda";
-
-QIcon IconoBoton()
-{
-    QPixmap p(16, 16);
-    p.fill(Qt::transparent);
-    QPainter pintor(&p);
-    pintor.setBrush(Qt::black);
-    pintor.setPen(Qt::NoPen);
-    for (int i = 0; i < 3; ++i)
-        pintor.drawEllipse(QPointF(3.5 + 4.5 * i, 11.5), 1.3, 1.3);
-    return QIcon(p);
-}
 
 }  // namespace
 
@@ -191,55 +178,28 @@ QWidget* DelegadoLineas::createEditor(QWidget* parent, const QStyleOptionViewIte
     if (!modelo)
         return nullptr;
     const ColumnaLinea& c = modelo->Columnas()[index.column()];
-    auto* editor = new QLineEdit(parent);
-    editor->setObjectName(QStringLiteral("DgEditor"));
-    editor->setFrame(false);
-    editor->setContextMenuPolicy(Qt::NoContextMenu);
+    QLineEdit* editor = newEditor(parent);
     editor->setProperty(kPropTipo, static_cast<int>(c.tipo));
     editor->setProperty(kPropLimite, c.limite);
     if (c.limite > 0)
         editor->setMaxLength(c.limite);
     if (c.tipo == TipoCelda::Importe)
         editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (c.tipo == TipoCelda::Concepto || c.tipo == TipoCelda::Descripcion) {
-        QAction* boton = editor->addAction(IconoBoton(), QLineEdit::TrailingPosition);
-        boton->setObjectName(QStringLiteral("BotonColumna"));
-        boton->setToolTip(c.tipo == TipoCelda::Concepto ? QStringLiteral(" Ctrl+L  Lista de Conceptos ")
-                                                        : QString::fromUtf8(" Editar la descripción "));
-        connect(boton, &QAction::triggered, this, [this] { emit botonColumna(); });
-    }
-    emit edicionIniciada();
+    if (c.tipo == TipoCelda::Concepto)
+        addColumnButton(editor, QStringLiteral(" Ctrl+L  Lista de Conceptos "));
+    else if (c.tipo == TipoCelda::Descripcion)
+        addColumnButton(editor, QString::fromUtf8(" Editar la descripción "));
     return editor;
-}
-
-void DelegadoLineas::destroyEditor(QWidget* editor, const QModelIndex& index) const
-{
-    emit edicionTerminada();
-    QStyledItemDelegate::destroyEditor(editor, index);
-}
-
-void DelegadoLineas::setEditorData(QWidget* editor, const QModelIndex& index) const
-{
-    if (auto* e = qobject_cast<QLineEdit*>(editor))
-        e->setText(index.data(Qt::EditRole).toString());
-}
-
-void DelegadoLineas::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
-{
-    if (auto* e = qobject_cast<QLineEdit*>(editor))
-        model->setData(index, e->text(), Qt::EditRole);
 }
 
 bool DelegadoLineas::eventFilter(QObject* watched, QEvent* event)
 {
     auto* editor = qobject_cast<QLineEdit*>(watched);
     if (!editor || event->type() != QEvent::KeyPress)
-        return QStyledItemDelegate::eventFilter(watched, event);
+        return CellLineDelegate::eventFilter(watched, event);
     auto* ke = static_cast<QKeyEvent*>(event);
     if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-        emit commitData(editor);
-        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-        emit teclaGrid(ke->key(), ke->modifiers());
+        commitAndPassEnter(editor, ke->key(), ke->modifiers());
         return true;
     }
     if (ke->key() == Qt::Key_L && ke->modifiers() == Qt::ControlModifier) {
@@ -258,5 +218,5 @@ bool DelegadoLineas::eventFilter(QObject* watched, QEvent* event)
         if (!r.aceptar)
             return true;
     }
-    return QStyledItemDelegate::eventFilter(watched, event);
+    return CellLineDelegate::eventFilter(watched, event);
 }

@@ -6,9 +6,10 @@
 
 #include "invoicing/entrada_facturas.h"
 
+#include "platform/ui/cell_line_delegate.h"
+
 #include <QAbstractTableModel>
 #include <QDate>
-#include <QStyledItemDelegate>
 #include <vector>
 
 class ModeloLineas : public QAbstractTableModel {
@@ -64,23 +65,16 @@ private:
     std::vector<Fila> filas_;
 };
 
-class DelegadoLineas : public QStyledItemDelegate {
+// The cell editors: a line with its column's typing rules; the concept and description columns
+// have the column button (the concept list, the description editor). Enter and Ctrl+L pass to the
+// grid (teclaGrid).
+class DelegadoLineas : public CellLineDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CellLineDelegate::CellLineDelegate;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
-    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-
-signals:
-    void edicionIniciada() const;
-    void edicionTerminada() const;
-    // A grid key pressed in a cell editor (Enter, Ctrl+L); for Enter the edit is committed first.
-    void teclaGrid(int tecla, Qt::KeyboardModifiers estado) const;
-    void botonColumna() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -408,6 +409,53 @@ TEST_F(EntradaFacturasTest, TypingInCellsFollowsTheColumnRules)
     w.grab().save(t->folders.root() + QStringLiteral("entrada.png"));
     if (qEnvironmentVariableIsSet("ENTRADA_PNG"))
         w.grab().save(qEnvironmentVariable("ENTRADA_PNG"));
+}
+
+}  // namespace
+
+namespace {
+
+// "Más datos" hands the header's 34 slots to the header dialog and stores what it gives back;
+// "Imprimir" stores the invoice before its preview.
+TEST_F(EntradaFacturasTest, MasDatosStoresTheEditedHeaderAndImprimirPreviews)
+{
+    auto& w = Abrir(QStringLiteral("A|1"));
+    QStringList recibida;
+    Selectores::De(app()).Cabecera = [&](const QStringList& cadena, QWidget*) {
+        recibida = cadena;
+        QStringList c = cadena;
+        c[9] = QStringLiteral("Mayor|Bis");
+        c[18] = QStringLiteral("0");
+        c[32] = QStringLiteral("15-07-2023");
+        return c;
+    };
+    w.CmOp[2]->click();
+    ASSERT_EQ(recibida.size(), kSlots);
+    EXPECT_EQ(recibida[1], QStringLiteral("12345678Z"));
+    EXPECT_EQ(recibida[16], QStringLiteral(" "));
+    EXPECT_EQ(recibida[20], QStringLiteral("5"));
+    EXPECT_EQ(recibida[31], QStringLiteral("30-06-2023"));
+    EXPECT_EQ(Cabecera("Domicilio").toString(), QStringLiteral("Mayor|Bis"));
+    EXPECT_EQ(Cabecera("RetencionTxt").toString(), QString());
+    EXPECT_EQ(Cabecera("FechaPago").toDate(), QDate(2023, 7, 15));
+    EXPECT_TRUE(w.LbTotal[8]->text().isEmpty());
+    EXPECT_EQ(w.LbTotal[13]->text(), QStringLiteral("15-07-2023"));
+    EXPECT_EQ(w.LbTotal[12]->text(), QStringLiteral("159,98"));
+    EXPECT_TRUE(w.Dg->hasFocus());
+
+    // Left without saving: the invoice stays shown as it was.
+    Selectores::De(app()).Cabecera = [](const QStringList&, QWidget*) { return QStringList(); };
+    w.CmOp[2]->click();
+    EXPECT_TRUE(w.Cargada());
+    EXPECT_EQ(Cabecera("Domicilio").toString(), QStringLiteral("Mayor|Bis"));
+
+    QFile::copy(SourceDir() + QStringLiteral("/data/programa/QOXMOD.INI"),
+                app().PathAplicacion + QStringLiteral("QOXMOD.INI"));
+    Celda(0, "ImporteSuplidos", QStringLiteral("1"));
+    w.CmOp[1]->click();
+    EXPECT_EQ(Cabecera("Suplidos").toCurrency(), C("26.40"));
+    ASSERT_EQ(t->impresion->jobs.size(), 1u);
+    EXPECT_TRUE(t->impresion->jobs[0].preview);
 }
 
 }  // namespace

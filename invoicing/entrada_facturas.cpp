@@ -481,10 +481,14 @@ const QList<ColumnaLinea>& ColumnasLineas(bool cantidad)
     };
     static const QList<ColumnaLinea> conCantidad = [] {
         QList<ColumnaLinea> c = simple;
-        c[2].ancho = 3000;
+        c[0].ancho = 900;
+        c[1].ancho = 650;
+        c[2].ancho = 2300;
         c[4].titulo = QStringLiteral("Suplidos ");
-        c.insert(3, {QStringLiteral("Cantidad"), QStringLiteral("Cantidad"), TipoCelda::Importe, 13, 1000});
-        c.insert(4, {QStringLiteral("Precio   "), QStringLiteral("Precio"), TipoCelda::Importe, 13, 1100});
+        for (int i = 3; i <= 5; ++i)
+            c[i].ancho = 1100;
+        c.insert(3, {QStringLiteral("Cantidad"), QStringLiteral("Cantidad"), TipoCelda::Importe, 13, 900});
+        c.insert(4, {QStringLiteral("Precio   "), QStringLiteral("Precio"), TipoCelda::Importe, 13, 1000});
         return c;
     }();
     return cantidad ? conCantidad : simple;

@@ -14,7 +14,6 @@
 #include "tests/support/ui/mostrar_ventana.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -405,10 +404,6 @@ TEST_F(EntradaFacturasTest, TypingInCellsFollowsTheColumnRules)
     EXPECT_EQ(w.Modelo()->Filas(), 1);
     EXPECT_EQ(Lineas(QStringLiteral("A"), 2), 1);
 
-    QDir().mkpath(t->folders.root());
-    w.grab().save(t->folders.root() + QStringLiteral("entrada.png"));
-    if (qEnvironmentVariableIsSet("ENTRADA_PNG"))
-        w.grab().save(qEnvironmentVariable("ENTRADA_PNG"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "invoicing/ui/entrada_facturas.h"
 
+#include "clients/ui/descripciones.h"
 #include "foundation/colores.h"
 #include "foundation/ui/selectores.h"
 #include "invoicing/ui/entrada_facturas_lineas.h"
@@ -451,6 +452,39 @@ TEST_F(EntradaFacturasTest, MasDatosStoresTheEditedHeaderAndImprimirPreviews)
     EXPECT_EQ(Cabecera("Suplidos").toCurrency(), C("26.40"));
     ASSERT_EQ(t->impresion->jobs.size(), 1u);
     EXPECT_TRUE(t->impresion->jobs[0].preview);
+}
+
+}  // namespace
+
+namespace {
+
+// The description editor takes the line's description and its text replaces it; Ctrl+End and
+// Ctrl+Home go to the last and the first line.
+TEST_F(EntradaFacturasTest, DescriptionEditorAndLineJumps)
+{
+    auto& w = Abrir(QStringLiteral("A|1"));
+    QString visto;
+    prompter().onDialog(QStringLiteral("Descripciones"), [&](QDialog& d) {
+        auto& e = static_cast<Descripciones&>(d);
+        EXPECT_EQ(e.HelpContextID, 2);
+        visto = e.Cmp[0]->toPlainText();
+        e.Cmp[0]->setPlainText(QString::fromUtf8("Servicio de asesoría\ncon dos líneas"));
+        e.Aceptar();
+        return 1;
+    });
+    const int descripcion = w.Modelo()->ColumnaDe(QStringLiteral("DescripcionConcepto"));
+    w.IrACelda(2, descripcion);
+    emit w.Dg->doubleClicked(w.Modelo()->index(2, descripcion));
+    EXPECT_EQ(visto, QStringLiteral("Servicio"));
+    EXPECT_TRUE(w.Modelo()->Pendiente(2));
+    QTest::keyClick(w.Dg, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(w.FilaActual(), 3);
+    EXPECT_EQ(w.ColumnaActual(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LeerLineas(Bd(), {QStringLiteral("A"), 1})[2].Descripcion,
+              QString::fromUtf8("Servicio de asesoría\ncon dos líneas"));
+    QTest::keyClick(w.Dg, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(w.FilaActual(), 0);
 }
 
 }  // namespace

@@ -526,7 +526,12 @@ void EntradaFacturas::Eliminar()
 
 void EntradaFacturas::Salir()
 {
-    if (cerrando_ || !GuardarFactura())
+    if (cerrando_)
+        return;
+    lineaRechazada_ = false;
+    // A line refused by its check keeps the window open to be corrected; a database failure was
+    // already reported by the error handler, and the window closes as the user asked.
+    if (!GuardarFactura() && lineaRechazada_)
         return;
     cerrando_ = true;
     IniBrw();
@@ -603,6 +608,7 @@ bool EntradaFacturas::GrabarFila(int fila)
         return true;
     auto linea = ComprobarLinea(modelo_->Celdas(fila), cantidad_, FechaPorDefecto(app_));
     if (!linea) {
+        lineaRechazada_ = true;
         app_.prompter().info(QStringLiteral("La fecha es incorrecta."));
         IrACelda(fila, modelo_->ColumnaDe(QStringLiteral("FechaLinea")));
         Dg->setFocus(Qt::OtherFocusReason);

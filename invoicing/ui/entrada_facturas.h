@@ -125,6 +125,7 @@ private:
     bool activada_ = false;
     bool cerrando_ = false;
     bool editando_ = false;  // a cell editor is open
+    bool lineaRechazada_ = false;  // the line check refused a line during the last save
 };
 
 class EntradaFacturasCan : public EntradaFacturas {

@@ -488,3 +488,27 @@ TEST_F(EntradaFacturasTest, DescriptionEditorAndLineJumps)
 }
 
 }  // namespace
+
+namespace {
+
+// A line with a wrong date keeps the window open to be corrected; once the database has failed and
+// its error was reported, the window closes as asked.
+TEST_F(EntradaFacturasTest, SalirStaysForAWrongDateButNotForADatabaseFailure)
+{
+    auto& w = Abrir(QStringLiteral("A|2"));
+    Celda(0, "FechaLinea", QStringLiteral("31-02"));
+    prompter().expect(QStringLiteral("La fecha es incorrecta."));
+    w.CmOp[0]->click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.Cargada());
+
+    prompter().allowErrorReports();
+    FallarAl("UPDATE");
+    Celda(0, "FechaLinea", QStringLiteral("01-03"));
+    w.CmOp[0]->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(prompter().errorReports().empty());
+    EXPECT_TRUE(app().CadenaFactura.isEmpty());
+}
+
+}  // namespace

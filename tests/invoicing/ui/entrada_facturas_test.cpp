@@ -6,6 +6,7 @@
 
 #include "clients/ui/descripciones.h"
 #include "foundation/colores.h"
+#include "foundation/ui/edit_send_mail.h"
 #include "foundation/ui/selectores.h"
 #include "invoicing/ui/entrada_facturas_lineas.h"
 #include "platform/core/spanish_format.h"
@@ -509,6 +510,31 @@ TEST_F(EntradaFacturasTest, SalirStaysForAWrongDateButNotForADatabaseFailure)
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(prompter().errorReports().empty());
     EXPECT_TRUE(app().CadenaFactura.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// "E-Mail" stores the invoice, then writes its PDF and hands it to the mail window.
+TEST_F(EntradaFacturasTest, EMailSavesThenMailsTheInvoiceFile)
+{
+    QFile::copy(SourceDir() + QStringLiteral("/data/programa/QOXMOD.INI"),
+                app().PathAplicacion + QStringLiteral("QOXMOD.INI"));
+    const QString carpeta = t->folders.root() + QStringLiteral("correo");
+    Bd().execute(QStringLiteral("UPDATE [Asesoria] SET ParticionEMail=?"), {DbValue(carpeta)});
+    auto& w = Abrir(QStringLiteral("A|2"));
+    Celda(0, "ImporteConcepto", QStringLiteral("12"));
+    QStringList adjuntos;
+    prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::Yes);
+    prompter().onDialog(QStringLiteral("EditSendMail"), [&](QDialog& d) {
+        adjuntos = static_cast<EditSendMail&>(d).Adjuntos();
+        return 0;
+    });
+    w.CmOp[3]->click();
+    EXPECT_EQ(Cabecera("BaseImponible", QStringLiteral("A"), 2).toCurrency(), C("12"));
+    EXPECT_EQ(adjuntos, QStringList{carpeta + QStringLiteral("/A2.pdf")});
+    EXPECT_TRUE(w.Cargada());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "foundation/rutinas_gen_ini.h"
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "foundation/ui/aspecto_form.h"
+#include "foundation/ui/imagenes_tema.h"
 #include "foundation/ui/selectores.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
@@ -26,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -109,7 +109,9 @@ void EntradaFacturas::Construir()
     for (int i = 0; i < 3; ++i) {
         ImBrw[i] = new QToolButton(marco);
         ImBrw[i]->setObjectName(QStringLiteral("ImBrw%1").arg(i));
-        ImBrw[i]->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        // The plain window takes the theme's search picture; the quantity window keeps its own.
+        ImBrw[i]->setIcon(cantidad_ ? QIcon(MenuConIconos::ImBuscar(0)) : QIcon(MenuConIconos::ImBuscar2(app_.ColorAPL)));
+        ImBrw[i]->setAutoRaise(true);
         ImBrw[i]->setToolTip(QStringLiteral(" Ctrl+L  Lista de Códigos "));
         ImBrw[i]->setFocusPolicy(Qt::NoFocus);
         const QRect& c = cajas[i + 1];

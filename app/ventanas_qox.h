@@ -14,6 +14,7 @@
 #include "collections/ui/limites_listados.h"
 #include "collections/ui/ficha.h"
 #include "foundation/ui/principal_opciones.h"
+#include "invoicing/ui/entrada_facturas.h"
 #include "invoicing/ui/generacion_fac.h"
 #include "invoicing/ui/ver_factura.h"
 #include "utilities/ui/actualizar_version.h"
@@ -36,6 +37,8 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.TelEmail = AbrirModal<TelEmail>;
     v.GeneracionFac = AbrirModal<GeneracionFac>;
     v.VerFactura = AbrirModal<VerFactura>;
+    v.EntradaFacturas = AbrirModal<EntradaFacturas>;
+    v.EntradaFacturasCan = AbrirModal<EntradaFacturasCan>;
     v.ActualizacionManual = Actualizaciones::OpcionActualizacionManual;
     v.ActualizacionAutomatica = Actualizaciones::OpcionActualizacionAutomatica;
     v.TraspasarCodigos = [](Principal& p, const QString& parametro) {

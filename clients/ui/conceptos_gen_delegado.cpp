@@ -8,7 +8,6 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QValidator>
 
 namespace {
@@ -28,19 +27,6 @@ public:
     }
 };
 
-// The picture of the description column's button.
-QIcon IconoBotonColumna()
-{
-    QPixmap p(16, 16);
-    p.fill(Qt::transparent);
-    QPainter pintor(&p);
-    pintor.setBrush(Qt::black);
-    pintor.setPen(Qt::NoPen);
-    for (int i = 0; i < 3; ++i)
-        pintor.drawEllipse(QPointF(3.5 + 4.5 * i, 11.5), 1.3, 1.3);
-    return QIcon(p);
-}
-
 }  // namespace
 
 // ---- Delegate ----------------------------------------------------------------------------------
@@ -52,57 +38,29 @@ QWidget* DelegadoConceptosGen::createEditor(QWidget* parent, const QStyleOptionV
     if (!modelo || index.column() >= modelo->Columnas().size())
         return nullptr;
     const ColumnaConcepto& columna = modelo->Columnas()[index.column()];
-    auto* editor = new QLineEdit(parent);
-    editor->setObjectName(QStringLiteral("DgEditor"));
-    editor->setFrame(false);
-    editor->setContextMenuPolicy(Qt::NoContextMenu);
+    QLineEdit* editor = newEditor(parent);
     editor->setProperty(kPropTipo, static_cast<int>(columna.tipo));
     editor->setProperty(kPropLimite, columna.limite);
     if (columna.tipo == CeldaConcepto::Importe) {
         editor->setValidator(new ValidadorImporte(editor));
         editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    if (columna.campo == kDescripcion) {
-        QAction* boton = editor->addAction(IconoBotonColumna(), QLineEdit::TrailingPosition);
-        boton->setObjectName(QStringLiteral("BotonColumna"));
-        boton->setToolTip(QStringLiteral(" Ctrl+F2  Editar la descripción "));
-        connect(boton, &QAction::triggered, this, [this] { emit botonColumna(); });
-    }
-    emit edicionIniciada();
+    if (columna.campo == kDescripcion)
+        addColumnButton(editor, QStringLiteral(" Ctrl+F2  Editar la descripción "));
     return editor;
-}
-
-void DelegadoConceptosGen::destroyEditor(QWidget* editor, const QModelIndex& index) const
-{
-    emit edicionTerminada();
-    QStyledItemDelegate::destroyEditor(editor, index);
-}
-
-void DelegadoConceptosGen::setEditorData(QWidget* editor, const QModelIndex& index) const
-{
-    if (auto* e = qobject_cast<QLineEdit*>(editor))
-        e->setText(index.data(Qt::EditRole).toString());
-}
-
-void DelegadoConceptosGen::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
-{
-    if (auto* e = qobject_cast<QLineEdit*>(editor))
-        model->setData(index, e->text(), Qt::EditRole);
 }
 
 bool DelegadoConceptosGen::eventFilter(QObject* watched, QEvent* event)
 {
     auto* editor = qobject_cast<QLineEdit*>(watched);
     if (!editor || event->type() != QEvent::KeyPress)
-        return QStyledItemDelegate::eventFilter(watched, event);
+        return CellLineDelegate::eventFilter(watched, event);
     auto* ke = static_cast<QKeyEvent*>(event);
     const auto tipo = static_cast<CeldaConcepto>(editor->property(kPropTipo).toInt());
     const int limite = editor->property(kPropLimite).toInt();
 
     if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-        emit commitData(editor);
-        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-        emit teclaGrid(ke->key(), ke->modifiers());
+        commitAndPassEnter(editor, ke->key(), ke->modifiers());
         return true;
     }
     if (ke->key() == Qt::Key_F2 && ke->modifiers() == Qt::ControlModifier) {
@@ -127,5 +85,5 @@ bool DelegadoConceptosGen::eventFilter(QObject* watched, QEvent* event)
         if (!r.aceptar)
             return true;
     }
-    return QStyledItemDelegate::eventFilter(watched, event);
+    return CellLineDelegate::eventFilter(watched, event);
 }

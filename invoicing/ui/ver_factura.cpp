@@ -1,6 +1,7 @@
 #include "invoicing/ui/ver_factura.h"
 
 #include "invoicing/imprimir_factura.h"
+#include "invoicing/ui/entrada_facturas.h"
 
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -182,7 +184,14 @@ void VerFactura::AbrirFactura()
     VentanaEntradaPedida = app_.MostrarCantidad == QStringLiteral("Sí") ? QStringLiteral("EntradaFacturasCan")
                                                                         : QStringLiteral("EntradaFacturas");
     app_.CadenaFactura = ClaveFacturaEnviada;
-    RutinasGen::AvisoOpcionNoDisponible(app_);
+    {
+        std::unique_ptr<EntradaFacturas> entrada;
+        if (VentanaEntradaPedida == u"EntradaFacturasCan")
+            entrada = std::make_unique<EntradaFacturasCan>(app_, this);
+        else
+            entrada = std::make_unique<EntradaFacturas>(app_, this);
+        app_.prompter().exec(*entrada);
+    }
     // The entry window leaves CadenaFactura empty when it closes; what it changed is shown again.
     app_.CadenaFactura.clear();
     CargarLista();

@@ -97,12 +97,16 @@ TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser
         v.CmOp[0]->click();
         return v.result();
     });
-    const QString aviso = QStringLiteral("La opción no está disponible en esta versión.");
-    prompter().expect(aviso);
+    QString abierta;
+    prompter().onDialog(QStringLiteral("EntradaFacturas"), [&](QDialog&) {
+        abierta = app().CadenaFactura;
+        return 0;
+    });
 
     principal->LbOp_Click(4);
 
-    EXPECT_EQ(prompter().dialogsShown(), (QStringList{"GeneracionFac", "VerFactura"}));
+    EXPECT_EQ(prompter().dialogsShown(), (QStringList{"GeneracionFac", "VerFactura", "EntradaFacturas"}));
+    EXPECT_EQ(abierta, QStringLiteral("A|9"));
     // 8 was taken: the clients got 7, 9 and 10, and the browser also shows the kept 8.
     EXPECT_EQ(listadas, (std::vector<qint64>{7, 8, 9, 10}));
     EXPECT_EQ(clave, QStringLiteral("A|9")) << "Álvarez first by surname";

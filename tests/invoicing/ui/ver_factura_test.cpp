@@ -120,8 +120,18 @@ protected:
                           QPoint(h->sectionViewportPosition(columna) + 5, h->height() / 2));
     }
 
+    // The entry windows record the key they are opened with.
+    void RegistrarEntradas()
+    {
+        for (const char* nombre : {"EntradaFacturas", "EntradaFacturasCan"})
+            prompter().onDialog(QString::fromLatin1(nombre), [this](QDialog& d) {
+                abiertas << d.objectName() + QLatin1Char(' ') + app().CadenaFactura;
+                return 0;
+            });
+    }
+
     std::unique_ptr<VerFactura> ventana;
-    const QString kNoDisponible = QStringLiteral("La opción no está disponible en esta versión.");
+    QStringList abiertas;
 };
 
 TEST_F(VerFacturaTest, ListsTheRunsSeriesFromTheFirstNumberToTheLastWritten)
@@ -180,9 +190,9 @@ TEST_F(VerFacturaTest, HeaderClicksSortByTheFirstTenCharactersAndReverse)
 
 TEST_F(VerFacturaTest, ModificarHandsTheInvoicesKeyToTheEntryWindow)
 {
+    RegistrarEntradas();
     auto& w = Abrir(QStringLiteral("A|6|10"));
     w.IrAFila(2);
-    prompter().expect(kNoDisponible);
     w.CmOp[2]->click();
     EXPECT_EQ(w.ClaveFacturaEnviada, QStringLiteral("A|8"));
     EXPECT_EQ(w.VentanaEntradaPedida, QStringLiteral("EntradaFacturas"));
@@ -192,10 +202,11 @@ TEST_F(VerFacturaTest, ModificarHandsTheInvoicesKeyToTheEntryWindow)
 
     app().MostrarCantidad = QStringLiteral("Sí");
     w.IrAFila(3);
-    prompter().expect(kNoDisponible);
     QTest::keyClick(w.Dg, Qt::Key_Return);
     EXPECT_EQ(w.ClaveFacturaEnviada, QStringLiteral("A|9"));
     EXPECT_EQ(w.VentanaEntradaPedida, QStringLiteral("EntradaFacturasCan"));
+    EXPECT_EQ(abiertas, (QStringList{"EntradaFacturas A|8", "EntradaFacturasCan A|9"}));
+    EXPECT_TRUE(app().CadenaFactura.isEmpty());
 
     QTest::keyClick(w.Dg, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
@@ -223,7 +234,7 @@ TEST_F(VerFacturaTest, ImprimirPrintsEveryInvoiceInTheOrderShown)
     EXPECT_TRUE(app().CadenaFactura.isEmpty());
     // The current invoice stays, so it can still be opened.
     EXPECT_EQ(w.FilaActual(), 1);
-    prompter().expect(kNoDisponible);
+    RegistrarEntradas();
     w.AbrirFactura();
     EXPECT_EQ(w.ClaveFacturaEnviada, QStringLiteral("A|8"));
 
@@ -241,7 +252,7 @@ TEST_F(VerFacturaTest, TheBlankSeriesIsListedAndHandedOnAsStored)
     gv::InsertarFactura(app(), f);
     auto& w = Abrir(QStringLiteral("|1|2"));
     ASSERT_EQ(Numeros(), std::vector<qint64>{1});
-    prompter().expect(kNoDisponible);
+    RegistrarEntradas();
     w.AbrirFactura();
     EXPECT_EQ(w.ClaveFacturaEnviada, QStringLiteral("|1"));
 }

@@ -1,0 +1,220 @@
+#pragma once
+// The data side of the invoice entry windows (invoicing/ui/entrada_facturas.h): the thirteen totals
+// of an invoice from its lines and the header's rates, the header's exchange list CadenaCabecera
+// built from a stored header and written back, the rules a grid line is checked and stored by, and
+// the writes. Every write of lines commits in one transaction with the header's totals recomputed
+// from the stored lines, so a header never disagrees with its lines.
+
+#include "invoicing/importes_factura.h"
+#include "invoicing/ver_factura.h"
+#include "platform/core/currency.h"
+
+#include <QChar>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class AppState;
+class Database;
+class Recordset;
+
+namespace EntradaFac {
+
+using IntercambioFactura::ClaveFactura;
+
+// ---- Totals ----------------------------------------------------------------------------------
+
+// Totales(0..12), stored in the header fields of the same index (CamposTotales).
+enum IndiceTotal {
+    kBaseImponible = 0,  // fees before the header discount
+    kProvisionFondos,
+    kSuplidos,
+    kBaseIva,  // after the header discount
+    kPorcentajeIVA,
+    kCuotaIva,
+    kBaseRetencion,  // after the header discount
+    kPorcentajeRetencion,
+    kRetencion,
+    kBaseDescuento,  // the fees before the discount (0 without discount)
+    kPorcentajeDescuento,
+    kImporteDescuento,
+    kTotalFactura,
+    kNumTotales
+};
+using Totales = std::array<Currency, kNumTotales>;
+const std::array<QString, kNumTotales>& CamposTotales();
+
+// One line as stored (or as the grid would store it).
+struct LineaFactura {
+    std::int64_t Contador = 0;  // ContadorLineas; 0 for a line not stored yet
+    QString CodigoConcepto;
+    QDate FechaLinea;
+    QString Descripcion;
+    Currency Cantidad;
+    Currency Precio;
+    Currency ImporteConcepto;  // the fee
+    Currency ImporteSuplidos;
+    Currency ImporteProvision;
+    QString AplicaRetencion = QStringLiteral("Sí");
+    QString AplicaIva = QStringLiteral("Sí");
+};
+
+struct CalculoFactura {
+    Totales T{};
+    // HonorariosTxt, ProvisionesTxt, SuplidosTxt, IvaTxt, RetencionTxt, DescuentoTxt: each its
+    // text when its amount is not 0, else empty.
+    std::array<QString, 6> Rotulos;
+};
+const std::array<QString, 6>& CamposRotulos();
+
+// The totals of an invoice from its lines and the three rates. A discount rate of 0 or below is
+// no discount (stored as 0). Total = fees − provisions + disbursements + VAT − withholding −
+// discount.
+CalculoFactura CalculaFactura(const std::vector<LineaFactura>& lineas, Currency porIva, Currency porRet,
+                              Currency porDes);
+
+// ---- CadenaCabecera --------------------------------------------------------------------------
+
+inline constexpr int kSlots = 34;
+// The header field of each slot ("CodigoPoblacion" for slot 16, which the header does not hold).
+const std::array<QString, kSlots>& CamposCadena();
+enum SlotCadena {
+    kSlotCodigo = 0,
+    kSlotApellido1 = 2,
+    kSlotApellido2 = 3,
+    kSlotNombre = 4,
+    kSlotCodigoPoblacion = 16,
+    kSlotPorRetencion = 18,
+    kSlotPorIva = 19,
+    kSlotPorDescuento = 20,
+    kSlotRemesa = 25,
+    kSlotFechaFactura = 31,
+    kSlotFechaPago = 32,
+};
+
+// The 34 slots of the current header record: texts as stored, dates "dd-mm-yyyy", rates as plain
+// numbers with a decimal comma ("21", "-5", "10,5"), the remittance bank a whole number; a field
+// without value an empty slot; slot 16 a single blank.
+QStringList CadenaDeCabecera(const Recordset& cabecera);
+// The value of an amount slot: 0 when blank. A text that is not a number throws LegacyError 13.
+Currency ImporteSlot(const QStringList& cadena, int slot);
+
+// The client's name as the window shows it: "Ap1 Ap2", then " ," and the name when there is one.
+QString NombreMostrado(const QString& apellido1, const QString& apellido2, const QString& nombre);
+
+// ---- Reading ---------------------------------------------------------------------------------
+
+// The series as stored: two blanks for a blank series.
+QString CanalAlmacenado(const QString& canal);
+
+struct CabeceraLeida {
+    ClaveFactura Clave;    // as stored
+    QStringList Cadena;    // CadenaCabecera
+    QString Notas;         // "" when none
+    Totales T{};           // as stored (0 for a field without value)
+    QString FechaPago;     // "dd-mm-yyyy" or ""
+    QString Codigo;
+    QString Nombre;        // NombreMostrado
+};
+
+// The header of the key (BuscaFactura); nullopt when there is none. Throws LegacyError.
+std::optional<CabeceraLeida> LeerCabecera(Database& bd, const ClaveFactura& clave);
+// The lines of an invoice by date, then counter. Throws LegacyError.
+std::vector<LineaFactura> LeerLineas(Database& bd, const ClaveFactura& clave);
+// The invoice after (or before) the key in the order of series, then number; nullopt past the end.
+std::optional<ClaveFactura> FacturaVecina(Database& bd, const ClaveFactura& clave, bool siguiente);
+
+// ---- Writing (each in one transaction; throws LegacyError and then changes nothing) -----------
+
+// A new invoice: its header from the slots (totals 0, the three rates kept, notes " ") and its
+// first line. Returns the stored key and the first line's counter.
+std::int64_t AltaFactura(Database& bd, const ClaveFactura& clave, const QStringList& cadena,
+                         LineaFactura primeraLinea);
+// The header's data from the slots and the notes, and its totals recomputed from the stored lines
+// with the slots' rates. The calculation written.
+CalculoFactura ModificaCabecera(Database& bd, const ClaveFactura& clave, const QStringList& cadena,
+                                const QString& notas);
+// The header's totals recomputed from the stored lines with the header's own rates (inside the
+// caller's transaction when there is one).
+CalculoFactura RecalcularTotales(Database& bd, const ClaveFactura& clave);
+// Stores the line (a new one when its counter is 0, which it then gets) and the header's totals.
+// `codigoCliente` goes into a new line; Precio only when the table has that field.
+CalculoFactura GrabarLinea(Database& bd, const ClaveFactura& clave, const QString& codigoCliente,
+                           LineaFactura& linea);
+// Deletes these lines and stores the header's totals.
+CalculoFactura EliminarLineas(Database& bd, const ClaveFactura& clave, const std::vector<std::int64_t>& contadores);
+// Deletes the invoice's lines and header together.
+void EliminarFactura(Database& bd, const ClaveFactura& clave);
+
+// ---- The grid's cells ------------------------------------------------------------------------
+
+enum class TipoCelda { Concepto, Fecha, Descripcion, Importe, Marca };
+
+struct ColumnaLinea {
+    QString titulo;  // trailing blanks included
+    QString campo;
+    TipoCelda tipo;
+    int limite;  // characters that can be typed; 0 none
+    int ancho;   // twips
+};
+// The columns of the plain (false) or quantity (true) window.
+const QList<ColumnaLinea>& ColumnasLineas(bool cantidad);
+
+// A line as the grid holds it: one text per column, the date cell "dd-mm".
+struct CeldasLinea {
+    std::int64_t Contador = 0;
+    QStringList celdas;
+};
+
+// What a key typed in a cell does (DgColSize): it goes in or is dropped; and whether the cell
+// first loses its last character.
+struct Tecleo {
+    bool aceptar = true;
+    bool quitarUltimo = false;
+};
+// `tecla` 8 is Backspace, 13 Enter.
+Tecleo FiltrarTeclaCelda(TipoCelda tipo, int limite, const QString& texto, QChar tecla);
+
+// The texts an amount cell takes as 0 once typed: ",", "-", "-,", "-,," and ",,".
+bool ImporteNulo(const QString& texto);
+// An amount cell as stored: ",", "-", "-,", "-,,", ",," and blank are 0; two or more commas lose
+// the last character; more than two decimals are rounded to cents. nullopt when it does not read as
+// a number.
+std::optional<Currency> ImporteCelda(const QString& texto);
+// The text the cell then shows while it is edited ("12,5"; "" for 0).
+QString TextoImporteCelda(Currency importe);
+// A flag cell as stored: "No" for "No", "NO" and "no", else "Sí".
+QString MarcaCelda(const QString& texto);
+// Four digits without "-" become "dd-mm"; a valid "dd-mm" of the fiscal year gives its date.
+QString ExpandirFechaCelda(const QString& texto);
+std::optional<QDate> FechaCelda(const QString& texto);
+
+// The day the lines and headers default to: today, or 31-12 of the fiscal year once it is over.
+QDate FechaPorDefecto(const AppState& app);
+
+// The cells of a stored line, and the new-line cells (date cell today "dd-mm", flags "Sí").
+CeldasLinea CeldasDeLinea(const LineaFactura& linea, bool cantidad);
+CeldasLinea CeldasNuevas(const QDate& hoy, bool cantidad);
+
+// The line check before a line is written: an empty concept " ", an empty date today, amounts and
+// flags as stored. nullopt (with "La fecha es incorrecta.") when the date cell is not a date of the
+// fiscal year.
+std::optional<LineaFactura> ComprobarLinea(const CeldasLinea& celdas, bool cantidad, const QDate& hoy);
+// The same, for the live totals: a wrong date or amount counts as blank.
+LineaFactura LineaParaTotales(const CeldasLinea& celdas, bool cantidad);
+
+// The fee of a quantity line after its quantity or price changed: R(quantity × price); nullopt when
+// either is 0 (the fee then keeps its value).
+std::optional<Currency> ImporteDeCantidad(const QString& cantidad, const QString& precio);
+
+// A concept picked from the list, its "|"-joined values split: the line's cells and values. The
+// quantity list gives quantity and unit amount: the fee is R(q × amount) with that price when the
+// quantity is above 0, else the amount with price 0.
+std::optional<LineaFactura> LineaDeConcepto(const QString& valor, bool cantidad, const QDate& hoy);
+
+}  // namespace EntradaFac

@@ -1,0 +1,81 @@
+#pragma once
+// The lines grid of the invoice entry windows (invoicing/ui/entrada_facturas.h): the model holds
+// each line as the grid shows it (one text per cell) with a mark for the lines typed and not stored;
+// the delegate's cell editors apply the typing rules of each column. The rules themselves are in
+// the core (invoicing/entrada_facturas.h).
+
+#include "invoicing/entrada_facturas.h"
+
+#include "platform/ui/cell_line_delegate.h"
+
+#include <QAbstractTableModel>
+#include <QDate>
+#include <vector>
+
+class ModeloLineas : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    ModeloLineas(bool cantidad, QObject* parent = nullptr);
+
+    bool Cantidad() const { return cantidad_; }
+    const QList<EntradaFac::ColumnaLinea>& Columnas() const { return EntradaFac::ColumnasLineas(cantidad_); }
+    int ColumnaDe(const QString& campo) const;
+
+    // The day a new line, or a concept typed in a line without date, is dated.
+    void FijarHoy(const QDate& hoy) { hoy_ = hoy; }
+
+    void Cargar(const std::vector<EntradaFac::LineaFactura>& lineas);
+    void Vaciar();
+    // Adds a new line (not stored) at the end; its row.
+    int AnadirNueva();
+    // Replaces a row with a line (its counter kept when the line has none) and marks it as typed.
+    void PonerLinea(int fila, const EntradaFac::LineaFactura& linea);
+    void QuitarFila(int fila);
+
+    int Filas() const { return int(filas_.size()); }
+    const EntradaFac::CeldasLinea& Celdas(int fila) const { return filas_[std::size_t(fila)].celdas; }
+    bool Pendiente(int fila) const { return filas_[std::size_t(fila)].pendiente; }
+    // A line added by the grid and never typed in.
+    bool SinTocar(int fila) const;
+    void MarcarGrabada(int fila, std::int64_t contador);
+    // The lines as the grid holds them, each as the line check would store it.
+    std::vector<EntradaFac::LineaFactura> LineasParaTotales() const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // A cell typed in, with its column's rules: amounts that read as nothing become "0", a concept
+    // code dates an undated line and sets both flags, an empty flag is "Sí", and in the quantity
+    // window a quantity and a price above 0 set the fee to their rounded product.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+signals:
+    void lineasCambiadas();
+
+private:
+    struct Fila {
+        EntradaFac::CeldasLinea celdas;
+        bool pendiente = false;
+        bool nueva = false;
+    };
+    bool cantidad_;
+    QDate hoy_;
+    std::vector<Fila> filas_;
+};
+
+// The cell editors: a line with its column's typing rules; the concept and description columns
+// have the column button (the concept list, the description editor). Enter and Ctrl+L pass to the
+// grid (teclaGrid).
+class DelegadoLineas : public CellLineDelegate {
+    Q_OBJECT
+public:
+    using CellLineDelegate::CellLineDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// The base of the editable grids' cell editors: each cell is edited in a frameless line edit named
+// "DgEditor" that takes the model's edit text and gives it back; the grid's window hears when an
+// edit starts and ends (to disable its buttons meanwhile), the grid keys pressed inside an editor,
+// and the clicks on a column button drawn in the editor. A grid's delegate derives from it, builds
+// its editors with newEditor() and filters their keys in its own eventFilter.
+
+#include <QStyledItemDelegate>
+
+class QLineEdit;
+
+class CellLineDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+signals:
+    void edicionIniciada() const;
+    void edicionTerminada() const;
+    // Keys of the grid pressed while a cell is edited; for Enter the edit is committed first.
+    void teclaGrid(int tecla, Qt::KeyboardModifiers estado) const;
+    void botonColumna() const;
+
+protected:
+    // A new editor (edicionIniciada is emitted).
+    QLineEdit* newEditor(QWidget* parent) const;
+    // The column button at the editor's right end, with its tip; a click emits botonColumna.
+    void addColumnButton(QLineEdit* editor, const QString& toolTip) const;
+    // Enter: commits and closes the editor and emits teclaGrid.
+    void commitAndPassEnter(QLineEdit* editor, int tecla, Qt::KeyboardModifiers estado);
+};

@@ -1,0 +1,540 @@
+// The invoice entry windows on a small firm: opening by key, the create question, the live totals
+// against what a save stores, failures that keep lines and header together, the close box,
+// navigation across series, and the quantity window.
+
+#include "invoicing/ui/entrada_facturas.h"
+
+#include "clients/ui/descripciones.h"
+#include "foundation/colores.h"
+#include "foundation/ui/edit_send_mail.h"
+#include "foundation/ui/selectores.h"
+#include "invoicing/ui/entrada_facturas_lineas.h"
+#include "platform/core/spanish_format.h"
+#include "tests/invoicing/factura_f1_fixture.h"
+#include "tests/invoicing/ui/generacion_ventanas_fixture.h"
+#include "tests/support/test_env.h"
+#include "tests/support/ui/mostrar_ventana.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace EntradaFac;
+using factura_f1::C;
+namespace gv = generacion_ventanas;
+
+namespace {
+
+class EntradaFacturasTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        Tema::AsignaColorAPL(app(), 1);
+        gv::AbrirFirma(app(), t->folders.root());
+        app().FicheroIniAyuda = SourceDir() + QStringLiteral("data/2023/QOX23.INI");
+        gv::InsertarCliente(app(), QStringLiteral("C001"), QString::fromUtf8("García"), QStringLiteral("Ana"));
+        factura_f1::InsertarF1(Bd(), QStringLiteral("A"), 1);
+        factura_f1::InsertarCabecera(Bd(), QStringLiteral("A"), 2, QStringLiteral("C002"), QStringLiteral("Otro"));
+        factura_f1::InsertarLinea(Bd(), QStringLiteral("A"), 2, "10");
+        factura_f1::InsertarCabecera(Bd(), QStringLiteral("B"), 1, QStringLiteral("C003"), QStringLiteral("Tercero"));
+        factura_f1::InsertarLinea(Bd(), QStringLiteral("B"), 1, "20");
+    }
+    void TearDown() override
+    {
+        ventana.reset();
+        AppTest::TearDown();
+    }
+    Database& Bd() { return *app().BDFacturas; }
+
+    template <class V = EntradaFacturas>
+    EntradaFacturas& Abrir(const QString& clave = {})
+    {
+        app().CadenaFactura = clave;
+        ventana = std::make_unique<V>(app());
+        MostrarVentana(*ventana);
+        QCoreApplication::processEvents();
+        return *ventana;
+    }
+    void Celda(int fila, const char* campo, const QString& texto)
+    {
+        ModeloLineas* m = ventana->Modelo();
+        ASSERT_TRUE(m->setData(m->index(fila, m->ColumnaDe(QString::fromLatin1(campo))), texto));
+    }
+    QString Texto(int fila, const char* campo)
+    {
+        ModeloLineas* m = ventana->Modelo();
+        return m->data(m->index(fila, m->ColumnaDe(QString::fromLatin1(campo))), Qt::DisplayRole).toString();
+    }
+    DbValue Cabecera(const char* campo, const QString& canal = QStringLiteral("A"), qint64 numero = 1)
+    {
+        return Bd().scalar(QStringLiteral("SELECT [%1] FROM [Cabeceras] WHERE CanalFactura=? AND NumeroFactura=?")
+                               .arg(QString::fromLatin1(campo)),
+                           {DbValue(canal), DbValue(std::int64_t(numero))});
+    }
+    std::int64_t Lineas(const QString& canal = QStringLiteral("A"), qint64 numero = 1)
+    {
+        return Bd().scalar(QStringLiteral("SELECT count(*) FROM [Lineas] WHERE CanalFactura=? AND NumeroFactura=?"),
+                           {DbValue(canal), DbValue(std::int64_t(numero))})
+            .toInt64();
+    }
+    // The total shown now is the one a save stores.
+    void TotalComoGuardado(const char* paso)
+    {
+        SCOPED_TRACE(paso);
+        const QString mostrado = ventana->LbTotal[12]->text();
+        ASSERT_TRUE(ventana->GuardarFactura());
+        const Currency guardado = Cabecera("TotalFactura").toCurrency();
+        EXPECT_EQ(mostrado, SpanishFormat::formatNumber(guardado, QStringLiteral("#,##0.00;-###0.00;#")));
+        EXPECT_EQ(ventana->LbTotal[12]->text(), mostrado);
+        const auto t = ventana->Totales();
+        EXPECT_EQ(t[kBaseImponible] - t[kImporteDescuento] + t[kCuotaIva] - t[kRetencion] + t[kSuplidos]
+                      - t[kProvisionFondos],
+                  guardado);
+    }
+    void FallarAl(const char* suceso)
+    {
+        Bd().execute(QStringLiteral("CREATE TRIGGER fallo BEFORE %1 ON Cabeceras BEGIN SELECT RAISE(ABORT, 'fallo'); END")
+                         .arg(QString::fromLatin1(suceso)));
+    }
+
+    std::unique_ptr<EntradaFacturas> ventana;
+};
+
+TEST_F(EntradaFacturasTest, OpensTheInvoiceOfItsKeyWithTheGridFocused)
+{
+    auto& w = Abrir(QStringLiteral("A|1"));
+    EXPECT_EQ(w.objectName(), QStringLiteral("EntradaFacturas"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Entrada de Facturas"));
+    ASSERT_TRUE(w.Cargada());
+    EXPECT_EQ(w.LbTotal[12]->text(), QStringLiteral("133,80"));
+    EXPECT_EQ(w.LbTotal[0]->text(), QStringLiteral("213,72"));
+    EXPECT_EQ(w.Cmp[3]->text(), QString::fromUtf8("García López ,Ana"));
+    EXPECT_EQ(w.CmpT->toPlainText(), QStringLiteral("Notas de F1"));
+    EXPECT_EQ(w.Modelo()->Filas(), 4);
+    EXPECT_EQ(Texto(1, "ImporteConcepto"), QStringLiteral("37,50"));
+    EXPECT_TRUE(w.Dg->hasFocus());
+    EXPECT_TRUE(w.CmOp[6]->isEnabled());
+    EXPECT_EQ(app().CadenaFactura, QStringLiteral("A|1"));
+    EXPECT_TRUE(w.Cmp[1]->toolTip().startsWith(QString::fromUtf8("Número de la factura.\n"))) << w.Cmp[1]->toolTip().toStdString();
+
+    // Entering a header box saves the invoice and goes back to search mode.
+    w.Cmp[0]->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(w.Cargada());
+    EXPECT_EQ(w.Modelo()->Filas(), 0);
+    EXPECT_FALSE(w.CmpT->isEnabled());
+    EXPECT_TRUE(w.LbTotal[12]->text().isEmpty());
+    EXPECT_FALSE(w.CmOp[1]->isEnabled());
+    EXPECT_EQ(Cabecera("BaseImponible").toCurrency(), C("213.72"));
+    EXPECT_EQ(Cabecera("TotalFactura").toCurrency(), C("133.80"));
+    EXPECT_TRUE(app().CadenaFactura.isEmpty());
+}
+
+TEST_F(EntradaFacturasTest, AMissingInvoiceIsCreatedOnlyThroughTheHeaderDialog)
+{
+    int dialogos = 0;
+    Selectores::De(app()).Cabecera = [&](const QStringList& cadena, QWidget*) {
+        EXPECT_TRUE(cadena.isEmpty());
+        ++dialogos;
+        return QStringList();
+    };
+    prompter().expect(QStringLiteral("La factura no existe."), MsgAnswer::Yes, QStringLiteral("Nuevo"));
+    auto& w = Abrir(QStringLiteral("A|9"));
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_FALSE(w.Cargada());
+    EXPECT_FALSE(Cabecera("Codigo", QStringLiteral("A"), 9).toString().size());
+    EXPECT_TRUE(w.Cmp[1]->hasFocus());
+
+    // Enter on "0" moves on without a lookup; "No" to the question returns to the number box.
+    w.Cmp[1]->setText(QStringLiteral("0"));
+    QTest::keyClick(w.Cmp[1], Qt::Key_Return);
+    EXPECT_TRUE(w.Cmp[2]->hasFocus());
+    w.Cmp[1]->setFocus();
+    w.Cmp[1]->setText(QStringLiteral("9"));
+    prompter().expect(QStringLiteral("La factura no existe."), MsgAnswer::No);
+    QTest::keyClick(w.Cmp[1], Qt::Key_Return);
+    EXPECT_TRUE(w.Cmp[1]->hasFocus());
+    EXPECT_EQ(dialogos, 1);
+}
+
+TEST_F(EntradaFacturasTest, ANewInvoiceAfterTheYearIsDatedItsLastDay)
+{
+    t->clock->set(QDateTime(QDate(2024, 1, 15), QTime(9, 0)));
+    Selectores::De(app()).Cabecera = [](const QStringList&, QWidget*) {
+        QStringList c;
+        for (int i = 0; i < kSlots; ++i)
+            c << QString();
+        c[0] = QStringLiteral("C001");
+        c[2] = QString::fromUtf8("García");
+        c[18] = QStringLiteral("15");
+        c[19] = QStringLiteral("21");
+        c[31] = QStringLiteral("31-12-2023");
+        return c;
+    };
+    prompter().expect(QStringLiteral("La factura no existe."), MsgAnswer::Yes);
+    auto& w = Abrir(QStringLiteral("C|5"));
+    ASSERT_TRUE(w.Cargada());
+    EXPECT_EQ(Lineas(QStringLiteral("C"), 5), 1);
+    EXPECT_EQ(Texto(0, "FechaLinea"), QStringLiteral("31-12"));
+    EXPECT_EQ(Bd().scalar(QStringLiteral("SELECT FechaLinea FROM [Lineas] WHERE CanalFactura='C'")).toDate(),
+              QDate(2023, 12, 31));
+    EXPECT_EQ(w.LbTotal[4]->text(), QStringLiteral("21,00"));
+    EXPECT_TRUE(w.LbTotal[12]->text().isEmpty());
+
+    // A line opened at the end is dated the same way.
+    QTest::keyClick(w.Dg, Qt::Key_Down);
+    EXPECT_EQ(Texto(1, "FechaLinea"), QStringLiteral("31-12"));
+}
+
+TEST_F(EntradaFacturasTest, LiveTotalsEqualWhatTheSaveStores)
+{
+    auto& w = Abrir(QStringLiteral("A|1"));
+    Celda(0, "ImporteConcepto", QStringLiteral("100"));
+    TotalComoGuardado("fee edited");
+    Celda(0, "AplicaIva", QStringLiteral("NO"));
+    TotalComoGuardado("no VAT");
+    Celda(2, "AplicaRetencion", QStringLiteral("SI"));
+    TotalComoGuardado("SI counts as yes");
+    EXPECT_EQ(Cabecera("BaseRetencion").toCurrency(), C("211.90"));
+
+    Selectores::De(app()).Brw = [](const QString& tipo, const QString&, const QString&) {
+        EXPECT_EQ(tipo, QStringLiteral("ConceptosGenT"));
+        return QStringLiteral("CONT|Contabilidad|50|5|Sí|Sí");
+    };
+    w.IrACelda(3, 0);
+    QTest::keyClick(w.Dg, Qt::Key_Down);
+    ASSERT_EQ(w.Modelo()->Filas(), 5);
+    QTest::keyClick(w.Dg, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(Lineas(), 5);
+    EXPECT_EQ(Texto(4, "ImporteSuplidos"), QStringLiteral("5,00"));
+    TotalComoGuardado("concept picked");
+
+    w.IrACelda(0, 0);
+    prompter().expect(QStringLiteral("¿Eliminar linea?"), MsgAnswer::Yes, QStringLiteral("Eliminar"));
+    QTest::keyClick(w.Dg, Qt::Key_Delete);
+    EXPECT_EQ(Lineas(), 4);
+    TotalComoGuardado("one line deleted");
+
+    w.Dg->selectionModel()->select(w.Modelo()->index(0, 0), QItemSelectionModel::Select);
+    w.Dg->selectionModel()->select(w.Modelo()->index(1, 0), QItemSelectionModel::Select);
+    prompter().expect(QStringLiteral("¿Eliminar lineas?"), MsgAnswer::Yes);
+    QTest::keyClick(w.Dg, Qt::Key_Delete);
+    EXPECT_EQ(Lineas(), 2);
+    EXPECT_EQ(w.Modelo()->Filas(), 2);
+    TotalComoGuardado("two lines deleted");
+}
+
+TEST_F(EntradaFacturasTest, AFailedHeaderWriteKeepsLineHeaderAndTypedValues)
+{
+    prompter().allowErrorReports();
+    auto& w = Abrir(QStringLiteral("A|1"));
+    FallarAl("UPDATE");
+    Celda(2, "ImporteSuplidos", QStringLiteral("30,40"));
+    EXPECT_FALSE(w.GrabarFila(2));
+    EXPECT_FALSE(prompter().errorReports().empty());
+    EXPECT_EQ(LeerLineas(Bd(), {QStringLiteral("A"), 1})[2].ImporteSuplidos, C("25.40"));
+    EXPECT_EQ(Cabecera("TotalFactura").toCurrency(), C("133.80"));
+    EXPECT_EQ(Texto(2, "ImporteSuplidos"), QStringLiteral("30,40"));
+    EXPECT_TRUE(w.Modelo()->Pendiente(2));
+    EXPECT_EQ(w.LbTotal[12]->text(), QStringLiteral("138,80"));
+
+    Bd().execute(QStringLiteral("DROP TRIGGER fallo"));
+    FallarAl("DELETE");
+    prompter().expect(QStringLiteral("¿Desea eliminar la factura?."), MsgAnswer::Yes, QStringLiteral("Eliminar"));
+    w.CmOp[6]->click();
+    EXPECT_TRUE(w.Cargada());
+    EXPECT_EQ(Lineas(), 4);
+    EXPECT_FALSE(Cabecera("Codigo").isNull());
+
+    Bd().execute(QStringLiteral("DROP TRIGGER fallo"));
+    prompter().expect(QStringLiteral("¿Desea eliminar la factura?."), MsgAnswer::Yes);
+    w.CmOp[6]->click();
+    EXPECT_FALSE(w.Cargada());
+    EXPECT_EQ(Lineas(), 0);
+    EXPECT_TRUE(Cabecera("Codigo").isNull());
+    EXPECT_EQ(w.Cmp[1]->text(), QStringLiteral("0"));
+    EXPECT_TRUE(w.Cmp[0]->hasFocus());
+}
+
+TEST_F(EntradaFacturasTest, TheCloseBoxStoresNotesAndTheLineBeingTyped)
+{
+    auto& w = Abrir(QStringLiteral("A|2"));
+    w.CmpT->setPlainText(QStringLiteral("Notas nuevas"));
+    QTest::keyClick(w.Dg, Qt::Key_Down);
+    ASSERT_EQ(w.Modelo()->Filas(), 2);
+    Celda(1, "ImporteConcepto", QStringLiteral("5,5"));
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(Cabecera("Notas", QStringLiteral("A"), 2).toString(), QStringLiteral("Notas nuevas"));
+    EXPECT_EQ(Lineas(QStringLiteral("A"), 2), 2);
+    EXPECT_EQ(Cabecera("BaseImponible", QStringLiteral("A"), 2).toCurrency(), C("15.50"));
+    EXPECT_TRUE(app().CadenaFactura.isEmpty());
+}
+
+TEST_F(EntradaFacturasTest, DatesAreCheckedInTheCellAndBeforeALineIsStored)
+{
+    auto& w = Abrir(QStringLiteral("A|2"));
+    w.IrACelda(0, 1);
+    Celda(0, "FechaLinea", QStringLiteral("2902"));
+    prompter().expect(QStringLiteral("La fecha es incorrecta."));
+    QTest::keyClick(w.Dg, Qt::Key_Return);
+    EXPECT_EQ(Texto(0, "FechaLinea"), QString());
+    w.IrACelda(0, 1);
+    Celda(0, "FechaLinea", QStringLiteral("2802"));
+    QTest::keyClick(w.Dg, Qt::Key_Return);
+    EXPECT_EQ(Texto(0, "FechaLinea"), QStringLiteral("28-02"));
+    EXPECT_EQ(w.ColumnaActual(), 2);
+
+    Celda(0, "FechaLinea", QStringLiteral("31-02"));
+    prompter().expect(QStringLiteral("La fecha es incorrecta."));
+    EXPECT_FALSE(w.GrabarFila(0));
+    Celda(0, "FechaLinea", QString());
+    EXPECT_TRUE(w.GrabarFila(0));
+    EXPECT_EQ(Bd().scalar(QStringLiteral("SELECT FechaLinea FROM [Lineas] WHERE NumeroFactura=2")).toDate(),
+              QDate(2023, 6, 15));
+}
+
+TEST_F(EntradaFacturasTest, SiguienteCrossesSeriesAndStopsAtTheEnd)
+{
+    auto& w = Abrir(QStringLiteral("A|2"));
+    w.CmOp[5]->click();
+    EXPECT_EQ(w.Cmp[0]->text(), QStringLiteral("B"));
+    EXPECT_EQ(w.Cmp[1]->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.Cmp[3]->text(), QStringLiteral("Tercero "));
+    prompter().expect(QStringLiteral("No existen más facturas a presentar"));
+    w.CmOp[5]->click();
+    EXPECT_FALSE(w.CmOp[5]->isEnabled());
+    EXPECT_TRUE(w.Cargada());
+    EXPECT_EQ(w.Cmp[0]->text(), QStringLiteral("B"));
+    w.CmOp[4]->click();
+    EXPECT_TRUE(w.CmOp[5]->isEnabled());
+    EXPECT_EQ(w.Cmp[0]->text(), QStringLiteral("A"));
+    EXPECT_EQ(w.Cmp[1]->text(), QStringLiteral("2"));
+    // Leaving each invoice saved it by this window's rules.
+    EXPECT_EQ(Cabecera("TotalFactura", QStringLiteral("B"), 1).toCurrency(), C("21.20"));
+}
+
+TEST_F(EntradaFacturasTest, SearchesNeedTheirBoxAndOpenThePick)
+{
+    auto& w = Abrir();
+    EXPECT_FALSE(w.Cargada());
+    EXPECT_FALSE(w.CmOp[1]->isEnabled());
+    EXPECT_TRUE(w.Cmp[0]->hasFocus());
+    QStringList pedidas;
+    Selectores::De(app()).Brw = [&](const QString& tipo, const QString& codigo, const QString&) {
+        pedidas << tipo + QLatin1Char(':') + codigo;
+        return QStringLiteral("B|1");
+    };
+    prompter().expect(QStringLiteral("Se ha de informar el código"));
+    w.ImBrw_Click(1);
+    EXPECT_TRUE(w.Cmp[2]->hasFocus());
+    w.Cmp[3]->setText(QString::fromUtf8("García López ,Ana"));
+    w.ImBrw_Click(2);
+    EXPECT_EQ(pedidas, QStringList{QString::fromUtf8("EntradaFacNombre:García")});
+    ASSERT_TRUE(w.Cargada());
+    EXPECT_EQ(w.Cmp[0]->text(), QStringLiteral("B"));
+}
+
+TEST_F(EntradaFacturasTest, TheQuantityWindowMultipliesAndHasNoDelete)
+{
+    auto& w = Abrir<EntradaFacturasCan>(QStringLiteral("A|1"));
+    EXPECT_EQ(w.objectName(), QStringLiteral("EntradaFacturasCan"));
+    EXPECT_EQ(w.CmOp[6], nullptr);
+    EXPECT_EQ(w.Modelo()->columnCount(), 10);
+    EXPECT_EQ(Texto(1, "Cantidad"), QStringLiteral("3,00"));
+    EXPECT_EQ(Texto(1, "Precio"), QStringLiteral("12,50"));
+
+    Celda(1, "Cantidad", QStringLiteral("2"));
+    EXPECT_EQ(Texto(1, "ImporteConcepto"), QStringLiteral("25,00"));
+    Celda(1, "Precio", QStringLiteral("0,333"));
+    Celda(1, "Cantidad", QStringLiteral("3"));
+    EXPECT_EQ(Texto(1, "ImporteConcepto"), QStringLiteral("1,00"));
+    Celda(1, "Cantidad", QStringLiteral("0"));
+    EXPECT_EQ(Texto(1, "ImporteConcepto"), QStringLiteral("1,00"));
+    Celda(1, "Cantidad", QStringLiteral("4"));
+    Celda(1, "Precio", QString());
+    EXPECT_EQ(Texto(1, "ImporteConcepto"), QStringLiteral("1,33"));
+    TotalComoGuardado("quantity edits");
+
+    Selectores::De(app()).Brw = [](const QString& tipo, const QString&, const QString&) {
+        EXPECT_EQ(tipo, QStringLiteral("ConceptosGenTCan"));
+        return QStringLiteral("NOMI|Nóminas|0|40|0|Sí|Sí");
+    };
+    w.IrACelda(0, 0);
+    w.ElegirConcepto();
+    EXPECT_EQ(Texto(0, "ImporteConcepto"), QStringLiteral("40,00"));
+    EXPECT_EQ(Texto(0, "Precio"), QString());
+    TotalComoGuardado("pick with quantity 0");
+}
+
+}  // namespace
+
+namespace {
+
+// Typing through the grid's cell editors: the typing rules, Enter moving on and storing the line.
+TEST_F(EntradaFacturasTest, TypingInCellsFollowsTheColumnRules)
+{
+    auto& w = Abrir(QStringLiteral("A|2"));
+    w.IrACelda(0, w.Modelo()->ColumnaDe(QStringLiteral("ImporteConcepto")));
+    QTest::keyClick(w.Dg, Qt::Key_Minus, Qt::NoModifier);  // the first key opens the cell's editor
+    auto* editor = w.findChild<QLineEdit*>(QStringLiteral("DgEditor"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("12a-,5"));
+    EXPECT_EQ(editor->text(), QStringLiteral("-12,5"));
+    EXPECT_FALSE(w.CmOp[1]->isEnabled());  // buttons wait while a cell is edited
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Texto(0, "ImporteConcepto"), QStringLiteral("-12,50"));
+    EXPECT_EQ(w.ColumnaActual(), w.Modelo()->ColumnaDe(QStringLiteral("ImporteSuplidos")));
+    EXPECT_TRUE(w.CmOp[1]->isEnabled());
+    EXPECT_EQ(w.LbTotal[0]->text(), QStringLiteral("-12,50"));
+
+    // Enter on the last column stores the line and opens a new one at the end.
+    w.IrACelda(0, w.Modelo()->columnCount() - 1);
+    QTest::keyClick(w.Dg, Qt::Key_Return);
+    EXPECT_EQ(Cabecera("BaseImponible", QStringLiteral("A"), 2).toCurrency(), C("-12.50"));
+    EXPECT_EQ(w.Modelo()->Filas(), 2);
+    EXPECT_EQ(w.FilaActual(), 1);
+    // Left without typing, the new line goes away.
+    QTest::keyClick(w.Dg, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Modelo()->Filas(), 1);
+    EXPECT_EQ(Lineas(QStringLiteral("A"), 2), 1);
+
+}
+
+}  // namespace
+
+namespace {
+
+// "Más datos" hands the header's 34 slots to the header dialog and stores what it gives back;
+// "Imprimir" stores the invoice before its preview.
+TEST_F(EntradaFacturasTest, MasDatosStoresTheEditedHeaderAndImprimirPreviews)
+{
+    auto& w = Abrir(QStringLiteral("A|1"));
+    QStringList recibida;
+    Selectores::De(app()).Cabecera = [&](const QStringList& cadena, QWidget*) {
+        recibida = cadena;
+        QStringList c = cadena;
+        c[9] = QStringLiteral("Mayor|Bis");
+        c[18] = QStringLiteral("0");
+        c[32] = QStringLiteral("15-07-2023");
+        return c;
+    };
+    w.CmOp[2]->click();
+    ASSERT_EQ(recibida.size(), kSlots);
+    EXPECT_EQ(recibida[1], QStringLiteral("12345678Z"));
+    EXPECT_EQ(recibida[16], QStringLiteral(" "));
+    EXPECT_EQ(recibida[20], QStringLiteral("5"));
+    EXPECT_EQ(recibida[31], QStringLiteral("30-06-2023"));
+    EXPECT_EQ(Cabecera("Domicilio").toString(), QStringLiteral("Mayor|Bis"));
+    EXPECT_EQ(Cabecera("RetencionTxt").toString(), QString());
+    EXPECT_EQ(Cabecera("FechaPago").toDate(), QDate(2023, 7, 15));
+    EXPECT_TRUE(w.LbTotal[8]->text().isEmpty());
+    EXPECT_EQ(w.LbTotal[13]->text(), QStringLiteral("15-07-2023"));
+    EXPECT_EQ(w.LbTotal[12]->text(), QStringLiteral("159,98"));
+    EXPECT_TRUE(w.Dg->hasFocus());
+
+    // Left without saving: the invoice stays shown as it was.
+    Selectores::De(app()).Cabecera = [](const QStringList&, QWidget*) { return QStringList(); };
+    w.CmOp[2]->click();
+    EXPECT_TRUE(w.Cargada());
+    EXPECT_EQ(Cabecera("Domicilio").toString(), QStringLiteral("Mayor|Bis"));
+
+    QFile::copy(SourceDir() + QStringLiteral("/data/programa/QOXMOD.INI"),
+                app().PathAplicacion + QStringLiteral("QOXMOD.INI"));
+    Celda(0, "ImporteSuplidos", QStringLiteral("1"));
+    w.CmOp[1]->click();
+    EXPECT_EQ(Cabecera("Suplidos").toCurrency(), C("26.40"));
+    ASSERT_EQ(t->impresion->jobs.size(), 1u);
+    EXPECT_TRUE(t->impresion->jobs[0].preview);
+}
+
+}  // namespace
+
+namespace {
+
+// The description editor takes the line's description and its text replaces it; Ctrl+End and
+// Ctrl+Home go to the last and the first line.
+TEST_F(EntradaFacturasTest, DescriptionEditorAndLineJumps)
+{
+    auto& w = Abrir(QStringLiteral("A|1"));
+    QString visto;
+    prompter().onDialog(QStringLiteral("Descripciones"), [&](QDialog& d) {
+        auto& e = static_cast<Descripciones&>(d);
+        EXPECT_EQ(e.HelpContextID, 2);
+        visto = e.Cmp[0]->toPlainText();
+        e.Cmp[0]->setPlainText(QString::fromUtf8("Servicio de asesoría\ncon dos líneas"));
+        e.Aceptar();
+        return 1;
+    });
+    const int descripcion = w.Modelo()->ColumnaDe(QStringLiteral("DescripcionConcepto"));
+    w.IrACelda(2, descripcion);
+    emit w.Dg->doubleClicked(w.Modelo()->index(2, descripcion));
+    EXPECT_EQ(visto, QStringLiteral("Servicio"));
+    EXPECT_TRUE(w.Modelo()->Pendiente(2));
+    QTest::keyClick(w.Dg, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(w.FilaActual(), 3);
+    EXPECT_EQ(w.ColumnaActual(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LeerLineas(Bd(), {QStringLiteral("A"), 1})[2].Descripcion,
+              QString::fromUtf8("Servicio de asesoría\ncon dos líneas"));
+    QTest::keyClick(w.Dg, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(w.FilaActual(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A line with a wrong date keeps the window open to be corrected; once the database has failed and
+// its error was reported, the window closes as asked.
+TEST_F(EntradaFacturasTest, SalirStaysForAWrongDateButNotForADatabaseFailure)
+{
+    auto& w = Abrir(QStringLiteral("A|2"));
+    Celda(0, "FechaLinea", QStringLiteral("31-02"));
+    prompter().expect(QStringLiteral("La fecha es incorrecta."));
+    w.CmOp[0]->click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.Cargada());
+
+    prompter().allowErrorReports();
+    FallarAl("UPDATE");
+    Celda(0, "FechaLinea", QStringLiteral("01-03"));
+    w.CmOp[0]->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(prompter().errorReports().empty());
+    EXPECT_TRUE(app().CadenaFactura.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// "E-Mail" stores the invoice, then writes its PDF and hands it to the mail window.
+TEST_F(EntradaFacturasTest, EMailSavesThenMailsTheInvoiceFile)
+{
+    QFile::copy(SourceDir() + QStringLiteral("/data/programa/QOXMOD.INI"),
+                app().PathAplicacion + QStringLiteral("QOXMOD.INI"));
+    const QString carpeta = t->folders.root() + QStringLiteral("correo");
+    Bd().execute(QStringLiteral("UPDATE [Asesoria] SET ParticionEMail=?"), {DbValue(carpeta)});
+    auto& w = Abrir(QStringLiteral("A|2"));
+    Celda(0, "ImporteConcepto", QStringLiteral("12"));
+    QStringList adjuntos;
+    prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::Yes);
+    prompter().onDialog(QStringLiteral("EditSendMail"), [&](QDialog& d) {
+        adjuntos = static_cast<EditSendMail&>(d).Adjuntos();
+        return 0;
+    });
+    w.CmOp[3]->click();
+    EXPECT_EQ(Cabecera("BaseImponible", QStringLiteral("A"), 2).toCurrency(), C("12"));
+    EXPECT_EQ(adjuntos, QStringList{carpeta + QStringLiteral("/A2.pdf")});
+    EXPECT_TRUE(w.Cargada());
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "foundation/ui/rutinas_mnt.h"
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "foundation/ui/teclado.h"
+#include "foundation/ui/ventana_limites.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
@@ -19,9 +20,7 @@
 #include "platform/ui/form_builder.h"
 #include "foundation/ui/selectores.h"
 
-#include <QClipboard>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,14 +40,6 @@ const QString kCanalNoExiste = QStringLiteral("El canal indicado no existe");
 bool EsCampoFecha(int indice)
 {
     return indice == kFechaInicial || indice == kFechaFinal || indice == kFechaFactura;
-}
-
-// What the client code fields accept besides the keys that type nothing.
-bool CaracterDeCodigo(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '-'
-           || u == u'Ç' || u == u'Ñ' || u == u'ç' || u == u'ñ';
 }
 
 }  // namespace
@@ -411,25 +402,7 @@ bool GeneracionFac::TeclaPropia(int indice, QKeyEvent* ke)
         return false;
 
     // The client code fields take letters, digits and "-" only, typed or pasted.
-    if (ke->matches(QKeySequence::Paste)) {
-        const QClipboard* portapapeles = QGuiApplication::clipboard();
-        QLineEdit* campo = Cmp[indice];
-        if (!portapapeles)
-            return true;
-        const int limite = LongitudMaximaCampo(campo);
-        for (QChar c : portapapeles->text()) {
-            if (!CaracterDeCodigo(c))
-                continue;
-            if (limite > 0 && campo->text().size() - campo->selectedText().size() >= limite)
-                break;
-            campo->insert(QString(c));
-        }
-        return true;
-    }
-    const QString texto = ke->text();
-    if (!texto.isEmpty() && texto[0].isPrint() && !CaracterDeCodigo(texto[0]))
-        return true;
-    return false;
+    return TeclasLimites::FiltrarCodigo(Cmp[indice], ke);
 }
 
 void GeneracionFac::AceptarLista()

@@ -13,6 +13,7 @@
 #include "collections/ui/limites_listados.h"
 #include "foundation/ui/principal_opciones.h"
 #include "invoicing/ui/generacion_fac.h"
+#include "invoicing/ui/limites_facturas.h"
 #include "invoicing/ui/ver_factura.h"
 #include "utilities/ui/actualizar_version.h"
 #include "utilities/ui/buscar.h"
@@ -32,6 +33,8 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.TelEmail = AbrirModal<TelEmail>;
     v.GeneracionFac = AbrirModal<GeneracionFac>;
     v.VerFactura = AbrirModal<VerFactura>;
+    v.EliminaFac = AbrirModal<EliminaFac>;
+    v.LimitesLisFactura = AbrirModal<LimitesLisFactura>;
     v.ActualizacionManual = Actualizaciones::OpcionActualizacionManual;
     v.ActualizacionAutomatica = Actualizaciones::OpcionActualizacionAutomatica;
     v.TraspasarCodigos = [](Principal& p, const QString& parametro) {

@@ -48,10 +48,9 @@ inline void InsertarFacturaConLineas(Database& bd, const QString& canal, int num
     InsertarLinea(bd, canal, numero, codigo, QStringLiteral("Nóminas"));
 }
 
-// The data folder with the firm, the invoices above, a client concept and an incident.
-inline void Crear(AppState& app, const QString& raiz)
+// The firm, the invoices above, a client concept and an incident in the open billing database.
+inline void Llenar(AppState& app)
 {
-    bd_fixture::AbrirDatos(app, raiz, false);
     Database& bd = *app.BDFacturas;
     Transaction t(bd);
     bd.execute(QStringLiteral("INSERT INTO Asesoria (Asesor, Nombre, NumeroCopias, CanalFactura1, NumeroFactura1, "
@@ -64,6 +63,13 @@ inline void Crear(AppState& app, const QString& raiz)
         InsertarFacturaConLineas(bd, QString::fromLatin1(f.canal), f.numero,
                                  QDate::fromString(QLatin1String(f.fecha), Qt::ISODate), QString::fromLatin1(f.codigo));
     t.commit();
+}
+
+// A data folder under `raiz` with the rows above.
+inline void Crear(AppState& app, const QString& raiz)
+{
+    bd_fixture::AbrirDatos(app, raiz, false);
+    Llenar(app);
 }
 
 // The invoices left, as "A1", "B5", in series and number order.

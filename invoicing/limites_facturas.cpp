@@ -223,7 +223,7 @@ int Eliminar(AppState& app, Opcion opcion, const TextosCampos& campos, const Can
     const int primero = PrimerCampo(opcion);
     if (app.prompter().ask({kAviso, MsgButtons::OkCancel, MsgIcon::Exclamation, kTituloInformacion})
         != MsgAnswer::Ok)
-        return primero;
+        return -1;
     const Comprobacion c = ComprobarEliminar(opcion, campos, canales);
     if (!c.Correcta()) {
         app.prompter().info(c.Mensaje, c.Titulo);

@@ -86,7 +86,8 @@ QString TextoEliminadas(int cuantas);
 
 // "&Eliminar": clears ValorRetorno, asks the warning, runs the checks (showing the first that
 // fails), deletes the range and says how many invoices went (or that there were none); an error is
-// reported through the error handler and nothing is deleted. Returns the field that takes the focus.
+// reported through the error handler and nothing is deleted. Returns the field that takes the focus
+// (-1 after Cancel on the warning: the focus stays where it was).
 int Eliminar(AppState& app, Opcion opcion, const TextosCampos& campos, const CanalesAsesoria& canales);
 
 // "&Listar": clears ValorRetorno, runs the checks, reads the invoices of the range and prints them

@@ -134,7 +134,7 @@ TEST_F(LimitesFacturasTest, WarningTextAndCancelDeletesNothing)
                                      "se perderan definitivamente las facturas seleccionadas."),
                       MsgAnswer::Cancel);
     // Cancel comes before any check: an empty date says nothing either.
-    EXPECT_EQ(Eliminar(app(), Opcion::Fecha, Rango(Opcion::Fecha, {"", ""}), Canales()), 0);
+    EXPECT_EQ(Eliminar(app(), Opcion::Fecha, Rango(Opcion::Fecha, {"", ""}), Canales()), -1);
     EXPECT_EQ(fx::Facturas(bd()), fx::Todas());
     ASSERT_EQ(prompter().shown().size(), 1u);
     EXPECT_EQ(prompter().shown()[0].request.buttons, MsgButtons::OkCancel);

@@ -7,7 +7,6 @@
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/ayuda.h"
 #include "foundation/ui/descriptor_campo.h"
-#include "foundation/ui/imagenes_tema.h"
 #include "foundation/ui/rutinas_mnt.h"
 #include "foundation/ui/selectores.h"
 #include "foundation/ui/teclado.h"
@@ -20,10 +19,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 using namespace ListadosFacturacion;
 
@@ -77,16 +74,8 @@ LimitesDiario::LimitesDiario(AppState& app, QWidget* parent)
 
     const QRect sitios[] = {RectTwips(3960, 1290, 240, 240), RectTwips(5880, 1290, 240, 240),
                             RectTwips(2910, 2190, 240, 240)};
-    for (int i = 0; i < 3; ++i) {
-        ImBrw[i] = new QLabel(this);
-        ImBrw[i]->setObjectName(QStringLiteral("ImBrw%1").arg(i));
-        ImBrw[i]->setGeometry(sitios[i]);
-        ImBrw[i]->setToolTip(QStringLiteral(" Ctrl+L  Lista de Códigos "));
-        ImBrw[i]->setCursor(Qt::PointingHandCursor);
-        ImBrw[i]->setPixmap(MenuConIconos::ImBuscar(app_.ColorAPL));
-        ImBrw[i]->hide();
-        ImBrw[i]->installEventFilter(this);
-    }
+    for (int i = 0; i < 3; ++i)
+        Picker(i, sitios[i]);
 
     LbNotas = new QLabel(this);
     LbNotas->setObjectName(QStringLiteral("LbNotas"));
@@ -167,17 +156,6 @@ void LimitesDiario::ImBrw_Click(int indice)
     if (!codigo.isEmpty())
         campo->setText(codigo);
     campo->setFocus(Qt::OtherFocusReason);
-}
-
-bool LimitesDiario::eventFilter(QObject* objeto, QEvent* evento)
-{
-    if (evento->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton)
-        for (int i = 0; i < 3; ++i)
-            if (objeto == ImBrw[i]) {
-                ImBrw_Click(i);
-                return true;
-            }
-    return LimitesListado::eventFilter(objeto, evento);
 }
 
 // ---- Summary ------------------------------------------------------------------------------------

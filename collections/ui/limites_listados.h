@@ -43,8 +43,7 @@ public:
     explicit LimitesDiario(AppState& app, QWidget* parent = nullptr);
 
     // The list of field 2, 3 (clients) or 5 (banks): the picture beside it, or Ctrl+L in it.
-    void ImBrw_Click(int indice);
-    std::array<QLabel*, 3> ImBrw{};
+    void ImBrw_Click(int indice) override;
     QLabel* LbNotas = nullptr;
 
 protected:
@@ -53,7 +52,6 @@ protected:
     void Ejecutar() override;
     bool TeclaPropia(int indice, QKeyEvent* tecla) override;
     void AlEntrarEnCampo(int indice) override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     ListadosFacturacion::TextosDiario Campos() const;

@@ -5,6 +5,7 @@
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/ayuda.h"
 #include "foundation/ui/descriptor_campo.h"
+#include "foundation/ui/imagenes_tema.h"
 #include "foundation/ui/rutinas_mnt.h"
 #include "foundation/ui/teclado.h"
 #include "platform/core/cursor.h"
@@ -14,7 +15,9 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -52,6 +55,32 @@ QLineEdit* VentanaLimites::Campo(int indice, const QRect& twips)
         Cmp.resize(indice + 1, nullptr);
     FormBuilder f(*this);
     return Cmp[indice] = f.lineEdit(QStringLiteral("Cmp%1").arg(indice), twips);
+}
+
+QLabel* VentanaLimites::Picker(int indice, const QRect& twips)
+{
+    if (static_cast<int>(ImBrw.size()) <= indice)
+        ImBrw.resize(indice + 1, nullptr);
+    auto* imagen = new QLabel(this);
+    imagen->setObjectName(QStringLiteral("ImBrw%1").arg(indice));
+    imagen->setGeometry(twips);
+    imagen->setToolTip(QStringLiteral(" Ctrl+L  Lista de Códigos "));
+    imagen->setCursor(Qt::PointingHandCursor);
+    imagen->setPixmap(MenuConIconos::ImBuscar(app_.ColorAPL));
+    imagen->hide();
+    imagen->installEventFilter(this);
+    return ImBrw[indice] = imagen;
+}
+
+bool VentanaLimites::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton)
+        for (int i = 0; i < static_cast<int>(ImBrw.size()); ++i)
+            if (objeto == ImBrw[i]) {
+                ImBrw_Click(i);
+                return true;
+            }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void VentanaLimites::Preparar(int camposFecha)
@@ -182,8 +211,13 @@ void VentanaLimites::reject()
 
 bool VentanaLimites::IntroEnCampo(int indice)
 {
+    return PonerFecha(indice, CompletarFechaLimite(Cmp[indice]->text()));
+}
+
+bool VentanaLimites::PonerFecha(int indice, const std::optional<QString>& fecha)
+{
     QLineEdit* campo = Cmp[indice];
-    if (const std::optional<QString> fecha = CompletarFechaLimite(campo->text())) {
+    if (fecha) {
         campo->setText(*fecha);
         return true;
     }

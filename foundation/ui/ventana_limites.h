@@ -15,6 +15,7 @@
 class AppState;
 class QFrame;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class TecladoCampos;
@@ -29,8 +30,11 @@ public:
     bool IntroEnCampo(int indice);
     // The set-up of the first activation (runs once).
     void Form_Activate();
+    // A click on picker picture `indice` (or its key in the field): the window's list for that field.
+    virtual void ImBrw_Click(int /*indice*/) {}
 
     std::vector<QLineEdit*> Cmp;
+    std::vector<QLabel*> ImBrw;  // the picker pictures, hidden until their field has the focus
     std::array<QPushButton*, 2> CmOp{};
     QFrame* ShCmp = nullptr;
     TecladoCampos* Teclado = nullptr;
@@ -44,6 +48,9 @@ protected:
     // Built by the window, then installed by Preparar(): fields in index order, date fields first.
     QLineEdit* Campo(int indice, const QRect& twips);
     void Preparar(int camposFecha);
+    // Picker picture `indice` at `twips`: the theme's browse picture with the tooltip
+    // " Ctrl+L  Lista de Códigos ", hidden; a click calls ImBrw_Click(indice).
+    QLabel* Picker(int indice, const QRect& twips);
 
     // First activation of a window that could be opened: by default the initial values and the
     // focus on field 0.
@@ -54,11 +61,15 @@ protected:
     virtual bool TeclaPropia(int /*indice*/, QKeyEvent* /*tecla*/) { return false; }
     virtual void AlEntrarEnCampo(int /*indice*/) {}
 
+    // A date field after Enter: the completed date into the field (true), or for nullopt the message
+    // "La fecha es incorrecta. ", the field emptied and kept in focus (false).
+    bool PonerFecha(int indice, const std::optional<QString>& fecha);
     // A failed check: its message, then the focus on its field. True when the check passed.
     bool Aceptada(const RutinasLimites::Comprobacion& c);
     void Enfocar(int indice);
     std::vector<QString> Textos() const;
     void showEvent(QShowEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
     // False when the window cannot work (its data could not be opened): it closes on activation.
     bool abierta_ = true;

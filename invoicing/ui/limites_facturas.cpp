@@ -5,7 +5,6 @@
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/descriptor_campo.h"
-#include "foundation/ui/imagenes_tema.h"
 #include "foundation/ui/rutinas_mnt.h"
 #include "foundation/ui/selectores.h"
 #include "platform/core/cursor.h"
@@ -16,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QRadioButton>
 
 using namespace LimitesFacturas;
@@ -65,16 +63,8 @@ RangoFacturas::RangoFacturas(AppState& app, const QString& nombre, const Textos&
 
     const QRect sitios[4] = {RectTwips(6180, 1590, 240, 240), RectTwips(9840, 1590, 240, 240),
                              RectTwips(6290, 1110, 240, 240), RectTwips(9950, 1110, 240, 240)};
-    for (int i = 0; i < 4; ++i) {
-        ImBrw[i] = new QLabel(this);
-        ImBrw[i]->setObjectName(QStringLiteral("ImBrw%1").arg(i));
-        ImBrw[i]->setGeometry(sitios[i]);
-        ImBrw[i]->setToolTip(QStringLiteral(" Ctrl+L  Lista de Códigos "));
-        ImBrw[i]->setCursor(Qt::PointingHandCursor);
-        ImBrw[i]->setPixmap(MenuConIconos::ImBuscar(app_.ColorAPL));
-        ImBrw[i]->hide();
-        ImBrw[i]->installEventFilter(this);
-    }
+    for (int i = 0; i < 4; ++i)
+        Picker(i, sitios[i]);
 
     Preparar(2);
     for (QRadioButton* o : Op) {
@@ -182,17 +172,6 @@ void RangoFacturas::ImBrw_Click(int indice)
         Cmp[numero]->setText(partes->second);
     }
     Cmp[numero]->setFocus(Qt::OtherFocusReason);
-}
-
-bool RangoFacturas::eventFilter(QObject* objeto, QEvent* evento)
-{
-    if (evento->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton)
-        for (int i = 0; i < 4; ++i)
-            if (objeto == ImBrw[i]) {
-                ImBrw_Click(i);
-                return true;
-            }
-    return VentanaLimites::eventFilter(objeto, evento);
 }
 
 // ---- The two windows ----------------------------------------------------------------------------

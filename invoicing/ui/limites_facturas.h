@@ -10,7 +10,6 @@
 
 #include <array>
 
-class QLabel;
 class QRadioButton;
 
 class RangoFacturas : public VentanaLimites {
@@ -19,14 +18,13 @@ public:
     // Op(0) "Fecha", Op(1) "Canal / Nº factura", Op(2) "Código Cliente".
     void Op_Click(int indice);
     // The pickers: 0 and 1 the clients of fields 6 and 7, 2 and 3 the invoices for fields 2-3 and 4-5.
-    void ImBrw_Click(int indice);
+    void ImBrw_Click(int indice) override;
 
     LimitesFacturas::Opcion OpcionElegida() const;
     LimitesFacturas::TextosCampos Campos() const;
     const LimitesFacturas::CanalesAsesoria& Canales() const { return canales_; }
 
     std::array<QRadioButton*, 3> Op{};
-    std::array<QLabel*, 4> ImBrw{};
 
 protected:
     struct Textos {
@@ -42,7 +40,6 @@ protected:
     void PrimeraActivacion() override;
     bool TeclaPropia(int indice, QKeyEvent* tecla) override;
     void AlEntrarEnCampo(int indice) override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     LimitesFacturas::CanalesAsesoria canales_;

@@ -6,6 +6,7 @@
 #include "foundation/ui/brw_mnt.h"
 #include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/imagenes_tema.h"
+#include "foundation/ui/lista_campos.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "foundation/ui/rutinas_mnt.h"
@@ -117,24 +118,14 @@ void GeneracionFac::CrearControles()
     CmOp[1]->setGeometry(RectTwips(6480, 4590, 1500, 450));
     CmOp[0]->setGeometry(RectTwips(8100, 4590, 1500, 450));
 
-    // Reached with Down from its field, never by Tab.
-    LsCmp = new QListWidget(this);
-    LsCmp->setObjectName(QStringLiteral("LsCmp"));
-    LsCmp->setFocusPolicy(Qt::ClickFocus);
-    LsCmp->setSelectionMode(QAbstractItemView::SingleSelection);
-    LsCmp->hide();
-    LsCmp->installEventFilter(this);
-    connect(LsCmp, &QListWidget::itemDoubleClicked, this, [this] { AceptarLista(); });
-
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->hide();
     List1->setEnabled(false);
 
     Preparar(0);  // the dates are completed by IntroEnCampo
-    Teclado->PresentarLista = [this](int i) { RutinasMnt::PresentarLista(LsCmp, Cmp[i], i); };
-    Teclado->ListaVisible = [this] { return !LsCmp->isHidden(); };
-    Teclado->EntrarEnLista = [this] { LsCmp->setFocus(Qt::OtherFocusReason); };
+    lista_ = new ListaCampos(*Teclado);
+    LsCmp = lista_->Lista();
 }
 
 void GeneracionFac::DefinirCampos()
@@ -301,17 +292,7 @@ bool GeneracionFac::TeclaPropia(int indice, QKeyEvent* ke)
     return TeclasLimites::FiltrarCodigo(Cmp[indice], ke);
 }
 
-void GeneracionFac::AceptarLista()
-{
-    const int indice = LsCmp->property("Tag").toInt();
-    if (indice < 0 || indice >= kNumeroCampos)
-        return;
-    if (const QListWidgetItem* item = LsCmp->currentItem())
-        Cmp[indice]->setText(item->text());
-    Cmp[indice]->setFocus(Qt::OtherFocusReason);
-    int avance = Qt::Key_Return;
-    RutinasGen::TeclasNavegacion(Cmp[indice], avance, Qt::NoModifier);
-}
+void GeneracionFac::AceptarLista() { lista_->Aceptar(); }
 
 void GeneracionFac::ImBrw_Click(int indice)
 {
@@ -325,23 +306,5 @@ void GeneracionFac::ImBrw_Click(int indice)
     if (!codigo.isEmpty())
         campo->setText(codigo);
     campo->setFocus(Qt::OtherFocusReason);
-}
-
-bool GeneracionFac::eventFilter(QObject* objeto, QEvent* evento)
-{
-    if (objeto == LsCmp && evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            AceptarLista();
-            return true;
-        }
-        if (tecla == Qt::Key_Escape) {
-            const int indice = LsCmp->property("Tag").toInt();
-            if (indice >= 0 && indice < kNumeroCampos)
-                Cmp[indice]->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
-    }
-    return VentanaLimites::eventFilter(objeto, evento);
 }
 

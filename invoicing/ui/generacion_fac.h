@@ -19,6 +19,7 @@
 class AppState;
 class QFrame;
 class QKeyEvent;
+class ListaCampos;
 class QListWidget;
 
 class GeneracionFac : public VentanaLimites {
@@ -57,7 +58,6 @@ protected:
     void Accion() override { Generar(); }
     bool TeclaPropia(int indice, QKeyEvent* tecla) override;
     void AlEntrarEnCampo(int indice) override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void CrearControles();
@@ -66,5 +66,6 @@ private:
     void CerrarFicheros();
 
     RutinasGeneracion::DatosAsesoria asesoria_;
+    ListaCampos* lista_ = nullptr;
 };
 

@@ -16,6 +16,7 @@
 #include "foundation/ui/principal_opciones.h"
 #include "invoicing/ui/entrada_facturas.h"
 #include "invoicing/ui/generacion_fac.h"
+#include "invoicing/ui/limites_facturas.h"
 #include "invoicing/ui/ver_factura.h"
 #include "utilities/ui/actualizar_version.h"
 #include "utilities/ui/buscar.h"
@@ -39,6 +40,8 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.VerFactura = AbrirModal<VerFactura>;
     v.EntradaFacturas = AbrirModal<EntradaFacturas>;
     v.EntradaFacturasCan = AbrirModal<EntradaFacturasCan>;
+    v.EliminaFac = AbrirModal<EliminaFac>;
+    v.LimitesLisFactura = AbrirModal<LimitesLisFactura>;
     v.ActualizacionManual = Actualizaciones::OpcionActualizacionManual;
     v.ActualizacionAutomatica = Actualizaciones::OpcionActualizacionAutomatica;
     v.TraspasarCodigos = [](Principal& p, const QString& parametro) {

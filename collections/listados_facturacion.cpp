@@ -84,54 +84,11 @@ void MostrarApaisado(AppState& app, Report& informe, const ReportData& filas, Ru
 
 // ---- Dates --------------------------------------------------------------------------------------
 
-std::optional<QDate> FechaLimite(const QString& texto)
-{
-    const QString t = texto.trimmed();
-    if (!t.contains(QLatin1Char('/')) && !t.contains(QLatin1Char('-')))
-        return std::nullopt;
-    const QStringList partes = QString(t).replace(QLatin1Char('/'), QLatin1Char('-')).split(QLatin1Char('-'));
-    if (partes.size() != 2)
-        return std::nullopt;
-    for (const QString& p : partes)
-        if (p.isEmpty() || p.size() > 2 || !SpanishFormat::isAsciiDigits(p))
-            return std::nullopt;
-    const QDate fecha(AppState::Ejercicio, partes[1].toInt(), partes[0].toInt());
-    if (!fecha.isValid())
-        return std::nullopt;
-    return fecha;
-}
-
-std::optional<QString> CompletarFechaLimite(const QString& texto)
-{
-    QString t = texto.trimmed();
-    if (t.isEmpty())
-        return QString();
-    if (t.size() == 4)
-        t = t.left(2) + QLatin1Char('-') + t.mid(2);
-    const std::optional<QDate> fecha = FechaLimite(t);
-    if (!fecha)
-        return std::nullopt;
-    return SpanishFormat::ddmm(*fecha);
-}
-
 QString FechaFinalInicial(const QDate& hoy)
 {
     if (hoy.year() > AppState::Ejercicio || !QDate(AppState::Ejercicio, hoy.month(), hoy.day()).isValid())
         return QStringLiteral("31-12");
     return SpanishFormat::ddmm(hoy);
-}
-
-Comprobacion ComprobarFechas(const QString& inicial, const QString& final)
-{
-    const std::optional<QDate> desde = FechaLimite(inicial);
-    if (!desde)
-        return {QStringLiteral("La fecha inicial no es correcta."), kTituloValidar, 0};
-    const std::optional<QDate> hasta = FechaLimite(final);
-    if (!hasta)
-        return {QStringLiteral("La fecha final no es correcta."), kTituloValidar, 1};
-    if (*hasta < *desde)
-        return {QStringLiteral("La fecha inicial no puede ser mayor que la fecha final."), kTituloValidar, 0};
-    return {};
 }
 
 // ---- Journal ------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // tested without a window.
 
 #include "foundation/de_qox.h"
+#include "foundation/fechas_limite.h"
 #include "platform/report/report_data.h"
 
 #include <QDate>
@@ -18,32 +19,19 @@ class AppState;
 
 namespace ListadosFacturacion {
 
-inline const QString kTituloValidar = QStringLiteral("Validar");
-inline const QString kTituloInformacion = QStringLiteral("Información");
+using RutinasLimites::Comprobacion;
+using RutinasLimites::kTituloInformacion;
+using RutinasLimites::kTituloValidar;
 
-// The first check that fails: its message, title and the field that takes the focus. An empty
-// message: every check passed.
-struct Comprobacion {
-    QString Mensaje;
-    QString Titulo = kTituloValidar;
-    int Foco = -1;
-    bool Correcta() const { return Mensaje.isEmpty(); }
-};
+// ---- Dates of the three windows (see foundation/fechas_limite.h) --------------------------------
 
-// ---- Dates of the three windows -----------------------------------------------------------------
-
-// A day and month of the fiscal year typed with "/" or "-" ("31-03", "1/3"); nullopt otherwise.
-std::optional<QDate> FechaLimite(const QString& texto);
-// Enter in a date field: four characters become "dd-mm" ("0103" → "01-03"); then the text as
-// "dd-mm", or nullopt (message "La fecha es incorrecta. ", title "Información") when it is not a day
-// and month of the fiscal year. An empty field stays empty.
-std::optional<QString> CompletarFechaLimite(const QString& texto);
-inline const QString kFechaIncorrecta = QStringLiteral("La fecha es incorrecta. ");
+using RutinasLimites::CompletarFechaLimite;
+using RutinasLimites::ComprobarFechas;
+using RutinasLimites::FechaLimite;
+using RutinasLimites::kFechaIncorrecta;
 // The end date as the windows start: today as "dd-mm", or "31-12" once the fiscal year is over
 // (today's day and month would select a part of the year nobody asked for).
 QString FechaFinalInicial(const QDate& hoy);
-// The checks of both dates, in order: start, end (fields 0 and 1), then start after end.
-Comprobacion ComprobarFechas(const QString& inicial, const QString& final);
 
 // ---- Journal ------------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "invoicing/generacion_fac.h"
 
 #include "foundation/app_state.h"
+#include "foundation/fechas_limite.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/text_collation.h"
 #include "platform/db/recordset.h"
@@ -97,17 +98,8 @@ std::optional<QDate> FechaEjercicio(const QString& texto)
     QString t = texto.trimmed();
     if (SpanishFormat::isAsciiDigits(t) && (t.size() == 3 || t.size() == 4))
         t = SpanishFormat::expandDateDigits(t);
-    t.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('.'), QLatin1Char('-'));
-    const QStringList partes = t.split(QLatin1Char('-'));
-    if (partes.size() != 2)
-        return std::nullopt;
-    for (const QString& p : partes)
-        if (p.size() > 2 || !SpanishFormat::isAsciiDigits(p))
-            return std::nullopt;
-    const QDate fecha(AppState::Ejercicio, partes[1].toInt(), partes[0].toInt());
-    if (!fecha.isValid())
-        return std::nullopt;
-    return fecha;
+    // A "." separates day and month as "-" and "/" do.
+    return RutinasLimites::FechaLimite(t.replace(QLatin1Char('.'), QLatin1Char('-')));
 }
 
 std::optional<QString> CompletarFecha(const QString& texto)

@@ -7,7 +7,6 @@
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/ayuda.h"
 #include "foundation/ui/descriptor_campo.h"
-#include "foundation/ui/imagenes_tema.h"
 #include "foundation/ui/rutinas_mnt.h"
 #include "foundation/ui/selectores.h"
 #include "foundation/ui/teclado.h"
@@ -20,208 +19,33 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 using namespace ListadosFacturacion;
 
+using TeclasLimites::EsCtrlL;
+
 namespace {
-
 const QString kSinLista = QStringLiteral("@");
-
-// What the client code and channel fields accept besides the keys that type nothing.
-bool CaracterDeCodigo(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '-'
-           || u == u'Ç' || u == u'Ñ' || u == u'ç' || u == u'ñ';
-}
-
-// A printable key that a code field does not take; swallowed.
-bool TeclaFueraDeCodigo(QKeyEvent* ke)
-{
-    const QString texto = ke->text();
-    return !texto.isEmpty() && texto[0].isPrint() && !CaracterDeCodigo(texto[0]);
-}
-
-bool EsCtrlL(QKeyEvent* ke)
-{
-    return ke->key() == Qt::Key_L
-           && (ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier;
-}
-
 }  // namespace
 
 // ---- The shared window --------------------------------------------------------------------------
 
 LimitesListado::LimitesListado(AppState& app, const QString& nombre, const QString& titulo, QSize twips,
                                QWidget* parent)
-    : QDialog(parent), app_(app), nombre_(nombre)
+    : VentanaLimites(app, nombre, titulo, twips, QStringLiteral("&Listar"), parent)
 {
-    setObjectName(nombre);
-    setWindowTitle(titulo);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(Pixeles(twips.width()), Pixeles(twips.height()));
-
-    ShCmp = new QFrame(this);
-    ShCmp->setObjectName(QStringLiteral("ShCmp"));
-    ShCmp->setFrameShape(QFrame::Box);
-    ShCmp->hide();
-
-    CmOp[0] = new QPushButton(QStringLiteral("&Salir"), this);
-    CmOp[1] = new QPushButton(QStringLiteral("&Listar"), this);
-    for (int i = 0; i < 2; ++i) {
-        CmOp[i]->setObjectName(QStringLiteral("CmOp%1").arg(i));
-        CmOp[i]->setAutoDefault(false);
-        connect(CmOp[i], &QPushButton::clicked, this, [this, i] { CmOp_Click(i); });
-    }
-    // The buttons side by side at the bottom right, "&Listar" first.
-    CmOp[1]->setGeometry(RectTwips(twips.width() - 3480, twips.height() - 690, 1500, 450));
-    CmOp[0]->setGeometry(RectTwips(twips.width() - 1800, twips.height() - 690, 1500, 450));
-}
-
-QLineEdit* LimitesListado::Campo(int indice, const QRect& twips)
-{
-    if (static_cast<int>(Cmp.size()) <= indice)
-        Cmp.resize(indice + 1, nullptr);
-    FormBuilder f(*this);
-    return Cmp[indice] = f.lineEdit(QStringLiteral("Cmp%1").arg(indice), twips);
-}
-
-void LimitesListado::Preparar(int camposFecha)
-{
-    camposFecha_ = camposFecha;
-    QWidget* anterior = nullptr;
-    for (QWidget* w : Cmp) {
-        if (anterior)
-            setTabOrder(anterior, w);
-        anterior = w;
-    }
-    setTabOrder(anterior, CmOp[1]);
-    setTabOrder(CmOp[1], CmOp[0]);
-
-    Teclado = new TecladoCampos(app_, this);
-    Teclado->ShCmp = ShCmp;
-    Teclado->MostrarAyuda = [this] { RutinasGen::MostrarAyuda(app_); };
-    Teclado->TeclaPropia = [this](int i, QKeyEvent* ke) {
-        const int tecla = ke->key();
-        const bool sinModificador = !(ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-        if (TeclaPropia(i, ke))
-            return true;
-        if (tecla == Qt::Key_Escape) {
-            Salir();
-            return true;
-        }
-        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && sinModificador && i < camposFecha_) {
-            if (IntroEnCampo(i)) {
-                int avance = Qt::Key_Return;
-                RutinasGen::TeclasNavegacion(Cmp[i], avance, Qt::NoModifier);
-            }
-            return true;
-        }
-        return false;
-    };
-    Teclado->AlEntrar = [this](int i) { AlEntrarEnCampo(i); };
-    OpcionesCampo opciones;
-    opciones.marco = true;
-    for (int i = 0; i < static_cast<int>(Cmp.size()); ++i)
-        Teclado->Instalar(Cmp[i], i, opciones);
-    RutinasMnt::AspectoForm(app_, this);
-    PonerAyudas();
-}
-
-void LimitesListado::PonerAyudas()
-{
-    if (app_.FicheroIniAyuda.isEmpty())
-        return;
-    for (int i = 0; i < static_cast<int>(Cmp.size()); ++i) {
-        const QString texto = RutinasGen::LeerIni(app_, app_.FicheroIniAyuda, nombre_, QString::number(i));
-        if (!texto.isEmpty())
-            Cmp[i]->setToolTip(QString(texto).replace(QLatin1Char('|'), QLatin1Char('\n')));
-    }
-}
-
-void LimitesListado::showEvent(QShowEvent* evento)
-{
-    QDialog::showEvent(evento);
-    if (!activada_)
-        QTimer::singleShot(0, this, [this] { Form_Activate(); });
-}
-
-void LimitesListado::Form_Activate()
-{
-    if (activada_)
-        return;
-    activada_ = true;
-    if (!abierta_) {
-        QDialog::reject();
-        return;
-    }
-    const std::vector<QString> v = ValoresIniciales();
-    for (std::size_t i = 0; i < v.size() && i < Cmp.size(); ++i)
-        Cmp[i]->setText(v[i]);
-    Cursor::Normal();
-    Cmp[0]->setFocus(Qt::OtherFocusReason);
-}
-
-std::vector<QString> LimitesListado::Textos() const
-{
-    std::vector<QString> t;
-    for (const QLineEdit* c : Cmp)
-        t.push_back(c->text());
-    return t;
-}
-
-void LimitesListado::CmOp_Click(int indice)
-{
-    if (indice == 0)
-        Salir();
-    else if (indice == 1)
-        Listar();
 }
 
 void LimitesListado::Listar()
 {
     app_.ValorRetorno = QString();
-    const Comprobacion c = Comprobar();
-    if (!c.Correcta()) {
-        app_.prompter().info(c.Mensaje, c.Titulo);
-        if (c.Foco >= 0 && c.Foco < static_cast<int>(Cmp.size()))
-            Cmp[c.Foco]->setFocus(Qt::OtherFocusReason);
+    if (!Aceptada(Comprobar()))
         return;
-    }
     Ejecutar();
     update();
-    Cmp[0]->setFocus(Qt::OtherFocusReason);
-}
-
-void LimitesListado::Salir()
-{
-    app_.ValorRetorno = QString();
-    QDialog::reject();
-}
-
-void LimitesListado::reject()
-{
-    if (!abierta_)
-        QDialog::reject();
-    else
-        Salir();
-}
-
-bool LimitesListado::IntroEnCampo(int indice)
-{
-    QLineEdit* campo = Cmp[indice];
-    if (const std::optional<QString> fecha = CompletarFechaLimite(campo->text())) {
-        campo->setText(*fecha);
-        return true;
-    }
-    app_.prompter().info(kFechaIncorrecta, kTituloInformacion);
-    campo->clear();
-    campo->setFocus(Qt::OtherFocusReason);
-    return false;
+    Enfocar(0);
 }
 
 // ---- Journal ------------------------------------------------------------------------------------
@@ -250,16 +74,8 @@ LimitesDiario::LimitesDiario(AppState& app, QWidget* parent)
 
     const QRect sitios[] = {RectTwips(3960, 1290, 240, 240), RectTwips(5880, 1290, 240, 240),
                             RectTwips(2910, 2190, 240, 240)};
-    for (int i = 0; i < 3; ++i) {
-        ImBrw[i] = new QLabel(this);
-        ImBrw[i]->setObjectName(QStringLiteral("ImBrw%1").arg(i));
-        ImBrw[i]->setGeometry(sitios[i]);
-        ImBrw[i]->setToolTip(QStringLiteral(" Ctrl+L  Lista de Códigos "));
-        ImBrw[i]->setCursor(Qt::PointingHandCursor);
-        ImBrw[i]->setPixmap(MenuConIconos::ImBuscar(app_.ColorAPL));
-        ImBrw[i]->hide();
-        ImBrw[i]->installEventFilter(this);
-    }
+    for (int i = 0; i < 3; ++i)
+        Picker(i, sitios[i]);
 
     LbNotas = new QLabel(this);
     LbNotas->setObjectName(QStringLiteral("LbNotas"));
@@ -318,7 +134,7 @@ bool LimitesDiario::TeclaPropia(int indice, QKeyEvent* ke)
         ImBrw_Click(indice == kCodigoF ? 0 : indice == kCodigoD ? 1 : 2);
         return true;
     }
-    return codigo && TeclaFueraDeCodigo(ke);
+    return codigo && TeclasLimites::FiltrarCodigo(Cmp[indice], ke);
 }
 
 void LimitesDiario::AlEntrarEnCampo(int indice)
@@ -340,17 +156,6 @@ void LimitesDiario::ImBrw_Click(int indice)
     if (!codigo.isEmpty())
         campo->setText(codigo);
     campo->setFocus(Qt::OtherFocusReason);
-}
-
-bool LimitesDiario::eventFilter(QObject* objeto, QEvent* evento)
-{
-    if (evento->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton)
-        for (int i = 0; i < 3; ++i)
-            if (objeto == ImBrw[i]) {
-                ImBrw_Click(i);
-                return true;
-            }
-    return LimitesListado::eventFilter(objeto, evento);
 }
 
 // ---- Summary ------------------------------------------------------------------------------------
@@ -420,7 +225,7 @@ bool LimitesResumen::TeclaPropia(int indice, QKeyEvent* ke)
     // A channel has no list: Ctrl+L does nothing here.
     if (EsCtrlL(ke))
         return true;
-    return TeclaFueraDeCodigo(ke);
+    return TeclasLimites::FiltrarCodigo(Cmp[indice], ke);
 }
 
 // ---- Incidents ----------------------------------------------------------------------------------

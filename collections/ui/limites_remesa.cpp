@@ -11,6 +11,7 @@
 #include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/elegir_directorio.h"
 #include "foundation/ui/imagenes_tema.h"
+#include "foundation/ui/lista_campos.h"
 #include "foundation/ui/rutinas_mnt.h"
 #include "foundation/ui/selectores.h"
 #include "foundation/ui/teclado.h"
@@ -151,14 +152,6 @@ void LimitesRemesa::CrearControles()
     }
     CmOp[1]->hide();
 
-    LsCmp = new QListWidget(this);
-    LsCmp->setObjectName(QStringLiteral("LsCmp"));
-    LsCmp->setFocusPolicy(Qt::ClickFocus);
-    LsCmp->setSelectionMode(QAbstractItemView::SingleSelection);
-    LsCmp->hide();
-    LsCmp->installEventFilter(this);
-    connect(LsCmp, &QListWidget::itemDoubleClicked, this, [this] { AceptarLista(); });
-
     const int orden[] = {kBanco, kSufijo, kFechaPresentacion, kFechaCargo, kCanal1, kNumero1, kCanal2, kNumero2,
                          kFichero, kTipoAdeudo, kTexto1, kParti};
     QWidget* anterior = nullptr;
@@ -174,9 +167,8 @@ void LimitesRemesa::CrearControles()
 
     Teclado = new TecladoCampos(app_, this);
     Teclado->ShCmp = ShCmp;
-    Teclado->PresentarLista = [this](int i) { RutinasMnt::PresentarLista(LsCmp, Cmp[i], i); };
-    Teclado->ListaVisible = [this] { return !LsCmp->isHidden(); };
-    Teclado->EntrarEnLista = [this] { LsCmp->setFocus(Qt::OtherFocusReason); };
+    lista_ = new ListaCampos(*Teclado);
+    LsCmp = lista_->Lista();
     Teclado->MostrarAyuda = [this] { RutinasGen::MostrarAyuda(app_); };
     Teclado->TeclaPropia = [this](int i, QKeyEvent* ke) { return TeclaPropia(i, ke); };
     Teclado->AlEntrar = [this](int i) { AlEntrarEnCampo(i); };
@@ -419,17 +411,7 @@ bool LimitesRemesa::TeclaPropia(int indice, QKeyEvent* ke)
     return false;
 }
 
-void LimitesRemesa::AceptarLista()
-{
-    const int indice = LsCmp->property("Tag").toInt();
-    if (indice < 0 || indice >= kNumeroCampos)
-        return;
-    if (const QListWidgetItem* item = LsCmp->currentItem())
-        Cmp[indice]->setText(item->text());
-    Cmp[indice]->setFocus(Qt::OtherFocusReason);
-    int avance = Qt::Key_Return;
-    RutinasGen::TeclasNavegacion(Cmp[indice], avance, Qt::NoModifier);
-}
+void LimitesRemesa::AceptarLista() { lista_->Aceptar(); }
 
 void LimitesRemesa::ImBrw_Click(int indice)
 {
@@ -460,19 +442,6 @@ void LimitesRemesa::ImBrw_Click(int indice)
 
 bool LimitesRemesa::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == LsCmp && evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            AceptarLista();
-            return true;
-        }
-        if (tecla == Qt::Key_Escape) {
-            const int indice = LsCmp->property("Tag").toInt();
-            if (indice >= 0 && indice < kNumeroCampos)
-                Cmp[indice]->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
-    }
     if (evento->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
         for (int i = 0; i < 4; ++i)
             if (objeto == ImBrw[i]) {

@@ -17,6 +17,7 @@ class QFrame;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class ListaCampos;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -76,5 +77,6 @@ private:
 
     AppState& app_;
     RutinasRemesa::EstadoRemesa estado_;
+    ListaCampos* lista_ = nullptr;
     bool activada_ = false;
 };

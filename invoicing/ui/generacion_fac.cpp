@@ -6,11 +6,13 @@
 #include "foundation/ui/brw_mnt.h"
 #include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/imagenes_tema.h"
+#include "foundation/ui/lista_campos.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "foundation/ui/rutinas_mnt.h"
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "foundation/ui/teclado.h"
+#include "foundation/ui/ventana_limites.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
@@ -19,9 +21,7 @@
 #include "platform/ui/form_builder.h"
 #include "foundation/ui/selectores.h"
 
-#include <QClipboard>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,40 +36,23 @@ using namespace RutinasGeneracion;
 namespace {
 
 const QString kInformacion = QStringLiteral("Información");
-const QString kFechaIncorrecta = QStringLiteral("La fecha es incorrecta. ");
 const QString kCanalNoExiste = QStringLiteral("El canal indicado no existe");
 bool EsCampoFecha(int indice)
 {
     return indice == kFechaInicial || indice == kFechaFinal || indice == kFechaFactura;
 }
 
-// What the client code fields accept besides the keys that type nothing.
-bool CaracterDeCodigo(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '-'
-           || u == u'Ç' || u == u'Ñ' || u == u'ç' || u == u'ñ';
-}
-
 }  // namespace
 
 // ---- The window ---------------------------------------------------------------------------------
 
-GeneracionFac::GeneracionFac(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
+GeneracionFac::GeneracionFac(AppState& app, QWidget* parent)
+    : VentanaLimites(app, Nombre, QStringLiteral("Generación de Facturas"), QSize(9840, 5280),
+                     QStringLiteral("&Generar"), parent)
 {
-    setObjectName(Nombre);
-    setWindowTitle(QStringLiteral("Generación de Facturas"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(Pixeles(9840), Pixeles(5280));
-
     CrearControles();
-    RutinasMnt::AspectoForm(app_, this);
     abierta_ = AbrirFicheros();
     DefinirCampos();
-    PonerAyudas();
-    for (int i = 0; i < 2; ++i)
-        ImBrw[i]->setPixmap(MenuConIconos::ImBuscar(app_.ColorAPL));
 }
 
 GeneracionFac::~GeneracionFac() { CerrarFicheros(); }
@@ -81,19 +64,13 @@ void GeneracionFac::CrearControles()
     auto etiqueta = [&](const QString& texto, int x, int y, int ancho, bool negrita = false) {
         return f.caption(texto, RectTwips(x, y, ancho, 285), {}, negrita);
     };
-    auto campo = [&](int indice, int x, int y, int ancho) {
-        return Cmp[indice] = f.lineEdit(QStringLiteral("Cmp%1").arg(indice), RectTwips(x, y, ancho, 300));
-    };
+    auto campo = [&](int indice, int x, int y, int ancho) { return Campo(indice, RectTwips(x, y, ancho, 300)); };
 
     Shape1[1] = new QFrame(this);
     Shape1[1]->setObjectName(QStringLiteral("Shape1"));
     Shape1[1]->setFrameShape(QFrame::Box);
     Shape1[1]->setGeometry(RectTwips(120, 120, 9600, 4320));
-
-    ShCmp = new QFrame(this);
-    ShCmp->setObjectName(QStringLiteral("ShCmp"));
-    ShCmp->setFrameShape(QFrame::Box);
-    ShCmp->hide();
+    Shape1[1]->lower();
 
     // Clients.
     etiqueta(QStringLiteral("C L I E N T E S"), 360, 240, 3000, true);
@@ -101,15 +78,8 @@ void GeneracionFac::CrearControles()
     campo(kCodigoI, 1320, 645, 1500);
     etiqueta(QStringLiteral("Hasta"), 360, 1080, 900);
     campo(kCodigoF, 1320, 1065, 1500);
-    for (int i = 0; i < 2; ++i) {
-        ImBrw[i] = new QLabel(this);
-        ImBrw[i]->setObjectName(QStringLiteral("ImBrw%1").arg(i));
-        ImBrw[i]->setGeometry(RectTwips(2900, 675 + i * 420, 240, 240));
-        ImBrw[i]->setToolTip(QStringLiteral(" Ctrl+L  Lista de Códigos "));
-        ImBrw[i]->setCursor(Qt::PointingHandCursor);
-        ImBrw[i]->hide();
-        ImBrw[i]->installEventFilter(this);
-    }
+    for (int i = 0; i < 2; ++i)
+        Picker(i, RectTwips(2900, 675 + i * 420, 240, 240));
 
     // Incidents.
     etiqueta(QStringLiteral("I N C I D E N C I A S"), 3600, 240, 3000, true);
@@ -145,52 +115,17 @@ void GeneracionFac::CrearControles()
         campo(kPeriodicidad1 + i, x + 360, 2775, 360);
     }
 
-    CmOp[0] = new QPushButton(QStringLiteral("&Salir"), this);
-    CmOp[1] = new QPushButton(QStringLiteral("&Generar"), this);
-    for (int i = 0; i < 2; ++i) {
-        CmOp[i]->setObjectName(QStringLiteral("CmOp%1").arg(i));
-        CmOp[i]->setAutoDefault(false);
-        connect(CmOp[i], &QPushButton::clicked, this, [this, i] { CmOp_Click(i); });
-    }
     CmOp[1]->setGeometry(RectTwips(6480, 4590, 1500, 450));
     CmOp[0]->setGeometry(RectTwips(8100, 4590, 1500, 450));
-
-    // Reached with Down from its field, never by Tab.
-    LsCmp = new QListWidget(this);
-    LsCmp->setObjectName(QStringLiteral("LsCmp"));
-    LsCmp->setFocusPolicy(Qt::ClickFocus);
-    LsCmp->setSelectionMode(QAbstractItemView::SingleSelection);
-    LsCmp->hide();
-    LsCmp->installEventFilter(this);
-    connect(LsCmp, &QListWidget::itemDoubleClicked, this, [this] { AceptarLista(); });
 
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->hide();
     List1->setEnabled(false);
 
-    // Tab order: the fields in index order, then the buttons.
-    QWidget* anterior = nullptr;
-    for (QWidget* w : Cmp) {
-        if (anterior)
-            setTabOrder(anterior, w);
-        anterior = w;
-    }
-    setTabOrder(anterior, CmOp[1]);
-    setTabOrder(CmOp[1], CmOp[0]);
-
-    Teclado = new TecladoCampos(app_, this);
-    Teclado->ShCmp = ShCmp;
-    Teclado->PresentarLista = [this](int i) { RutinasMnt::PresentarLista(LsCmp, Cmp[i], i); };
-    Teclado->ListaVisible = [this] { return !LsCmp->isHidden(); };
-    Teclado->EntrarEnLista = [this] { LsCmp->setFocus(Qt::OtherFocusReason); };
-    Teclado->MostrarAyuda = [this] { RutinasGen::MostrarAyuda(app_); };
-    Teclado->TeclaPropia = [this](int i, QKeyEvent* ke) { return TeclaPropia(i, ke); };
-    Teclado->AlEntrar = [this](int i) { AlEntrarEnCampo(i); };
-    OpcionesCampo opciones;
-    opciones.marco = true;
-    for (int i = 0; i < kNumeroCampos; ++i)
-        Teclado->Instalar(Cmp[i], i, opciones);
+    Preparar(0);  // the dates are completed by IntroEnCampo
+    lista_ = new ListaCampos(*Teclado);
+    LsCmp = lista_->Lista();
 }
 
 void GeneracionFac::DefinirCampos()
@@ -212,12 +147,6 @@ void GeneracionFac::DefinirCampos()
     definir(kFechaFactura, QStringLiteral("FechaFactura"), "F05  ", sinLista);
     definir(kCanal, QStringLiteral("Canal"), "A02  ", sinLista);
     definir(kNumeroFactura, QStringLiteral("NumeroFactura"), "D1102", sinLista);
-}
-
-void GeneracionFac::PonerAyudas()
-{
-    for (int i = 0; i < kNumeroCampos; ++i)
-        RutinasMnt::PonerAyudaCampo(app_, Nombre, i, Cmp[i]);
 }
 
 bool GeneracionFac::AbrirFicheros()
@@ -243,22 +172,8 @@ void GeneracionFac::CerrarFicheros()
     TablaCabeceras.close();
 }
 
-void GeneracionFac::showEvent(QShowEvent* evento)
+void GeneracionFac::PrimeraActivacion()
 {
-    QDialog::showEvent(evento);
-    if (!activada_)
-        QTimer::singleShot(0, this, [this] { Form_Activate(); });
-}
-
-void GeneracionFac::Form_Activate()
-{
-    if (activada_)
-        return;
-    activada_ = true;
-    if (!abierta_) {
-        QDialog::reject();
-        return;
-    }
     try {
         asesoria_ = LeerAsesoria(TablaAsesoria);
     } catch (const LegacyError& e) {
@@ -267,7 +182,7 @@ void GeneracionFac::Form_Activate()
     }
     const QString ultimoCodigo =
         RutinasGen::LeerIni(app_, app_.FicheroIni, QStringLiteral("General"), QStringLiteral("UltimoCodigoQox"));
-    const ValoresIniciales v = CalcularValoresIniciales(asesoria_, ultimoCodigo, app_.clock().today());
+    const RutinasGeneracion::ValoresIniciales v = CalcularValoresIniciales(asesoria_, ultimoCodigo, app_.clock().today());
     for (int i = 0; i < kNumeroCampos; ++i)
         Cmp[i]->setText(v.Campos[i]);
     for (int i = 0; i < 5; ++i)
@@ -285,14 +200,6 @@ TextosCampos GeneracionFac::Textos() const
 }
 
 // ---- Buttons -----------------------------------------------------------------------------------
-
-void GeneracionFac::CmOp_Click(int indice)
-{
-    if (indice == 0)
-        Salir();
-    else if (indice == 1)
-        Generar();
-}
 
 void GeneracionFac::Generar()
 {
@@ -326,21 +233,6 @@ void GeneracionFac::Generar()
     accept();
 }
 
-void GeneracionFac::Salir()
-{
-    app_.ValorRetorno = QString();
-    QDialog::reject();
-}
-
-void GeneracionFac::reject()
-{
-    // A window that could not open its cursors leaves ValorRetorno as it found it.
-    if (!abierta_)
-        QDialog::reject();
-    else
-        Salir();
-}
-
 // ---- Fields ------------------------------------------------------------------------------------
 
 void GeneracionFac::AlEntrarEnCampo(int indice)
@@ -352,17 +244,8 @@ void GeneracionFac::AlEntrarEnCampo(int indice)
 bool GeneracionFac::IntroEnCampo(int indice)
 {
     QLineEdit* campo = Cmp[indice];
-    if (EsCampoFecha(indice)) {
-        const std::optional<QString> fecha = CompletarFecha(campo->text());
-        if (fecha) {
-            campo->setText(*fecha);
-            return true;
-        }
-        app_.prompter().info(kFechaIncorrecta, kInformacion);
-        campo->clear();
-        campo->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
+    if (EsCampoFecha(indice))
+        return PonerFecha(indice, CompletarFecha(campo->text()));
     if (indice == kCanal) {
         const std::optional<QString> numero = NumeroDeCanal(asesoria_, campo->text());
         if (numero) {
@@ -406,38 +289,10 @@ bool GeneracionFac::TeclaPropia(int indice, QKeyEvent* ke)
         return false;
 
     // The client code fields take letters, digits and "-" only, typed or pasted.
-    if (ke->matches(QKeySequence::Paste)) {
-        const QClipboard* portapapeles = QGuiApplication::clipboard();
-        QLineEdit* campo = Cmp[indice];
-        if (!portapapeles)
-            return true;
-        const int limite = LongitudMaximaCampo(campo);
-        for (QChar c : portapapeles->text()) {
-            if (!CaracterDeCodigo(c))
-                continue;
-            if (limite > 0 && campo->text().size() - campo->selectedText().size() >= limite)
-                break;
-            campo->insert(QString(c));
-        }
-        return true;
-    }
-    const QString texto = ke->text();
-    if (!texto.isEmpty() && texto[0].isPrint() && !CaracterDeCodigo(texto[0]))
-        return true;
-    return false;
+    return TeclasLimites::FiltrarCodigo(Cmp[indice], ke);
 }
 
-void GeneracionFac::AceptarLista()
-{
-    const int indice = LsCmp->property("Tag").toInt();
-    if (indice < 0 || indice >= kNumeroCampos)
-        return;
-    if (const QListWidgetItem* item = LsCmp->currentItem())
-        Cmp[indice]->setText(item->text());
-    Cmp[indice]->setFocus(Qt::OtherFocusReason);
-    int avance = Qt::Key_Return;
-    RutinasGen::TeclasNavegacion(Cmp[indice], avance, Qt::NoModifier);
-}
+void GeneracionFac::AceptarLista() { lista_->Aceptar(); }
 
 void GeneracionFac::ImBrw_Click(int indice)
 {
@@ -451,31 +306,5 @@ void GeneracionFac::ImBrw_Click(int indice)
     if (!codigo.isEmpty())
         campo->setText(codigo);
     campo->setFocus(Qt::OtherFocusReason);
-}
-
-bool GeneracionFac::eventFilter(QObject* objeto, QEvent* evento)
-{
-    if (objeto == LsCmp && evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(evento)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            AceptarLista();
-            return true;
-        }
-        if (tecla == Qt::Key_Escape) {
-            const int indice = LsCmp->property("Tag").toInt();
-            if (indice >= 0 && indice < kNumeroCampos)
-                Cmp[indice]->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
-    }
-    if (evento->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
-        for (int i = 0; i < 2; ++i)
-            if (objeto == ImBrw[i]) {
-                ImBrw_Click(i);
-                return true;
-            }
-    }
-    return QDialog::eventFilter(objeto, evento);
 }
 

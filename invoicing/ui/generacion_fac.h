@@ -8,10 +8,10 @@
 // The set-up and the checks are plain functions of the field texts (invoicing/generacion_fac.h);
 // the window only shows them.
 
+#include "foundation/ui/ventana_limites.h"
 #include "invoicing/generacion_fac.h"
 #include "platform/db/recordset.h"
 
-#include <QDialog>
 #include <QString>
 #include <array>
 #include <functional>
@@ -19,13 +19,10 @@
 class AppState;
 class QFrame;
 class QKeyEvent;
-class QLabel;
-class QLineEdit;
+class ListaCampos;
 class QListWidget;
-class QPushButton;
-class TecladoCampos;
 
-class GeneracionFac : public QDialog {
+class GeneracionFac : public VentanaLimites {
     Q_OBJECT
 public:
     static inline const QString Nombre = QStringLiteral("GeneracionFac");
@@ -33,16 +30,10 @@ public:
     explicit GeneracionFac(AppState& app, QWidget* parent = nullptr);
     ~GeneracionFac() override;
 
-    // The set-up of the first activation (runs once; the window closes when its cursors could not
-    // be opened).
-    void Form_Activate();
-
     // Buttons: 0 "&Salir", 1 "&Generar".
-    void CmOp_Click(int indice);
     void Generar();
-    void Salir();
     // The client picker of field 0 or 1 (the picture beside it, or Ctrl+L in the field).
-    void ImBrw_Click(int indice);
+    void ImBrw_Click(int indice) override;
     // Enter in a field that checks its text (2, 3, 9, 10); true when the focus may move on.
     bool IntroEnCampo(int indice);
     // The value list's choice goes into its field and the focus moves on.
@@ -52,39 +43,29 @@ public:
     const RutinasGeneracion::DatosAsesoria& Asesoria() const { return asesoria_; }
 
 
-    // Controls, under their names.
-    std::array<QLineEdit*, RutinasGeneracion::kNumeroCampos> Cmp{};
-    std::array<QPushButton*, 2> CmOp{};
-    std::array<QLabel*, 2> ImBrw{};
-    QFrame* ShCmp = nullptr;
+    // Controls, under their names (Cmp, CmOp, ImBrw, ShCmp and Teclado of the range window).
     QListWidget* LsCmp = nullptr;
     std::array<QFrame*, 2> Shape1{};  // only Shape1(1)
     QListWidget* List1 = nullptr;     // hidden and unused
-    TecladoCampos* Teclado = nullptr;
 
     // The window's cursors on the billing database.
     Recordset TablaAsesoria;
     Recordset TablaLineas;
     Recordset TablaCabeceras;
 
-    void reject() override;
-
 protected:
-    void showEvent(QShowEvent* evento) override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void PrimeraActivacion() override;
+    void Accion() override { Generar(); }
+    bool TeclaPropia(int indice, QKeyEvent* tecla) override;
+    void AlEntrarEnCampo(int indice) override;
 
 private:
     void CrearControles();
     void DefinirCampos();
     bool AbrirFicheros();
     void CerrarFicheros();
-    bool TeclaPropia(int indice, QKeyEvent* tecla);
-    void AlEntrarEnCampo(int indice);
-    void PonerAyudas();
 
-    AppState& app_;
     RutinasGeneracion::DatosAsesoria asesoria_;
-    bool abierta_ = false;    // the cursors were opened
-    bool activada_ = false;
+    ListaCampos* lista_ = nullptr;
 };
 

@@ -339,7 +339,7 @@ void LimitesDiario::ImBrw_Click(int indice)
     const QString codigo = Selectores::PedirBrw(app_, tipo, campo->text().trimmed());
     if (!codigo.isEmpty())
         campo->setText(codigo);
-    campo->setFocus(Qt::OtherFocusReason);
+    RutinasGen::DevolverFoco(campo);
 }
 
 bool LimitesDiario::eventFilter(QObject* objeto, QEvent* evento)

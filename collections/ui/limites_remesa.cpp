@@ -298,7 +298,7 @@ void LimitesRemesa::CmSel_Click()
     QString nombreBanco;
     if (!BancoExiste(&nombreBanco)) {
         app_.prompter().info(QStringLiteral("El código del banco informado no existe."), kInformacion);
-        Cmp[kBanco]->setFocus(Qt::OtherFocusReason);
+        RutinasGen::DevolverFoco(Cmp[kBanco]);
         return;
     }
     app_.TextoRetorno.clear();
@@ -395,7 +395,11 @@ bool LimitesRemesa::TeclaPropia(int indice, QKeyEvent* ke)
         return true;
     }
     if (tecla == Qt::Key_Escape) {
-        Salir();
+        // Esc on an open value list closes the list only.
+        if (!LsCmp->isHidden())
+            LsCmp->hide();
+        else
+            Salir();
         return true;
     }
     if (tecla == Qt::Key_Down && !estado && !LsCmp->isHidden()) {
@@ -459,7 +463,7 @@ void LimitesRemesa::ImBrw_Click(int indice)
         const QString codigo = Selectores::PedirBrw(app_, QStringLiteral("Bancos"), Cmp[kBanco]->text().trimmed());
         if (!codigo.isEmpty())
             Cmp[kBanco]->setText(codigo);
-        Cmp[kBanco]->setFocus(Qt::OtherFocusReason);
+        RutinasGen::DevolverFoco(Cmp[kBanco]);
         return;
     }
     if (indice == 1 || indice == 2) {
@@ -470,7 +474,7 @@ void LimitesRemesa::ImBrw_Click(int indice)
             Cmp[canal]->setText(r.section(u'|', 0, 0));
             Cmp[numero]->setText(r.section(u'|', 1));
         }
-        Cmp[numero]->setFocus(Qt::OtherFocusReason);
+        RutinasGen::DevolverFoco(Cmp[numero]);
         return;
     }
     if (indice == 3) {
@@ -497,7 +501,8 @@ bool LimitesRemesa::eventFilter(QObject* objeto, QEvent* evento)
         if (tecla == Qt::Key_Escape) {
             const int indice = LsCmp->property("Tag").toInt();
             if (indice >= 0 && indice < kNumeroCampos)
-                Cmp[indice]->setFocus(Qt::OtherFocusReason);
+                RutinasGen::DevolverFoco(Cmp[indice]);
+            LsCmp->hide();
             return true;
         }
     }

@@ -392,7 +392,11 @@ bool GeneracionFac::TeclaPropia(int indice, QKeyEvent* ke)
         return true;
     }
     if (tecla == Qt::Key_Escape) {
-        Salir();
+        // Esc on an open value list closes the list only.
+        if (!LsCmp->isHidden())
+            LsCmp->hide();
+        else
+            Salir();
         return true;
     }
     if (tecla == Qt::Key_Down && !estado && !LsCmp->isHidden()) {
@@ -455,7 +459,7 @@ void GeneracionFac::ImBrw_Click(int indice)
     const QString codigo = Selectores::PedirBrw(app_, tipo, campo->text().trimmed());
     if (!codigo.isEmpty())
         campo->setText(codigo);
-    campo->setFocus(Qt::OtherFocusReason);
+    RutinasGen::DevolverFoco(campo);
 }
 
 bool GeneracionFac::eventFilter(QObject* objeto, QEvent* evento)
@@ -469,7 +473,8 @@ bool GeneracionFac::eventFilter(QObject* objeto, QEvent* evento)
         if (tecla == Qt::Key_Escape) {
             const int indice = LsCmp->property("Tag").toInt();
             if (indice >= 0 && indice < kNumeroCampos)
-                Cmp[indice]->setFocus(Qt::OtherFocusReason);
+                RutinasGen::DevolverFoco(Cmp[indice]);
+            LsCmp->hide();
             return true;
         }
     }

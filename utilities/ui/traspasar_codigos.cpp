@@ -392,7 +392,7 @@ void LimitesTra::ImBrw_Click()
     const QString codigo = Selectores::PedirBrw(app_, QStringLiteral("EntradaDatos"), campo->text().trimmed());
     if (!codigo.isEmpty())
         campo->setText(codigo);
-    campo->setFocus(Qt::OtherFocusReason);
+    RutinasGen::DevolverFoco(campo);
 }
 
 void LimitesTra::CmOp_Click(int indice)

@@ -612,8 +612,10 @@ void EntradaDatos::ImBrw_Click()
             CursorEspera reloj;
             elegido = BrwLlamada(QStringLiteral("Bancos"), QString(), QString());
         }
-        if (elegido.isEmpty())
+        if (elegido.isEmpty()) {
+            EnfocarCampo(25);  // cancelled: back to the field that opened the list
             break;
+        }
         if (TextoCmp(25) != elegido) {
             PonerTextoCmp(25, elegido);
             MarcarModificado();

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -659,6 +660,8 @@ void LlamarCalculadora(AppState& app, QLineEdit* campo, bool negativos,
     else
         campo->setPalette(QPalette());
 
+    // Whatever the result, the field gets the focus back, selected.
+    const auto volver = qScopeGuard([campo] { DevolverFoco(campo); });
     const QVariant resultado = app.ValorRetorno;
     if (resultado.toString() == QLatin1String("*"))
         return;

@@ -1,9 +1,10 @@
 #pragma once
 // The keyboard and focus behaviour every entry box of the billing program shares: Enter and Down
 // move to the next field, Up to the previous one, F1 asks for the help page, typing is filtered by
-// the field's type letter, and the text is selected on entry. The fields of the maintenance
-// windows also get the focus frame, their help line, the value list, the calculator on F4, the
-// modified-record mark and Esc asking to save first.
+// the field's type letter, and the text is selected on entry, however the field is entered (Tab,
+// a click, the program, back from a picker). The fields of the maintenance windows also get the
+// focus frame, their help line, the value list, the calculator on F4, the modified-record mark
+// and Esc asking to save first (or closing an open value list).
 //
 // The routines work on Qt key codes and on typed characters ("key ascii": Backspace is 8, Esc 27,
 // Enter 13); a key routine clears the key code to 0 when it has consumed the key, and a typing

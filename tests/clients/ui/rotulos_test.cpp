@@ -21,8 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -48,7 +46,7 @@ protected:
 TEST_F(RotulosClientes, EveryWindowShowsItsCaptionsWhole)
 {
     QString tagDescripciones;
-    const std::vector<std::function<std::unique_ptr<QWidget>()>> ventanas = {
+    ComprobarRotulos({
         [&] { return std::make_unique<Asesoria>(app()); },
         [&] { return std::make_unique<Bancos>(app()); },
         [&] {
@@ -65,11 +63,7 @@ TEST_F(RotulosClientes, EveryWindowShowsItsCaptionsWhole)
         [&] { return std::make_unique<Notas>(app(), QStringLiteral("C1"), QStringLiteral("Nota")); },
         [&] { return std::make_unique<SelecUnCodigo>(app()); },
         [&] { return std::make_unique<TelEmail>(app()); },
-    };
-    for (const auto& crear : ventanas) {
-        const std::unique_ptr<QWidget> w = crear();
-        ComprobarRotulos(*w);
-    }
+    });
 }
 
 // The help line under the fields holds the longest help text of each field.

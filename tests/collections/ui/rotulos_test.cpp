@@ -8,8 +8,6 @@
 #include "tests/support/test_env.h"
 #include "tests/support/ui/rotulos.h"
 
-#include <functional>
-#include <memory>
 
 using RotulosCobros = AppTest;
 
@@ -17,15 +15,11 @@ TEST_F(RotulosCobros, EveryWindowShowsItsCaptionsWhole)
 {
     Tema::AsignaColorAPL(app(), 1);
     principal_fixture::ProgramaAbierto(app(), t->folders.root());
-    const std::vector<std::function<std::unique_ptr<QWidget>()>> ventanas = {
+    ComprobarRotulos({
         [&] { return std::make_unique<LimitesRemesa>(app()); },
         [&] { return std::make_unique<LimitesRemesaCod>(app(), QString(), QString()); },
         [&] { return std::make_unique<LimitesDiario>(app()); },
         [&] { return std::make_unique<LimitesResumen>(app()); },
         [&] { return std::make_unique<LimitesIncidencias>(app()); },
-    };
-    for (const auto& crear : ventanas) {
-        const std::unique_ptr<QWidget> w = crear();
-        ComprobarRotulos(*w);
-    }
+    });
 }

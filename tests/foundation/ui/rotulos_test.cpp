@@ -16,8 +16,6 @@
 #include "tests/support/test_env.h"
 #include "tests/support/ui/rotulos.h"
 
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -35,7 +33,7 @@ protected:
 
 TEST_F(RotulosFoundation, EveryWindowShowsItsCaptionsWhole)
 {
-    const std::vector<std::function<std::unique_ptr<QWidget>()>> ventanas = {
+    ComprobarRotulos({
         [&] { return std::make_unique<AcercaDe>(app()); },
         [&] { return std::make_unique<EnProceso>(app()); },
         [&] { return std::make_unique<BrwMnt>(app()); },
@@ -47,9 +45,5 @@ TEST_F(RotulosFoundation, EveryWindowShowsItsCaptionsWhole)
         [&] { return std::make_unique<SelecDir>(prompter()); },
         [&] { return std::make_unique<VroSalir>(app()); },
         [&] { return std::make_unique<Principal>(app(), VentanasPrincipal{}); },
-    };
-    for (const auto& crear : ventanas) {
-        const std::unique_ptr<QWidget> w = crear();
-        ComprobarRotulos(*w);
-    }
+    });
 }

@@ -62,14 +62,9 @@ protected:
         Teclear(c, texto);
     }
 
-    std::unique_ptr<Principal> principal;
-};
-
-TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser)
-{
-    QFile::copy(SourceDir() + QStringLiteral("/data/programa/QOXMOD.INI"),
-                app().PathAplicacion + QStringLiteral("QOXMOD.INI"));
-    prompter().onDialog(QStringLiteral("GeneracionFac"), [](QDialog& d) {
+    // The generation window, filled for the monthly concepts of the three clients, and "Generar".
+    static int GenerarMensuales(QDialog& d)
+    {
         auto& w = static_cast<GeneracionFac&>(d);
         Mostrar(w);
         Escribir(w.Cmp[RutinasGeneracion::kCodigoI], QStringLiteral("C001"));
@@ -78,7 +73,16 @@ TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser
         Escribir(w.Cmp[RutinasGeneracion::kPeriodicidad1], QStringLiteral("M"));
         w.CmOp[1]->click();
         return w.result();
-    });
+    }
+
+    std::unique_ptr<Principal> principal;
+};
+
+TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser)
+{
+    QFile::copy(SourceDir() + QStringLiteral("/data/programa/QOXMOD.INI"),
+                app().PathAplicacion + QStringLiteral("QOXMOD.INI"));
+    prompter().onDialog(QStringLiteral("GeneracionFac"), GenerarMensuales);
     prompter().expect(QStringLiteral("Existen números de factura superiores al asignado."), MsgAnswer::No,
                       QStringLiteral("Generar facturas"));
 
@@ -124,16 +128,7 @@ TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser
 TEST_F(GeneracionPrincipalTest, ASeriesWithALeadingBlankStillGivesItsBrowser)
 {
     app().BDFacturas->execute(QStringLiteral("UPDATE [Asesoria] SET CanalFactura1=' A', NumeroFactura1=1"));
-    prompter().onDialog(QStringLiteral("GeneracionFac"), [](QDialog& d) {
-        auto& w = static_cast<GeneracionFac&>(d);
-        Mostrar(w);
-        Escribir(w.Cmp[RutinasGeneracion::kCodigoI], QStringLiteral("C001"));
-        Escribir(w.Cmp[RutinasGeneracion::kCodigoF], QStringLiteral("C003"));
-        Escribir(w.Cmp[RutinasGeneracion::kFechaFactura], QStringLiteral("3006"));
-        Escribir(w.Cmp[RutinasGeneracion::kPeriodicidad1], QStringLiteral("M"));
-        w.CmOp[1]->click();
-        return w.result();
-    });
+    prompter().onDialog(QStringLiteral("GeneracionFac"), GenerarMensuales);
     std::vector<qint64> listadas;
     prompter().onDialog(QStringLiteral("VerFactura"), [&](QDialog& d) {
         auto& v = static_cast<VerFactura&>(d);

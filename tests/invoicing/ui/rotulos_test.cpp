@@ -7,8 +7,6 @@
 #include "tests/support/test_env.h"
 #include "tests/support/ui/rotulos.h"
 
-#include <functional>
-#include <memory>
 
 using RotulosFacturacion = AppTest;
 
@@ -16,12 +14,8 @@ TEST_F(RotulosFacturacion, EveryWindowShowsItsCaptionsWhole)
 {
     Tema::AsignaColorAPL(app(), 1);
     principal_fixture::ProgramaAbierto(app(), t->folders.root());
-    const std::vector<std::function<std::unique_ptr<QWidget>()>> ventanas = {
+    ComprobarRotulos({
         [&] { return std::make_unique<GeneracionFac>(app()); },
         [&] { return std::make_unique<VerFactura>(app()); },
-    };
-    for (const auto& crear : ventanas) {
-        const std::unique_ptr<QWidget> w = crear();
-        ComprobarRotulos(*w);
-    }
+    });
 }

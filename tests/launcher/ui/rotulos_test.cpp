@@ -8,8 +8,6 @@
 #include "tests/support/ui/rotulos.h"
 
 #include <QDir>
-#include <functional>
-#include <memory>
 
 using RotulosLanzador = AppTest;
 
@@ -19,14 +17,10 @@ TEST_F(RotulosLanzador, EveryWindowShowsItsCaptionsWhole)
     QDir().mkpath(carpeta);
     QDir().mkpath(t->folders.tempDir());
     const VroInicio::Lanzador lanzador{carpeta, QStringLiteral("Vro2023")};
-    const std::vector<std::function<std::unique_ptr<QWidget>()>> ventanas = {
+    ComprobarRotulos({
         [&] { return std::make_unique<Vro::Vro_Inicio>(app(), lanzador); },
         [&] { return std::make_unique<Vro::CambiarDir>(app(), lanzador); },
         [&] { return std::make_unique<Vro::RepararBD>(app()); },
         [&] { return std::make_unique<Vro::RunTimeInfo>(app()); },
-    };
-    for (const auto& crear : ventanas) {
-        const std::unique_ptr<QWidget> w = crear();
-        ComprobarRotulos(*w);
-    }
+    });
 }

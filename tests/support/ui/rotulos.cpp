@@ -236,3 +236,11 @@ void ComprobarRotulos(QWidget& ventana, const QString& contexto)
                                     << (contexto.isEmpty() ? "" : ")") << ":\n  "
                                     << cortados.join(QStringLiteral("\n  ")).toStdString();
 }
+
+void ComprobarRotulos(const std::vector<FabricaVentana>& ventanas)
+{
+    for (const FabricaVentana& crear : ventanas) {
+        const std::unique_ptr<QWidget> w = crear();
+        ComprobarRotulos(*w);
+    }
+}

@@ -9,8 +9,10 @@
 
 #include <QString>
 #include <QStringList>
-
-class QWidget;
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
 
 // The captions of the window (and of its shown children) that do not fit: "name «text» needs N
 // px, has M px", one line each.
@@ -20,3 +22,7 @@ QStringList RotulosCortados(QWidget& ventana);
 // state in the message (for example the field whose help line is shown). With FENDRAL_CAPTURAS set
 // to a folder, the window (checked without a context) is also saved there as <name>.png.
 void ComprobarRotulos(QWidget& ventana, const QString& contexto = QString());
+
+// ComprobarRotulos over windows made one at a time (each window goes before the next is made).
+using FabricaVentana = std::function<std::unique_ptr<QWidget>()>;
+void ComprobarRotulos(const std::vector<FabricaVentana>& ventanas);

@@ -12,8 +12,6 @@
 #include "utilities/ui/seleccionar_certificado.h"
 #include "utilities/ui/traspasar_codigos.h"
 
-#include <functional>
-#include <memory>
 
 using RotulosUtilidades = AppTest;
 
@@ -21,7 +19,7 @@ TEST_F(RotulosUtilidades, EveryWindowShowsItsCaptionsWhole)
 {
     Tema::AsignaColorAPL(app(), 1);
     principal_fixture::ProgramaAbierto(app(), t->folders.root());
-    const std::vector<std::function<std::unique_ptr<QWidget>()>> ventanas = {
+    ComprobarRotulos({
         [&] {
             prompter().expect(QStringLiteral("IMPORTANTE !!!"));
             return std::make_unique<AnalizarBD>(app());
@@ -41,9 +39,5 @@ TEST_F(RotulosUtilidades, EveryWindowShowsItsCaptionsWhole)
         },
         [&] { return std::make_unique<LimitesTra>(app()); },
         [&] { return std::make_unique<SelecCodigosASCII>(app()); },
-    };
-    for (const auto& crear : ventanas) {
-        const std::unique_ptr<QWidget> w = crear();
-        ComprobarRotulos(*w);
-    }
+    });
 }

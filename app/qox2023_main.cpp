@@ -20,26 +20,32 @@
 
 namespace {
 
-// `Qox2023 --set-program-folder <folder>`: records the program folder in the settings file unless
-// one is already recorded, without opening a window (the run script uses it on a first start).
-int SetProgramFolder(int argc, char** argv)
+// `Qox2023 --set-program-folder <folder>` and `Qox2023 --set-data-folder <folder>`: record the
+// program folder (PathAplicacion) or the data folder (PathDatos) in the settings file unless one is
+// already recorded, without opening a window (the run script uses them on a first start). The data
+// folder is created when it is missing.
+int SetFolder(int argc, char** argv, const QString& clave, bool crear)
 {
     if (argc != 3 || argv[2][0] == '\0') {
-        std::fprintf(stderr, "Uso: Qox2023 --set-program-folder <carpeta>\n");
+        std::fprintf(stderr, "Uso: Qox2023 %s <carpeta>\n", argv[1]);
         return 2;
     }
-    const QFileInfo folder(QFile::decodeName(argv[2]));
+    AppState app;
+    if (!RutinasGen::LeerIni(app, app.FicheroIni, QStringLiteral("General"), clave).trimmed().isEmpty())
+        return 0;
+    const QString carpeta = QFile::decodeName(argv[2]);
+    if (crear && !QDir().mkpath(carpeta)) {
+        std::fprintf(stderr, "No se puede crear la carpeta %s\n", argv[2]);
+        return 1;
+    }
+    const QFileInfo folder(carpeta);
     if (!folder.isDir()) {
         std::fprintf(stderr, "No existe la carpeta %s\n", argv[2]);
         return 1;
     }
-    AppState app;
-    if (!ProgramFolders::PathAplicacionIni(app).isEmpty())
-        return 0;
     QDir().mkpath(app.locations.windowsDir);
     const QString path = ProgramFolders::NormalizarCarpeta(folder.absoluteFilePath());
-    if (!RutinasGen::EscribirIni(app, app.FicheroIni, QStringLiteral("General"),
-                                 QStringLiteral("PathAplicacion"), path)) {
+    if (!RutinasGen::EscribirIni(app, app.FicheroIni, QStringLiteral("General"), clave, path)) {
         std::fprintf(stderr, "No se puede escribir %s\n",
                      qPrintable(app.locations.resolve(app.FicheroIni)));
         return 1;
@@ -52,7 +58,9 @@ int SetProgramFolder(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "--set-program-folder") == 0)
-        return SetProgramFolder(argc, argv);
+        return SetFolder(argc, argv, QStringLiteral("PathAplicacion"), false);
+    if (argc >= 2 && std::strcmp(argv[1], "--set-data-folder") == 0)
+        return SetFolder(argc, argv, QStringLiteral("PathDatos"), true);
 
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(AppState::TituloAplicacion);

@@ -51,6 +51,13 @@ QList<ColumnaConcepto> Columnas(bool cantidad)
 
 bool EsDigitoAscii(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
+// The blank a row keeps in an empty text shows, and is edited, as an empty cell.
+QString TextoDeCelda(const DbValue& valor)
+{
+    const QString texto = valor.toString();
+    return texto.trimmed().isEmpty() ? QString() : texto;
+}
+
 }  // namespace
 
 const QList<ColumnaConcepto>& ColumnasConceptosGen(bool cantidad)
@@ -121,14 +128,14 @@ DbValue ValorCelda(const ColumnaConcepto& columna, const QString& texto)
 QString TextoMostrado(const ColumnaConcepto& columna, const DbValue& valor)
 {
     if (columna.tipo != CeldaConcepto::Importe)
-        return valor.toString();
+        return TextoDeCelda(valor);
     return valor.isNull() ? QString() : SpanishFormat::formatNumber(valor.toCurrency(), columna.formato);
 }
 
 QString TextoEdicion(const ColumnaConcepto& columna, const DbValue& valor)
 {
     if (columna.tipo != CeldaConcepto::Importe)
-        return valor.toString();
+        return TextoDeCelda(valor);
     return valor.isNull() ? QString() : SpanishFormat::formatNumber(valor.toCurrency(), QString());
 }
 

@@ -147,8 +147,10 @@ std::optional<QString> TextoDeValor(const QString& tag, const DbValue& valor)
 {
     const DescriptorCampo d = DescriptorCampo::Leer(tag);
     switch (d.Tipo.unicode()) {
+    // The blank a record keeps in an empty text shows as an empty box, so that what is typed
+    // never lands behind it.
     case 'A':
-    case 'M': return valor.isNull() ? QString() : valor.toString();
+    case 'M': return NuloOBlanco(valor) ? QString() : valor.toString();
     case 'F': {
         if (NuloOBlanco(valor))
             return QString();
@@ -198,8 +200,9 @@ ValorRegistro ValorDeTexto(const QString& tag, const QString& texto)
             return {E::Escribir, DbValue(*c)};
         return {E::Invalido, DbValue(texto)};
     }
+    // An empty text box writes the one blank a record keeps for an empty text.
     case 'A':
-    case 'M': return {E::Escribir, DbValue(texto)};
+    case 'M': return {E::Escribir, DbValue(texto.trimmed().isEmpty() ? QStringLiteral(" ") : texto)};
     case 'F': {
         if (texto.trimmed().isEmpty())
             return {E::Escribir, DbValue()};

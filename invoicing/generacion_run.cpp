@@ -3,6 +3,7 @@
 #include "foundation/app_state.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
+#include "invoicing/ver_factura.h"
 #include "platform/db/database.h"
 #include "platform/db/text_collation.h"
 #include "platform/db/transaction.h"
@@ -264,8 +265,8 @@ EstadoGeneracion Generacion::Ejecutar()
 
 void Generacion::PonerResultado()
 {
-    r_.ResultadoGeneracion = p_.Canal.trimmed() + QLatin1Char('|') + QString::number(p_.NumeroFactura)
-                             + QLatin1Char('|') + QString::number(r_.NumFac);
+    r_.ResultadoGeneracion =
+        IntercambioFactura::ResultadoGeneracion{canal_, p_.NumeroFactura, r_.NumFac}.Texto();
 }
 
 // The question is asked before any lock is taken, so that nobody waits on the user. The numbers it

@@ -23,11 +23,20 @@ std::optional<std::int64_t> Entero(const QString& texto)
     return n;
 }
 
+// The series as the invoices keep it: a blank at its start is part of it (" A" is not "A"); blanks
+// at its end are not (series compare without them).
+QString SinBlancosFinales(QString canal)
+{
+    while (!canal.isEmpty() && canal.back() == QLatin1Char(' '))
+        canal.chop(1);
+    return canal;
+}
+
 }  // namespace
 
 QString ResultadoGeneracion::Texto() const
 {
-    return Canal.trimmed() + QLatin1Char('|') + QString::number(Primero) + QLatin1Char('|')
+    return SinBlancosFinales(Canal) + QLatin1Char('|') + QString::number(Primero) + QLatin1Char('|')
            + QString::number(Siguiente);
 }
 
@@ -43,7 +52,7 @@ std::optional<ResultadoGeneracion> ResultadoGeneracion::Leer(const QString& text
     const auto siguiente = Entero(texto.mid(ultima + 1));
     if (!primero || !siguiente)
         return std::nullopt;
-    return ResultadoGeneracion{texto.left(penultima).trimmed(), *primero, *siguiente};
+    return ResultadoGeneracion{SinBlancosFinales(texto.left(penultima)), *primero, *siguiente};
 }
 
 QString ClaveFactura::Texto() const
@@ -141,7 +150,7 @@ RowSet LeerFacturasGeneradas(Database& bd, const QString& canal, std::int64_t pr
     const QString sql = QStringLiteral("SELECT %1 FROM [Cabeceras] WHERE CanalFactura = ? AND "
                                        "NumeroFactura BETWEEN ? AND ? ORDER BY %2%3, NumeroFactura%3")
                             .arg(campos.join(QStringLiteral(", ")), columnas[columna].orden, sentido);
-    Recordset rs = bd.query(sql, {DbValue(canal.trimmed()), DbValue(static_cast<std::int64_t>(primero)),
+    Recordset rs = bd.query(sql, {DbValue(canal), DbValue(static_cast<std::int64_t>(primero)),
                                   DbValue(static_cast<std::int64_t>(ultimo))});
     return RowSet::read(rs);
 }

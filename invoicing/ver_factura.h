@@ -18,7 +18,9 @@ class Database;
 
 namespace IntercambioFactura {
 
-// "series|first number|next number": the series trimmed, numbers as plain whole numbers.
+// "series|first number|next number": the series as the run wrote it into its invoices, a leading
+// blank included (" A" is another series than "A") and trailing blanks dropped; numbers as plain
+// whole numbers.
 struct ResultadoGeneracion {
     QString Canal;
     std::int64_t Primero = 0;

@@ -178,6 +178,8 @@ void Asesoria::Construir()
     CmOp[0]->setGeometry(width() - (100 + kMargen), y, 100, 28);
 
     LbAyuda->setGeometry(kMargen + 24, y + 40, width() - 2 * kMargen - 24, 40);
+    // The window ends under the help line, so that the line is shown whole.
+    resize(width(), LbAyuda->geometry().bottom() + 1 + kMargen);
 
     ImBrw = new QLabel(this);
     ImBrw->setObjectName(QStringLiteral("ImBrw"));

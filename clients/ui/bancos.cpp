@@ -124,15 +124,17 @@ void Bancos::Construir()
 
     // The account, with its IBAN prefix first on screen.
     y += kFila + 8;
-    rotulo(QStringLiteral("   IBAN         Entidad         Oficina           DC          Número de Cuenta"), 120, y,
+    // The account's boxes start right of their caption, which is wider than the others.
+    constexpr int x = 146;
+    rotulo(QStringLiteral("   IBAN         Entidad         Oficina           DC          Número de Cuenta"), x, y,
            480);
     y += kFila - 6;
-    rotulo(QStringLiteral("Nº Cuenta Corriente"), kMargen, y, 104);
-    CrearCampo(21, QRect(120, y, 50, kAlto));
-    CrearCampo(17, QRect(190, y, 50, kAlto));
-    CrearCampo(18, QRect(265, y, 50, kAlto));
-    CrearCampo(19, QRect(340, y, 32, kAlto));
-    CrearCampo(20, QRect(400, y, 120, kAlto));
+    rotulo(QStringLiteral("Nº Cuenta Corriente"), kMargen, y, x - kMargen - 4);
+    CrearCampo(21, QRect(x, y, 50, kAlto));
+    CrearCampo(17, QRect(x + 70, y, 50, kAlto));
+    CrearCampo(18, QRect(x + 145, y, 50, kAlto));
+    CrearCampo(19, QRect(x + 220, y, 32, kAlto));
+    CrearCampo(20, QRect(x + 280, y, 120, kAlto));
 
     // Options on the right, navigation along the bottom, each over its icon button.
     const QString opciones[] = {QStringLiteral("SALIR"), QStringLiteral("Eliminar"), QStringLiteral("Grabar"),

@@ -325,8 +325,10 @@ void ConceptosCli::AbandonarCodigo()
 void ConceptosCli::ImBrw_Click()
 {
     const QString concepto = BrwLlamada(QStringLiteral("ConceptosGen"), QString(), QString());
-    if (concepto.isEmpty())
+    if (concepto.isEmpty()) {
+        EnfocarCampo(0);  // cancelled: back to the field that opened the list
         return;
+    }
     PonerTextoCmp(0, concepto);
     if (ExisteDelCliente(concepto))
         App().prompter().info(kYaExiste);

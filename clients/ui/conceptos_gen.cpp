@@ -72,8 +72,9 @@ ConceptosGen::ConceptosGen(AppState& app, QWidget* parent, bool cantidad)
     Dg->verticalHeader()->setDefaultSectionSize(Pixeles(285));
     Dg->verticalHeader()->setMinimumWidth(Pixeles(300));
     const QList<ColumnaConcepto>& columnas = modelo_->Columnas();
+    // Each column at least as wide as its heading, so that no heading is cut.
     for (int i = 0; i < columnas.size(); ++i)
-        Dg->setColumnWidth(i, Pixeles(columnas[i].ancho));
+        Dg->setColumnWidth(i, std::max(Pixeles(columnas[i].ancho), Dg->horizontalHeader()->sectionSizeHint(i)));
     Dg->installEventFilter(this);
 
     LbValor = new QLabel(this);

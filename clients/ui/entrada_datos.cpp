@@ -35,6 +35,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 
@@ -610,8 +612,10 @@ void EntradaDatos::ImBrw_Click()
             CursorEspera reloj;
             elegido = BrwLlamada(QStringLiteral("Bancos"), QString(), QString());
         }
-        if (elegido.isEmpty())
+        if (elegido.isEmpty()) {
+            EnfocarCampo(25);  // cancelled: back to the field that opened the list
             break;
+        }
         if (TextoCmp(25) != elegido) {
             PonerTextoCmp(25, elegido);
             MarcarModificado();
@@ -680,6 +684,29 @@ void EntradaDatos::BucleSubventanas()
 void EntradaDatos::AbrirSubventanas()
 {
     AppState& app = App();
+    // Only the active window's buttons show: while a sub-window works over this one, this one's
+    // rows of options and moves are hidden, and come back when the sub-windows are done.
+    std::vector<QPointer<QWidget>> ocultos;
+    auto ocultar = [&ocultos](QWidget* b) {
+        if (b && !b->isHidden()) {
+            b->hide();
+            ocultos.emplace_back(b);
+        }
+    };
+    for (QWidget* b : LbOp)
+        ocultar(b);
+    for (QWidget* b : LbMov)
+        ocultar(b);
+    for (QWidget* b : ImOp)
+        ocultar(b);
+    for (QWidget* b : ImMov)
+        ocultar(b);
+    ocultar(ShOp);
+    const auto mostrar = qScopeGuard([&ocultos] {
+        for (const QPointer<QWidget>& b : ocultos)
+            if (b)
+                b->show();
+    });
     while (HelpContextID != -1) {
         const int n = HelpContextID;
         HelpContextID = -1;

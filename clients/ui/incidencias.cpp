@@ -131,8 +131,10 @@ void Incidencias::PresentarConGen(const QString& concepto)
 void Incidencias::ImBrw_Click()
 {
     const QString concepto = BrwLlamada(QStringLiteral("ConceptosGen"), QString(), QString());
-    if (concepto.isEmpty())
+    if (concepto.isEmpty()) {
+        EnfocarCampo(0);  // cancelled: back to the field that opened the list
         return;
+    }
     if (TextoCmp(0) != concepto) {
         PonerTextoCmp(0, concepto);
         MarcarModificado();

@@ -164,7 +164,7 @@ void ElegirCodigoCliente(AppState& app, QLineEdit* campo, const QString& modulo)
         if (!elegido.isEmpty())
             campo->setText(elegido);
     }
-    campo->setFocus(Qt::OtherFocusReason);
+    RutinasGen::DevolverFoco(campo);
 }
 
 bool SelecUnCodigo::eventFilter(QObject* objeto, QEvent* evento)

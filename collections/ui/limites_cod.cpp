@@ -150,7 +150,7 @@ void LimitesCodigos::ImBrw_Click()
     const QString codigo = Selectores::PedirBrw(app_, QStringLiteral("EntradaDatos"), campo->text().trimmed());
     if (!codigo.isEmpty())
         campo->setText(codigo);
-    campo->setFocus(Qt::OtherFocusReason);
+    RutinasGen::DevolverFoco(campo);
 }
 
 void LimitesCodigos::CmOp_Click(int indice)

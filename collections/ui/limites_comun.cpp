@@ -1,6 +1,7 @@
 #include "collections/ui/limites_comun.h"
 
 #include "collections/limites_remesa.h"
+#include "foundation/ui/teclado.h"
 #include "foundation/app_state.h"
 #include "foundation/ui/selectores.h"
 
@@ -29,7 +30,7 @@ void ElegirFactura(AppState& app, const QString& serie, QLineEdit* canal, QLineE
         canal->setText(r.section(u'|', 0, 0));
         numero->setText(r.section(u'|', 1));
     }
-    numero->setFocus(Qt::OtherFocusReason);
+    RutinasGen::DevolverFoco(numero);
 }
 
 void ModoSeleccion(const CamposRango& c, bool rango)

@@ -155,7 +155,7 @@ void LimitesDiario::ImBrw_Click(int indice)
     const QString codigo = Selectores::PedirBrw(app_, tipo, campo->text().trimmed());
     if (!codigo.isEmpty())
         campo->setText(codigo);
-    campo->setFocus(Qt::OtherFocusReason);
+    RutinasGen::DevolverFoco(campo);
 }
 
 // ---- Summary ------------------------------------------------------------------------------------

@@ -279,7 +279,7 @@ void LimitesRemesa::CmSel_Click()
     QString nombreBanco;
     if (!BancoExiste(&nombreBanco)) {
         app_.prompter().info(QStringLiteral("El código del banco informado no existe."), kInformacion);
-        Cmp[kBanco]->setFocus(Qt::OtherFocusReason);
+        RutinasGen::DevolverFoco(Cmp[kBanco]);
         return;
     }
     app_.TextoRetorno.clear();
@@ -365,7 +365,11 @@ bool LimitesRemesa::TeclaPropia(int indice, QKeyEvent* ke)
         return true;
     }
     if (tecla == Qt::Key_Escape) {
-        Salir();
+        // Esc on an open value list closes the list only.
+        if (!LsCmp->isHidden())
+            LsCmp->hide();
+        else
+            Salir();
         return true;
     }
     if (tecla == Qt::Key_Down && !estado && !LsCmp->isHidden()) {
@@ -419,7 +423,7 @@ void LimitesRemesa::ImBrw_Click(int indice)
         const QString codigo = Selectores::PedirBrw(app_, QStringLiteral("Bancos"), Cmp[kBanco]->text().trimmed());
         if (!codigo.isEmpty())
             Cmp[kBanco]->setText(codigo);
-        Cmp[kBanco]->setFocus(Qt::OtherFocusReason);
+        RutinasGen::DevolverFoco(Cmp[kBanco]);
         return;
     }
     if (indice == 1 || indice == 2) {

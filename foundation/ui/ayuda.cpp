@@ -31,7 +31,12 @@ int MostrarAyuda(AppState& app)
                             QStringLiteral("Información"));
         return 0;
     }
-    return app.launcher().openUrl(QUrl::fromLocalFile(fi.absoluteFilePath())) ? 1 : 0;
+    if (app.launcher().openUrl(QUrl::fromLocalFile(fi.absoluteFilePath())))
+        return 1;
+    // No program for web pages took it: the user learns where the page is.
+    app.prompter().info(QStringLiteral("No se ha podido abrir el fichero de ayudas:\n\n") + ruta,
+                        QStringLiteral("Información"));
+    return 0;
 }
 
 std::unique_ptr<EnProceso> MostrarEnProceso(AppState& app, const QString& mensaje, QWidget* parent)

@@ -60,6 +60,7 @@ FormularioMnt::FormularioMnt(AppState& app, const QString& nombre, QWidget* padr
     Teclado->PresentarLista = [this](int i) { RutinasMnt::PresentarLista(LsCmp, Campo(i), i); };
     Teclado->ListaVisible = [this] { return !LsCmp->isHidden(); };
     Teclado->EntrarEnLista = [this] { LsCmp->setFocus(Qt::OtherFocusReason); };
+    Teclado->OcultarLista = [this] { LsCmp->hide(); };
     Teclado->AyudaCampo = [this](int i) {
         if (LbAyuda)
             LbAyuda->setText(RutinasMnt::LeerAyudaCampo(*this, i));
@@ -222,7 +223,11 @@ int FormularioMnt::UltimoCampo()
 void FormularioMnt::EnfocarCampo(int indice)
 {
     QWidget* c = Campo(indice);
-    if (c && c->isEnabled())
+    if (!c || !c->isEnabled())
+        return;
+    if (Teclado->IndiceDe(c) >= 0)
+        Teclado->Enfocar(indice);
+    else
         c->setFocus(Qt::OtherFocusReason);
 }
 

@@ -21,6 +21,7 @@ ListaCampos::ListaCampos(TecladoCampos& teclado) : QObject(teclado.Ventana()), t
     teclado.PresentarLista = [this](int i) { RutinasMnt::PresentarLista(lista_, teclado_.Cmp(i), i); };
     teclado.ListaVisible = [this] { return !lista_->isHidden(); };
     teclado.EntrarEnLista = [this] { lista_->setFocus(Qt::OtherFocusReason); };
+    teclado.OcultarLista = [this] { lista_->hide(); };
 }
 
 void ListaCampos::Aceptar()
@@ -44,8 +45,10 @@ bool ListaCampos::eventFilter(QObject* objeto, QEvent* evento)
             return true;
         }
         if (tecla == Qt::Key_Escape) {
+            // Back in the field (whose entry shows the list again), then the list closed.
             if (QLineEdit* campo = teclado_.Cmp(lista_->property("Tag").toInt()))
-                campo->setFocus(Qt::OtherFocusReason);
+                RutinasGen::DevolverFoco(campo);
+            lista_->hide();
             return true;
         }
     }

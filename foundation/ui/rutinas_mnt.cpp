@@ -65,6 +65,15 @@ QString CodigoDe(const Recordset& rs)
 
 int PixelesATwips(int pixeles) { return pixeles * TwipsPorPixel; }
 
+// The focused field's entry value becomes its text: what the boxes show now is what the record
+// holds (shown or just saved), so only a later change marks it.
+void EntradaSegunFoco(FormularioMnt& w)
+{
+    QWidget* foco = w.focusWidget();
+    if (w.Teclado->IndiceDe(foco) >= 0)
+        w.Teclado->ValorEntrada = TextoCampo(foco);
+}
+
 }  // namespace
 
 namespace RutinasMnt {
@@ -101,11 +110,8 @@ void RegPresentar(FormularioMnt& w, Recordset& rs)
     }
     // The focused field's entry value follows the record now shown, so that leaving it does not
     // take the new record for a changed one.
-    if (!w.Modificado()) {
-        QWidget* foco = w.focusWidget();
-        if (w.Teclado->IndiceDe(foco) >= 0)
-            w.Teclado->ValorEntrada = TextoCampo(foco);
-    }
+    if (!w.Modificado())
+        EntradaSegunFoco(w);
 }
 
 bool RegValidar(FormularioMnt& w)
@@ -198,6 +204,7 @@ bool RegGrabar(FormularioMnt& w, Recordset& rs)
         return fallo();
 
     w.QuitarMarcaModificado();
+    EntradaSegunFoco(w);
     w.EnfocarCampo(w.UltimoCampo());
     return true;
 }
@@ -647,10 +654,18 @@ void PresentarEjercicio(const AppState& app, QLabel* etiqueta, int izquierda, in
 QString TituloCliente(const QString& codigo, const QString& apellido1, const QString& apellido2,
                       const QString& nombre)
 {
-    if (apellido1.trimmed().isEmpty() && apellido2.trimmed().isEmpty() && nombre.trimmed().isEmpty())
-        return codigo + QStringLiteral("  ");
-    return codigo + QStringLiteral(" - ") + apellido1 + QLatin1Char(' ') + apellido2
-           + QStringLiteral(", ") + nombre + QStringLiteral("  ");
+    // Each part trimmed; a separator only between parts that are there.
+    QStringList apellidos;
+    for (const QString& a : {apellido1.trimmed(), apellido2.trimmed()})
+        if (!a.isEmpty())
+            apellidos << a;
+    QString nombreCompleto = apellidos.join(QLatin1Char(' '));
+    const QString n = nombre.trimmed();
+    if (!n.isEmpty())
+        nombreCompleto += (nombreCompleto.isEmpty() ? QString() : QStringLiteral(", ")) + n;
+    if (nombreCompleto.isEmpty())
+        return codigo.trimmed() + QStringLiteral("  ");
+    return codigo.trimmed() + QStringLiteral(" - ") + nombreCompleto + QStringLiteral("  ");
 }
 
 QString TituloCliente(const FormularioMnt& entradaDatos)
@@ -768,8 +783,11 @@ bool TeclaLista(FormularioMnt& w, int tecla, Qt::KeyboardModifiers)
     case Qt::Key_Return:
     case Qt::Key_Enter: AceptarLista(w); return true;
     case Qt::Key_Escape: {
-        if (w.LsCmp)
+        // Back to the field, with the list closed.
+        if (w.LsCmp) {
             w.EnfocarCampo(w.LsCmp->property("Tag").toInt());
+            w.LsCmp->hide();
+        }
         return true;
     }
     default: return false;

@@ -102,7 +102,8 @@ void IniAyuda(FormularioMnt& w);
 QString LeerAyudaCampo(FormularioMnt& w, int indice);
 // "EJERCICIO 2023" at the given position (twips).
 void PresentarEjercicio(const AppState& app, QLabel* etiqueta, int izquierda, int arriba);
-// Code, surnames and name of a client, followed by two blanks; the code alone without a name.
+// "code - surnames, name" of a client followed by two blanks, each part trimmed and a separator
+// only between parts that are there; the code alone without a name.
 QString TituloCliente(const QString& codigo, const QString& apellido1, const QString& apellido2,
                       const QString& nombre);
 // The same from the clients window's fields 0, 2, 3 and 4.

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -196,7 +197,8 @@ void TecladoCampos::OcultarMarco()
 bool TecladoCampos::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type tipo = event->type();
-    if (tipo != QEvent::KeyPress && tipo != QEvent::FocusIn && tipo != QEvent::FocusOut)
+    if (tipo != QEvent::KeyPress && tipo != QEvent::FocusIn && tipo != QEvent::FocusOut
+        && tipo != QEvent::MouseButtonRelease)
         return false;
     // A box being destroyed is no longer a line edit.
     auto* campo = qobject_cast<QLineEdit*>(watched);
@@ -205,8 +207,25 @@ bool TecladoCampos::eventFilter(QObject* watched, QEvent* event)
         return false;
     const Entrada& e = campos_.at(indice);
 
-    if (tipo == QEvent::KeyPress)
-        return TeclaPulsada(campo, indice, e, static_cast<QKeyEvent*>(event));
+    if (tipo == QEvent::MouseButtonRelease) {
+        // The click that brought the focus placed the cursor; the field is selected as on Tab,
+        // unless the user dragged a selection of their own.
+        if (porRaton_ == campo) {
+            porRaton_ = nullptr;
+            if (e.opciones.seleccionar && !campo->hasSelectedText())
+                RutinasGen::SeleccionarTexto(campo);
+        }
+        return false;
+    }
+    if (tipo == QEvent::KeyPress) {
+        if (dentro_ != campo && ventana_->focusWidget() == campo)
+            AlcanzarFoco(campo, indice);
+        const QPointer<TecladoCampos> vivo(this);
+        const bool tomada = TeclaPulsada(campo, indice, e, static_cast<QKeyEvent*>(event));
+        if (vivo)
+            SeguirAlFoco();
+        return tomada;
+    }
 
     // Changing windows (a modal window, a message) and context menus are not moves between
     // fields: the field keeps its state until the user really leaves it.
@@ -219,18 +238,74 @@ bool TecladoCampos::eventFilter(QObject* watched, QEvent* event)
             return false;
         }
         enPausa_ = nullptr;
+        porRaton_ = nullptr;
         Salir(campo, indice, e);
         return false;
     }
-    const bool vuelta = razon == Qt::ActiveWindowFocusReason && enPausa_ == campo;
+    const bool vuelta = razon == Qt::ActiveWindowFocusReason && enPausa_ == campo && dentro_ == campo;
     enPausa_ = nullptr;
+    porRaton_ = razon == Qt::MouseFocusReason ? campo : nullptr;
     if (!vuelta)
         Entrar(campo, indice, e, razon);
     return false;
 }
 
+void TecladoCampos::AlcanzarFoco(QLineEdit* campo, int indice)
+{
+    Entrar(campo, indice, campos_.at(indice), Qt::OtherFocusReason);
+}
+
+void TecladoCampos::SeguirAlFoco()
+{
+    if (!ventana_->isVisible())
+        return;
+    QWidget* foco = ventana_->focusWidget();
+    if (foco == dentro_)
+        return;
+    const int i = IndiceDe(foco);
+    if (i >= 0) {
+        Entrar(static_cast<QLineEdit*>(foco), i, campos_.at(i), Qt::OtherFocusReason);
+    } else if (dentro_) {
+        const int anterior = IndiceDe(dentro_);
+        if (anterior >= 0)
+            Salir(dentro_, anterior, campos_.at(anterior));
+    }
+}
+
+void TecladoCampos::Enfocar(int indice)
+{
+    QLineEdit* campo = Cmp(indice);
+    if (!campo || !campo->isEnabled() || campo->isHidden())
+        return;
+    if (!ventana_->isActiveWindow())
+        ventana_->activateWindow();
+    const Entrada& e = campos_.at(indice);
+    if (dentro_ == campo) {
+        // Already entered: shown and selected again; its entry value stays the one it had when
+        // the user came in, so a change typed before a picker still marks the record.
+        campo->setFocus(Qt::OtherFocusReason);
+        if (e.opciones.seleccionar || e.opciones.mantenimiento)
+            RutinasGen::SeleccionarTexto(campo);
+        if (e.opciones.marco)
+            ColocarMarco(campo);
+        if (e.opciones.mantenimiento && AyudaCampo)
+            AyudaCampo(indice);
+        return;
+    }
+    campo->setFocus(Qt::OtherFocusReason);
+    if (dentro_ != campo)
+        AlcanzarFoco(campo, indice);
+}
+
 void TecladoCampos::Entrar(QLineEdit* campo, int indice, const Entrada& e, Qt::FocusReason razon)
 {
+    // A field left while the window was inactive gets its exit routine first.
+    if (dentro_ && dentro_ != campo) {
+        const int anterior = IndiceDe(dentro_);
+        if (anterior >= 0)
+            Salir(dentro_, anterior, campos_.at(anterior));
+    }
+    dentro_ = campo;
     if (e.opciones.mantenimiento) {
         RutinasGen::CampoGotFocus(*this, indice, e.opciones.marco, razon);
     } else {
@@ -248,8 +323,10 @@ void TecladoCampos::Entrar(QLineEdit* campo, int indice, const Entrada& e, Qt::F
         AlEntrar(indice);
 }
 
-void TecladoCampos::Salir(QLineEdit*, int indice, const Entrada& e)
+void TecladoCampos::Salir(QLineEdit* campo, int indice, const Entrada& e)
 {
+    if (dentro_ == campo)
+        dentro_ = nullptr;
     if (e.opciones.mantenimiento)
         RutinasGen::CampoLostFocus(*this, indice);
     else if (e.opciones.marco)
@@ -389,6 +466,10 @@ void TeclasMantenimiento(TecladoCampos& ventana, int indice, int& tecla,
     case Qt::Key_Escape:
         if (!(estado & Qt::ShiftModifier)) {
             tecla = 0;
+            if (ventana.ListaVisible && ventana.ListaVisible() && ventana.OcultarLista) {
+                ventana.OcultarLista();
+                return;
+            }
             const bool quedarse = ventana.GrabarAntesDeSalir && ventana.GrabarAntesDeSalir();
             if (!quedarse && ventana.Ventana())
                 ventana.Ventana()->close();
@@ -503,6 +584,24 @@ void SeleccionarTexto(QLineEdit* campo)
         campo->selectAll();
 }
 
+void DevolverFoco(QLineEdit* campo)
+{
+    if (!campo)
+        return;
+    QWidget* ventana = campo->window();
+    for (TecladoCampos* t : ventana->findChildren<TecladoCampos*>()) {
+        const int i = t->IndiceDe(campo);
+        if (i >= 0) {
+            t->Enfocar(i);
+            return;
+        }
+    }
+    if (!ventana->isActiveWindow())
+        ventana->activateWindow();
+    campo->setFocus(Qt::OtherFocusReason);
+    SeleccionarTexto(campo);
+}
+
 bool SaltoAutomatico(const QString& ventana, int indice, QWidget* campo, bool atras)
 {
     const bool salta = (ventana == QLatin1String("GeneracionFac") && indice >= 12 && indice <= 16)
@@ -565,6 +664,8 @@ void LlamarCalculadora(AppState& app, QLineEdit* campo, bool negativos,
     else
         campo->setPalette(QPalette());
 
+    // Whatever the result, the field gets the focus back, selected.
+    const auto volver = qScopeGuard([campo] { DevolverFoco(campo); });
     const QVariant resultado = app.ValorRetorno;
     if (resultado.toString() == QLatin1String("*"))
         return;

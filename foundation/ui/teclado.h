@@ -1,9 +1,10 @@
 #pragma once
 // The keyboard and focus behaviour every entry box of the billing program shares: Enter and Down
 // move to the next field, Up to the previous one, F1 asks for the help page, typing is filtered by
-// the field's type letter, and the text is selected on entry. The fields of the maintenance
-// windows also get the focus frame, their help line, the value list, the calculator on F4, the
-// modified-record mark and Esc asking to save first.
+// the field's type letter, and the text is selected on entry, however the field is entered (Tab,
+// a click, the program, back from a picker). The fields of the maintenance windows also get the
+// focus frame, their help line, the value list, the calculator on F4, the modified-record mark
+// and Esc asking to save first (or closing an open value list).
 //
 // The routines work on Qt key codes and on typed characters ("key ascii": Backspace is 8, Esc 27,
 // Enter 13); a key routine clears the key code to 0 when it has consumed the key, and a typing
@@ -48,6 +49,11 @@ public:
     QWidget* Ventana() const { return ventana_; }
     AppState& App() const { return app_; }
 
+    // Gives the field the focus as Tab would: its entry routine runs even when the window is not
+    // the active one yet (back from a picker), and a field that already has the focus is shown
+    // and selected again.
+    void Enfocar(int indice);
+
     // Places the focus frame 15 twips outside the field and shows it (nothing without a frame).
     void ColocarMarco(QWidget* campo);
     void OcultarMarco();
@@ -71,6 +77,7 @@ public:
     std::function<void(int indice)> PresentarLista;  // on entry: the value list of a list field
     std::function<bool()> ListaVisible;              // the value list is shown
     std::function<void()> EntrarEnLista;             // Down: the focus into the value list
+    std::function<void()> OcultarLista;              // Esc on a shown list: closes the list only
     std::function<void(int indice)> AyudaCampo;      // on entry: the field's help in the help line
     std::function<bool()> GrabarAntesDeSalir;        // Esc: true = stay in the window
     std::function<void(int indice)> AlEntrar;        // after the common entry routine
@@ -88,11 +95,20 @@ private:
     void Entrar(QLineEdit* campo, int indice, const Entrada& e, Qt::FocusReason razon);
     void Salir(QLineEdit* campo, int indice, const Entrada& e);
     void Pegar(QLineEdit* campo, QChar tipo);
+    // Runs the entry routine of the field that receives keys without having been entered (the
+    // focus moved while the window was inactive, so no focus event came).
+    void AlcanzarFoco(QLineEdit* campo, int indice);
+    // After a key moved the focus while the window was inactive (no focus events), the exit
+    // routine of the field left and the entry routine of the field reached.
+    void SeguirAlFoco();
+
 
     AppState& app_;
     QWidget* ventana_;
     std::map<int, Entrada> campos_;
     QPointer<QLineEdit> enPausa_;  // the field that had the focus when the window lost it
+    QPointer<QLineEdit> dentro_;   // the field whose entry routine ran and whose exit has not
+    QPointer<QLineEdit> porRaton_;  // entered by a click: selected once the button is released
 };
 
 namespace RutinasGen {
@@ -143,6 +159,10 @@ QChar TeclaEnteroSigno(QLineEdit* campo, QChar tecla);
 
 // ---- Focus -----------------------------------------------------------------------------------
 void SeleccionarTexto(QLineEdit* campo);
+// Gives a field the focus back after a picker or a step of the program, as Tab would: the focus
+// frame and the help line on it and its text selected (TecladoCampos::Enfocar for a field of
+// the keyboard routines; else the window activated and the text selected).
+void DevolverFoco(QLineEdit* campo);
 // The display-only fields the focus passes over ("GeneracionFac" 12 to 16, "TraspasoQoxMaz" 1 and
 // 4): true for them, and the focus moves on from `campo` (back when it came backwards).
 bool SaltoAutomatico(const QString& ventana, int indice, QWidget* campo = nullptr,

@@ -270,7 +270,11 @@ bool GeneracionFac::TeclaPropia(int indice, QKeyEvent* ke)
         return true;
     }
     if (tecla == Qt::Key_Escape) {
-        Salir();
+        // Esc on an open value list closes the list only.
+        if (!LsCmp->isHidden())
+            LsCmp->hide();
+        else
+            Salir();
         return true;
     }
     if (tecla == Qt::Key_Down && !estado && !LsCmp->isHidden()) {
@@ -305,6 +309,6 @@ void GeneracionFac::ImBrw_Click(int indice)
     const QString codigo = Selectores::PedirBrw(app_, tipo, campo->text().trimmed());
     if (!codigo.isEmpty())
         campo->setText(codigo);
-    campo->setFocus(Qt::OtherFocusReason);
+    RutinasGen::DevolverFoco(campo);
 }
 

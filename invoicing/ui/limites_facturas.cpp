@@ -1,5 +1,6 @@
 #include "invoicing/ui/limites_facturas.h"
 
+#include "foundation/ui/teclado.h"
 #include "foundation/app_state.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_mnt_busquedas.h"
@@ -161,7 +162,7 @@ void RangoFacturas::ImBrw_Click(int indice)
         const QString codigo = Selectores::PedirBrw(app_, QStringLiteral("EntradaDatos"), campo->text().trimmed());
         if (!codigo.isEmpty())
             campo->setText(codigo);
-        campo->setFocus(Qt::OtherFocusReason);
+        RutinasGen::DevolverFoco(campo);
         return;
     }
     const int canal = indice == 2 ? kCanal1 : kCanal2;
@@ -171,7 +172,7 @@ void RangoFacturas::ImBrw_Click(int indice)
         Cmp[canal]->setText(partes->first);
         Cmp[numero]->setText(partes->second);
     }
-    Cmp[numero]->setFocus(Qt::OtherFocusReason);
+    RutinasGen::DevolverFoco(Cmp[numero]);
 }
 
 // ---- The two windows ----------------------------------------------------------------------------

@@ -90,6 +90,10 @@ TEST(ReglasConceptosGen, ShowingAmountsAndSorting)
     EXPECT_EQ(TextoMostrado(h, DbValue()), QString());
     EXPECT_EQ(TextoMostrado(Col("ImporteSuplidos"), DbValue(C("-7.25"))), QStringLiteral("-7,25"));
     EXPECT_EQ(TextoEdicion(h, DbValue(C("36.663"))), QStringLiteral("36,663"));
+    // The blank of an empty text shows and is edited as an empty cell; other text as it is.
+    EXPECT_EQ(TextoMostrado(Col("Periodicidad"), DbValue(QStringLiteral(" "))), QString());
+    EXPECT_EQ(TextoEdicion(Col("DescripcionConcepto"), DbValue(QStringLiteral(" "))), QString());
+    EXPECT_EQ(TextoEdicion(Col("DescripcionConcepto"), DbValue(QStringLiteral(" Renta"))), QStringLiteral(" Renta"));
     EXPECT_EQ(SqlOrden(Col("Concepto"), QStringLiteral("ASC;")),
               QStringLiteral("SELECT * FROM [ConceptosGenerales] ORDER BY Concepto ASC, NUMREG"));
     EXPECT_EQ(SqlOrden(Col("DescripcionConcepto"), QStringLiteral("DESC;")),

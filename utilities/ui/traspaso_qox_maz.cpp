@@ -568,7 +568,7 @@ void TraspasoQoxMaz::ImBrw_Click(int indice)
         Selectores::PedirBrw(app_, QStringLiteral("EntradaDatosMaz"), Cmp[kCodigo]->text().trimmed());
     if (!codigo.isEmpty())
         Cmp[kCodigo]->setText(codigo);
-    Cmp[kCodigo]->setFocus(Qt::OtherFocusReason);
+    RutinasGen::DevolverFoco(Cmp[kCodigo]);
 }
 
 bool TraspasoQoxMaz::eventFilter(QObject* objeto, QEvent* evento)

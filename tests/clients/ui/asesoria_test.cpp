@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -109,6 +110,50 @@ TEST_F(AsesoriaTest, TheRecordIsSavedAndReadBack)
     EXPECT_EQ(w.TextoCmp(27), QStringLiteral("Cerrado en agosto.\nSegunda línea"));
     EXPECT_EQ(w.TextoCmp(28), QStringLiteral("Sí"));
     EXPECT_FALSE(w.Modificado());
+}
+
+// Fields entered by a click store exactly what was typed: the firm's series "A", never " A".
+TEST_F(AsesoriaTest, FieldsEnteredByAClickStoreWhatWasTyped)
+{
+    auto& w = Abrir();
+    ClicarYTeclear(Linea(18), QStringLiteral("A"));
+    ClicarYTeclear(Linea(1), QStringLiteral("Asesoría"));
+    ClicarYTeclear(Linea(0), QStringLiteral("A08663619"));
+    ClicarYTeclear(Linea(16), QStringLiteral("www.asesoria.es"));
+    ClicarYTeclear(Linea(2), QStringLiteral("AV"));  // over "CL": selected by the click
+    QTest::mouseClick(w.Notas()->viewport(), Qt::LeftButton);
+    Teclear(w.Notas(), QStringLiteral("Nota"));
+    Aceptar();
+    EXPECT_EQ(Valor("CanalFactura1").toString(), QStringLiteral("A"));
+    EXPECT_EQ(Valor("Nif").toString(), QStringLiteral("A08663619"));
+    EXPECT_EQ(Valor("Web").toString(), QStringLiteral("www.asesoria.es"));
+    EXPECT_EQ(Valor("Siglas").toString(), QStringLiteral("AV"));
+    EXPECT_EQ(Valor("Aviso").toString(), QStringLiteral("Nota"));
+    EXPECT_EQ(Valor("CanalFactura2").toString(), QStringLiteral(" ")) << "an empty text keeps its blank";
+}
+
+// Esc while a yes/no list is open closes the list only: the window and what was typed stay.
+TEST_F(AsesoriaTest, EscOnAnOpenListClosesTheListOnly)
+{
+    auto& w = Abrir();
+    Escribir(1, QStringLiteral("Asesoría Nueva"));
+    Linea(28)->setFocus();
+    ASSERT_FALSE(w.LsCmp->isHidden());
+    QTest::keyClick(Linea(28), Qt::Key_Escape);
+    EXPECT_TRUE(w.LsCmp->isHidden());
+    EXPECT_TRUE(w.isVisible());
+
+    // From inside the list: back to its field, the list closed.
+    Linea(1)->setFocus();
+    Linea(28)->setFocus();
+    ASSERT_FALSE(w.LsCmp->isHidden());
+    QTest::keyClick(Linea(28), Qt::Key_Down);
+    ASSERT_TRUE(w.LsCmp->hasFocus());
+    QTest::keyClick(w.LsCmp, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.LsCmp->isHidden());
+    EXPECT_TRUE(Linea(28)->hasFocus());
+    EXPECT_EQ(w.TextoCmp(1), QStringLiteral("Asesoría Nueva"));
 }
 
 // Copies 0 become 1, an empty quantity mode "No", an empty mail folder the blank text.

@@ -17,6 +17,7 @@
 #include "tests/support/ui/ventana_fixture.h"
 #include "foundation/ui/selectores.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -310,6 +311,58 @@ TEST_F(BancosTest, MunicipalityPickerAndMailKeys)
     EXPECT_TRUE(w.ImBrw->isHidden());
     ASSERT_EQ(t->launcher->opened.size(), 1u);
     EXPECT_TRUE(t->launcher->opened[0].toString().startsWith(QStringLiteral("mailto:banco@example.com")));
+}
+
+// A new bank filled as a user does, by clicks and typing, stores exactly what was typed: the blank a
+// new record keeps in its texts never mixes with it (no leading blank, no last character lost at
+// the field's size), a field with text is selected on a click, and after the municipality picker
+// the focus is back on the town, selected, and Enter moves on to a selected field.
+TEST_F(BancosTest, ANewBankFilledByClicksStoresWhatWasTyped)
+{
+    prompter().expect(QStringLiteral("No existen registros."), MsgAnswer::Yes);
+    auto& w = Abrir();
+    Teclear(Linea(0), QStringLiteral("7"));
+    QTest::keyClick(Linea(0), Qt::Key_Return);
+    ASSERT_FALSE(w.PidiendoCodigo());
+    ASSERT_TRUE(Linea(1)->hasFocus());
+    EXPECT_EQ(w.TextoCmp(1), QString()) << "the stored blank shows as an empty field";
+
+    Teclear(Linea(1), QStringLiteral("A08663619"));  // the first field, as the program left it
+    ClicarYTeclear(Linea(2), QStringLiteral("Banco Uno"));
+    ClicarYTeclear(Linea(3), QStringLiteral("BA"));  // over "CL"
+    ClicarYTeclear(Linea(17), kEntidad);
+    ClicarYTeclear(Linea(18), kOficina);
+    ClicarYTeclear(Linea(19), kDC);
+    ClicarYTeclear(Linea(20), kCuenta);
+
+    Selectores::De(app()).Municipio = [&w](const QString&, QWidget*) {
+        PasarPorVentanaModal(&w);
+        return QStringLiteral("08019;Barcelona;Barcelona;");
+    };
+    ClicarYTeclear(Linea(10), QStringLiteral("barna"));
+    QTest::keyClick(Linea(10), Qt::Key_L, Qt::ControlModifier);
+    // The window gets its activation back from the window system once the picker has gone.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(Linea(10)->hasFocus());
+    EXPECT_EQ(Linea(10)->selectedText(), QStringLiteral("Barcelona"));
+    EXPECT_FALSE(w.ShCmp->isHidden());
+    EXPECT_TRUE(w.ShCmp->geometry().contains(Linea(10)->geometry()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), Linea(11));
+    EXPECT_EQ(Linea(11)->selectedText(), QStringLiteral("08019"));
+    Teclear(Linea(11), QStringLiteral("08001"));
+    EXPECT_TRUE(w.ShCmp->geometry().contains(Linea(11)->geometry()));
+
+    QTest::keyClick(Linea(11), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(Valor(7, "Nif").toString(), QStringLiteral("A08663619"));
+    EXPECT_EQ(Valor(7, "NombreBanco").toString(), QStringLiteral("Banco Uno"));
+    EXPECT_EQ(Valor(7, "Siglas").toString(), QStringLiteral("BA"));
+    EXPECT_EQ(Valor(7, "BancoEntidad").toString(), kEntidad);
+    EXPECT_EQ(Valor(7, "BancoCuenta").toString(), kCuenta);
+    EXPECT_EQ(Valor(7, "Poblacion").toString(), QStringLiteral("Barcelona"));
+    EXPECT_EQ(Valor(7, "CodigoPoblacion").toString(), QStringLiteral("08001"));
+    // Fields left empty keep the one blank of an empty text.
+    EXPECT_EQ(Valor(7, "Fax").toString(), QStringLiteral(" "));
 }
 
 // Without a stand-in the program's picker opens on the field's text.

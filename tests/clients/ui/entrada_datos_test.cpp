@@ -10,6 +10,9 @@
 #include "tests/clients/ui/entrada_datos_fixture.h"
 #include "foundation/ui/selectores.h"
 
+#include "foundation/ui/rutinas_mnt.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -148,6 +151,49 @@ TEST_F(VentanaClientes, ANewCodeIsFilteredCheckedAndCreatedAtOnce)
     EXPECT_EQ(CampoCliente(nuevo, QStringLiteral("Apl1")).toInt(), 0);
     EXPECT_EQ(CampoCliente(nuevo, QStringLiteral("Nif")).toString(), QStringLiteral(" "));
     EXPECT_FALSE(CampoCliente(nuevo, QStringLiteral("PorcentajeIVA")).isNull());
+}
+
+// A new client filled by clicks and typing stores exactly what was typed, also after the
+// municipality picker: the focus comes back to the town, selected, and Enter moves on to the
+// next field, selected.
+TEST_F(VentanaClientes, ANewClientFilledByClicksStoresWhatWasTyped)
+{
+    Alta({QStringLiteral("C1")});
+    Abrir();
+    Tecla(Qt::Key_N, Qt::ControlModifier);
+    Teclear(Linea(0), QStringLiteral("C2"));
+    Tecla(Qt::Key_Return);
+    ASSERT_FALSE(ventana->PidiendoCodigo());
+
+    ClicarYTeclear(Linea(1), QStringLiteral("12345678Z"));
+    ClicarYTeclear(Linea(2), QStringLiteral("Ruiz"));
+    ClicarYTeclear(Linea(4), QStringLiteral("Ana"));
+    ClicarYTeclear(Linea(8), QStringLiteral("AV"));  // over "CL"
+    Selectores::De(app()).Municipio = [this](const QString&, QWidget*) {
+        PasarPorVentanaModal(ventana.get());
+        return QStringLiteral("28005;Madrid;Madrid;");
+    };
+    ClicarYTeclear(Linea(15), QStringLiteral("madr"));
+    QTest::keyClick(Linea(15), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(ventana->focusWidget(), Linea(15));
+    EXPECT_EQ(Linea(15)->selectedText(), QStringLiteral("Madrid"));
+    EXPECT_TRUE(ventana->ShCmp->geometry().contains(Linea(15)->geometry()));
+    Tecla(Qt::Key_Return);
+    ASSERT_EQ(ventana->focusWidget(), Linea(16));
+    EXPECT_EQ(Linea(16)->selectedText(), QStringLiteral("28005"));
+    EXPECT_TRUE(ventana->ShCmp->geometry().contains(Linea(16)->geometry()));
+    Teclear(Linea(16), QStringLiteral("28009"));
+    Tecla(Qt::Key_G, Qt::ControlModifier);
+
+    const QString c2 = QStringLiteral("C2");
+    EXPECT_EQ(CampoCliente(c2, QStringLiteral("Nif")).toString(), QStringLiteral("12345678Z"));
+    EXPECT_EQ(CampoCliente(c2, QStringLiteral("Apellido1")).toString(), QStringLiteral("Ruiz"));
+    EXPECT_EQ(CampoCliente(c2, QStringLiteral("Nombre")).toString(), QStringLiteral("Ana"));
+    EXPECT_EQ(CampoCliente(c2, QStringLiteral("Siglas")).toString(), QStringLiteral("AV"));
+    EXPECT_EQ(CampoCliente(c2, QStringLiteral("Poblacion")).toString(), QStringLiteral("Madrid"));
+    EXPECT_EQ(CampoCliente(c2, QStringLiteral("CodigoPoblacion")).toString(), QStringLiteral("28009"));
+    EXPECT_EQ(CampoCliente(c2, QStringLiteral("Apellido2")).toString(), QStringLiteral(" "));
+    EXPECT_EQ(RutinasMnt::TituloCliente(*ventana), QStringLiteral("C2 - Ruiz, Ana  "));
 }
 
 TEST_F(VentanaClientes, EscOnTheCodeGoesBackAndSalirClosesWithoutAsking)
@@ -457,6 +503,9 @@ TEST_F(VentanaClientes, TheTabsOpenTheSubWindowsOneAfterTheOther)
     prompter().onDialog(QStringLiteral("Incidencias"), [&](QDialog& d) {
         auto& w = static_cast<FormularioMnt&>(d);
         abiertas << QStringLiteral("Incidencias %1 [%2] %3").arg(w.CodigoCliente, w.Tag, w.Parametro);
+        // Only the active window's buttons show.
+        EXPECT_TRUE(ventana->LbOp[0]->isHidden());
+        EXPECT_TRUE(ventana->LbMov[4]->isHidden());
         w.Peticion = {0, QStringLiteral("A01")};  // the user picks the concepts tab
         return 0;
     });
@@ -470,6 +519,8 @@ TEST_F(VentanaClientes, TheTabsOpenTheSubWindowsOneAfterTheOther)
     EXPECT_EQ(Busquedas, QStringList{QStringLiteral("Incidencias|C1")});
     EXPECT_EQ(abiertas, (QStringList{QStringLiteral("Incidencias C1 [7] 1"), QStringLiteral("ConceptosCli C1 [A01] 0")}));
     EXPECT_EQ(ventana->HelpContextID, -1);
+    EXPECT_FALSE(ventana->LbOp[0]->isHidden()) << "back with the sub-windows closed";
+    EXPECT_FALSE(ventana->LbMov[4]->isHidden());
 
     abiertas.clear();
     ventana->HelpContextID = 5;

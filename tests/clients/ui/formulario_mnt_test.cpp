@@ -305,7 +305,7 @@ TEST_F(MntTest, NewIncidentStartsBlankWithBothFlagsNoAndMarked)
     EXPECT_TRUE(Campo(id, QStringLiteral("FechaIncidencia")).isNull());
     EXPECT_TRUE(w.Modificado());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Incidencias - Registros (2)"));
-    EXPECT_EQ(w.TextoCmp(0), QStringLiteral(" "));
+    EXPECT_EQ(w.TextoCmp(0), QString()) << "the stored blank shows as an empty field";
     EXPECT_EQ(w.TextoCmp(1), QString());
     EXPECT_EQ(w.TextoCmp(7), QStringLiteral("No"));
     EXPECT_TRUE(w.Linea(0)->hasFocus());
@@ -414,7 +414,7 @@ TEST_F(MntTest, ValueListEnterWritesMarksAndMovesOn)
     EXPECT_TRUE(w.Linea(7)->hasFocus());
 }
 
-TEST_F(MntTest, ValueListEscLeavesTheFieldAndTheMark)
+TEST_F(MntTest, EscOnAnOpenValueListClosesTheListOnly)
 {
     Incidencia(QStringLiteral("A01"), QStringLiteral("Uno"), QDate(2023, 3, 1), QStringLiteral("Sí"));
     auto& w = Abrir();
@@ -426,8 +426,16 @@ TEST_F(MntTest, ValueListEscLeavesTheFieldAndTheMark)
     EXPECT_TRUE(w.isVisible()) << "Esc in the list does not close the window";
     EXPECT_EQ(w.TextoCmp(6), QStringLiteral("Sí"));
     EXPECT_FALSE(w.Modificado());
-    EXPECT_FALSE(w.LsCmp->isHidden()) << "reopened on the field's value";
-    EXPECT_EQ(w.LsCmp->currentItem()->text(), QStringLiteral("Sí"));
+    EXPECT_TRUE(w.LsCmp->isHidden()) << "Esc closes the list only";
+
+    // Esc in the field while its list is open also closes the list only, and keeps the window.
+    w.Linea(5)->setFocus();
+    w.Linea(6)->setFocus();
+    ASSERT_FALSE(w.LsCmp->isHidden());
+    QTest::keyClick(w.Linea(6), Qt::Key_Escape);
+    EXPECT_TRUE(w.LsCmp->isHidden());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.Linea(6)->hasFocus());
 }
 
 TEST_F(MntTest, HelpLineFromTheHelpIni)
@@ -559,11 +567,24 @@ TEST_F(MntTest, TabRequestSavesAndLeavesTheRequest)
 
 TEST_F(MntTest, ClientHeader)
 {
-    EXPECT_EQ(RutinasMnt::TituloCliente(QStringLiteral("C1"), QStringLiteral("García"), QString(),
-                                        QStringLiteral("Ana")),
-              QStringLiteral("C1 - García , Ana  "));
-    EXPECT_EQ(RutinasMnt::TituloCliente(QStringLiteral("C1"), QString(), QString(), QString()),
-              QStringLiteral("C1  "));
+    // Parts trimmed (a record keeps a blank in an empty text); separators only between parts.
+    struct Caso {
+        const char *ap1, *ap2, *nombre, *titulo;
+    };
+    const Caso casos[] = {
+        {"García", "", "Ana", "C1 - García, Ana  "},
+        {"Ruiz ", " ", "Ana", "C1 - Ruiz, Ana  "},
+        {"Consultores ", " ", " ", "C1 - Consultores  "},
+        {"Pérez", "Gil", "Luis", "C1 - Pérez Gil, Luis  "},
+        {" ", " ", "Ana", "C1 - Ana  "},
+        {"", "", "", "C1  "},
+        {" ", " ", " ", "C1  "},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(RutinasMnt::TituloCliente(QStringLiteral("C1"), QString::fromUtf8(c.ap1),
+                                            QString::fromUtf8(c.ap2), QString::fromUtf8(c.nombre)),
+                  QString::fromUtf8(c.titulo))
+            << c.titulo;
 }
 
 TEST_F(MntTest, ClickOnAnOptionLabelOrItsIconRunsTheOption)

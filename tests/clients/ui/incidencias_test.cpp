@@ -6,6 +6,7 @@
 #include "tests/clients/ui/sub_ventanas_fixture.h"
 #include "foundation/ui/selectores.h"
 
+#include <QApplication>
 #include <QLabel>
 
 using namespace sub_ventanas;
@@ -41,7 +42,7 @@ TEST_F(IncidenciasTest, FirstDisplayCaptionHeaderAndTheIncidentAskedFor)
 
     auto& w = AbrirInc(QString::number(segunda));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Incidencias - Registros (2)"));
-    EXPECT_EQ(w.LbCod->text(), QStringLiteral("C1 - García  , Ana  "));
+    EXPECT_EQ(w.LbCod->text(), QStringLiteral("C1 - García, Ana  "));
     EXPECT_EQ(w.TextoCmp(2), QStringLiteral("Segunda"));
     EXPECT_TRUE(Linea(w, 0)->hasFocus());
     EXPECT_TRUE(w.ImBrw->isVisible());
@@ -49,6 +50,19 @@ TEST_F(IncidenciasTest, FirstDisplayCaptionHeaderAndTheIncidentAskedFor)
 
     EXPECT_EQ(AbrirInc(QString::number(otra)).TextoCmp(2), QStringLiteral("Primera"))
         << "another client's incident is not there: the first";
+}
+
+// A record saved with Ctrl+G is not modified: Esc then closes without asking.
+TEST_F(IncidenciasTest, EscAfterASaveAsksNothing)
+{
+    const auto id = Incidencia(QStringLiteral("C1"), QStringLiteral("A"), QStringLiteral("Una"));
+    auto& w = AbrirInc();
+    Escribir(w, 2, QStringLiteral("Otra descripción"));
+    QTest::keyClick(Linea(w, 2), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(Campo(id, QStringLiteral("DescripcionConcepto")).toString(), QStringLiteral("Otra descripción"));
+    EXPECT_FALSE(w.Modificado());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(IncidenciasTest, EnterOnTheConceptFillsFromTheCatalogueWhenItChanged)

@@ -60,6 +60,15 @@ TEST_F(AyudaTest, AMissingPageIsToldWithItsFullPath)
     EXPECT_TRUE(t->launcher->opened.empty());
 }
 
+TEST_F(AyudaTest, APageNoProgramOpensIsToldWithItsPath)
+{
+    const QString ruta = PrepararPrograma(app(), t->folders.root(), QStringLiteral("QOX23.HTM"));
+    t->launcher->result = false;
+    prompter().expect(QStringLiteral("No se ha podido abrir el fichero de ayudas:\n\n") + ruta,
+                      MsgAnswer::Ok, QStringLiteral("Información"));
+    EXPECT_EQ(RutinasGen::MostrarAyuda(app()), 0);
+}
+
 TEST_F(AyudaTest, F1InAFieldOpensTheHelpPage)
 {
     const QString ruta = PrepararPrograma(app(), t->folders.root(), QStringLiteral("QOX23.HTM"));

@@ -215,6 +215,9 @@ TEST_F(CalculadoraTest, F4OnANumberFieldRunsTheCalculatorThroughTheKeyboardHook)
     });
     RutinasGen::LlamarCalculadora(app(), campo, true, teclado->MostrarCalculadora);
     EXPECT_EQ(campo->text(), "-7,5");
+    // The field has the focus back, its new value selected: typing replaces it.
+    EXPECT_EQ(ventana.focusWidget(), campo);
+    EXPECT_EQ(campo->selectedText(), "-7,5");
 
     prompter().onDialog(QStringLiteral("Calculadora"), [](QDialog& d) {
         static_cast<Calculadora&>(d).TeclaEspecial(Qt::Key_Escape);

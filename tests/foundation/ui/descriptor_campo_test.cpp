@@ -151,6 +151,10 @@ TEST(CampoATexto, RecordValuesAsTheBoxShowsThem)
     const Caso casos[] = {
         {QStringLiteral("A20  @"), DbValue(QStringLiteral("García ")), QStringLiteral("García ")},
         {QStringLiteral("A20  @"), DbValue(), QString()},
+        // The blank kept for an empty text shows as an empty box.
+        {QStringLiteral("A20  @"), DbValue(QStringLiteral(" ")), QString()},
+        {QStringLiteral("M20  @"), DbValue(QStringLiteral("  ")), QString()},
+        {QStringLiteral("A20  @"), DbValue(QStringLiteral(" A")), QStringLiteral(" A")},
         {QStringLiteral("M20  @"), DbValue(QStringLiteral("línea 1\nlínea 2")),
          QStringLiteral("línea 1\nlínea 2")},
         {QStringLiteral("D1102@"), DbValue(), QStringLiteral("0")},
@@ -217,7 +221,9 @@ TEST(TextoACampo, BoxTextsAsTheRecordReceivesThem)
         {QStringLiteral("n09  @"), QStringLiteral("007"), E::Escribir, DbValue(Currency::fromUnits(7))},
         {QStringLiteral("A20  @"), QStringLiteral(" texto "), E::Escribir,
          DbValue(QStringLiteral(" texto "))},
-        {QStringLiteral("M20  @"), QStringLiteral(""), E::Escribir, DbValue(QStringLiteral(""))},
+        {QStringLiteral("M20  @"), QStringLiteral(""), E::Escribir, DbValue(QStringLiteral(" "))},
+        {QStringLiteral("A20  @"), QStringLiteral(""), E::Escribir, DbValue(QStringLiteral(" "))},
+        {QStringLiteral("A20  @"), QStringLiteral("A"), E::Escribir, DbValue(QStringLiteral("A"))},
         {QStringLiteral("F10  @"), QStringLiteral("  "), E::Escribir, DbValue()},
         {QStringLiteral("F10  @"), QStringLiteral("15-03-2023"), E::Escribir, DbValue(QDate(2023, 3, 15))},
         {QStringLiteral("F05  @"), QStringLiteral("01-03"), E::Escribir, DbValue(QDate(2023, 3, 1))},

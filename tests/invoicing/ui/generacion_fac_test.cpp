@@ -137,6 +137,19 @@ TEST_F(GeneracionFacTest, FieldsFilterWhatIsTypedAndTheCriteriaOfferTheirList)
     EXPECT_EQ(w.Cmp[kCodigoSeleccion1]->text(), QStringLiteral("Sí"));
     EXPECT_EQ(Foco(), w.Cmp[kCodigoSeleccion1 + 1]);
 
+    // Esc on an open list closes the list only, from the field or from the list.
+    ASSERT_FALSE(w.LsCmp->isHidden());
+    QTest::keyClick(w.Cmp[kCodigoSeleccion1 + 1], Qt::Key_Escape);
+    EXPECT_TRUE(w.LsCmp->isHidden());
+    EXPECT_TRUE(w.isVisible());
+    w.Cmp[kCodigoSeleccion1]->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(w.Cmp[kCodigoSeleccion1], Qt::Key_Down);
+    ASSERT_TRUE(w.LsCmp->hasFocus());
+    QTest::keyClick(w.LsCmp, Qt::Key_Escape);
+    EXPECT_TRUE(w.LsCmp->isHidden());
+    EXPECT_EQ(Foco(), w.Cmp[kCodigoSeleccion1]);
+    EXPECT_TRUE(w.isVisible());
+
     // The criteria names are passed over.
     w.Cmp[kNumeroFactura]->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.Cmp[kNumeroFactura], Qt::Key_Tab);

@@ -62,14 +62,9 @@ protected:
         Teclear(c, texto);
     }
 
-    std::unique_ptr<Principal> principal;
-};
-
-TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser)
-{
-    QFile::copy(SourceDir() + QStringLiteral("/data/programa/QOXMOD.INI"),
-                app().PathAplicacion + QStringLiteral("QOXMOD.INI"));
-    prompter().onDialog(QStringLiteral("GeneracionFac"), [](QDialog& d) {
+    // The generation window, filled for the monthly concepts of the three clients, and "Generar".
+    static int GenerarMensuales(QDialog& d)
+    {
         auto& w = static_cast<GeneracionFac&>(d);
         Mostrar(w);
         Escribir(w.Cmp[RutinasGeneracion::kCodigoI], QStringLiteral("C001"));
@@ -78,7 +73,16 @@ TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser
         Escribir(w.Cmp[RutinasGeneracion::kPeriodicidad1], QStringLiteral("M"));
         w.CmOp[1]->click();
         return w.result();
-    });
+    }
+
+    std::unique_ptr<Principal> principal;
+};
+
+TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser)
+{
+    QFile::copy(SourceDir() + QStringLiteral("/data/programa/QOXMOD.INI"),
+                app().PathAplicacion + QStringLiteral("QOXMOD.INI"));
+    prompter().onDialog(QStringLiteral("GeneracionFac"), GenerarMensuales);
     prompter().expect(QStringLiteral("Existen números de factura superiores al asignado."), MsgAnswer::No,
                       QStringLiteral("Generar facturas"));
 
@@ -121,6 +125,31 @@ TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser
         << "only the monthly concept";
     EXPECT_TRUE(app().ValorRetorno.toString().isEmpty());
     EXPECT_TRUE(app().CadenaFactura.isEmpty());
+}
+
+// A firm's series stored with a leading blank: the run writes its invoices in that series and the
+// browser lists them.
+TEST_F(GeneracionPrincipalTest, ASeriesWithALeadingBlankStillGivesItsBrowser)
+{
+    app().BDFacturas->execute(QStringLiteral("UPDATE [Asesoria] SET CanalFactura1=' A', NumeroFactura1=1"));
+    prompter().onDialog(QStringLiteral("GeneracionFac"), GenerarMensuales);
+    std::vector<qint64> listadas;
+    prompter().onDialog(QStringLiteral("VerFactura"), [&](QDialog& d) {
+        auto& v = static_cast<VerFactura&>(d);
+        Mostrar(v);
+        for (int i = 0; i < v.NumeroFilas(); ++i)
+            listadas.push_back(v.NumeroFactura(i));
+        v.CmOp[0]->click();
+        return v.result();
+    });
+
+    principal->LbOp_Click(4);
+
+    EXPECT_EQ(prompter().dialogsShown(), (QStringList{"GeneracionFac", "VerFactura"}));
+    EXPECT_EQ(app().BDFacturas->scalar(QStringLiteral("SELECT COUNT(*) FROM [Cabeceras] WHERE CanalFactura=' A'"))
+                  .toInt64(),
+              3);
+    EXPECT_EQ(listadas, (std::vector<qint64>{1, 2, 3}));
 }
 
 TEST_F(GeneracionPrincipalTest, LeavingTheWindowOpensNoBrowser)

@@ -32,6 +32,9 @@ TEST(IntercambioFactura, ExchangeTextsRoundTrip)
     ASSERT_TRUE(r.has_value());
     EXPECT_TRUE(r->Canal.isEmpty());
     EXPECT_EQ((ResultadoGeneracion{QStringLiteral("  "), 1, 3}.Texto()), QStringLiteral("|1|3"));
+    // A leading blank is part of the series the invoices were written with.
+    EXPECT_EQ((ResultadoGeneracion{QStringLiteral(" A "), 1, 3}.Texto()), QStringLiteral(" A|1|3"));
+    EXPECT_EQ(ResultadoGeneracion::Leer(QStringLiteral(" A|1|3"))->Canal, QStringLiteral(" A"));
     for (const char* malo : {"", "A|9", "A|x|9", "A|7|", "A|-7|9", "A-7-9"})
         EXPECT_FALSE(ResultadoGeneracion::Leer(QString::fromLatin1(malo)).has_value()) << malo;
 

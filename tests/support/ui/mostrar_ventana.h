@@ -17,3 +17,16 @@ inline void MostrarVentana(QWidget& w)
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     }
 }
+
+#include <QDialog>
+#include <QTimer>
+
+// A modal window over `padre` that the user closes at once, as a picker is: the window under it
+// loses and gets back its activation. Call it from a picker's stand-in.
+inline void PasarPorVentanaModal(QWidget* padre)
+{
+    QDialog modal(padre);
+    modal.setObjectName(QStringLiteral("VentanaModalPrueba"));
+    QTimer::singleShot(0, &modal, [&modal] { modal.accept(); });
+    modal.exec();
+}

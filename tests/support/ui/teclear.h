@@ -27,3 +27,11 @@ inline void EscribirSobre(QLineEdit* c, const QString& texto)
     else
         Teclear(c, texto);
 }
+
+// Clicks into the box near its right end, where a user clicks to type into an empty field, and
+// types there: what the box does with the focus that a click gives it.
+inline void ClicarYTeclear(QLineEdit* c, const QString& texto)
+{
+    QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, QPoint(c->width() - 4, c->height() / 2));
+    Teclear(c, texto);
+}

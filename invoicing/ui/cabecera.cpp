@@ -173,14 +173,14 @@ void Cabecera::CrearControles()
 
     // Banks.
     etiqueta(QStringLiteral("IBAN"), 2760, 3560, 700);
-    campo(kBancoIBAN, 3480, 3560, 650);
-    etiqueta(QStringLiteral("Nº CC."), 4320, 3560, 700);
-    campo(kBancoEntidad, 5040, 3560, 600);
-    campo(kBancoOficina, 5700, 3560, 600);
-    campo(kBancoDC, 6360, 3560, 400);
-    campo(kBancoCuenta, 6820, 3560, 1500);
-    etiqueta(QStringLiteral("Remesa"), 2760, 3960, 700);
-    campo(kBancoAsesorRemesa, 3480, 3960, 500);
+    campo(kBancoIBAN, 3600, 3560, 650);
+    etiqueta(QStringLiteral("Nº CC."), 4440, 3560, 700);
+    campo(kBancoEntidad, 5160, 3560, 600);
+    campo(kBancoOficina, 5820, 3560, 600);
+    campo(kBancoDC, 6480, 3560, 400);
+    campo(kBancoCuenta, 6940, 3560, 1500);
+    etiqueta(QStringLiteral("Remesa"), 2760, 3960, 800);
+    campo(kBancoAsesorRemesa, 3600, 3960, 500);
 
     // Shipping.
     y = 5300;
@@ -198,10 +198,10 @@ void Cabecera::CrearControles()
 
     // Dates.
     y = 6300;
-    etiqueta(QStringLiteral("Fecha Factura"), 240, y, 1200);
-    campo(kFechaFactura, 1500, y, 1200);
-    etiqueta(QStringLiteral("Fecha Cobro"), 3000, y, 1100);
-    campo(kFechaPago, 4140, y, 1200);
+    etiqueta(QStringLiteral("Fecha Factura"), 240, y, 1300);
+    campo(kFechaFactura, 1620, y, 1200);
+    etiqueta(QStringLiteral("Fecha Cobro"), 3060, y, 1140);
+    campo(kFechaPago, 4260, y, 1200);
 
     CmOp[0] = new QPushButton(QStringLiteral("&Salir"), this);
     CmOp[1] = new QPushButton(QStringLiteral("&Guardar"), this);

@@ -1,0 +1,196 @@
+// The invoice header dialog: a new and an existing invoice, the client copy on Enter, the NIF and
+// date boxes, the date checks of the buttons and the close box, the client list and "&Guardar"
+// (its routines alone are in tests/invoicing/cabecera_test.cpp).
+
+#include "invoicing/ui/cabecera.h"
+
+#include "foundation/ui/selectores.h"
+#include "tests/support/ui/ventana_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace CabeceraFactura;
+
+namespace {
+
+class CabeceraTest : public VentanaTest<Cabecera> {
+protected:
+    void SetUp() override
+    {
+        VentanaTest::SetUp();
+        app().BDGeneral->execute(
+            QStringLiteral("INSERT INTO [Contribuyentes] (Codigo, Nif, Apellido1, Nombre, Domicilio, "
+                           "PorcentajeIVA, PorcentajeRetencion, BancoEntidad, BancoOficina, BancoDC, BancoCuenta, "
+                           "BancoIBAN, BancoAsesorRemesa) VALUES ('C1', '12345678Z', 'García', 'Ana', 'Mayor', "
+                           "?, ?, '2100', '0418', '', '0200051332', 'ES91', 1)"),
+            {DbValue(Currency::fromUnits(21)), DbValue(Currency::fromUnits(15))});
+    }
+
+    // An invoice's header as the entry window hands it over.
+    static QStringList Factura()
+    {
+        QStringList c;
+        for (int i = 0; i < kSlots; ++i)
+            c.append(QString());
+        c[kCodigo] = QStringLiteral("C7");
+        c[kApellido1] = QStringLiteral("Antiguo");
+        c[kDomicilio] = QStringLiteral("A|B");
+        c[kCodigoPoblacion] = QStringLiteral(" ");
+        c[kPorcentajeIVA] = QStringLiteral("16");
+        c[kFechaFactura] = QStringLiteral("01-06-2023");
+        c[kBancoIBAN] = QStringLiteral("XX00");
+        return c;
+    }
+
+    void Escribir(int i, const QString& texto) { EscribirSobre(ventana->Cmp[i], texto); }
+    void Intro(int i) { QTest::keyClick(ventana->Cmp[i], Qt::Key_Return); }
+    QWidget* Foco() const { return QApplication::focusWidget(); }
+};
+
+TEST_F(CabeceraTest, ANewInvoiceOpensDatedTodayAndOnlyTheCloseBoxCancelsIt)
+{
+    for (const auto& [hoy, fecha] : {std::pair{QDate(2023, 6, 15), "15-06-2023"}, {QDate(2024, 1, 15), "31-12-2023"}}) {
+        t->clock->set(QDateTime(hoy, QTime(10, 0)));
+        prompter().onDialog(QStringLiteral("Cabecera"), [&](QDialog& d) {
+            auto& w = static_cast<Cabecera&>(d);
+            MostrarVentana(w);
+            EXPECT_EQ(w.windowTitle(), QStringLiteral("Otros Datos de la Factura"));
+            EXPECT_EQ(w.Cmp[kFechaFactura]->text(), QString::fromLatin1(fecha));
+            EXPECT_TRUE(w.Cmp[kCodigo]->text().isEmpty());
+            EXPECT_TRUE(w.Cmp[kPorcentajeIVA]->text().isEmpty());
+            EXPECT_FALSE(w.CmOp[0]->isEnabled());
+            EXPECT_TRUE(w.CmOp[1]->isEnabled());
+            EXPECT_EQ(QApplication::focusWidget(), w.Cmp[kCodigo]);
+            EXPECT_FALSE(w.ImBrw->isHidden());
+            EXPECT_EQ(w.ImBrw->toolTip(), QStringLiteral(" Ctrl+L  Lista de Ayuda "));
+            w.close();
+            EXPECT_FALSE(w.isVisible());
+            return w.result();
+        });
+        EXPECT_TRUE(PedirCabecera(app(), {}, nullptr).isEmpty());
+    }
+}
+
+TEST_F(CabeceraTest, EnterOnAClientCodeCopiesTheClientAndGuardarHandsBackTheHeader)
+{
+    auto& w = Abrir(Factura());
+    EXPECT_TRUE(w.CmOp[0]->isEnabled());
+    EXPECT_EQ(w.Cmp[kPorcentajeRetencion]->text(), QStringLiteral("0"));
+    EXPECT_EQ(w.Cmp[kDomicilio]->text(), QStringLiteral("A|B"));
+
+    prompter().expect(QStringLiteral("El código no existe."), MsgAnswer::Ok, QStringLiteral("Información"));
+    Escribir(kCodigo, QStringLiteral("C9"));
+    Intro(kCodigo);
+    EXPECT_EQ(Foco(), w.Cmp[kCodigo]);
+    EXPECT_EQ(w.Cmp[kApellido1]->text(), QStringLiteral("Antiguo"));
+
+    Escribir(kCodigo, QStringLiteral("c1"));
+    Intro(kCodigo);
+    EXPECT_EQ(Foco(), w.Cmp[kNif]);
+    EXPECT_EQ(w.Cmp[kCodigo]->text(), QStringLiteral("C1"));
+    EXPECT_EQ(w.Cmp[kApellido1]->text(), QStringLiteral("García"));
+    EXPECT_EQ(w.Cmp[kDomicilio]->text(), QStringLiteral("Mayor"));
+    EXPECT_EQ(w.Cmp[kPorcentajeIVA]->text(), QStringLiteral("21,00"));
+    EXPECT_EQ(w.Cmp[kPorcentajeRetencion]->text(), QStringLiteral("15,00"));
+    EXPECT_EQ(w.Cmp[kBancoAsesorRemesa]->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.Cmp[kNombreEnvio]->text(), QStringLiteral("García , Ana"));
+    // The dates and the IBAN prefix are the invoice's.
+    EXPECT_EQ(w.Cmp[kFechaFactura]->text(), QStringLiteral("01-06-2023"));
+    EXPECT_EQ(w.Cmp[kBancoIBAN]->text(), QStringLiteral("XX00"));
+
+    Escribir(kDomicilio, QStringLiteral("Mayor | 3"));
+    w.CmOp[1]->click();
+    EXPECT_FALSE(w.isVisible());
+    const QStringList r = w.Resultado();
+    ASSERT_EQ(r.size(), kSlots);
+    EXPECT_EQ(r[kDomicilio], QStringLiteral("Mayor | 3"));
+    EXPECT_EQ(r[kBancoDC], QStringLiteral("45"));
+    EXPECT_EQ(r[kBancoIBAN], QStringLiteral("ES91"));
+    EXPECT_EQ(r[kCodigoPoblacion], QString());  // the client has none
+    EXPECT_EQ(r[kFechaPago], QString());
+}
+
+TEST_F(CabeceraTest, EnterCompletesTheNifLetterAndTheDates)
+{
+    auto& w = Abrir(Factura());
+    Escribir(kNif, QStringLiteral("12345678"));
+    Intro(kNif);
+    EXPECT_EQ(w.Cmp[kNif]->text(), QStringLiteral("12345678Z"));
+    EXPECT_EQ(Foco(), w.Cmp[kApellido1]);
+
+    Escribir(kFechaFactura, QStringLiteral("300623"));
+    Intro(kFechaFactura);
+    EXPECT_EQ(w.Cmp[kFechaFactura]->text(), QStringLiteral("30-06-2023"));
+    EXPECT_EQ(Foco(), w.Cmp[kFechaPago]);
+    Intro(kFechaPago);  // an empty payment date is allowed
+    EXPECT_NE(Foco(), w.Cmp[kFechaPago]);
+
+    prompter().expect(QStringLiteral("La fecha de la factura es incorrecta."), MsgAnswer::Ok,
+                      QStringLiteral("Información"));
+    Escribir(kFechaFactura, QStringLiteral("3102"));
+    Intro(kFechaFactura);
+    EXPECT_EQ(Foco(), w.Cmp[kFechaFactura]);
+    prompter().expect(QStringLiteral("La fecha de pago es incorrecta."));
+    Escribir(kFechaPago, QStringLiteral("x"));
+    Intro(kFechaPago);
+    EXPECT_EQ(Foco(), w.Cmp[kFechaPago]);
+}
+
+TEST_F(CabeceraTest, AWrongDateKeepsTheDialogOpenWhicheverWayItIsLeft)
+{
+    auto& w = Abrir(Factura());
+    Escribir(kFechaPago, QStringLiteral("31-02"));
+    for (const char* via : {"close box", "Guardar", "Salir"}) {
+        prompter().expect(QStringLiteral("La fecha de pago es incorrecta."));
+        const QString v = QString::fromLatin1(via);
+        if (v == QLatin1String("close box"))
+            w.close();
+        else
+            w.CmOp[v == QLatin1String("Guardar") ? 1 : 0]->click();
+        EXPECT_TRUE(w.isVisible()) << via;
+        EXPECT_EQ(Foco(), w.Cmp[kFechaPago]) << via;
+    }
+    // Salir after edits keeps nothing.
+    Escribir(kFechaPago, QString());
+    Escribir(kApellido1, QStringLiteral("Nuevo"));
+    w.CmOp[0]->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.Resultado().isEmpty());
+}
+
+TEST_F(CabeceraTest, TheClientListPutsTheCodeAndEnterCopiesIt)
+{
+    QStringList pedido;
+    Selectores::De(app()).Brw = [&](const QString& tipo, const QString& codigo, const QString&) {
+        pedido << tipo << codigo;
+        return QStringLiteral("C1");
+    };
+    auto& w = Abrir(Factura());
+    QTest::keyClick(w.Cmp[kCodigo], Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(pedido, (QStringList{QStringLiteral("EntradaDatos"), QString()}));
+    EXPECT_EQ(w.Cmp[kCodigo]->text(), QStringLiteral("C1"));
+    EXPECT_EQ(w.Cmp[kApellido1]->text(), QStringLiteral("Antiguo"));
+    QTest::keyClick(w.Cmp[kCodigo], Qt::Key_Escape);  // swallowed in the code box
+    EXPECT_TRUE(w.isVisible());
+    Intro(kCodigo);
+    EXPECT_EQ(w.Cmp[kApellido1]->text(), QStringLiteral("García"));
+    // The code box takes a client code's characters only.
+    Escribir(kCodigo, QStringLiteral("a-1 ñ*"));
+    EXPECT_EQ(w.Cmp[kCodigo]->text(), QStringLiteral("a-1ñ"));
+}
+
+TEST_F(CabeceraTest, WithoutTheClientsTheDialogClosesWithNothing)
+{
+    prompter().allowErrorReports();
+    app().BDGeneral.reset();
+    auto& w = Abrir(Factura());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.Resultado().isEmpty());
+    ASSERT_EQ(prompter().errorReports().size(), 1u);
+    EXPECT_EQ(prompter().errorReports()[0].routine, QStringLiteral("AbrirFicheros%()"));
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "foundation/rutinas_prot_salida.h"
 
 #include "foundation/app_state.h"
+#include "platform/core/ini_file.h"
 #include "platform/core/spanish_format.h"
 #include "platform/process/process_launcher.h"
 #include "platform/report/report.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStandardPaths>
-#include <QTextStream>
 
 namespace RutinasImp {
 
@@ -46,31 +46,14 @@ constexpr int kAltoLinea14 = 340;
 
 QString Blancos(int n) { return QString(n, QLatin1Char(' ')); }
 
-// The lines of the "[Default Applications]" (or "[Added Associations]") section of a list file
-// for that type, in order.
+// The applications a list file names first for that type, in order.
 QStringList AplicacionesDeLista(const QString& fichero, const QString& tipoMime)
 {
-    QFile f(fichero);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QTextStream in(&f);
-    in.setEncoding(QStringConverter::Utf8);
-    bool enSeccion = false;
     QStringList ids;
-    while (!in.atEnd()) {
-        const QString linea = in.readLine().trimmed();
-        if (linea.startsWith(QLatin1Char('['))) {
-            enSeccion = linea == QLatin1String("[Default Applications]");
-            continue;
-        }
-        if (!enSeccion)
-            continue;
-        const qsizetype igual = linea.indexOf(QLatin1Char('='));
-        if (igual <= 0 || linea.left(igual).trimmed() != tipoMime)
-            continue;
-        for (const QString& id : linea.mid(igual + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            ids << id.trimmed();
-    }
+    for (const auto& [clave, valor] : IniFile(fichero).readSection(QStringLiteral("Default Applications")))
+        if (clave.compare(tipoMime, Qt::CaseInsensitive) == 0)
+            for (const QString& id : valor.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                ids << id.trimmed();
     return ids;
 }
 
@@ -85,25 +68,10 @@ QString ProgramaDeExec(const QString& exec)
     return t.section(QLatin1Char(' '), 0, 0);
 }
 
-// The Exec line of a desktop entry's [Desktop Entry] group; "" when missing.
+// The Exec line of a desktop entry; "" when missing.
 QString ExecDeEntrada(const QString& fichero)
 {
-    QFile f(fichero);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    QTextStream in(&f);
-    in.setEncoding(QStringConverter::Utf8);
-    bool enGrupo = false;
-    while (!in.atEnd()) {
-        const QString linea = in.readLine().trimmed();
-        if (linea.startsWith(QLatin1Char('['))) {
-            enGrupo = linea == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (enGrupo && linea.startsWith(QLatin1String("Exec=")))
-            return linea.mid(5);
-    }
-    return {};
+    return IniFile(fichero).read(QStringLiteral("Desktop Entry"), QStringLiteral("Exec"), 4096);
 }
 
 QString ConBarra(QString carpeta)

@@ -8,6 +8,7 @@ packages=(
   libsqlcipher-dev libsodium-dev libarchive-dev libnss3-dev libnss3-tools openssl
   libgtest-dev libbenchmark-dev
   xvfb xauth poppler-utils libxml2-utils fonts-dejavu-core fonts-liberation2 xdg-utils
+  libxlsxwriter-dev python3-openpyxl cups-client
 )
 
 missing=()

@@ -1,6 +1,10 @@
 #include "foundation/ui/rutinas_imp_sistema.h"
 
 #include "foundation/app_state.h"
+#include "foundation/rutinas_prot_salida.h"
+#include "platform/report/report.h"
+#include "platform/report/report_data.h"
+#include "platform/report/report_render.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -56,19 +60,19 @@ bool ImprimirVentana(AppState& app, QWidget* ventana)
     if (app.prompter().exec(dialogo) != QDialog::Accepted)
         return false;
 
-    const QPixmap imagen = ventana->grab();
-    QPainter p;
-    if (!p.begin(&impresora)) {
+    // The window's size on paper as on a 96 dpi screen, reduced to the page when larger.
+    const QPageLayout::Orientation orientacion = impresora.pageLayout().orientation();
+    Report informe;
+    informe.title = ventana->windowTitle();
+    informe.orientation = orientacion;
+    const int alto = informe.pageSizeTwips().height() - informe.topMargin - informe.bottomMargin;
+    ReportSection& seccion = informe.addSection(SectionKind::ReportHeader, QStringLiteral("Ventana"), alto);
+    ColocarImagenVentana(seccion, ventana->grab().toImage(), QPoint(0, 0), QSize(informe.bandWidth(), alto));
+    if (!renderReport(informe, ReportData(), impresora, orientacion)) {
         app.prompter().info(QStringLiteral("No se ha podido imprimir la ventana."));
         return false;
     }
-    // The window's size on paper as on a 96 dpi screen, reduced to the page when larger.
-    const QRectF pagina = impresora.pageLayout().paintRectPixels(impresora.resolution());
-    qreal escala = impresora.resolution() / 96.0 / imagen.devicePixelRatio();
-    escala = qMin(escala, qMin(pagina.width() / imagen.width(), pagina.height() / imagen.height()));
-    p.drawPixmap(QRectF(0, 0, imagen.width() * escala, imagen.height() * escala), imagen,
-                 QRectF(imagen.rect()));
-    return p.end();
+    return true;
 }
 
 }  // namespace RutinasImp

@@ -32,6 +32,8 @@ bool RecordingPrintService::print(const Report& report, const ReportData& data, 
     if (options.showDialog && !dialogAccepted)
         return false;
     jobs.push_back(j);
+    if (onPrint)
+        onPrint(report, data);
     return true;
 }
 

@@ -24,6 +24,8 @@ public:
     std::vector<Job> jobs;
     // Runs inside each preview (to read the report as shown, or to throw).
     std::function<void(Report&, const ReportData&)> onPreview;
+    // Runs inside each print that is not cancelled (to read the report as printed).
+    std::function<void(const Report&, const ReportData&)> onPrint;
     // What the "system" reports and how the dialogs answer.
     std::vector<std::pair<QString, QString>> systemPrinters;  // name, "driver,port" entry
     QString current;

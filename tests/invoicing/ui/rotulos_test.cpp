@@ -58,8 +58,8 @@ TEST_F(RotulosFacturacion, TheInvoiceEntryWindowsShowTheirCaptionsWhole)
     cabecera[CabeceraFactura::kApellido1] = QString::fromUtf8("García");
     cabecera[CabeceraFactura::kFechaFactura] = QStringLiteral("01-06-2023");
     ComprobarRotulos({
-        [&] { return std::make_unique<Cabecera>(app(), cabecera); },
         [&] { return std::make_unique<Cabecera>(app(), QStringList()); },
+        [&] { return std::make_unique<Cabecera>(app(), cabecera); },
     });
 }
 

@@ -481,9 +481,9 @@ const QList<ColumnaLinea>& ColumnasLineas(bool cantidad)
     };
     static const QList<ColumnaLinea> conCantidad = [] {
         QList<ColumnaLinea> c = simple;
-        c[0].ancho = 900;
+        c[0].ancho = 930;
         c[1].ancho = 650;
-        c[2].ancho = 2300;
+        c[2].ancho = 2270;
         c[4].titulo = QStringLiteral("Suplidos ");
         for (int i = 3; i <= 5; ++i)
             c[i].ancho = 1100;

@@ -189,10 +189,10 @@ void EntradaFacturas::Construir()
     };
     const char* izquierda[] = {"Honorarios", "Provisiones", "Suplidos"};
     for (int i = 0; i < 3; ++i) {
-        Etiqueta(totales, QString::fromUtf8(izquierda[i]), RectTwips(120, 300 + 350 * i, 1100, 300));
+        Etiqueta(totales, QString::fromUtf8(izquierda[i]), RectTwips(120, 300 + 350 * i, 1125, 300));
         caja(i, 1250, 300 + 350 * i, 1350);
     }
-    Etiqueta(totales, QStringLiteral("Fecha Cobro"), RectTwips(120, 1400, 1100, 300));
+    Etiqueta(totales, QStringLiteral("Fecha Cobro"), RectTwips(120, 1400, 1125, 300));
     caja(13, 1250, 1400, 1350);
     LbTotal[13]->setAlignment(Qt::AlignCenter);
     Etiqueta(totales, QStringLiteral("Base"), RectTwips(3850, 150, 1250, 250), Qt::AlignCenter);

@@ -54,8 +54,9 @@ TEST(InformePantalla, TitleDateAndSubtitleLinesAboveThePicture)
             EXPECT_FALSE(fecha->font.bold);
             const ReportControl* sub = s.control(QStringLiteral("LbSubtitulo"));
             EXPECT_EQ(sub != nullptr, !subtitulo.isEmpty());
-            if (sub)
+            if (sub) {
                 EXPECT_EQ(sub->caption, QStringLiteral("   Ejercicio 2023"));
+            }
             // The picture at 100 screen pixels from the left and 300 (600 with a subtitle) from
             // the top, at its size on screen.
             const ReportControl* im = s.control(QStringLiteral("ImVentana"));

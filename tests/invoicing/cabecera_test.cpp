@@ -32,14 +32,16 @@ TEST(CabeceraSlots, EverySlotIsAFieldOfTheHeaderAndTheClientCopiesAreClientField
     for (int i = 0; i < kSlots; ++i) {
         const QString campo = CampoSlot(i);
         const DescriptorCampo d = DescriptorCampo::Leer(DescriptorSlot(i));
-        if (i != kCodigoPoblacion)
+        if (i != kCodigoPoblacion) {
             EXPECT_GE(cabeceras->fieldIndex(campo), 0) << campo.toStdString();
+        }
         if (i <= kUltimoSlotCliente) {
             const FieldDef* f = clientes->field(campo);
             ASSERT_TRUE(f) << campo.toStdString();
             // A text box can hold all the client's field holds.
-            if (d.Tipo == QLatin1Char('A'))
+            if (d.Tipo == QLatin1Char('A')) {
                 EXPECT_EQ(d.Longitud, f->size) << campo.toStdString();
+            }
         }
     }
     EXPECT_EQ(CampoSlot(kFechaPago), QStringLiteral("FechaPago"));

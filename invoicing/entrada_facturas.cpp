@@ -55,7 +55,7 @@ Currency ImporteDe(const DbValue& v) { return amountOf(v).value_or(Currency()); 
 
 // The key's condition, every value bound.
 const QString kWhereClave = QStringLiteral(" WHERE Asesor=0 AND CanalFactura=? AND NumeroFactura=?");
-DbValues ParamsClave(const ClaveFactura& c) { return {DbValue(c.Canal.trimmed()), DbValue(c.Numero)}; }
+DbValues ParamsClave(const ClaveFactura& c) { return {DbValue(IntercambioFactura::SinBlancosFinales(c.Canal)), DbValue(c.Numero)}; }
 
 // The header's data fields written from the slots, in writing order (slot 16 is never written).
 struct CampoSlot {
@@ -319,7 +319,7 @@ std::optional<ClaveFactura> FacturaVecina(Database& bd, const ClaveFactura& clav
 {
     const QString op = siguiente ? QStringLiteral(">") : QStringLiteral("<");
     const QString dir = siguiente ? QStringLiteral("ASC") : QStringLiteral("DESC");
-    const QString canal = clave.Canal.trimmed();
+    const QString canal = IntercambioFactura::SinBlancosFinales(clave.Canal);
     Recordset rs = bd.query(
         QStringLiteral("SELECT CanalFactura, NumeroFactura FROM [Cabeceras] WHERE Asesor=0 AND (CanalFactura %1 ? "
                        "OR (CanalFactura = ? AND NumeroFactura %1 ?)) ORDER BY CanalFactura %2, NumeroFactura %2 "

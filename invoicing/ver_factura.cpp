@@ -23,16 +23,14 @@ std::optional<std::int64_t> Entero(const QString& texto)
     return n;
 }
 
-// The series as the invoices keep it: a blank at its start is part of it (" A" is not "A"); blanks
-// at its end are not (series compare without them).
+}  // namespace
+
 QString SinBlancosFinales(QString canal)
 {
     while (!canal.isEmpty() && canal.back() == QLatin1Char(' '))
         canal.chop(1);
     return canal;
 }
-
-}  // namespace
 
 QString ResultadoGeneracion::Texto() const
 {
@@ -57,7 +55,7 @@ std::optional<ResultadoGeneracion> ResultadoGeneracion::Leer(const QString& text
 
 QString ClaveFactura::Texto() const
 {
-    return Canal.trimmed() + QLatin1Char('|') + QString::number(Numero);
+    return SinBlancosFinales(Canal) + QLatin1Char('|') + QString::number(Numero);
 }
 
 std::optional<ClaveFactura> ClaveFactura::Leer(const QString& texto)
@@ -68,7 +66,7 @@ std::optional<ClaveFactura> ClaveFactura::Leer(const QString& texto)
     const auto numero = Entero(texto.mid(barra + 1));
     if (!numero)
         return std::nullopt;
-    return ClaveFactura{texto.left(barra).trimmed(), *numero};
+    return ClaveFactura{SinBlancosFinales(texto.left(barra)), *numero};
 }
 
 QString ElementoListaImpresion(const QString& canal, std::int64_t numero)

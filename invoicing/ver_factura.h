@@ -18,6 +18,10 @@ class Database;
 
 namespace IntercambioFactura {
 
+// The series as the invoices keep it: a blank at its start is part of it (" A" is not "A"); blanks
+// at its end are not (series compare without them).
+QString SinBlancosFinales(QString canal);
+
 // "series|first number|next number": the series as the run wrote it into its invoices, a leading
 // blank included (" A" is another series than "A") and trailing blanks dropped; numbers as plain
 // whole numbers.
@@ -31,7 +35,8 @@ struct ResultadoGeneracion {
     static std::optional<ResultadoGeneracion> Leer(const QString& texto);
 };
 
-// "series|number", both without blanks.
+// "series|number": the series as the invoices keep it (a blank at its start stays, blanks at its
+// end go), the number without blanks.
 struct ClaveFactura {
     QString Canal;
     std::int64_t Numero = 0;

@@ -256,7 +256,7 @@ void EntradaFacturas::Form_Activate()
 
 ClaveFactura EntradaFacturas::ClaveCajas() const
 {
-    return {Cmp[0]->text().trimmed(), Cmp[1]->text().toLongLong()};
+    return {IntercambioFactura::SinBlancosFinales(Cmp[0]->text()), Cmp[1]->text().toLongLong()};
 }
 
 void EntradaFacturas::MostrarIcono(int indice)
@@ -385,7 +385,7 @@ void EntradaFacturas::PonerCabecera(const CabeceraLeida& c)
     cargada_ = c.Clave;
     cadena_ = c.Cadena;
     app_.CadenaFactura = c.Clave.Texto();
-    Cmp[0]->setText(c.Clave.Canal.trimmed());
+    Cmp[0]->setText(IntercambioFactura::SinBlancosFinales(c.Clave.Canal));
     Cmp[1]->setText(QString::number(c.Clave.Numero));
     Cmp[2]->setText(c.Codigo);
     Cmp[3]->setText(c.Nombre);

@@ -135,6 +135,18 @@ TEST_F(EntradaFacturasTest, OpensTheInvoiceOfItsKeyWithTheGridFocused)
     EXPECT_TRUE(app().CadenaFactura.isEmpty());
 }
 
+TEST_F(EntradaFacturasTest, ASeriesStoredWithALeadingBlankIsOpenedAsStored)
+{
+    // A series " A" is another series than "A": its key and its boxes keep the blank.
+    factura_f1::InsertarCabecera(Bd(), QStringLiteral(" A"), 1, QStringLiteral("C004"), QStringLiteral("Cuarto"));
+    factura_f1::InsertarLinea(Bd(), QStringLiteral(" A"), 1, "40");
+    auto& w = Abrir(IntercambioFactura::ClaveFactura{QStringLiteral(" A"), 1}.Texto());
+    ASSERT_TRUE(w.Cargada());
+    EXPECT_EQ(w.Cmp[0]->text(), QStringLiteral(" A"));
+    EXPECT_EQ(w.Modelo()->Filas(), 1);
+    EXPECT_EQ(Texto(0, "ImporteConcepto"), QStringLiteral("40,00"));
+}
+
 TEST_F(EntradaFacturasTest, AMissingInvoiceIsCreatedOnlyThroughTheHeaderDialog)
 {
     int dialogos = 0;

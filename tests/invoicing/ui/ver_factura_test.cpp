@@ -45,6 +45,9 @@ TEST(IntercambioFactura, ExchangeTextsRoundTrip)
     EXPECT_EQ(k->Canal, QStringLiteral("B"));
     EXPECT_EQ(k->Numero, 300);
     EXPECT_FALSE(ClaveFactura::Leer(QStringLiteral("B300")).has_value());
+    // A series stored with a blank at its start is found again as it is stored.
+    EXPECT_EQ((ClaveFactura{QStringLiteral(" A "), 7}.Texto()), QStringLiteral(" A|7"));
+    EXPECT_EQ(ClaveFactura::Leer(QStringLiteral(" A |7"))->Canal, QStringLiteral(" A"));
 
     EXPECT_EQ(ElementoListaImpresion(QStringLiteral("A"), 12), QStringLiteral("A -12"));
     EXPECT_EQ(ElementoListaImpresion(QStringLiteral("AB"), 12), QStringLiteral("AB-12"));

@@ -1,5 +1,6 @@
 #include "clients/ui/notas.h"
 
+#include "foundation/ui/rutinas_mnt.h"
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/rutinas_gen_ini.h"
@@ -40,9 +41,7 @@ Notas::Notas(AppState& app, const QString& codigo, const QString& notas, QWidget
     // What the window shows when it comes up: the client's code in the caption and its notes.
     setWindowTitle(codigo_ + QStringLiteral(" - ") + QStringLiteral("Anotaciones"));
     Cmp0->setPlainText(notas_);
-    if (!app_.FicheroIniAyuda.isEmpty())
-        Cmp0->setToolTip(RutinasGen::LeerIni(app_, app_.FicheroIniAyuda, objectName(), QStringLiteral("0"))
-                             .replace(QLatin1Char('|'), QLatin1Char('\n')));
+    RutinasMnt::PonerAyudaCampo(app_, objectName(), 0, Cmp0);
 
     Cmp0->installEventFilter(this);
     for (QPushButton* b : CmOp)

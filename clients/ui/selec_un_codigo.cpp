@@ -1,5 +1,6 @@
 #include "clients/ui/selec_un_codigo.h"
 
+#include "foundation/ui/rutinas_mnt.h"
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/ayuda.h"
@@ -67,9 +68,7 @@ SelecUnCodigo::SelecUnCodigo(AppState& app, QWidget* padre) : QDialog(padre), ap
     RutinasMnt::AspectoForm(app_, this, 0, 0, true, true);
     RutinasMnt::DefineCampo(app_, Cmp0, 0, QString(), QStringLiteral("A09  "), QStringLiteral("@"));
     ImBrw->setPixmap(MenuConIconos::ImBuscar(app_.ColorAPL, ImBrw->size()));
-    if (!app_.FicheroIniAyuda.isEmpty())
-        Cmp0->setToolTip(RutinasGen::LeerIni(app_, app_.FicheroIniAyuda, kNombre, QStringLiteral("0"))
-                             .replace(QLatin1Char('|'), QLatin1Char('\n')));
+    RutinasMnt::PonerAyudaCampo(app_, kNombre, 0, Cmp0);
 
     Teclado = new TecladoCampos(app_, this);
     Teclado->ShCmp = ShCmp;

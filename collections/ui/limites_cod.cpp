@@ -97,12 +97,8 @@ void LimitesCodigos::Preparar()
                                 QStringLiteral("A09  "), QStringLiteral("@"));
     }
     RutinasMnt::AspectoForm(app_, this);
-    if (!app_.FicheroIniAyuda.isEmpty())
-        for (int i = 0; i < 2; ++i) {
-            const QString texto = RutinasGen::LeerIni(app_, app_.FicheroIniAyuda, nombre_, QString::number(i));
-            if (!texto.isEmpty())
-                Cmp[i]->setToolTip(QString(texto).replace(QLatin1Char('|'), QLatin1Char('\n')));
-        }
+    for (int i = 0; i < 2; ++i)
+        RutinasMnt::PonerAyudaCampo(app_, nombre_, i, Cmp[i]);
 }
 
 void LimitesCodigos::showEvent(QShowEvent* evento)

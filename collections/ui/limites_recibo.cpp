@@ -176,13 +176,8 @@ void LimitesRecibo::DefinirCampos()
 
 void LimitesRecibo::PonerAyudas()
 {
-    if (app_.FicheroIniAyuda.isEmpty())
-        return;
-    for (int i : kCampos) {
-        const QString texto = RutinasGen::LeerIni(app_, app_.FicheroIniAyuda, Nombre, QString::number(i));
-        if (!texto.isEmpty())
-            Cmp[i]->setToolTip(QString(texto).replace(QLatin1Char('|'), QLatin1Char('\n')));
-    }
+    for (int i : kCampos)
+        RutinasMnt::PonerAyudaCampo(app_, Nombre, i, Cmp[i]);
 }
 
 void LimitesRecibo::showEvent(QShowEvent* evento)

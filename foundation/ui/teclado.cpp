@@ -1,5 +1,6 @@
 #include "foundation/ui/teclado.h"
 
+#include "foundation/ui/rutinas_mnt.h"
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/rutinas_gen_ini.h"
@@ -748,9 +749,7 @@ TecladoCampos* InstalarCamposLimite(AppState& app, QWidget* ventana, const QStri
     QLineEdit* const campos[2] = {desde, hasta};
     for (int i = 0; i < 2; ++i) {
         RutinasMnt::DefineCampo(app, campos[i], i, QString(), QStringLiteral("A09  "), QStringLiteral("@"));
-        if (!app.FicheroIniAyuda.isEmpty())
-            campos[i]->setToolTip(LeerIni(app, app.FicheroIniAyuda, seccion, QString::number(i))
-                                      .replace(QLatin1Char('|'), QLatin1Char('\n')));
+        RutinasMnt::PonerAyudaCampo(app, seccion, i, campos[i]);
     }
     icono->setPixmap(MenuConIconos::ImBuscar(app.ColorAPL, icono->size()));
 

@@ -1,5 +1,6 @@
 #include "invoicing/ui/cabecera.h"
 
+#include "foundation/ui/rutinas_mnt.h"
 #include "clients/rutinas_clientes.h"
 #include "foundation/app_state.h"
 #include "foundation/rutinas_gen_digitos.h"
@@ -259,13 +260,8 @@ void Cabecera::DefineCampos()
 
 void Cabecera::PonerAyudas()
 {
-    if (app_.FicheroIniAyuda.isEmpty())
-        return;
-    for (int i = 0; i < kSlots; ++i) {
-        const QString texto = RutinasGen::LeerIni(app_, app_.FicheroIniAyuda, Nombre, QString::number(i));
-        if (!texto.isEmpty())
-            Cmp[i]->setToolTip(QString(texto).replace(QLatin1Char('|'), QLatin1Char('\n')));
-    }
+    for (int i = 0; i < kSlots; ++i)
+        RutinasMnt::PonerAyudaCampo(app_, Nombre, i, Cmp[i]);
 }
 
 bool Cabecera::AbrirFicheros()

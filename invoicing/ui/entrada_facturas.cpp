@@ -1,5 +1,6 @@
 #include "invoicing/ui/entrada_facturas.h"
 
+#include "foundation/ui/rutinas_mnt.h"
 #include "invoicing/imprimir_factura.h"
 #include "invoicing/ui/cabecera.h"
 #include "invoicing/ui/correo_factura.h"
@@ -58,10 +59,8 @@ EntradaFacturas::EntradaFacturas(AppState& app, QWidget* parent, bool cantidad)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Construir();
     // The field help of the header boxes.
-    if (!app_.FicheroIniAyuda.isEmpty())
-        for (int i = 0; i < 4; ++i)
-            Cmp[i]->setToolTip(RutinasGen::LeerIni(app_, app_.FicheroIniAyuda, objectName(), QString::number(i))
-                                   .replace(QLatin1Char('|'), QLatin1Char('\n')));
+    for (int i = 0; i < 4; ++i)
+        RutinasMnt::PonerAyudaCampo(app_, objectName(), i, Cmp[i]);
     RutinasMnt::AspectoForm(app_, this, 0, 0, false, true);
     if (!cantidad_) {
         PonerColorFondo(Dg, app_.ColorFondo);

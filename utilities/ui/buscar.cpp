@@ -1,5 +1,6 @@
 #include "utilities/ui/buscar.h"
 
+#include "foundation/ui/rutinas_mnt.h"
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/selectores.h"
@@ -43,11 +44,7 @@ Buscar::Buscar(AppState& app, QWidget* parent) : QDialog(parent), app_(app)
                       QStringLiteral("Lb0"));
     Cmp0 = f.lineEdit(QStringLiteral("Cmp0"), RectTwips(360, 600, 7500, 315));
     Cmp0->installEventFilter(this);
-    if (!app_.FicheroIniAyuda.isEmpty()) {
-        const QString ayuda = RutinasGen::LeerIni(app_, app_.FicheroIniAyuda, Nombre, QStringLiteral("0"));
-        if (!ayuda.isEmpty())
-            Cmp0->setToolTip(QString(ayuda).replace(QLatin1Char('|'), QLatin1Char('\n')));
-    }
+    RutinasMnt::PonerAyudaCampo(app_, Nombre, 0, Cmp0);
 
     Lb[1] = f.caption(QStringLiteral("Valores encontrados"), RectTwips(360, 1080, 4800, 285), QStringLiteral("Lb1"));
     LsRes = new QListWidget(this);

@@ -1,5 +1,6 @@
 #include "utilities/ui/buscar_update.h"
 
+#include "foundation/ui/rutinas_mnt.h"
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/imagenes_tema.h"
@@ -73,9 +74,7 @@ BuscarUpdate::BuscarUpdate(AppState& app, QWidget* padre, const QByteArray& clav
     PonerColorTexto(Cmp[0], app_.ColorTextoCampo);
     PonerColorFondo(Cmp[0], app_.ColorFondo);
     Image1->setPixmap(MenuConIconos::ImBuscar(app_.ColorAPL, Image1->size()));
-    if (!app_.FicheroIniAyuda.isEmpty())
-        Cmp[0]->setToolTip(RutinasGen::LeerIni(app_, app_.FicheroIniAyuda, kNombre, QStringLiteral("0"))
-                               .replace(QLatin1Char('|'), QLatin1Char('\n')));
+    RutinasMnt::PonerAyudaCampo(app_, kNombre, 0, Cmp[0]);
 
     Teclado = new TecladoCampos(app_, this);
     Teclado->ShCmp = ShCmp;

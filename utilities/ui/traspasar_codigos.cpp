@@ -59,13 +59,8 @@ const QString kInformacion = QStringLiteral("Información");
 
 void PonerAyudas(AppState& app, const QString& ventana, const std::array<QLineEdit*, 2>& campos)
 {
-    if (app.FicheroIniAyuda.isEmpty())
-        return;
-    for (int i = 0; i < 2; ++i) {
-        const QString texto = RutinasGen::LeerIni(app, app.FicheroIniAyuda, ventana, QString::number(i));
-        if (!texto.isEmpty())
-            campos[i]->setToolTip(QString(texto).replace(QLatin1Char('|'), QLatin1Char('\n')));
-    }
+    for (int i = 0; i < 2; ++i)
+        RutinasMnt::PonerAyudaCampo(app, ventana, i, campos[i]);
 }
 
 QPushButton* Boton(QDialog* ventana, const QString& texto, int indice, int x, int y)

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -583,6 +584,19 @@ void SeleccionarTexto(QLineEdit* campo)
 {
     if (campo)
         campo->selectAll();
+}
+
+bool FiltroCajaSuelta(QLineEdit* caja, QEvent* evento)
+{
+    if (evento->type() == QEvent::FocusIn) {
+        QTimer::singleShot(0, caja, [caja] { SeleccionarTexto(caja); });
+    } else if (evento->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(evento);
+        int tecla = k->key();
+        TeclasNavegacion(caja, tecla, k->modifiers());
+        return tecla == 0;
+    }
+    return false;
 }
 
 void DevolverFoco(QLineEdit* campo)

@@ -163,6 +163,9 @@ void SeleccionarTexto(QLineEdit* campo);
 // frame and the help line on it and its text selected (TecladoCampos::Enfocar for a field of
 // the keyboard routines; else the window activated and the text selected).
 void DevolverFoco(QLineEdit* campo);
+// A box of its own outside the keyboard routines, from its window's event filter: selected when it
+// is entered, and Enter/Down/Up/F1 as in the other fields. True when the event was used up.
+bool FiltroCajaSuelta(QLineEdit* caja, QEvent* evento);
 // The display-only fields the focus passes over ("GeneracionFac" 12 to 16, "TraspasoQoxMaz" 1 and
 // 4): true for them, and the focus moves on from `campo` (back when it came backwards).
 bool SaltoAutomatico(const QString& ventana, int indice, QWidget* campo = nullptr,

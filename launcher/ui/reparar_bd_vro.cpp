@@ -129,18 +129,8 @@ void RepararBD::Form_Activate()
 
 bool RepararBD::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Cmp[0]) {
-        QLineEdit* caja = Cmp[0];
-        if (event->type() == QEvent::FocusIn) {
-            QTimer::singleShot(0, caja, [caja] { RutinasGen::SeleccionarTexto(caja); });
-        } else if (event->type() == QEvent::KeyPress) {
-            const auto* k = static_cast<QKeyEvent*>(event);
-            int tecla = k->key();
-            RutinasGen::TeclasNavegacion(caja, tecla, k->modifiers());
-            if (tecla == 0)
-                return true;
-        }
-    }
+    if (watched == Cmp[0] && RutinasGen::FiltroCajaSuelta(Cmp[0], event))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_gen_ini.h"
+#include "invoicing/ver_factura.h"
 #include "platform/core/currency.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
@@ -446,7 +447,7 @@ bool RptCargarDiseñoFac(AppState& app, const QString& canal, std::int64_t numer
         {
             Recordset rs = app.BDFacturas->query(
                 QStringLiteral("SELECT * FROM Cabeceras WHERE Asesor = ? AND CanalFactura = ? AND NumeroFactura = ?"),
-                {app.AsesorActual, canal.trimmed(), numero});
+                {app.AsesorActual, IntercambioFactura::SinBlancosFinales(canal), numero});
             fuente.Cabecera = RowSet::read(rs);
         }
         if (fuente.Cabecera.rows.empty())

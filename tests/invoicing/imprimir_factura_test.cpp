@@ -273,6 +273,33 @@ TEST_F(ImprimirFacturaTest, BlankMailFolderMeansTheDocumentsFolder)
     EXPECT_TRUE(QFile::exists(esperado));
 }
 
+// " A" (a blank at its start) is a series of its own: the preview, the batch and the mail of " A"12
+// show that invoice and its one line, and "A"12 stays itself.
+TEST_F(ImprimirFacturaTest, LeadingBlankSeriesIsItsOwnInvoice)
+{
+    Insertar(QStringLiteral("Cabeceras"), Leer(SourceDir() + QStringLiteral("/tests/invoicing/data/rpt_fac/cabecera.txt")),
+             {QStringLiteral("CanalFactura= A"), QStringLiteral("Email=blas@example.com")});
+    fac().execute(QStringLiteral("INSERT INTO Lineas (Asesor, Codigo, CanalFactura, NumeroFactura, FechaLinea, "
+                                 "DescripcionConcepto, ImporteConcepto) "
+                                 "VALUES (0, 'F1', ' A', 12, '2023-06-30', 'Serie con blanco', 1000000)"));
+    QStringList primeras;  // the first line of each job
+    t->impresion->onPreview = [&](Report&, const ReportData& d) { primeras << d.value(0, "DescripcionConcepto").toString(); };
+    t->impresion->onPrint = [&](const Report&, const ReportData& d) { primeras << d.value(0, "DescripcionConcepto").toString(); };
+    EXPECT_EQ(ImprimirFactura(app(), QStringLiteral(" A"), 12, true, false), ResultadoFactura::Hecho);
+    EXPECT_EQ(ImprimirFactura(app(), QStringLiteral("A"), 12, true, false), ResultadoFactura::Hecho);
+    ImprimirFacturas(app(), {ClaveFactura{QStringLiteral(" A"), 12}});
+    EXPECT_EQ(primeras, (QStringList{"Serie con blanco", "Modelo 200, impuesto sobre sociedades", "Serie con blanco",
+                                     "Serie con blanco", "Serie con blanco"}));
+
+    prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::Yes);
+    EnviarFacturaEMail(app(), QStringLiteral(" A"), 12, Editor());
+    ASSERT_EQ(Correos.size(), 1u);
+    EXPECT_EQ(Correos[0].value(0), "blas@example.com");
+    const QString texto = TextoPdf(Correos[0].value(3));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Serie con blanco"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Contabilidad mensual")));
+}
+
 class SinPdf : public RecordingPrintService {
 public:
     bool pdfAvailable() const override { return false; }

@@ -449,11 +449,19 @@ ResultadoDiseño ColocarDiseñoFac(Report& informe, const DiseñoFac& diseño, c
             c->font.italic = TextoABooleano(e.item(16));
             c->font.underline = TextoABooleano(e.item(17));
             if (tipo == QLatin1String("lb")) {
+                bool imprime = true;
                 try {
                     c->caption = TextoCaption(e.item(18), fuente);
+                    // The optional condition: the label prints only when that caption is not blank
+                    // (an amount beside its caption).
+                    const QString condicion = items.value(19);
+                    if (!condicion.trimmed().isEmpty())
+                        imprime = !TextoCaption(condicion, fuente).trimmed().isEmpty();
                 } catch (const LegacyError& err) {
                     e.fallo(err.number(), err.description());
                 }
+                if (!imprime)
+                    continue;
             } else {
                 c->dataField = e.item(18);
                 c->dataFormat = e.item(19);

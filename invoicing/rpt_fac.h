@@ -12,7 +12,9 @@
 //                          | keep together (0, 1)
 //   [Elementos]  NumElem = m; "1".."m" = section | control name | items of its kind:
 //     lb: left|top|width|height|alignment|back colour|back style|border colour|border style|
-//         can grow|fore colour|font|size|bold|italic|underline|caption
+//         can grow|fore colour|font|size|bold|italic|underline|caption[|condition]
+//         (a condition is a caption too: the label prints only when it is not blank, so
+//         "@=C,D,Retencion|@=C,A,RetencionTxt" prints the withholding only beside its caption)
 //     tx: as lb, with data field | data format instead of the caption
 //     im: picture file (from the program folder)|left|top|width|height|border colour|border style|
 //         picture alignment|size mode

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 using namespace RutinasImp;
 using IntercambioFactura::ClaveFactura;
@@ -303,6 +304,37 @@ TEST_F(ImprimirFacturaTest, LeadingBlankSeriesIsItsOwnInvoice)
 class SinPdf : public RecordingPrintService {
 public:
     bool pdfAvailable() const override { return false; }
+// A total is printed only beside its caption: an invoice without discount, disbursements,
+// provisions or withholding shows no "0,00" and no withholding rate, while the worked invoice shows
+// every one of them.
+TEST_F(ImprimirFacturaTest, TotalsWithoutTheirCaptionAreNotPrinted)
+{
+    const QRegularExpression cero(QStringLiteral("(^|\\s)0,00(\\s|$)"));
+    const QRegularExpression tasa(QStringLiteral("(^|\\s)15(\\s|$)"));
+    prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
+    prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
+    EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
+    QString texto = TextoPdf(Pdf());
+    for (const char* esperado : {"Descuento", "10,69", "Retención", "26,18", "25,40", "Provisión de fondos", "100,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_TRUE(texto.contains(tasa));
+
+    fac().execute(QStringLiteral("UPDATE Lineas SET ImporteSuplidos = 0, ImporteProvision = 0"));
+    fac().execute(QStringLiteral("UPDATE Cabeceras SET ImporteDescuento = 0, PorcentajeDescuento = 0, BaseDescuento = 0, "
+                                 "DescuentoTxt = '', Suplidos = 0, SuplidosTxt = '', ProvisionFondos = 0, "
+                                 "ProvisionesTxt = NULL, Retencion = 0, BaseRetencion = 0, RetencionTxt = '', "
+                                 "BaseIva = 2137200, CuotaIva = 448800, TotalFactura = 2586000"));
+    prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
+    prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
+    EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
+    Guardar(Pdf(), "f1-sin-totales.pdf");
+    texto = TextoPdf(Pdf());
+    for (const char* esperado : {"Honorarios", "213,72", "IVA", "44,88", "TOTAL", "258,60"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(cero)) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(tasa)) << texto.toStdString();
+}
+
 };
 
 TEST_F(ImprimirFacturaTest, WithoutPdfTheInvoiceGoesAsHtml)

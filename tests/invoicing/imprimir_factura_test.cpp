@@ -146,12 +146,15 @@ TEST_F(ImprimirFacturaTest, QuantityModeAddsQuantityAndPrice)
 {
     fac().execute(QStringLiteral("UPDATE Asesoria SET MostrarCantidad = 'Sí'"));
     fac().execute(QStringLiteral("UPDATE Lineas SET Cantidad = 30000, Precio = 125000 WHERE ImporteConcepto = 375000"));
+    // 2 x 45,335 = 90,67: the price shows the decimals it has, at least two.
+    fac().execute(QStringLiteral("UPDATE Lineas SET Cantidad = 20000, Precio = 453350 WHERE ImporteConcepto = 906700"));
     prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
     prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
     EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
     Guardar(Pdf(), "f1-cantidad.pdf");
     const QString texto = TextoPdf(Pdf());
-    for (const char* esperado : {"Cantidad", "Precio", "Confección de nóminas (3)", "3,00", "12,50", "37,50", "133,80"})
+    for (const char* esperado : {"Cantidad", "Precio", "Confección de nóminas (3)", "3,00", "12,50", "37,50", "2,00", "45,335",
+                                 "90,67", "133,80"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 }
 
@@ -301,9 +304,6 @@ TEST_F(ImprimirFacturaTest, LeadingBlankSeriesIsItsOwnInvoice)
     EXPECT_FALSE(texto.contains(QStringLiteral("Contabilidad mensual")));
 }
 
-class SinPdf : public RecordingPrintService {
-public:
-    bool pdfAvailable() const override { return false; }
 // A total is printed only beside its caption: an invoice without discount, disbursements,
 // provisions or withholding shows no "0,00" and no withholding rate, while the worked invoice shows
 // every one of them.
@@ -335,6 +335,9 @@ TEST_F(ImprimirFacturaTest, TotalsWithoutTheirCaptionAreNotPrinted)
     EXPECT_FALSE(texto.contains(tasa)) << texto.toStdString();
 }
 
+class SinPdf : public RecordingPrintService {
+public:
+    bool pdfAvailable() const override { return false; }
 };
 
 TEST_F(ImprimirFacturaTest, WithoutPdfTheInvoiceGoesAsHtml)

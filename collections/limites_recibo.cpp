@@ -40,7 +40,8 @@ RutinasRemesa::ConsultaRemesa ConsultaRecibos(const ParametrosRecibo& p)
     if (p.CodigoACodigo)
         return RutinasRecibos::ConsultaCabecerasTMP();
     return {QStringLiteral("SELECT ") + RutinasRecibos::kCamposInformes
-                + QStringLiteral(" FROM [Cabeceras] WHERE CanalFactura=? AND NumeroFactura BETWEEN ? AND ?")
+                + QStringLiteral(" FROM [Cabeceras] WHERE Asesor=0 AND CanalFactura=? AND NumeroFactura "
+                                 "BETWEEN ? AND ?")
                 + RutinasRemesa::kOrdenListados,
             {DbValue(p.Canal1), DbValue(p.Numero1), DbValue(p.Numero2)},
             false};

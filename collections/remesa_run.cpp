@@ -63,7 +63,7 @@ Remesa::Adeudo AdeudoDe(const Recordset& r)
 ConsultaRemesa ConsultaRango(const ParametrosRemesa& p)
 {
     return {QStringLiteral("SELECT ") + kCamposSeleccion + QStringLiteral(", FechaPago FROM [Cabeceras] "
-                                                                          "WHERE BancoAsesorRemesa=? AND "
+                                                                          "WHERE Asesor=0 AND BancoAsesorRemesa=? AND "
                                                                           "CanalFactura=? AND NumeroFactura "
                                                                           "BETWEEN ? AND ?")
                 + kOrdenListados,

@@ -143,6 +143,25 @@ std::optional<QStringList> BuscarCliente(Recordset& clientes, const QString& cod
     });
 }
 
+bool CopiaCambiaDatos(const QStringList& textos, const QStringList& cliente)
+{
+    for (int i = kNif; i <= kUltimoSlotCliente; ++i) {
+        if (i == kCodigoPoblacion)
+            continue;
+        const QString a = textos.value(i).trimmed();
+        const QString b = cliente.value(i).trimmed();
+        if (EsNumero(i)) {
+            const std::optional<Currency> x = a.isEmpty() ? Currency() : SpanishFormat::parseAmount(a);
+            const std::optional<Currency> y = b.isEmpty() ? Currency() : SpanishFormat::parseAmount(b);
+            if (x && y ? *x != *y : a != b)
+                return true;
+        } else if (a != b) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<QDate> FechaDeTexto(const QString& texto)
 {
     const QString t = SpanishFormat::expandDateDigits(texto.trimmed());

@@ -82,6 +82,13 @@ QStringList SlotsDeCliente(const LectorCampo& cliente);
 // The same for the client of that code, sought on a cursor of Contribuyentes; nullopt when there
 // is none. Throws LegacyError.
 std::optional<QStringList> BuscarCliente(Recordset& clientes, const QString& codigo);
+// Whether copying a client's slots over the boxes' texts would change any of slots 1 to
+// kUltimoSlotCliente: texts without their surrounding blanks, the rates and the remittance bank as
+// numbers; the hidden CodigoPoblacion does not count.
+bool CopiaCambiaDatos(const QStringList& textos, const QStringList& cliente);
+
+inline const QString kSustituirDatos = QStringLiteral("Los datos de la factura no son los del cliente.\n\n"
+                                                      "¿Desea sustituirlos por los del cliente?");
 
 // A date box's text as a date: digits are completed first ("150623"), a missing year is the
 // fiscal year; nullopt for anything else.

@@ -68,7 +68,7 @@ ReportData LineasFactura(AppState& app, const QString& canal, std::int64_t numer
     Recordset rs = app.BDFacturas->query(
         QStringLiteral("SELECT * FROM [Lineas] WHERE Asesor = 0 AND CanalFactura = ? AND NumeroFactura = ? "
                        "ORDER BY FechaLinea, ContadorLineas"),
-        {canal.trimmed(), numero});
+        {IntercambioFactura::SinBlancosFinales(canal), numero});
     return ReportData::fromRecordset(rs);
 }
 
@@ -100,7 +100,8 @@ void ImprimirFacturas(AppState& app, const QList<IntercambioFactura::ClaveFactur
                 r = ResultadoFactura::Fallo;  // named below with the others
             }
             if (r == ResultadoFactura::NoCargada || r == ResultadoFactura::Fallo)
-                fallidas << clave.Canal.trimmed() + QLatin1Char('-') + QString::number(clave.Numero);
+                fallidas << IntercambioFactura::SinBlancosFinales(clave.Canal) + QLatin1Char('-')
+                         + QString::number(clave.Numero);
         }
     }
     if (!fallidas.isEmpty())

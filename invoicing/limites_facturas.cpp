@@ -14,6 +14,7 @@
 namespace LimitesFacturas {
 
 using IntercambioFactura::ClaveFactura;
+using IntercambioFactura::SinBlancosFinales;
 using RutinasLimites::kTituloInformacion;
 using RutinasLimites::kTituloValidar;
 
@@ -78,10 +79,10 @@ Consulta ConsultaDelRango(Opcion opcion, const TextosCampos& c)
         return {QStringLiteral("Asesor=0 AND FechaFactura BETWEEN ? AND ?"), {DbValue(*desde), DbValue(*hasta)}};
     }
     case Opcion::Canal:
-        return {QStringLiteral("CanalFactura=? AND NumeroFactura BETWEEN ? AND ?"),
-                {DbValue(c[kCanal2].trimmed()), DbValue(Numero(c[kNumero1])), DbValue(Numero(c[kNumero2]))}};
+        return {QStringLiteral("Asesor=0 AND CanalFactura=? AND NumeroFactura BETWEEN ? AND ?"),
+                {DbValue(SinBlancosFinales(c[kCanal2])), DbValue(Numero(c[kNumero1])), DbValue(Numero(c[kNumero2]))}};
     case Opcion::Codigo:
-        return {QStringLiteral("Codigo BETWEEN ? AND ?"),
+        return {QStringLiteral("Asesor=0 AND Codigo BETWEEN ? AND ?"),
                 {DbValue(c[kCodigoI].trimmed()), DbValue(c[kCodigoF].trimmed())}};
     }
     return {QStringLiteral("0"), {}};
@@ -151,9 +152,10 @@ Comprobacion ComprobarEliminar(Opcion opcion, const TextosCampos& c, const Canal
     switch (opcion) {
     case Opcion::Fecha: return ComprobarFechasRango(c);
     case Opcion::Canal: {
+        // A series is compared as an invoice keeps it: a blank at its start counts.
         auto existe = [&](const QString& canal) {
-            return SpanishText::equal(canal.trimmed(), canales.CanalFactura1.trimmed())
-                   || SpanishText::equal(canal.trimmed(), canales.CanalFactura2.trimmed());
+            return SpanishText::equal(SinBlancosFinales(canal), SinBlancosFinales(canales.CanalFactura1))
+                   || SpanishText::equal(SinBlancosFinales(canal), SinBlancosFinales(canales.CanalFactura2));
         };
         if (!EnBlanco(c[kNumero1]) && !existe(c[kCanal1]))
             return {kCanalNoExiste, kTituloInformacion, kCanal1};
@@ -161,7 +163,7 @@ Comprobacion ComprobarEliminar(Opcion opcion, const TextosCampos& c, const Canal
             return {kCanalNoExiste, kTituloInformacion, kCanal2};
         // The range takes the series of its last invoice: two series would delete invoices of the
         // second one that nobody named.
-        if (!SpanishText::equal(c[kCanal1].trimmed(), c[kCanal2].trimmed()))
+        if (!SpanishText::equal(SinBlancosFinales(c[kCanal1]), SinBlancosFinales(c[kCanal2])))
             return {kCanalesDistintos, kTituloInformacion, kCanal2};
         return ComprobarNumeros(c);
     }
@@ -200,10 +202,14 @@ int BorrarFacturasDelRango(Database& bd, Opcion opcion, const TextosCampos& camp
 {
     Transaction t(bd);
     const QList<ClaveFactura> facturas = FacturasDelRango(bd, opcion, campos);
+    // Both tables' index starts with the firm: naming it lets each delete seek its invoice.
+    const QString lineas = QStringLiteral("DELETE FROM [Lineas] WHERE Asesor=0 AND CanalFactura=? AND NumeroFactura=?");
+    const QString cabecera =
+        QStringLiteral("DELETE FROM [Cabeceras] WHERE Asesor=0 AND CanalFactura=? AND NumeroFactura=?");
     for (const ClaveFactura& f : facturas) {
         const DbValues clave{DbValue(f.Canal), DbValue(f.Numero)};
-        bd.execute(QStringLiteral("DELETE FROM [Lineas] WHERE CanalFactura=? AND NumeroFactura=?"), clave);
-        bd.execute(QStringLiteral("DELETE FROM [Cabeceras] WHERE CanalFactura=? AND NumeroFactura=?"), clave);
+        bd.execute(lineas, clave);
+        bd.execute(cabecera, clave);
     }
     t.commit();
     return static_cast<int>(facturas.size());

@@ -4,7 +4,9 @@
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_gen_ini.h"
+#include "invoicing/ver_factura.h"
 #include "platform/core/currency.h"
+#include "platform/core/ini_file.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
@@ -12,6 +14,7 @@
 #include "platform/report/report_render.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 #include <limits>
 
@@ -21,6 +24,75 @@ namespace {
 
 const QString kModulo = QStringLiteral("Rutinas Impreso");
 const QString kRutina = QStringLiteral("RptCargarDiseñoFac%()");
+
+// The most entries a layout may count in [Secciones] or [Elementos]: far more than the report has
+// sections and controls, so a bigger count is a file that cannot be read.
+constexpr int kMaxEntradas = 9999;
+// The lengths LeerIni and LeerIniLargo keep.
+constexpr int kLargoIni = 249;
+constexpr int kLargoIniLargo = 9999;
+
+// A layout file read once: each value as LeerIni or LeerIniLargo would give it (section and key
+// names without regard to case, the first of a name counting), cut to `largo` characters.
+class FicheroDiseño {
+public:
+    explicit FicheroDiseño(const QString& ruta)
+    {
+        for (const auto& [seccion, claves] : IniFile(ruta).readAll()) {
+            const QString nombre = seccion.toCaseFolded();
+            if (secciones_.contains(nombre))
+                continue;
+            QHash<QString, QString>& valores = secciones_[nombre];
+            for (const auto& [clave, valor] : claves)
+                if (!valores.contains(clave.toCaseFolded()))
+                    valores.insert(clave.toCaseFolded(), valor);
+        }
+    }
+    QString valor(const char* seccion, const QString& clave, int largo) const
+    {
+        const auto s = secciones_.constFind(QString::fromLatin1(seccion).toCaseFolded());
+        if (s == secciones_.cend())
+            return {};
+        QString v = s->value(clave.toCaseFolded());
+        if (v.size() > largo) {
+            qsizetype n = largo;
+            if (v.at(n - 1).isHighSurrogate())
+                --n;
+            v.truncate(n);
+        }
+        qsizetype n = v.size();
+        while (n > 0 && v.at(n - 1).isSpace())
+            --n;
+        v.truncate(n);
+        return v;
+    }
+
+private:
+    QHash<QString, QHash<QString, QString>> secciones_;
+};
+
+// A count of [Secciones] or [Elementos] as a number of entries: nullopt for a text that is not a
+// whole number, -1 for one beyond what any layout holds (below 0 or above kMaxEntradas).
+std::optional<int> Entradas(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    const QString cifras = t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) ? t.mid(1) : t;
+    if (!SpanishFormat::isAsciiDigits(cifras) || cifras.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    return ok && n >= 0 && n <= kMaxEntradas ? int(n) : -1;
+}
+
+// The count, checked: a text that is not a number is an error; false for a count that is too big.
+bool CuentaLegible(const QString& texto, const char* clave, const char* seccion)
+{
+    const std::optional<int> n = Entradas(texto);
+    if (!n)
+        throw LegacyError(13, QStringLiteral("%1 de [%2] («%3») no es un número.")
+                                  .arg(QLatin1String(clave), QLatin1String(seccion), texto));
+    return *n >= 0;
+}
 
 struct Capacidad {
     const char* nombre;
@@ -85,12 +157,11 @@ public:
             fallo(13, QStringLiteral("el dato %1 («%2») no es un tamaño").arg(i).arg(item(i)));
         return v;
     }
-    int codigo(int i, int maximo) const
+    // A property code from 0 to `maximo`; a number outside takes the property's default.
+    int codigo(int i, int maximo, int defecto) const
     {
         const int v = numero16(i);
-        if (v < 0 || v > maximo)
-            fallo(380, QStringLiteral("el dato %1 (%2) no es un valor de 0 a %3").arg(i).arg(v).arg(maximo));
-        return v;
+        return v < 0 || v > maximo ? defecto : v;
     }
     [[noreturn]] void fallo(int numero, const QString& que) const
     {
@@ -265,17 +336,15 @@ std::unique_ptr<Report> RptFac()
 
 DiseñoFac LeerDiseñoFac(const AppState& app, const QString& fichero)
 {
-    using RutinasGen::LeerIni;
+    const FicheroDiseño f(app.locations.resolve(fichero));
     DiseñoFac d;
-    d.Valores = LeerIni(app, fichero, QStringLiteral("Listado"), QStringLiteral("Valores"));
-    d.NumSec = LeerIni(app, fichero, QStringLiteral("Secciones"), QStringLiteral("NumSec"));
-    const int numSec = d.NumSec.trimmed().toInt();
-    for (int i = 1; i <= numSec; ++i)
-        d.Secciones.push_back(LeerIni(app, fichero, QStringLiteral("Secciones"), QString::number(i)));
-    d.NumElem = LeerIni(app, fichero, QStringLiteral("Elementos"), QStringLiteral("NumElem"));
-    const int numElem = d.NumElem.trimmed().toInt();
-    for (int i = 1; i <= numElem; ++i)
-        d.Elementos.push_back(RutinasGen::LeerIniLargo(app, fichero, QStringLiteral("Elementos"), QString::number(i)));
+    d.Valores = f.valor("Listado", QStringLiteral("Valores"), kLargoIni);
+    d.NumSec = f.valor("Secciones", QStringLiteral("NumSec"), kLargoIni);
+    for (int i = 1; i <= Entradas(d.NumSec).value_or(0); ++i)
+        d.Secciones.push_back(f.valor("Secciones", QString::number(i), kLargoIni));
+    d.NumElem = f.valor("Elementos", QStringLiteral("NumElem"), kLargoIni);
+    for (int i = 1; i <= Entradas(d.NumElem).value_or(0); ++i)
+        d.Elementos.push_back(f.valor("Elementos", QString::number(i), kLargoIniLargo));
     return d;
 }
 
@@ -329,7 +398,7 @@ ResultadoDiseño ColocarDiseñoFac(Report& informe, const DiseñoFac& diseño, c
                     informe.section(i)->control(c)->setDataMember(informe.dataMember);
     }
 
-    if (diseño.NumSec.isEmpty())
+    if (diseño.NumSec.isEmpty() || !CuentaLegible(diseño.NumSec, "NumSec", "Secciones"))
         return ResultadoDiseño::ErrorDiseño;
     for (std::size_t i = 0; i < diseño.Secciones.size(); ++i) {
         if (diseño.Secciones[i].isEmpty())
@@ -338,13 +407,13 @@ ResultadoDiseño ColocarDiseñoFac(Report& informe, const DiseñoFac& diseño, c
         ReportSection* seccion = informe.section(int(i + 1));
         if (!seccion)
             s.fallo(9, QStringLiteral("el informe no tiene la sección %1").arg(i + 1));
-        const int salto = s.codigo(0, 3);
-        s.codigo(1, 1);  // bands are never split, so every section is kept together
+        const int salto = s.codigo(0, 3, 0);
+        s.codigo(1, 1, 0);  // bands are never split, so every section is kept together
         seccion->newPageBefore = salto & 1;
         seccion->newPageAfter = salto & 2;
     }
 
-    if (diseño.NumElem.isEmpty())
+    if (diseño.NumElem.isEmpty() || !CuentaLegible(diseño.NumElem, "NumElem", "Elementos"))
         return ResultadoDiseño::ErrorDiseño;
     for (std::size_t i = 0; i < diseño.Elementos.size(); ++i) {
         const QString& entrada = diseño.Elementos[i];
@@ -366,11 +435,11 @@ ResultadoDiseño ColocarDiseñoFac(Report& informe, const DiseñoFac& diseño, c
 
         if (tipo == QLatin1String("lb") || tipo == QLatin1String("tx")) {
             c->geometry = Rect(e, 2);
-            c->alignment = Alignment(e.codigo(6, 2));
+            c->alignment = Alignment(e.codigo(6, 2, 0));
             c->backColor = e.color(7);
-            c->backStyle = BackStyle(e.codigo(8, 1));
+            c->backStyle = BackStyle(e.codigo(8, 1, 0));
             c->borderColor = e.color(9);
-            c->borderStyle = BorderStyle(e.codigo(10, 3));
+            c->borderStyle = BorderStyle(e.codigo(10, 3, 0));
             c->canGrow = TextoABooleano(e.item(11));
             c->foreColor = e.color(12);
             c->font = ReportFont{};
@@ -380,11 +449,19 @@ ResultadoDiseño ColocarDiseñoFac(Report& informe, const DiseñoFac& diseño, c
             c->font.italic = TextoABooleano(e.item(16));
             c->font.underline = TextoABooleano(e.item(17));
             if (tipo == QLatin1String("lb")) {
+                bool imprime = true;
                 try {
                     c->caption = TextoCaption(e.item(18), fuente);
+                    // The optional condition: the label prints only when that caption is not blank
+                    // (an amount beside its caption).
+                    const QString condicion = items.value(19);
+                    if (!condicion.trimmed().isEmpty())
+                        imprime = !TextoCaption(condicion, fuente).trimmed().isEmpty();
                 } catch (const LegacyError& err) {
                     e.fallo(err.number(), err.description());
                 }
+                if (!imprime)
+                    continue;
             } else {
                 c->dataField = e.item(18);
                 c->dataFormat = e.item(19);
@@ -393,23 +470,23 @@ ResultadoDiseño ColocarDiseñoFac(Report& informe, const DiseñoFac& diseño, c
             const QString fichero = e.item(2);
             c->geometry = Rect(e, 3);
             c->borderColor = e.color(7);
-            c->borderStyle = BorderStyle(e.codigo(8, 3));
-            c->pictureAlignment = e.codigo(9, 8);
-            c->sizeMode = SizeMode(e.codigo(10, 2));
+            c->borderStyle = BorderStyle(e.codigo(8, 3, 0));
+            c->pictureAlignment = e.codigo(9, 8, 0);
+            c->sizeMode = SizeMode(e.codigo(10, 2, 0));
             const QString ruta = fuente.PathAplicacion + fichero;
             c->picture = (!fichero.trimmed().isEmpty() && QFileInfo(ruta).isFile()) ? QImage(ruta) : QImage();
         } else if (tipo == QLatin1String("ln")) {
             c->geometry = Rect(e, 2);
             c->borderColor = e.color(6);
-            c->borderStyle = BorderStyle(e.codigo(7, 3));
-            c->lineSlant = LineSlant(e.codigo(8, 1));
+            c->borderStyle = BorderStyle(e.codigo(7, 3, 1));  // a line is drawn
+            c->lineSlant = LineSlant(e.codigo(8, 1, 0));
         } else {
             c->geometry = Rect(e, 2);
             c->backColor = e.color(6);
-            c->backStyle = BackStyle(e.codigo(7, 1));
+            c->backStyle = BackStyle(e.codigo(7, 1, 0));
             c->borderColor = e.color(8);
-            c->borderStyle = BorderStyle(e.codigo(9, 3));
-            c->shape = ShapeKind(e.codigo(10, 5));
+            c->borderStyle = BorderStyle(e.codigo(9, 3, 1));  // a shape is outlined
+            c->shape = ShapeKind(e.codigo(10, 5, 0));
         }
         c->visible = true;
     }
@@ -446,7 +523,7 @@ bool RptCargarDiseñoFac(AppState& app, const QString& canal, std::int64_t numer
         {
             Recordset rs = app.BDFacturas->query(
                 QStringLiteral("SELECT * FROM Cabeceras WHERE Asesor = ? AND CanalFactura = ? AND NumeroFactura = ?"),
-                {app.AsesorActual, canal.trimmed(), numero});
+                {app.AsesorActual, IntercambioFactura::SinBlancosFinales(canal), numero});
             fuente.Cabecera = RowSet::read(rs);
         }
         if (fuente.Cabecera.rows.empty())

@@ -12,7 +12,9 @@
 //                          | keep together (0, 1)
 //   [Elementos]  NumElem = m; "1".."m" = section | control name | items of its kind:
 //     lb: left|top|width|height|alignment|back colour|back style|border colour|border style|
-//         can grow|fore colour|font|size|bold|italic|underline|caption
+//         can grow|fore colour|font|size|bold|italic|underline|caption[|condition]
+//         (a condition is a caption too: the label prints only when it is not blank, so
+//         "@=C,D,Retencion|@=C,A,RetencionTxt" prints the withholding only beside its caption)
 //     tx: as lb, with data field | data format instead of the caption
 //     im: picture file (from the program folder)|left|top|width|height|border colour|border style|
 //         picture alignment|size mode
@@ -22,8 +24,9 @@
 //   Codes: alignment 0 left, 1 right, 2 centre; back style 0 transparent, 1 opaque; border style
 //   0 none, 1 solid, 2 dashes, 3 dots; slant 0 "\", 1 "/"; shape 0 rectangle, 1 square, 2 oval,
 //   3 circle, 4 rounded rectangle, 5 rounded square; picture alignment 0..8 over a 3 x 3 grid from
-//   the top left; size mode 0 clip, 1 stretch, 2 zoom. Colours are Windows colour values (red in
-//   the low byte); other numbers are 16-bit.
+//   the top left; size mode 0 clip, 1 stretch, 2 zoom. A code outside these takes the property's
+//   default: 0, but border style 1 for lines and shapes. Colours are Windows colour values (red in
+//   the low byte); other numbers are 16-bit. NumSec and NumElem count at most 9999 entries.
 //   Captions: plain text, or "@=" source "," format "," field with source A (the firm), C (the
 //   invoice header) or E (a keyword: NUMEROFACTURA, DIRASE, DIRCLI, NOMCLI, POBCLI, POBENVIO,
 //   POBASE, VRO) and format A (as is), D "#,##0.00", N "#,##0", n "#", F "dd-mm-yyyy", % ("%"
@@ -56,7 +59,8 @@ struct DiseñoFac {
     QString NumElem;
     std::vector<QString> Elementos;  // entry i + 1
 };
-// Reads [Listado] and [Secciones] with LeerIni and [Elementos] with LeerIniLargo.
+// Reads the file once: [Listado] and [Secciones] as LeerIni gives them, [Elementos] as LeerIniLargo
+// does; the entries only when their count is one a layout can hold.
 DiseñoFac LeerDiseñoFac(const AppState& app, const QString& fichero);
 
 // What the captions and pictures draw on besides the layout.
@@ -70,9 +74,9 @@ struct FuenteDiseñoFac {
 enum class ResultadoDiseño { Correcto, ErrorDiseño };
 
 // Places, styles, captions and binds the controls of `informe` (a fresh RptFac) as the layout
-// says. ErrorDiseño when Valores, NumSec or NumElem is empty; any other fault (a control the
-// section lacks, a missing item, a value that is not a number or beyond 16 bits, a field the row
-// lacks) throws LegacyError naming the element.
+// says. ErrorDiseño when Valores, NumSec or NumElem is empty or a count is beyond any layout; any
+// other fault (a count or a value that is not a number, a control the section lacks, a missing
+// item, a value beyond 16 bits, a field the row lacks) throws LegacyError naming it.
 ResultadoDiseño ColocarDiseñoFac(Report& informe, const DiseñoFac& diseño, const FuenteDiseñoFac& fuente);
 
 // A caption of the caption language, resolved (throws LegacyError for a missing field).

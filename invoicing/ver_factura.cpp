@@ -145,7 +145,7 @@ RowSet LeerFacturasGeneradas(Database& bd, const QString& canal, std::int64_t pr
     for (const ColumnaVerFactura& c : columnas)
         campos << c.campo;
     const QString sentido = descendente ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-    const QString sql = QStringLiteral("SELECT %1 FROM [Cabeceras] WHERE CanalFactura = ? AND "
+    const QString sql = QStringLiteral("SELECT %1 FROM [Cabeceras] WHERE Asesor = 0 AND CanalFactura = ? AND "
                                        "NumeroFactura BETWEEN ? AND ? ORDER BY %2%3, NumeroFactura%3")
                             .arg(campos.join(QStringLiteral(", ")), columnas[columna].orden, sentido);
     Recordset rs = bd.query(sql, {DbValue(canal), DbValue(static_cast<std::int64_t>(primero)),

@@ -16,6 +16,7 @@
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
+#include "platform/db/text_collation.h"
 #include "platform/ui/form_builder.h"
 
 #include <QFrame>
@@ -307,6 +308,7 @@ void Cabecera::OmpleCmp()
     const QStringList textos = TextosDeCadena(cadena_, app_.clock().today());
     for (int i = 0; i < kSlots; ++i)
         Cmp[i]->setText(textos[i]);
+    codigoFactura_ = textos[kCodigo].trimmed();
     cadena_.clear();
 }
 
@@ -325,17 +327,25 @@ bool Cabecera::ClienteACabecera(const QString& codigo)
 
 Cabecera::Copia Cabecera::CopiarCliente(const QString& codigo)
 {
-    CursorEspera reloj;
     std::optional<QStringList> valores;
-    const bool leido = RutinasGen::ConReintento(app_, Nombre, QStringLiteral("Cliente a Cabecera%()"),
-                                                QStringLiteral("Contribuyentes"),
-                                                [&] { valores = BuscarCliente(TablaContribuyentes, codigo); });
-    if (!leido)
-        return Copia::Error;
+    {
+        CursorEspera reloj;
+        if (!RutinasGen::ConReintento(app_, Nombre, QStringLiteral("Cliente a Cabecera%()"),
+                                      QStringLiteral("Contribuyentes"),
+                                      [&] { valores = BuscarCliente(TablaContribuyentes, codigo); }))
+            return Copia::Error;
+    }
     if (!valores)
         return Copia::NoExiste;
+    // The boxes already hold this client's invoice: what they show may be the invoice's own (an
+    // address changed for it, say), so Enter passing through the box does not bring the client's
+    // record back over it unasked.
+    if (SpanishText::equal(codigo, codigoFactura_) && CopiaCambiaDatos(Textos(), *valores)
+        && !app_.prompter().yesNo(kSustituirDatos, MsgIcon::Question, kInformacion, 1))
+        return Copia::Conservado;
     for (int i = 0; i <= kUltimoSlotCliente; ++i)
         Cmp[i]->setText((*valores)[i]);
+    codigoFactura_ = codigo;
     return Copia::Copiado;
 }
 

@@ -50,8 +50,8 @@ public:
     void Form_Activate();
     // Fills the boxes from the CadenaCabecera the dialog was opened on.
     void OmpleCmp();
-    // Copies the client of that code into boxes 0 to 30; false when there is none or it could not
-    // be read.
+    // Copies the client of that code into boxes 0 to 30 (the client the boxes already hold only
+    // after asking, when the copy would change them); false when nothing was copied.
     bool ClienteACabecera(const QString& codigo);
 
     // Buttons: 0 "&Salir", 1 "&Guardar".
@@ -90,11 +90,12 @@ private:
     // The date check of the buttons and the close box: false (after the message, with the focus on
     // the wrong box) when a date is wrong.
     bool FechasCorrectas();
-    enum class Copia { Copiado, NoExiste, Error };
+    enum class Copia { Copiado, Conservado, NoExiste, Error };
     Copia CopiarCliente(const QString& codigo);
 
     AppState& app_;
     QStringList cadena_;
+    QString codigoFactura_;  // the client whose data the boxes hold: the invoice's, or the last copied
     QStringList resultado_;
     bool abierta_ = false;  // the clients' cursor was opened
     bool activada_ = false;

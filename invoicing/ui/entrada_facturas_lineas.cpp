@@ -11,6 +11,8 @@ using namespace EntradaFac;
 namespace {
 
 const QString kFormatoImporte = QStringLiteral("#,##0.00;-###0.00;#");
+// A price keeps four decimals: it shows the ones it has, so that quantity × price is the fee.
+const QString kFormatoPrecio = QStringLiteral("#,##0.00##;-###0.00##;#");
 const char kPropTipo[] = "tipoCelda";
 const char kPropLimite[] = "limiteCelda";
 
@@ -106,7 +108,7 @@ QVariant ModeloLineas::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole) {
         if (c.tipo == TipoCelda::Importe) {
             const auto v = ImporteCelda(texto);
-            return v ? SpanishFormat::formatNumber(*v, kFormatoImporte) : texto;
+            return v ? SpanishFormat::formatNumber(*v, c.campo == u"Precio" ? kFormatoPrecio : kFormatoImporte) : texto;
         }
         return texto;
     }

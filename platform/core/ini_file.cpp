@@ -209,6 +209,19 @@ QList<std::pair<QString, QString>> IniFile::readSection(const QString& section) 
     return out;
 }
 
+QList<std::pair<QString, QList<std::pair<QString, QString>>>> IniFile::readAll() const
+{
+    QList<std::pair<QString, QList<std::pair<QString, QString>>>> out;
+    const Document doc = load(path_);
+    for (const Line& l : doc.lines) {
+        if (l.kind == Line::Section)
+            out.append({l.name, {}});
+        else if (l.kind == Line::Key && !out.isEmpty())
+            out.last().second.append({l.name, valueOf(l)});
+    }
+    return out;
+}
+
 QStringList IniFile::sections() const
 {
     QStringList out;

@@ -33,6 +33,10 @@ public:
     // The keys of a section with their values, in file order; empty when the section is missing.
     QList<std::pair<QString, QString>> readSection(const QString& section) const;
 
+    // Every section with its keys and values, in file order, from one reading of the file; a
+    // section or key that appears twice is listed twice (read() takes the first).
+    QList<std::pair<QString, QList<std::pair<QString, QString>>>> readAll() const;
+
     // The section names in file order, each once (as first spelled).
     QStringList sections() const;
 

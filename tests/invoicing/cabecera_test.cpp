@@ -243,4 +243,28 @@ TEST_F(CabeceraCliente, ACopyFillsTheClientSlotsAsTheBoxesShowThem)
     EXPECT_FALSE(BuscarCliente(clientes, QStringLiteral("C3")).has_value());
 }
 
+// A copy of the client changes the boxes only where a value differs: rates and the remittance bank
+// as numbers, texts without their blanks, the hidden town code never.
+TEST(CabeceraSlots, ACopyChangesTheBoxesOnlyWhereAValueDiffers)
+{
+    QStringList cliente(kSlots, QString());
+    cliente[kApellido1] = QStringLiteral("García");
+    cliente[kPorcentajeIVA] = QStringLiteral("21,00");
+    cliente[kPorcentajeDescuento] = QStringLiteral("0,00");
+    cliente[kCodigoPoblacion] = QStringLiteral("44216");
+    cliente[kDireccionEnvio] = QStringLiteral("Mayor 1");
+    QStringList cajas = cliente;
+    cajas[kApellido1] = QStringLiteral("García ");
+    cajas[kPorcentajeIVA] = QStringLiteral("21");
+    cajas[kPorcentajeDescuento] = QString();
+    cajas[kCodigoPoblacion] = QStringLiteral(" ");
+    cajas[kFechaPago] = QStringLiteral("15-07-2023");  // not a client's
+    EXPECT_FALSE(CopiaCambiaDatos(cajas, cliente));
+    for (const int slot : {int(kPorcentajeIVA), int(kDireccionEnvio), int(kBancoAsesorRemesa)}) {
+        QStringList otra = cajas;
+        otra[slot] = QStringLiteral("7");
+        EXPECT_TRUE(CopiaCambiaDatos(otra, cliente)) << slot;
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 using namespace RutinasImp;
 using IntercambioFactura::ClaveFactura;
@@ -145,12 +146,15 @@ TEST_F(ImprimirFacturaTest, QuantityModeAddsQuantityAndPrice)
 {
     fac().execute(QStringLiteral("UPDATE Asesoria SET MostrarCantidad = 'Sí'"));
     fac().execute(QStringLiteral("UPDATE Lineas SET Cantidad = 30000, Precio = 125000 WHERE ImporteConcepto = 375000"));
+    // 2 x 45,335 = 90,67: the price shows the decimals it has, at least two.
+    fac().execute(QStringLiteral("UPDATE Lineas SET Cantidad = 20000, Precio = 453350 WHERE ImporteConcepto = 906700"));
     prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
     prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
     EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
     Guardar(Pdf(), "f1-cantidad.pdf");
     const QString texto = TextoPdf(Pdf());
-    for (const char* esperado : {"Cantidad", "Precio", "Confección de nóminas (3)", "3,00", "12,50", "37,50", "133,80"})
+    for (const char* esperado : {"Cantidad", "Precio", "Confección de nóminas (3)", "3,00", "12,50", "37,50", "2,00", "45,335",
+                                 "90,67", "133,80"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
 }
 
@@ -271,6 +275,64 @@ TEST_F(ImprimirFacturaTest, BlankMailFolderMeansTheDocumentsFolder)
     qputenv("HOME", home);
     qputenv("XDG_CONFIG_HOME", xdg);
     EXPECT_TRUE(QFile::exists(esperado));
+}
+
+// " A" (a blank at its start) is a series of its own: the preview, the batch and the mail of " A"12
+// show that invoice and its one line, and "A"12 stays itself.
+TEST_F(ImprimirFacturaTest, LeadingBlankSeriesIsItsOwnInvoice)
+{
+    Insertar(QStringLiteral("Cabeceras"), Leer(SourceDir() + QStringLiteral("/tests/invoicing/data/rpt_fac/cabecera.txt")),
+             {QStringLiteral("CanalFactura= A"), QStringLiteral("Email=blas@example.com")});
+    fac().execute(QStringLiteral("INSERT INTO Lineas (Asesor, Codigo, CanalFactura, NumeroFactura, FechaLinea, "
+                                 "DescripcionConcepto, ImporteConcepto) "
+                                 "VALUES (0, 'F1', ' A', 12, '2023-06-30', 'Serie con blanco', 1000000)"));
+    QStringList primeras;  // the first line of each job
+    t->impresion->onPreview = [&](Report&, const ReportData& d) { primeras << d.value(0, "DescripcionConcepto").toString(); };
+    t->impresion->onPrint = [&](const Report&, const ReportData& d) { primeras << d.value(0, "DescripcionConcepto").toString(); };
+    EXPECT_EQ(ImprimirFactura(app(), QStringLiteral(" A"), 12, true, false), ResultadoFactura::Hecho);
+    EXPECT_EQ(ImprimirFactura(app(), QStringLiteral("A"), 12, true, false), ResultadoFactura::Hecho);
+    ImprimirFacturas(app(), {ClaveFactura{QStringLiteral(" A"), 12}});
+    EXPECT_EQ(primeras, (QStringList{"Serie con blanco", "Modelo 200, impuesto sobre sociedades", "Serie con blanco",
+                                     "Serie con blanco", "Serie con blanco"}));
+
+    prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::Yes);
+    EnviarFacturaEMail(app(), QStringLiteral(" A"), 12, Editor());
+    ASSERT_EQ(Correos.size(), 1u);
+    EXPECT_EQ(Correos[0].value(0), "blas@example.com");
+    const QString texto = TextoPdf(Correos[0].value(3));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Serie con blanco"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Contabilidad mensual")));
+}
+
+// A total is printed only beside its caption: an invoice without discount, disbursements,
+// provisions or withholding shows no "0,00" and no withholding rate, while the worked invoice shows
+// every one of them.
+TEST_F(ImprimirFacturaTest, TotalsWithoutTheirCaptionAreNotPrinted)
+{
+    const QRegularExpression cero(QStringLiteral("(^|\\s)0,00(\\s|$)"));
+    const QRegularExpression tasa(QStringLiteral("(^|\\s)15(\\s|$)"));
+    prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
+    prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
+    EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
+    QString texto = TextoPdf(Pdf());
+    for (const char* esperado : {"Descuento", "10,69", "Retención", "26,18", "25,40", "Provisión de fondos", "100,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_TRUE(texto.contains(tasa));
+
+    fac().execute(QStringLiteral("UPDATE Lineas SET ImporteSuplidos = 0, ImporteProvision = 0"));
+    fac().execute(QStringLiteral("UPDATE Cabeceras SET ImporteDescuento = 0, PorcentajeDescuento = 0, BaseDescuento = 0, "
+                                 "DescuentoTxt = '', Suplidos = 0, SuplidosTxt = '', ProvisionFondos = 0, "
+                                 "ProvisionesTxt = NULL, Retencion = 0, BaseRetencion = 0, RetencionTxt = '', "
+                                 "BaseIva = 2137200, CuotaIva = 448800, TotalFactura = 2586000"));
+    prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
+    prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
+    EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
+    Guardar(Pdf(), "f1-sin-totales.pdf");
+    texto = TextoPdf(Pdf());
+    for (const char* esperado : {"Honorarios", "213,72", "IVA", "44,88", "TOTAL", "258,60"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(cero)) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(tasa)) << texto.toStdString();
 }
 
 class SinPdf : public RecordingPrintService {

@@ -190,6 +190,101 @@ TEST_F(LimitesFacturasTest, FirmConceptsAndIncidentsUntouched)
     EXPECT_EQ(antes, (QStringList{"A9B9", "1", "1"}));
 }
 
+// " A" (a blank at its start) is a series of its own: listing or deleting " A" 5 touches that
+// invoice only, and "A" 5 only the other.
+TEST_F(LimitesFacturasTest, LeadingBlankSeriesIsItsOwnRange)
+{
+    bd().execute(QStringLiteral("UPDATE Asesoria SET CanalFactura2 = ' A'"));
+    fx::InsertarFacturaConLineas(bd(), QStringLiteral(" A"), 5, QDate(2023, 4, 1), QStringLiteral("77"));
+    auto quinta = [&] {
+        QStringList r;
+        bd().forEachRow(QStringLiteral("SELECT '[' || CanalFactura || ']', (SELECT COUNT(*) FROM Lineas l WHERE "
+                                       "l.CanalFactura = c.CanalFactura AND l.NumeroFactura = 5) FROM Cabeceras c "
+                                       "WHERE NumeroFactura = 5 ORDER BY 1"),
+                        {}, [&](const Recordset& f) {
+                            r << f.field(0).toString() + f.field(1).toString();
+                            return true;
+                        });
+        return r;
+    };
+    ASSERT_EQ(quinta(), (QStringList{"[ A]2", "[A]2", "[B]2"}));
+    struct Caso {
+        const char* canal;
+        const char* cliente;   // of the invoice printed
+        QStringList quedan;  // the invoices numbered 5 left after the deletion, with their lines
+    };
+    const Caso casos[] = {{" A", "77", {"[A]2", "[B]2"}}, {"A", "1", {"[ A]2", "[B]2"}}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.canal);
+        const TextosCampos campos = Rango(Opcion::Canal, {c.canal, "5", c.canal, "5"});
+        QStringList clientes;
+        t->impresion->onPrint = [&](const Report&, const ReportData& d) { clientes << d.value(0, "Codigo").toString(); };
+        Listar(app(), Opcion::Canal, campos);
+        EXPECT_EQ(clientes, QStringList(2, QString::fromLatin1(c.cliente)));  // two copies
+
+        Transaction caso(bd());
+        prompter().expect(QStringLiteral("!!! ATENCION !!!"));
+        prompter().expect(QStringLiteral("Se han eliminado 1 facturas."));
+        Eliminar(app(), Opcion::Canal, campos, Canales());
+        EXPECT_EQ(quinta(), c.quedan);
+        caso.rollback();
+    }
+    // A series is compared with its leading blank: " A" is not the firm's "A".
+    bd().execute(QStringLiteral("UPDATE Asesoria SET CanalFactura2 = 'B'"));
+    prompter().expect(QStringLiteral("!!! ATENCION !!!"));
+    prompter().expect(kCanalNoExiste);
+    EXPECT_EQ(Eliminar(app(), Opcion::Canal, Rango(Opcion::Canal, {" A", "5", " A", "5"}), Canales()), kCanal1);
+    EXPECT_EQ(quinta(), (QStringList{"[ A]2", "[A]2", "[B]2"}));
+}
+
+// Every selection and deletion names the firm: another firm's invoices under the same keys, codes
+// and dates are never listed, shown or deleted.
+TEST_F(LimitesFacturasTest, AnotherFirmsInvoicesAreNeverTouched)
+{
+    // Firm 1's copies of A5 (client "1", 1 April) and B7 (client "10", 10 April).
+    for (const auto& [canal, numero, codigo, dia] :
+         {std::tuple{"A", 5, "1", 1}, std::tuple{"B", 7, "10", 10}}) {
+        fx::InsertarFacturaConLineas(bd(), QStringLiteral("Z"), numero, QDate(2023, 4, dia), QString::fromLatin1(codigo));
+        for (const char* tabla : {"Cabeceras", "Lineas"})
+            bd().execute(QStringLiteral("UPDATE %1 SET Asesor = 1, CanalFactura = ? WHERE CanalFactura = 'Z'")
+                             .arg(QLatin1String(tabla)),
+                         {QString::fromLatin1(canal)});
+    }
+    auto deOtraFirma = [&] {
+        return bd().scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM Cabeceras WHERE Asesor = 1) || '+' || "
+                                          "(SELECT COUNT(*) FROM Lineas WHERE Asesor = 1)"))
+            .toString();
+    };
+    ASSERT_EQ(deOtraFirma(), "2+4");
+
+    const RowSet generadas = LeerFacturasGeneradas(bd(), QStringLiteral("A"), 1, 9, 0, false);
+    EXPECT_EQ(generadas.rows.size(), 8u);
+
+    struct Caso {
+        Opcion opcion;
+        QStringList campos;
+        int propias;
+    };
+    const Caso casos[] = {
+        {Opcion::Canal, {"A", "5", "A", "5"}, 1},
+        {Opcion::Codigo, {"1", "1"}, 3},
+        {Opcion::Fecha, {"01-04", "10-04"}, 4},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(static_cast<int>(c.opcion));
+        t->impresion->jobs.clear();
+        Listar(app(), c.opcion, Rango(c.opcion, c.campos));
+        EXPECT_EQ(t->impresion->jobs.size(), std::size_t(2 * c.propias));  // two copies
+
+        Transaction caso(bd());
+        prompter().expect(QStringLiteral("!!! ATENCION !!!"));
+        prompter().expect(TextoEliminadas(c.propias));
+        Eliminar(app(), c.opcion, Rango(c.opcion, c.campos), Canales());
+        EXPECT_EQ(deOtraFirma(), "2+4");
+        caso.rollback();
+    }
+}
+
 // ---- The list -----------------------------------------------------------------------------------
 
 TEST_F(LimitesFacturasTest, OneDayPrintsThatDayInSeriesAndNumberOrder)

@@ -245,4 +245,46 @@ TEST_F(RptCargarTest, OtherErrorsGoToTheHandler)
     EXPECT_TRUE(prompter().errorReports()[0].description.contains(QStringLiteral("NoHay")));
 }
 
+// A count that is not a number goes to the error handler; one that no layout can hold (or below
+// zero) is the design error. Either way the invoice is not loaded, so nothing prints.
+TEST_F(RptCargarTest, CountsThatCannotBeReadLoadNothing)
+{
+    enum Resultado { Correcto, Manejador, Diseño };
+    struct Caso {
+        const char* numSec;
+        const char* numElem;
+        Resultado r;
+    };
+    const Caso casos[] = {
+        {"0", "abc", Manejador}, {"dos", "1", Manejador}, {"5", "1x", Manejador},
+        {"0", "1000000", Diseño}, {"100000", "1", Diseño}, {"0", "-1", Diseño},
+        {"0", "1", Correcto},
+    };
+    const QString fichero = app().PathAplicacion + QStringLiteral("/QOXMOD.INI");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.numSec) + " " + c.numElem);
+        QFile f(fichero);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("[Listado]\r\nValores=Lineas|||10466|0|0|12000|9000|720|720|567|567\r\n[Secciones]\r\nNumSec=")
+                + c.numSec + "\r\n[Elementos]\r\nNumElem=" + c.numElem
+                + "\r\n1=2|lbCabPag1|0|0|1000|250|0|0|0|0|0|0|0|DejaVu Sans|9|0|0|0|uno\r\n");
+        f.close();
+        const std::size_t informes = prompter().errorReports().size();
+        prompter().allowErrorReports();
+        if (c.r == Diseño)
+            prompter().expect(QStringLiteral("Error en el diseño del listado:\r\r") + fichero, MsgAnswer::Ok);
+        auto r = RptFac();
+        DatosFactura datos;
+        EXPECT_EQ(RptCargarDiseñoFac(app(), QStringLiteral("A"), 12, *r, datos), c.r == Correcto);
+        ASSERT_EQ(prompter().errorReports().size(), informes + (c.r == Manejador ? 1 : 0));
+        if (c.r == Manejador) {
+            EXPECT_EQ(prompter().errorReports().back().number, 13);
+            EXPECT_TRUE(prompter().errorReports().back().description.contains(
+                QLatin1String(c.numSec == std::string("dos") ? "NumSec" : "NumElem")));
+        }
+        EXPECT_EQ(r->section(2)->control(QStringLiteral("LbCabPag1"))->visible, c.r == Correcto);
+        EXPECT_TRUE(prompter().allAnswered());
+    }
+}
+
 }  // namespace

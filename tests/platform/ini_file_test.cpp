@@ -209,6 +209,16 @@ TEST_F(IniTest, SectionsAndSectionContentsInFileOrder)
     EXPECT_EQ(keys[1], std::make_pair(QString("2"), QString("Nombre|completo")));
     EXPECT_TRUE(ini.readSection("Nada").isEmpty());
     EXPECT_TRUE(IniFile(t->folders.root() + "nohay.ini").sections().isEmpty());
+
+    // The whole file at once: every section as it comes, a repeated one again.
+    const auto todo = ini.readAll();
+    ASSERT_EQ(todo.size(), 3);
+    EXPECT_EQ(todo[0].first, "EntradaDatos");
+    EXPECT_EQ(todo[0].second, keys);
+    EXPECT_EQ(todo[1].first, "Bancos");
+    EXPECT_EQ(todo[2].first, "entradadatos");
+    EXPECT_EQ(todo[2].second.value(0), std::make_pair(QString("3"), QString("no cuenta")));
+    EXPECT_TRUE(IniFile(t->folders.root() + "nohay.ini").readAll().isEmpty());
 }
 
 TEST_F(IniTest, ConcurrentWritersLoseNoKey)

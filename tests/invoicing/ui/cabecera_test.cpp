@@ -112,6 +112,34 @@ TEST_F(CabeceraTest, EnterOnAClientCodeCopiesTheClientAndGuardarHandsBackTheHead
     EXPECT_EQ(r[kFechaPago], QString());
 }
 
+// Enter on the invoice's own client code asks before the client's record replaces what the
+// invoice holds (default No); once they agree it just moves on.
+TEST_F(CabeceraTest, EnterOnTheInvoicesOwnClientAsksBeforeReplacingItsData)
+{
+    QStringList factura = Factura();
+    factura[kCodigo] = QStringLiteral("C1");
+    auto& w = Abrir(factura);
+    const auto introEnCodigo = [&] {
+        w.Cmp[kCodigo]->setFocus(Qt::OtherFocusReason);
+        Intro(kCodigo);
+    };
+    prompter().expect(kSustituirDatos, MsgAnswer::No, QStringLiteral("Información"));
+    introEnCodigo();
+    ASSERT_FALSE(prompter().shown().empty());
+    EXPECT_EQ(prompter().shown().back().request.defaultButton, 1);
+    EXPECT_EQ(w.Cmp[kApellido1]->text(), QStringLiteral("Antiguo"));
+    EXPECT_EQ(Foco(), w.Cmp[kNif]);
+
+    prompter().expect(kSustituirDatos, MsgAnswer::Yes);
+    introEnCodigo();
+    EXPECT_EQ(w.Cmp[kApellido1]->text(), QStringLiteral("García"));
+    EXPECT_EQ(w.Cmp[kNombreEnvio]->text(), QStringLiteral("García , Ana"));
+    const std::size_t mostrados = prompter().shown().size();
+    introEnCodigo();
+    EXPECT_EQ(prompter().shown().size(), mostrados);
+    EXPECT_EQ(Foco(), w.Cmp[kNif]);
+}
+
 TEST_F(CabeceraTest, EnterCompletesTheNifLetterAndTheDates)
 {
     auto& w = Abrir(Factura());

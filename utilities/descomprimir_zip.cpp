@@ -54,10 +54,20 @@ int VROUnZip(const QString& zip, const QString& destino)
             UNFuncionParaProcesarMensajes(QStringLiteral("omitido: ") + nombre);
             continue;
         }
-        // A file already there under the same name, in any case, is replaced.
+        // A link under the entry's name, in any case, is never written through (it may lead out of
+        // the destination) nor replaced: the extraction stops there. A file already there under
+        // the same name, in any case, is replaced.
+        if (QFileInfo(carpeta.filePath(nombre)).isSymLink())
+            return kUnZipNoSeEscribe;
         bool reemplazar = true;
-        for (const QString& existente : carpeta.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        for (const QFileInfo& info :
+             carpeta.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+            const QString existente = info.fileName();
             if (existente.compare(nombre, Qt::CaseInsensitive) != 0)
+                continue;
+            if (info.isSymLink())
+                return kUnZipNoSeEscribe;
+            if (!info.isFile())
                 continue;
             reemplazar = UNFuncionReplaceOptions(carpeta.filePath(existente)) == 0;
             if (reemplazar && existente != nombre && !QFile::remove(carpeta.filePath(existente)))

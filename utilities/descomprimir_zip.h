@@ -2,7 +2,9 @@
 // Extraction of a whole zip archive into one folder, without its folder structure: each file
 // lands in the destination under its own name, replacing a file there of the same name (also one
 // whose name differs only in case). Nothing is written outside the destination: entries that are
-// folders, links, or whose own name is empty, "." or "..", are skipped.
+// folders, links, or whose own name is empty, "." or "..", are skipped, and a link already in the
+// destination under an entry's name (in any case) stops the extraction (kUnZipNoSeEscribe) with the
+// link left as it is.
 
 #include <QString>
 

@@ -16,7 +16,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <functional>
 #include <limits>
 
@@ -291,18 +290,26 @@ ResultadoTraspaso Traspasar(AppState& app, Database& maz, const DatosTraspaso& d
     auto claveFactura = [](const DbValue& serie, const DbValue& numero) {
         return SpanishText::fold(Texto(serie)) + QChar(0x1f) + QString::number(numero.toInt64());
     };
+    // How many times the sibling holds each invoice under this code.
+    auto leerExistentes = [&] {
+        QHash<QString, int> existentes;
+        maz.forEachRow(QStringLiteral("SELECT SerieFactura, NumeroFactura FROM [Movimientos] WHERE Codigo = ?"),
+                       {DbValue(datos.Codigo)}, [&](const Recordset& r) {
+                           ++existentes[claveFactura(r.field(0), r.field(1))];
+                           return true;
+                       });
+        return existentes;
+    };
+    // The question is asked before the write lock is taken, so that nobody waits on the user; what
+    // it saw is kept to be compared under the lock.
+    QHash<QString, int> vistas;
     std::vector<bool> escribir(filas.rows.size(), true);
     QStringList repetidas;
     if (!Paso(app, maz, [&] {
-            QSet<QString> existentes;
-            maz.forEachRow(QStringLiteral("SELECT SerieFactura, NumeroFactura FROM [Movimientos] WHERE Codigo = ?"),
-                           {DbValue(datos.Codigo)}, [&](const Recordset& r) {
-                               existentes.insert(claveFactura(r.field(0), r.field(1)));
-                               return true;
-                           });
+            vistas = leerExistentes();
             repetidas.clear();
             for (std::size_t i = 0; i < filas.rows.size(); ++i) {
-                escribir[i] = !existentes.contains(claveFactura(staged(i, Serie), staged(i, Numero)));
+                escribir[i] = !vistas.contains(claveFactura(staged(i, Serie), staged(i, Numero)));
                 if (!escribir[i])
                     repetidas.append(Texto(staged(i, Serie)).trimmed() + QStringLiteral("  ")
                                      + Texto(staged(i, Numero)));
@@ -362,6 +369,24 @@ ResultadoTraspaso Traspasar(AppState& app, Database& maz, const DatosTraspaso& d
     std::optional<Transaction> tr;
     if (!Paso(app, maz, [&] { tr.emplace(maz); }))
         return resultado;
+
+    // Under the lock: a staged invoice the sibling holds more often than the question saw was
+    // written meanwhile by another transfer. Writing it again would count its income twice.
+    bool otroTraspaso = false;
+    if (!Paso(app, maz, [&] {
+            const QHash<QString, int> ahora = leerExistentes();
+            otroTraspaso = false;
+            for (std::size_t i = 0; i < filas.rows.size() && !otroTraspaso; ++i) {
+                const QString clave = claveFactura(staged(i, Serie), staged(i, Numero));
+                otroTraspaso = ahora.value(clave) > vistas.value(clave);
+            }
+        }, true))
+        return resultado;
+    if (otroTraspaso) {
+        tr.reset();
+        app.prompter().info(kOtroTraspaso, kTituloTraspaso);
+        return resultado;
+    }
 
     // The taxpayer's customers by tax id (the first of each), read under the write lock. A
     // customer without a tax id (Null) is never found, as the lookup compares with "".

@@ -7,7 +7,8 @@
 //
 // The transfer writes in one transaction on the sibling database: every staged invoice and every
 // new customer, or, after an error, nothing. Invoices that the sibling already holds (same code,
-// series and number) are listed and written again only when the user says so.
+// series and number) are listed and written again only when the user says so; a transfer that finds,
+// under the write lock, invoices another transfer wrote since it looked writes nothing.
 
 #include "platform/db/row_set.h"
 
@@ -36,6 +37,9 @@ inline const QString kSinRegistros = QStringLiteral("No existen registros entre 
 inline const QString kYaTraspasadas = QStringLiteral("Las siguientes facturas ya se han traspasado:");
 inline const QString kDeNuevo = QStringLiteral("¿Desea traspasarlas de nuevo?");
 inline const QString kTituloTraspaso = QStringLiteral("Traspaso de Facturas");
+inline const QString kOtroTraspaso =
+    QStringLiteral("Se han traspasado facturas de este contribuyente desde otro programa mientras se preparaba "
+                   "el traspaso. No se ha traspasado ninguna factura.");
 
 // The number of invoices the repeat question names one by one; the rest are counted.
 constexpr int kFacturasListadas = 20;
@@ -140,7 +144,9 @@ struct ResultadoTraspaso {
 
 // Writes every staged invoice into the open sibling database as the mapping says, finding or
 // adding its customer, in one transaction begun with the write lock. Invoices already there are
-// named first (kYaTraspasadas ... kDeNuevo): Yes writes them again, No leaves them out. An error
+// named first (kYaTraspasadas ... kDeNuevo): Yes writes them again, No leaves them out. When, under
+// the lock, the sibling holds a staged invoice more often than it did at the question (another
+// transfer wrote it meanwhile), nothing is written and kOtroTraspaso says so. An error
 // goes to the error handler ("Traspaso facturas"): 99 repeats the failed statement while the
 // transaction is open; any other answer, or a transaction the engine gave up, rolls everything
 // back.

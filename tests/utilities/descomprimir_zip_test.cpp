@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <archive.h>
 #include <archive_entry.h>
@@ -64,6 +65,8 @@ TEST(VROUnZip, TodoPlanoEnElDestinoSinSalirDeEl)
                                                     {"carpeta/", {}, AE_IFDIR},
                                                     {"carpeta/sub/Hondo.DAT", "hondo"},
                                                     {"..", "fuera"},
+                                                    {"../Subida.txt", "subida"},
+                                                    {"/abs/Absoluto.txt", "absoluto"},
                                                     {"carpeta/..", "fuera"},
                                                     {"enlace", {}, AE_IFLNK},
                                                     {"Informe.TXT", "nuevo"},
@@ -78,8 +81,10 @@ TEST(VROUnZip, TodoPlanoEnElDestinoSinSalirDeEl)
     EXPECT_EQ(VROUnZip(base + QStringLiteral("a.zip"), destino), kUnZipCorrecto);
     QStringList ficheros = QDir(destino).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     ficheros.sort();
-    EXPECT_EQ(ficheros, (QStringList{QStringLiteral("Hondo.DAT"), QStringLiteral("Informe.TXT"),
+    EXPECT_EQ(ficheros, (QStringList{QStringLiteral("Absoluto.txt"), QStringLiteral("Hondo.DAT"),
+                                     QStringLiteral("Informe.TXT"), QStringLiteral("Subida.txt"),
                                      QStringLiteral("raiz.txt")}));
+    EXPECT_EQ(Leer(destino + QStringLiteral("Subida.txt")), "subida");
     EXPECT_EQ(Leer(destino + QStringLiteral("Hondo.DAT")), "hondo");
     EXPECT_EQ(Leer(destino + QStringLiteral("Informe.TXT")), "nuevo");
     EXPECT_EQ(Leer(destino + QStringLiteral("raiz.txt")), "raiz");
@@ -87,6 +92,53 @@ TEST(VROUnZip, TodoPlanoEnElDestinoSinSalirDeEl)
     QStringList fuera = QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     fuera.sort();
     EXPECT_EQ(fuera, (QStringList{QStringLiteral("a.zip"), QStringLiteral("destino")}));
+}
+
+// A link already in the destination under an entry's name (in any case) is never written through:
+// the extraction stops with "cannot be written" and the link, what it points to and the folder
+// beside the destination stay as they were.
+TEST(VROUnZip, NoEscribeAtravesDeUnEnlaceDelDestino)
+{
+    struct Caso {
+        const char* enlace;   // in the destination
+        const char* apunta;   // relative to the folder beside the destination
+        const char* entrada;  // the archive's entry
+    } casos[] = {
+        {"dato.txt", "fuera/secreto.txt", "dato.txt"},        // to a file
+        {"Dato.txt", "fuera/secreto.txt", "sub/DATO.TXT"},    // to a file, the name in another case
+        {"carpeta", "fuera", "carpeta"},                      // to a folder
+        {"nuevo.txt", "fuera/no_existe.txt", "nuevo.txt"},    // to nothing yet
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.enlace);
+        QTemporaryDir dir;
+        const QString base = dir.path() + QStringLiteral("/");
+        const QString destino = base + QStringLiteral("destino/");
+        ASSERT_TRUE(QDir().mkpath(destino));
+        ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("fuera")));
+        {
+            QFile f(base + QStringLiteral("fuera/secreto.txt"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("secreto");
+        }
+        const QString enlace = destino + QLatin1String(c.enlace);
+        const QString objetivo = base + QLatin1String(c.apunta);
+        ASSERT_TRUE(QFile::link(objetivo, enlace));
+        EscribirZip(base + QStringLiteral("a.zip"),
+                    {{"antes.txt", "antes"}, {c.entrada, "malo"}, {"despues.txt", "x"}});
+
+        EXPECT_EQ(VROUnZip(base + QStringLiteral("a.zip"), destino), kUnZipNoSeEscribe);
+        EXPECT_EQ(QFileInfo(enlace).symLinkTarget(), QFileInfo(objetivo).absoluteFilePath());
+        EXPECT_EQ(Leer(base + QStringLiteral("fuera/secreto.txt")), "secreto");
+        const auto todo = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        EXPECT_EQ(QDir(base + QStringLiteral("fuera")).entryList(todo), QStringList{QStringLiteral("secreto.txt")});
+        QStringList junto = QDir(base).entryList(todo);
+        junto.sort();
+        EXPECT_EQ(junto, (QStringList{QStringLiteral("a.zip"), QStringLiteral("destino"), QStringLiteral("fuera")}));
+        // What came before the link is extracted; nothing after it.
+        EXPECT_EQ(Leer(destino + QStringLiteral("antes.txt")), "antes");
+        EXPECT_FALSE(QFileInfo::exists(destino + QStringLiteral("despues.txt")));
+    }
 }
 
 TEST(VROUnZip, CodigosDeFallo)

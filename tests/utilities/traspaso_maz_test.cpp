@@ -233,6 +233,84 @@ TEST_F(TraspasoMazTest, ALockedSiblingIsAskedAboutBeforeAnythingIsWritten)
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM [Movimientos]"), 1);
 }
 
+// A second program on the same files: its messages go to the test's script, and `antes` runs once
+// just before its next message is answered, as while that message was open on its screen.
+class OtroPrograma : public Prompter {
+public:
+    explicit OtroPrograma(ScriptedPrompter& guion) : guion_(guion) {}
+    MsgAnswer ask(const MsgRequest& r) override
+    {
+        if (antes)
+            std::exchange(antes, {})();
+        return guion_.ask(r);
+    }
+    void reportError(const ErrorReport& e) override { guion_.reportError(e); }
+    int exec(QDialog& d) override { return guion_.exec(d); }
+    std::function<void()> antes;
+
+private:
+    ScriptedPrompter& guion_;
+};
+
+// Two transfers of the same invoices at once: the one that takes the write lock second finds the
+// other's rows and writes nothing, whether the other wrote while this one waited for the lock or
+// while its repeat question was open. Nothing is counted twice.
+TEST_F(TraspasoMazTest, ATransferThatFindsAnotherOnesRowsUnderTheLockWritesNothing)
+{
+    AppState a;
+    auto p = std::make_unique<OtroPrograma>(prompter());
+    OtroPrograma* pantallaA = p.get();
+    a.setPrompter(std::move(p));
+    a.PathAplicacion = app().PathAplicacion;
+    a.PathDatos = app().PathDatos;
+    a.BDTemporal = app().BDTemporal;
+    auto facturas = [&] { return Cuenta("SELECT COUNT(*) FROM [Movimientos]"); };
+    auto repetidas = [&] {
+        return Cuenta("SELECT COUNT(*) FROM (SELECT 1 FROM [Movimientos] GROUP BY Codigo, SerieFactura, "
+                      "NumeroFactura HAVING COUNT(*) > 1)");
+    };
+
+    // Nothing transferred yet: neither looks finds anything; the other holds the lock with invoice
+    // 5 written, and commits while this one is asked to retry the locked file.
+    ASSERT_EQ(VerFacturas(app(), QStringLiteral("MAZ1"), RangoDeCampos("A", "", "")), 5);
+    Database otra = AbrirBDMaz(app());
+    otra.beginTransaction();
+    otra.execute(QStringLiteral("INSERT INTO [Movimientos] (Codigo, SerieFactura, NumeroFactura) VALUES "
+                                "('MAZ1', 'A ', 5)"));
+    pantallaA->antes = [&] { otra.commit(); };
+    prompter().expect(QStringLiteral("bloqueado"), MsgAnswer::Retry);
+    prompter().expect(kOtroTraspaso, MsgAnswer::Ok, kTituloTraspaso);
+    ResultadoTraspaso r = Traspasar(a, Maz(), Datos());
+    EXPECT_FALSE(r.Correcto);
+    EXPECT_EQ(r.Escritas, 0);
+    EXPECT_EQ(facturas(), 1);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM [ClientesProveedores]"), 0);
+    EXPECT_EQ(Maz().transactionDepth(), 0);
+    Maz().execute(QStringLiteral("DELETE FROM [Movimientos]"));
+
+    // Invoices 5, 7 and 10 already there: while this run's question is open, a whole other
+    // transfer writes the rest (3 and 12), answering No to the same question.
+    ASSERT_EQ(VerFacturas(app(), QStringLiteral("MAZ1"), RangoDeCampos("A", "5", "10")), 3);
+    ASSERT_TRUE(Traspasar(app(), Maz(), Datos()).Correcto);
+    ASSERT_EQ(VerFacturas(app(), QStringLiteral("MAZ1"), RangoDeCampos("A", "", "")), 5);
+    Database otraB = AbrirBDMaz(app());
+    pantallaA->antes = [&] { EXPECT_EQ(Traspasar(app(), otraB, Datos()).Escritas, 2); };
+    prompter().expect(kYaTraspasadas, MsgAnswer::No);  // the other's
+    prompter().expect(kYaTraspasadas, MsgAnswer::No);  // this one's
+    prompter().expect(kOtroTraspaso, MsgAnswer::Ok, kTituloTraspaso);
+    r = Traspasar(a, Maz(), Datos());
+    EXPECT_FALSE(r.Correcto);
+    EXPECT_EQ(facturas(), 5);
+    EXPECT_EQ(repetidas(), 0);
+
+    // Asked again, it lists all five and, told No, writes nothing more.
+    prompter().expect(kYaTraspasadas + "\n\nA  3\nA  7\nA  10\nA  5\nA  12\n\n" + kDeNuevo, MsgAnswer::No);
+    r = Traspasar(a, Maz(), Datos());
+    EXPECT_TRUE(r.Correcto);
+    EXPECT_EQ(r.Omitidas, 5);
+    EXPECT_EQ(facturas(), 5);
+}
+
 TEST_F(TraspasoMazTest, TheSiblingDatabaseComesFromTheModel)
 {
     const QString ruta = RutaBDMaz(app());

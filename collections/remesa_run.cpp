@@ -131,6 +131,12 @@ Remesa::DatosRemesa DatosDe(AppState& app, const ParametrosRemesa& p, bool& banc
     return d;
 }
 
+// A question that risks money: Enter presses "No".
+bool PreguntarNo(Prompter& pr, const QString& texto)
+{
+    return pr.yesNo(texto, MsgIcon::Question, QStringLiteral("Información"), 1);
+}
+
 QString TextoFactura(const ClaveFactura& c) { return c.Canal.trimmed() + u'-' + QString::number(c.Numero); }
 
 // Writes the bytes under a temporary name beside `ruta` and puts them in its place.
@@ -232,7 +238,7 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
     for (const Remesa::Adeudo& a : admision.Admitidos)
         if (const QDate d = fechaPago(a); d.isValid())
             cobradas.push_back({{a.CanalFactura, a.NumeroFactura}, d});
-    if (!cobradas.empty() && !pr.yesNo(PreguntaCobradas(cobradas))) {
+    if (!cobradas.empty() && !PreguntarNo(pr, PreguntaCobradas(cobradas, p.FechaCargo))) {
         std::erase_if(admision.Admitidos, [&](const Remesa::Adeudo& a) { return fechaPago(a).isValid(); });
         if (admision.Admitidos.empty()) {
             pr.info(kNoExistenFacturas);
@@ -260,7 +266,7 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
         return false;
     }
     if (QFileInfo::exists(ruta)
-        && !pr.yesNo(QStringLiteral("El fichero ") + ruta + QStringLiteral(" ya existe. ¿Desea reemplazarlo?")))
+        && !PreguntarNo(pr, QStringLiteral("El fichero ") + ruta + QStringLiteral(" ya existe. ¿Desea reemplazarlo?")))
         return false;
 
     {
@@ -305,7 +311,7 @@ bool NombreFicheroCorrecto(const QString& fichero)
     return patron.match(fichero).hasMatch();
 }
 
-QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas)
+QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas, const QDate& fechaCargo)
 {
     QString m = QStringLiteral("Las siguientes facturas ya tienen fecha de cobro:\n");
     const std::size_t mostradas = std::min<std::size_t>(cobradas.size(), 20);
@@ -314,7 +320,9 @@ QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas)
              + cobradas[i].FechaPago.toString(QStringLiteral("dd-MM-yyyy"));
     if (cobradas.size() > mostradas)
         m += QStringLiteral("\n... y %1 más").arg(cobradas.size() - mostradas);
-    return m + QStringLiteral("\n\n¿Desea incluirlas de nuevo en la remesa?");
+    return m + QStringLiteral("\n\nSi las incluye, se cargarán otra vez y su fecha de cobro se sustituirá por la fecha de "
+                              "cargo ")
+           + fechaCargo.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".\n\n¿Desea incluirlas de nuevo en la remesa?");
 }
 
 void EstamparFacturas(Database& facturas, const SeleccionFacturas& claves, const QDate& fechaCargo,

@@ -104,8 +104,9 @@ struct FacturaCobrada {
     ClaveFactura Clave;
     QDate FechaPago;
 };
-// "Las siguientes facturas ya tienen fecha de cobro:" with the first 20, how many more, and the
-// question whether to include them again.
-QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas);
+// "Las siguientes facturas ya tienen fecha de cobro:" with the first 20, how many more, the warning
+// that their payment date will be replaced by the charge date, and the question whether to include
+// them again. Asked with "No" as the button Enter presses.
+QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas, const QDate& fechaCargo);
 
 }  // namespace RutinasRemesa

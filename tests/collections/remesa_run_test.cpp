@@ -141,7 +141,8 @@ TEST_F(RemesaRunTest, SinFacturasEnLosLimites)
     EXPECT_EQ(ConFecha(), 0);
 }
 
-// An invoice that already has a payment date is named; No leaves it out, Yes stamps it again.
+// An invoice that already has a payment date is named in a question whose Enter key is "No" and
+// that says the date will be replaced; No leaves it out, Yes stamps it again.
 TEST_F(RemesaRunTest, FacturasYaCobradas)
 {
     fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=? WHERE CanalFactura='A' AND NumeroFactura=2"),
@@ -149,6 +150,11 @@ TEST_F(RemesaRunTest, FacturasYaCobradas)
     prompter().expect(U("A-2  31-01-2023"), MsgAnswer::No);
     EsperarFin();
     ASSERT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    const MsgRequest& pregunta = prompter().shown().front().request;
+    EXPECT_EQ(pregunta.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(pregunta.defaultButton, 1);
+    EXPECT_TRUE(pregunta.text.contains(U("su fecha de cobro se sustituirá por la fecha de cargo 20-03-2023")))
+        << pregunta.text.toStdString();
     EXPECT_EQ(CodigosSepa(Leer(QStringLiteral("REMESA"))), (QStringList{U("C002"), U("C002")}));
     EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-3")}));
     EXPECT_EQ(Estampadas(QDate(2023, 1, 31)), QStringList{U("A-2")});
@@ -165,7 +171,7 @@ TEST_F(RemesaRunTest, PreguntaCobradasNombraVeinte)
     std::vector<FacturaCobrada> c;
     for (int i = 1; i <= 23; ++i)
         c.push_back({{QStringLiteral("A"), i}, QDate(2023, 2, 1)});
-    const QString m = PreguntaCobradas(c);
+    const QString m = PreguntaCobradas(c, QDate(2023, 3, 20));
     EXPECT_TRUE(m.startsWith(U("Las siguientes facturas ya tienen fecha de cobro:\n\nA-1  01-02-2023")));
     EXPECT_TRUE(m.contains(U("A-20  01-02-2023")));
     EXPECT_FALSE(m.contains(U("A-21 ")));
@@ -181,6 +187,7 @@ TEST_F(RemesaRunTest, FicheroExistente)
     f.close();
     prompter().expect(U("El fichero ") + carpeta + U("REMESA ya existe. ¿Desea reemplazarlo?"), MsgAnswer::No);
     EXPECT_FALSE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    EXPECT_EQ(prompter().shown().back().request.defaultButton, 1);  // Enter keeps the file
     EXPECT_EQ(Leer(QStringLiteral("REMESA")), QByteArray("anterior"));
     EXPECT_EQ(ConFecha(), 0);
 

@@ -214,6 +214,14 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
             return false;
         }
     }
+    // The creditor side first: a remittance the bank would refuse whole asks nothing more.
+    const Remesa::Acreedor acreedor = opcion == kGrabarXml
+                                          ? Remesa::ComprobarAcreedorXml(datos, Remesa::ListaBancos(xml.Bancos))
+                                          : Remesa::ComprobarAcreedor(datos);
+    if (!acreedor.Correcto()) {
+        pr.info(acreedor.Rechazo);
+        return false;
+    }
 
     // The debits that may go into a file; the others are named once.
     std::vector<Remesa::Adeudo> todos;

@@ -233,8 +233,13 @@ std::optional<MotivoExclusion> MotivoDe(Adeudo& a)
 {
     if (a.TotalFactura < Currency::fromCents(1))
         return MotivoExclusion::ImporteInferior;
+    return ComprobarCuenta(a.Cuenta);
+}
 
-    CuentaBancaria& c = a.Cuenta;
+}  // namespace
+
+std::optional<MotivoExclusion> ComprobarCuenta(CuentaBancaria& c)
+{
     const QString partes[4] = {c.BancoEntidad.trimmed(), c.BancoOficina.trimmed(),
                                c.BancoDC.trimmed(), c.BancoCuenta.trimmed()};
     const int anchos[4] = {4, 4, 2, 10};
@@ -258,8 +263,6 @@ std::optional<MotivoExclusion> MotivoDe(Adeudo& a)
     c.BancoIBAN = prefijo;
     return std::nullopt;
 }
-
-}  // namespace
 
 Admision AdmitirAdeudos(const std::vector<Adeudo>& adeudos)
 {

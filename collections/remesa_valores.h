@@ -122,6 +122,11 @@ enum class MotivoExclusion {
     IBANIncorrecto,    // the IBAN (stored prefix, or the one computed) fails the mod-97 check
 };
 
+// Why an account cannot be charged or credited, or nullopt when it can: every part present and all
+// digits, the control digits right, and the IBAN prefix (the stored one upper-cased, or the one
+// computed when none is stored, which is then put into the account) passing the mod-97 check.
+std::optional<MotivoExclusion> ComprobarCuenta(CuentaBancaria& cuenta);
+
 struct AdeudoExcluido {
     Adeudo Factura;
     MotivoExclusion Motivo;

@@ -131,6 +131,54 @@ TEST_F(RemesaRunTest, RangoPorFormato)
     }
 }
 
+// The creditor side is checked before anything is written, in every format: a firm's bank
+// without account, with wrong control digits or a wrong IBAN prefix, and a missing or malformed
+// NIF each get a message naming the field, and leave no file and no stamp. A bank without a
+// stored IBAN prefix gets it computed.
+TEST_F(RemesaRunTest, AcreedorIncorrecto)
+{
+    struct Caso {
+        const char* cambio;
+        const char* mensaje;
+    } casos[] = {
+        {"UPDATE Bancos SET BancoEntidad=NULL, BancoOficina=' ', BancoDC=NULL, BancoCuenta='' WHERE CodigoBanco=1",
+         "El banco 1 de la asesoría no tiene número de cuenta corriente"},
+        {"UPDATE Bancos SET BancoOficina='02A0' WHERE CodigoBanco=1",
+         "El número de cuenta corriente del banco 1 de la asesoría no es correcto"},
+        {"UPDATE Bancos SET BancoDC='21' WHERE CodigoBanco=1",
+         "Los dígitos de control (DC) de la cuenta del banco 1 de la asesoría no son correctos"},
+        {"UPDATE Bancos SET BancoIBAN='ES23' WHERE CodigoBanco=1",
+         "El IBAN ES23 de la cuenta del banco 1 de la asesoría no es correcto"},
+        {"UPDATE Asesoria SET Nif=NULL", "El NIF de la asesoría no está informado"},
+        {"UPDATE Asesoria SET Nif='B-1234567'", "El NIF de la asesoría B-1234567 no es correcto"},
+        {"UPDATE Asesoria SET Nif='000000000'", "El NIF de la asesoría 000000000 no es correcto"},
+    };
+    const char* restaurar[] = {
+        "UPDATE Bancos SET BancoIBAN=NULL, BancoEntidad='0081', BancoOficina='0200', BancoDC='20', "
+        "BancoCuenta='3333333333' WHERE CodigoBanco=1",
+        "UPDATE Asesoria SET Nif='B12345674'",
+    };
+    for (const Caso& c : casos) {
+        for (int opcion : {kGrabarSepa, kGrabarN19, kGrabarXml}) {
+            SCOPED_TRACE(std::string(c.cambio) + " / " + std::to_string(opcion));
+            for (const char* r : restaurar)
+                fac().execute(U(r));
+            fac().execute(U(c.cambio));
+            prompter().expect(U("No se ha generado el fichero. ") + U(c.mensaje));
+            EXPECT_FALSE(GeneraRemesa(app(), opcion, carpeta, Rango("A", 1, 3), estado));
+            EXPECT_TRUE(prompter().allAnswered());
+            EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{});
+            EXPECT_EQ(ConFecha(), 0);
+        }
+    }
+
+    for (const char* r : restaurar)
+        fac().execute(U(r));
+    EsperarFin();
+    ASSERT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    EXPECT_EQ(Leer(QStringLiteral("REMESA")).split('\n').at(1).mid(265, 24), "ES2200810200203333333333");
+}
+
 TEST_F(RemesaRunTest, SinFacturasEnLosLimites)
 {
     prompter().expect(kNoExistenFacturas);

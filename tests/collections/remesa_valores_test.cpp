@@ -40,6 +40,18 @@ Adeudo Factura(int numero, const char* total, CuentaBancaria cuenta)
 
 const CuentaBancaria kCuentaBuena = Cuenta("ES91", "2100", "0418", "45", "0200051332");
 
+// A remittance whose creditor side can be written: the firm's NIF and its bank's account.
+DatosRemesa RemesaValida()
+{
+    DatosRemesa r;
+    r.Asesoria.Nif = QStringLiteral("B12345674");
+    r.Banco = {3, Cuenta("ES80", "0049", "0001", "52", "0000000123")};
+    r.FechaPresentacion = QDate(2023, 3, 10);
+    r.FechaCargo = QDate(2023, 3, 15);
+    r.TipoAdeudo = QStringLiteral("19143-Estándar 19143");
+    return r;
+}
+
 }  // namespace
 
 TEST(FormatearAnchoFijo, AmountsAndCounts)
@@ -263,11 +275,7 @@ TEST(FicherosPlanos, TheClockIsReadForEachRecord)
         QDateTime t_{QDate(2023, 3, 10), QTime(12, 0, 0)};
         mutable int n_ = 0;
     } reloj;
-    DatosRemesa r;
-    r.Asesoria.Nif = QStringLiteral("B12345674");
-    r.FechaPresentacion = QDate(2023, 3, 10);
-    r.FechaCargo = QDate(2023, 3, 15);
-    r.TipoAdeudo = QStringLiteral("19143-Estándar 19143");
+    const DatosRemesa r = RemesaValida();
     const FicheroRemesa f =
         EscribirSepa1914(r, {Factura(1, "1.00", kCuentaBuena), Factura(2, "2.00", kCuentaBuena)}, reloj);
     ASSERT_TRUE(f.Generado());
@@ -282,8 +290,7 @@ TEST(FicherosPlanos, TheClockIsReadForEachRecord)
 TEST(FicherosPlanos, ASuffixOrAnAmountThatCannotBeWrittenRefusesTheFile)
 {
     FixedClock reloj(QDateTime(QDate(2023, 3, 10), QTime(12, 0)));
-    DatosRemesa r;
-    r.TipoAdeudo = QStringLiteral("19143-Estándar 19143");
+    DatosRemesa r = RemesaValida();
     r.Sufijo = QStringLiteral("-5");
     for (const FicheroRemesa& f : {EscribirSepa1914(r, {Factura(1, "1.00", kCuentaBuena)}, reloj),
                                    EscribirNorma19(r, {Factura(1, "1.00", kCuentaBuena)})}) {
@@ -300,4 +307,69 @@ TEST(FicherosPlanos, ASuffixOrAnAmountThatCannotBeWrittenRefusesTheFile)
     EXPECT_EQ(f.Rechazados[0].NumeroFactura, 1);
     EXPECT_EQ(f.Rechazados[1].NumeroFactura, 3);
     EXPECT_TRUE(f.Rechazo.contains("(de 0,01 a 99.999.999,99)")) << f.Rechazo.toStdString();
+}
+
+// The creditor side of every file: the firm's bank account checked as a debtor's (its IBAN prefix
+// computed when missing), then the firm's NIF, then the suffix; the first wrong field is named.
+TEST(Acreedor, TheFirstWrongFieldIsNamed)
+{
+    struct Caso {
+        void (*cambio)(DatosRemesa&);
+        const char* rechazo;  // "" = correct
+    } casos[] = {
+        {[](DatosRemesa&) {}, ""},
+        {[](DatosRemesa& r) { r.Banco.Cuenta = Cuenta("", "", " ", "", ""); },
+         "El banco 3 de la asesoría no tiene número de cuenta corriente: infórmelo en la ventana Bancos."},
+        {[](DatosRemesa& r) { r.Banco.Cuenta = Cuenta("ES80", "0", "0", "00", "0"); },
+         "El banco 3 de la asesoría no tiene número de cuenta corriente"},
+        {[](DatosRemesa& r) { r.Banco.Cuenta.BancoOficina.clear(); },
+         "El número de cuenta corriente del banco 3 de la asesoría no es correcto: revise la entidad, la oficina, "
+         "el DC y el número de cuenta en la ventana Bancos."},
+        {[](DatosRemesa& r) { r.Banco.Cuenta.BancoDC = QStringLiteral("53"); },
+         "Los dígitos de control (DC) de la cuenta del banco 3 de la asesoría no son correctos"},
+        {[](DatosRemesa& r) { r.Banco.Cuenta.BancoIBAN = QStringLiteral("es81"); },
+         "El IBAN ES81 de la cuenta del banco 3 de la asesoría no es correcto: revíselo en la ventana Bancos."},
+        {[](DatosRemesa& r) { r.Asesoria.Nif = QStringLiteral("  "); },
+         "El NIF de la asesoría no está informado: infórmelo en los Datos de la Asesoría."},
+        {[](DatosRemesa& r) { r.Asesoria.Nif = QStringLiteral("b12345674"); },
+         "El NIF de la asesoría b12345674 no es correcto"},
+        {[](DatosRemesa& r) { r.Asesoria.Nif = QStringLiteral("0"); }, "El NIF de la asesoría 0 no es correcto"},
+        {[](DatosRemesa& r) { r.Sufijo = QStringLiteral("5-"); }, "El sufijo del NIF debe estar en blanco"},
+        // The account is named before the NIF.
+        {[](DatosRemesa& r) {
+             r.Asesoria.Nif.clear();
+             r.Banco.Cuenta.BancoCuenta.clear();
+         },
+         "El número de cuenta corriente del banco 3"},
+    };
+    for (const Caso& c : casos) {
+        DatosRemesa r = RemesaValida();
+        c.cambio(r);
+        SCOPED_TRACE(c.rechazo);
+        const Acreedor a = ComprobarAcreedor(r);
+        if (*c.rechazo == 0) {
+            EXPECT_TRUE(a.Correcto()) << a.Rechazo.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(a.Rechazo.startsWith(QStringLiteral("No se ha generado el fichero. ") + QString::fromUtf8(c.rechazo)))
+            << a.Rechazo.toStdString();
+        // Neither flat file is written.
+        FixedClock reloj(QDateTime(QDate(2023, 3, 10), QTime(12, 0)));
+        for (const FicheroRemesa& f : {EscribirSepa1914(r, {Factura(1, "1.00", kCuentaBuena)}, reloj),
+                                       EscribirNorma19(r, {Factura(1, "1.00", kCuentaBuena)})}) {
+            EXPECT_TRUE(f.Bytes.isEmpty());
+            EXPECT_EQ(f.Rechazo, a.Rechazo);
+        }
+    }
+
+    DatosRemesa r = RemesaValida();
+    r.Banco.Cuenta.BancoIBAN = QStringLiteral(" ");
+    r.Asesoria.Nif = QStringLiteral(" 1234567 ");
+    r.Sufijo = QStringLiteral("AB");
+    const Acreedor a = ComprobarAcreedor(r);
+    ASSERT_TRUE(a.Correcto());
+    EXPECT_EQ(a.Cuenta.BancoIBAN, "ES80");
+    EXPECT_EQ(a.Nif9, "001234567");
+    EXPECT_EQ(a.Sufijo, "0AB");
+    EXPECT_EQ(a.Identificador, IdentificadorAcreedor(QStringLiteral("001234567"), QStringLiteral("0AB")));
 }

@@ -229,10 +229,22 @@ QString VersionCuaderno(const QString& tipoAdeudo) { return tipoAdeudo.left(5); 
 
 namespace {
 
+// A name the files can write: at least one letter or digit that the SEPA character set keeps
+// (the ordinal signs º and ª are dropped from the debtor's name).
+bool TieneNombre(const QString& nombre)
+{
+    for (QChar c : nombre)
+        if (c.isLetterOrNumber() && c != u'º' && c != u'ª')
+            return true;
+    return false;
+}
+
 std::optional<MotivoExclusion> MotivoDe(Adeudo& a)
 {
     if (a.TotalFactura < Currency::fromCents(1))
         return MotivoExclusion::ImporteInferior;
+    if (!TieneNombre(a.NombreEnvio))
+        return MotivoExclusion::SinNombre;
     return ComprobarCuenta(a.Cuenta);
 }
 
@@ -284,6 +296,7 @@ QString TextoMotivo(MotivoExclusion motivo)
     case MotivoExclusion::SinCuenta: return QStringLiteral("sin cuenta bancaria");
     case MotivoExclusion::CuentaIncorrecta: return QStringLiteral("cuenta bancaria incorrecta");
     case MotivoExclusion::IBANIncorrecto: return QStringLiteral("IBAN incorrecto");
+    case MotivoExclusion::SinNombre: return QStringLiteral("sin nombre");
     }
     return QString();
 }

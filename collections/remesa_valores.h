@@ -120,6 +120,7 @@ enum class MotivoExclusion {
     SinCuenta,         // no account fields at all
     CuentaIncorrecta,  // account fields that are not digits, or wrong control digits
     IBANIncorrecto,    // the IBAN (stored prefix, or the one computed) fails the mod-97 check
+    SinNombre,         // no letter or digit in the debtor's name (NombreEnvio)
 };
 
 // Why an account cannot be charged or credited, or nullopt when it can: every part present and all
@@ -137,8 +138,8 @@ struct Admision {
     std::vector<AdeudoExcluido> Excluidos;
 };
 
-// Which debits may go into a file: every debit of at least 0.01 with a valid Spanish account
-// whose IBAN passes the mod-97 check. A missing IBAN prefix is computed from the account; a
+// Which debits may go into a file: every debit of at least 0.01 to a debtor with a name and a
+// valid Spanish account whose IBAN passes the mod-97 check. A missing IBAN prefix is computed from the account; a
 // stored one is kept (upper-cased) and checked.
 Admision AdmitirAdeudos(const std::vector<Adeudo>& adeudos);
 

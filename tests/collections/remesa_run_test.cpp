@@ -179,6 +179,27 @@ TEST_F(RemesaRunTest, AcreedorIncorrecto)
     EXPECT_EQ(Leer(QStringLiteral("REMESA")).split('\n').at(1).mid(265, 24), "ES2200810200203333333333");
 }
 
+// A debtor without a name is left out with the others that cannot be charged and named in the
+// same message: the message would lose its debtor (and the bank refuse it) otherwise.
+TEST_F(RemesaRunTest, DeudorSinNombre)
+{
+    fac().execute(U("INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, Codigo, NombreEnvio, TotalFactura, "
+                    "BancoAsesorRemesa, BancoEntidad, BancoOficina, BancoDC, BancoCuenta) VALUES "
+                    "(0, 'A', 8, 'C008', NULL, ?, 1, '2100', '0418', '45', '0200051332'), "
+                    "(0, 'A', 9, 'C009', '  ', ?, 1, '2100', '0418', '45', '0200051332')"),
+                  {DbValue(Currency::fromUnits(15)), DbValue(Currency::fromUnits(16))});
+    EsperarExcluidas();
+    EsperarFin();
+    ASSERT_TRUE(GeneraRemesa(app(), kGrabarXml, carpeta, Rango("A", 1, 9), estado));
+    const QString excluidas = prompter().shown().at(prompter().shown().size() - 2).request.text;
+    for (const char* f : {"Factura A 8 - Cliente C008 : sin nombre", "Factura A 9 - Cliente C009 : sin nombre"})
+        EXPECT_TRUE(excluidas.contains(U(f))) << excluidas.toStdString();
+    const QByteArray xml = Leer(QStringLiteral("REMESA.xml"));
+    EXPECT_EQ(xml.count("<DrctDbtTxInf>"), 3);
+    EXPECT_EQ(xml.count("<Dbtr><Nm>"), 3);
+    EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3")}));
+}
+
 TEST_F(RemesaRunTest, SinFacturasEnLosLimites)
 {
     prompter().expect(kNoExistenFacturas);

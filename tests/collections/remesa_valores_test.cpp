@@ -38,6 +38,12 @@ Adeudo Factura(int numero, const char* total, CuentaBancaria cuenta)
     return a;
 }
 
+Adeudo Nombre(Adeudo a, const char* nombre)
+{
+    a.NombreEnvio = QString::fromUtf8(nombre);
+    return a;
+}
+
 const CuentaBancaria kCuentaBuena = Cuenta("ES91", "2100", "0418", "45", "0200051332");
 
 // A remittance whose creditor side can be written: the firm's NIF and its bank's account.
@@ -219,6 +225,10 @@ TEST(Admision, LeavesOutWhatABankWouldRefuse)
         {Factura(14, "7.00", Cuenta("ES9", "2100", "0418", "45", "0200051332")),
          MotivoExclusion::IBANIncorrecto, ""},
         {Factura(15, "7.00", Cuenta("ES80", "0049", "0001", "52", "0000000123")), std::nullopt, "ES80"},
+        {Nombre(Factura(16, "7.00", kCuentaBuena), ""), MotivoExclusion::SinNombre, ""},
+        {Nombre(Factura(17, "7.00", Cuenta("", "", "", "", "")), " \t "), MotivoExclusion::SinNombre, ""},
+        {Nombre(Factura(18, "7.00", kCuentaBuena), "ºª ."), MotivoExclusion::SinNombre, ""},
+        {Nombre(Factura(19, "7.00", kCuentaBuena), " Ñ "), std::nullopt, "ES91"},
     };
     std::vector<Adeudo> adeudos;
     for (const Caso& c : casos)
@@ -250,6 +260,7 @@ TEST(Admision, LeavesOutWhatABankWouldRefuse)
     EXPECT_TRUE(m.contains("Factura A 8 - Cliente C008 : sin cuenta bancaria"));
     EXPECT_TRUE(m.contains("Factura A 10 - Cliente C010 : cuenta bancaria incorrecta"));
     EXPECT_TRUE(m.contains("Factura A 13 - Cliente C013 : IBAN incorrecto"));
+    EXPECT_TRUE(m.contains("Factura A 16 - Cliente C016 : sin nombre"));
     EXPECT_EQ(m.count(u'\n'), 1 + static_cast<int>(r.Excluidos.size()));
     EXPECT_EQ(MensajeExcluidos({}), QString());
 }

@@ -103,8 +103,9 @@ std::optional<FicheroRemesa> ComprobarRemesa(const DatosRemesa& remesa,
 
     __int128 suma = 0;
     for (const Adeudo& a : adeudos) {
-        suma += a.TotalFactura.raw();
-        if (a.TotalFactura < centimo || a.TotalFactura >= limiteAdeudo)
+        const Currency importe = ImporteAdeudo(a);
+        suma += importe.raw();
+        if (importe < centimo || importe >= limiteAdeudo)
             rechazo.Rechazados.push_back(a);
     }
     if (!rechazo.Rechazados.empty()) {
@@ -115,7 +116,7 @@ std::optional<FicheroRemesa> ComprobarRemesa(const DatosRemesa& remesa,
         for (const Adeudo& a : rechazo.Rechazados)
             m += u'\n' + QStringLiteral("Factura ") + NombreFactura(a)
                  + QStringLiteral(" - Cliente ") + a.Codigo.trimmed() + QStringLiteral(" : ")
-                 + SpanishFormat::formatNumber(a.TotalFactura, formato);
+                 + SpanishFormat::formatNumber(ImporteAdeudo(a), formato);
         rechazo.Rechazo = m;
         return rechazo;
     }
@@ -129,6 +130,8 @@ std::optional<FicheroRemesa> ComprobarRemesa(const DatosRemesa& remesa,
     total = Currency::fromRaw(static_cast<std::int64_t>(suma));
     return std::nullopt;
 }
+
+Currency ImporteAdeudo(const Adeudo& adeudo) { return adeudo.TotalFactura.roundedToCents(); }
 
 void RegistroAnchoFijo::Poner(int desde, int ancho, const QString& texto)
 {

@@ -38,8 +38,8 @@ struct Acreedor {
 };
 Acreedor ComprobarAcreedor(const DatosRemesa& remesa);
 
-// The refusal of a remittance whose creditor side is wrong (ComprobarAcreedor), with a debit below
-// 0.01 or reaching `limiteAdeudo`, or with a total reaching `limiteTotal` (the first amounts the
+// The refusal of a remittance whose creditor side is wrong (ComprobarAcreedor), with a debit
+// (ImporteAdeudo) below 0.01 or reaching `limiteAdeudo`, or with a total reaching `limiteTotal` (the first amounts the
 // format cannot hold); nullopt when the file can be written. The creditor side goes to `acreedor`,
 // the debits' sum to `total`.
 std::optional<FicheroRemesa> ComprobarRemesa(const DatosRemesa& remesa,
@@ -60,6 +60,11 @@ public:
 private:
     QString texto_;
 };
+
+// The amount a debit charges: its TotalFactura rounded to cents once, halves away from zero, as
+// the program rounds money. Every file writes it and sums it, so the control totals are the sum
+// of the debits written.
+Currency ImporteAdeudo(const Adeudo& adeudo);
 
 // Helpers of the flat layouts.
 QString Importe(Currency importe, int enteros);  // D(enteros, 2)

@@ -59,7 +59,7 @@ FicheroRemesa EscribirNorma19(const DatosRemesa& remesa, const std::vector<Adeud
         r5680.Poner(17, 12, TextoWindows1252(a.Codigo));
         r5680.Poner(29, 40, TextoWindows1252(a.NombreEnvio, true));
         r5680.Poner(69, 20, TextoWindows1252(CuentaCCC(a.Cuenta)));
-        r5680.Poner(89, 10, Importe(a.TotalFactura, 8));
+        r5680.Poner(89, 10, Importe(ImporteAdeudo(a), 8));
         r5680.Poner(115, 40, texto);
         f.Bytes += r5680.Bytes();
         ++f.n;

@@ -75,7 +75,7 @@ FicheroRemesa EscribirSepa1914(const DatosRemesa& remesa, const std::vector<Adeu
                       + QString::number(s).rightJustified(5, u'0').right(5));
         r03.Poner(46, 35, TextoWindows1252(a.Codigo));
         r03.Poner(81, 4, QStringLiteral("RCUR"));
-        r03.Poner(89, 11, Importe(a.TotalFactura, 9));
+        r03.Poner(89, 11, Importe(ImporteAdeudo(a), 9));
         r03.Poner(100, 8, QStringLiteral("20091031"));
         r03.Poner(119, 70, TextoWindows1252(a.NombreEnvio, true));
         r03.Poner(329, 2, QStringLiteral("ES"));

@@ -241,6 +241,7 @@ bool TieneNombre(const QString& nombre)
 
 std::optional<MotivoExclusion> MotivoDe(Adeudo& a)
 {
+    a.TotalFactura = a.TotalFactura.roundedToCents();
     if (a.TotalFactura < Currency::fromCents(1))
         return MotivoExclusion::ImporteInferior;
     if (!TieneNombre(a.NombreEnvio))

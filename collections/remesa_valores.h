@@ -116,7 +116,7 @@ QString VersionCuaderno(const QString& tipoAdeudo);
 // ---- Admission of the debits ---------------------------------------------------------------
 
 enum class MotivoExclusion {
-    ImporteInferior,   // TotalFactura below 0.01
+    ImporteInferior,   // TotalFactura below 0.01 once rounded to cents
     SinCuenta,         // no account fields at all
     CuentaIncorrecta,  // account fields that are not digits, or wrong control digits
     IBANIncorrecto,    // the IBAN (stored prefix, or the one computed) fails the mod-97 check
@@ -139,8 +139,10 @@ struct Admision {
 };
 
 // Which debits may go into a file: every debit of at least 0.01 to a debtor with a name and a
-// valid Spanish account whose IBAN passes the mod-97 check. A missing IBAN prefix is computed from the account; a
-// stored one is kept (upper-cased) and checked.
+// valid Spanish account whose IBAN passes the mod-97 check. The admitted debits carry their
+// amount rounded to cents (halves away from zero), the amount the files charge, and their IBAN
+// prefix: a missing one is computed from the account; a stored one is kept (upper-cased) and
+// checked.
 Admision AdmitirAdeudos(const std::vector<Adeudo>& adeudos);
 
 // "importe inferior a 0,01", ...

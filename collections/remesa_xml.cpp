@@ -352,7 +352,7 @@ DocumentoXml EscribirRemesaXml(const QString& plantilla, const QString& bancos,
         valores[BloqueAdeudo::AT10] =
             Colocar(nif + presentacion + HoraMinutoSegundo(reloj.now())
                     + QString::number(s).rightJustified(5, u'0').right(5));
-        valores[BloqueAdeudo::AT06] = Colocar(ImporteXml(a.TotalFactura, 3));
+        valores[BloqueAdeudo::AT06] = Colocar(ImporteXml(ImporteAdeudo(a), 3));
         valores[BloqueAdeudo::MndtId] = Colocar(u'M' + a.Codigo);
         const QString entidad = CerosIzquierda(a.Cuenta.BancoEntidad, 4);
         const QString bic2 = lista.Bic(entidad);

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace RutinasRemesa;
@@ -198,6 +199,65 @@ TEST_F(RemesaRunTest, DeudorSinNombre)
     EXPECT_EQ(xml.count("<DrctDbtTxInf>"), 3);
     EXPECT_EQ(xml.count("<Dbtr><Nm>"), 3);
     EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3")}));
+}
+
+// Each debit is rounded to cents once, halves away from zero, and the control totals are the sum
+// of the debits written, in every format (10,005 + 2,0095 + 1,0005 are 10,01 + 2,01 + 1,00, not a
+// total cut from 13,0150); an invoice that rounds to 0,00 is left out.
+TEST_F(RemesaRunTest, TotalesIgualesALosAdeudos)
+{
+    fac().execute(U("INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, Codigo, NombreEnvio, TotalFactura, "
+                    "BancoAsesorRemesa, BancoEntidad, BancoOficina, BancoDC, BancoCuenta) VALUES "
+                    "(0, 'A', 8, 'C008', 'Ocho', ?, 1, '2100', '0418', '45', '0200051332'), "
+                    "(0, 'A', 9, 'C009', 'Nueve', ?, 1, '2100', '0418', '45', '0200051332'), "
+                    "(0, 'A', 10, 'C010', 'Diez', ?, 1, '2100', '0418', '45', '0200051332'), "
+                    "(0, 'A', 11, 'C011', 'Once', ?, 1, '2100', '0418', '45', '0200051332')"),
+                  {DbValue(Currency::fromRaw(100050)), DbValue(Currency::fromRaw(20095)),
+                   DbValue(Currency::fromRaw(49)), DbValue(Currency::fromRaw(10005))});
+    // The cents of every debit written and of every control total, read from the file.
+    auto importes = [](const QByteArray& bytes, int opcion, QList<qint64>& adeudos, QList<qint64>& totales) {
+        if (opcion == kGrabarXml) {
+            static const QRegularExpression adeudo(U("<InstdAmt Ccy=\"EUR\">([0-9.]+)<"));
+            static const QRegularExpression total(U("<CtrlSum>([0-9.]+)<"));
+            const QString x = QString::fromUtf8(bytes);
+            for (auto m = adeudo.globalMatch(x); m.hasNext();)
+                adeudos << qRound64(m.next().captured(1).toDouble() * 100);
+            for (auto m = total.globalMatch(x); m.hasNext();)
+                totales << qRound64(m.next().captured(1).toDouble() * 100);
+            return;
+        }
+        for (const QByteArray& l : bytes.split('\n')) {
+            if (opcion == kGrabarSepa && l.startsWith("03"))
+                adeudos << l.mid(88, 11).toLongLong();
+            else if (opcion == kGrabarSepa && l.startsWith("04"))
+                totales << l.mid(45, 17).toLongLong();
+            else if (opcion == kGrabarSepa && l.startsWith("05"))
+                totales << l.mid(37, 17).toLongLong();
+            else if (opcion == kGrabarSepa && l.startsWith("99"))
+                totales << l.mid(2, 17).toLongLong();
+            else if (opcion == kGrabarN19 && l.startsWith("5680"))
+                adeudos << l.mid(88, 10).toLongLong();
+            else if (opcion == kGrabarN19 && (l.startsWith("5880") || l.startsWith("5980")))
+                totales << l.mid(88, 10).toLongLong();
+        }
+    };
+    for (int opcion : {kGrabarSepa, kGrabarN19, kGrabarXml}) {
+        SCOPED_TRACE(opcion);
+        fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=NULL"));
+        for (const QString& f : QDir(carpeta).entryList(QDir::Files))
+            QFile::remove(carpeta + f);
+        EsperarExcluidas();
+        EsperarFin();
+        ASSERT_TRUE(GeneraRemesa(app(), opcion, carpeta, Rango("A", 1, 11), estado));
+        EXPECT_TRUE(prompter().shown().at(prompter().shown().size() - 2).request.text.contains(
+            U("Factura A 10 - Cliente C010 : importe inferior a 0,01")));
+        QList<qint64> adeudos, totales;
+        importes(Leer(opcion == kGrabarXml ? U("REMESA.xml") : U("REMESA")), opcion, adeudos, totales);
+        std::sort(adeudos.begin(), adeudos.end());
+        EXPECT_EQ(adeudos, (QList<qint64>{100, 201, 1001, 3000, 5000, 10000}));
+        EXPECT_EQ(totales, QList<qint64>(opcion == kGrabarSepa ? 3 : 2, 19302));
+        EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3"), U("A-8"), U("A-9"), U("A-11")}));
+    }
 }
 
 TEST_F(RemesaRunTest, SinFacturasEnLosLimites)

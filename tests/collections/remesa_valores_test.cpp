@@ -208,7 +208,7 @@ TEST(Admision, LeavesOutWhatABankWouldRefuse)
         {Factura(1, "12.00", kCuentaBuena), std::nullopt, "ES91"},
         {Factura(2, "0.00", kCuentaBuena), MotivoExclusion::ImporteInferior, ""},
         {Factura(3, "-5.00", kCuentaBuena), MotivoExclusion::ImporteInferior, ""},
-        {Factura(4, "0.0099", kCuentaBuena), MotivoExclusion::ImporteInferior, ""},
+        {Factura(4, "0.0049", kCuentaBuena), MotivoExclusion::ImporteInferior, ""},  // rounds to 0,00
         {Factura(5, "0.01", Cuenta("", "2100", "0418", "45", "0200051332")), std::nullopt, "ES91"},
         {Factura(6, "7.00", Cuenta(" ", "2100", "418", "45", "200051332")), std::nullopt, "ES91"},
         {Factura(7, "7.00", Cuenta("es91", "2100", "0418", "45", "0200051332")), std::nullopt, "ES91"},
@@ -229,6 +229,7 @@ TEST(Admision, LeavesOutWhatABankWouldRefuse)
         {Nombre(Factura(17, "7.00", Cuenta("", "", "", "", "")), " \t "), MotivoExclusion::SinNombre, ""},
         {Nombre(Factura(18, "7.00", kCuentaBuena), "ºª ."), MotivoExclusion::SinNombre, ""},
         {Nombre(Factura(19, "7.00", kCuentaBuena), " Ñ "), std::nullopt, "ES91"},
+        {Factura(20, "0.005", kCuentaBuena), std::nullopt, "ES91"},  // rounds to 0,01
     };
     std::vector<Adeudo> adeudos;
     for (const Caso& c : casos)
@@ -253,6 +254,7 @@ TEST(Admision, LeavesOutWhatABankWouldRefuse)
     }
     EXPECT_EQ(ia, r.Admitidos.size());
     EXPECT_EQ(ie, r.Excluidos.size());
+    EXPECT_EQ(r.Admitidos.back().TotalFactura, Currency::fromCents(1));  // admitted as charged
 
     const QString m = MensajeExcluidos(r.Excluidos);
     EXPECT_TRUE(m.startsWith("Las siguientes facturas no se incluyen en la remesa:\n\n"));
@@ -296,6 +298,30 @@ TEST(FicherosPlanos, TheClockIsReadForEachRecord)
     EXPECT_EQ(lineas[3].mid(10, 19), "2023031012000200002");
     EXPECT_EQ(f.n, 2);
     EXPECT_EQ(f.T, Currency::fromUnits(3));
+}
+
+// Each debit is written rounded to cents once (halves away from zero) and the totals are the sum
+// of what was written: 10,005 + 2,0095 + 0,0050 + 1,0005 are 10,01 + 2,01 + 0,01 + 1,00 = 13,03,
+// not 13,02 cut from their sum.
+TEST(FicherosPlanos, TheTotalsAreTheSumOfTheDebitsWritten)
+{
+    FixedClock reloj(QDateTime(QDate(2023, 3, 10), QTime(12, 0)));
+    const std::vector<Adeudo> adeudos{Factura(1, "10.005", kCuentaBuena), Factura(2, "2.0095", kCuentaBuena),
+                                      Factura(3, "0.0050", kCuentaBuena), Factura(4, "1.0005", kCuentaBuena)};
+    const FicheroRemesa sepa = EscribirSepa1914(RemesaValida(), adeudos, reloj);
+    const FicheroRemesa n19 = EscribirNorma19(RemesaValida(), adeudos);
+    for (const FicheroRemesa* f : {&sepa, &n19})
+        EXPECT_EQ(f->T, Currency::fromCents(1303));
+    const QList<QByteArray> s = sepa.Bytes.split('\n');
+    EXPECT_EQ(s[2].mid(88, 11), "00000001001");
+    EXPECT_EQ(s[3].mid(88, 11), "00000000201");
+    EXPECT_EQ(s[4].mid(88, 11), "00000000001");
+    EXPECT_EQ(s[5].mid(88, 11), "00000000100");
+    EXPECT_EQ(s[8].mid(2, 17), "00000000000001303");
+    const QList<QByteArray> n = n19.Bytes.split('\n');
+    EXPECT_EQ(n[2].mid(88, 10), "0000001001");
+    EXPECT_EQ(n[5].mid(88, 10), "0000000100");
+    EXPECT_EQ(n[7].mid(88, 10), "0000001303");
 }
 
 TEST(FicherosPlanos, ASuffixOrAnAmountThatCannotBeWrittenRefusesTheFile)

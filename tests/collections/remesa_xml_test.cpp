@@ -296,6 +296,21 @@ TEST(RemesaXml, RefusesWhatItCannotWrite)
     EXPECT_EQ(ErroresEsquema(d.Bytes), QString());
 }
 
+// Each amount rounded to cents once, halves away from zero; the control sums are their sum.
+TEST(RemesaXml, TheControlSumsAreTheSumOfTheDebitsWritten)
+{
+    EntradaRemesa e = LeerEntradaRemesa(CarpetaGolden() + QStringLiteral("xml_fixture_f/entrada.txt"));
+    e.Adeudos[0].TotalFactura = Currency::fromRaw(100050);
+    e.Adeudos[1].TotalFactura = Currency::fromRaw(20095);
+    const DocumentoXml d = Escribir(e, LeerTexto(CarpetaDatos() + kPlantillaXml), LeerTexto(CarpetaDatos() + kListaBancos));
+    ASSERT_TRUE(d.Generado()) << d.Rechazo.toStdString();
+    const QString x = QString::fromUtf8(d.Bytes);
+    EXPECT_TRUE(x.contains(QStringLiteral(">010.01</InstdAmt>")));
+    EXPECT_TRUE(x.contains(QStringLiteral(">002.01</InstdAmt>")));
+    EXPECT_EQ(x.count(QStringLiteral("<CtrlSum>0012.02</CtrlSum>")), 2);
+    EXPECT_EQ(d.T, Currency::fromCents(1202));
+}
+
 // The firm's side: its bank's account as the debtors' (a missing IBAN prefix computed), and the
 // BIC that the bank list gives its entity must be one the message takes.
 TEST(RemesaXml, TheCreditorSideIsChecked)

@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
@@ -31,33 +32,12 @@ const QString kRutina = QStringLiteral("GeneraRemesa()");
 // The fields of a selected invoice that the files and the reports take.
 const QString kCamposSeleccion = RutinasRecibos::kCamposInformes + QStringLiteral(", BancoIBAN");
 
-// One selected invoice: its debit and its payment date (null when it has none).
-struct Fila {
-    Remesa::Adeudo Adeudo;
-    QDate FechaPago;
-};
+using Fila = FacturaSeleccionada;
 
 QString Texto(const Recordset& r, const char* campo)
 {
     const DbValue v = r.field(QString::fromLatin1(campo));
     return v.isNull() ? QString() : v.toString();
-}
-
-Remesa::Adeudo AdeudoDe(const Recordset& r)
-{
-    Remesa::Adeudo a;
-    a.CanalFactura = Texto(r, "CanalFactura");
-    a.NumeroFactura = r.field(QStringLiteral("NumeroFactura")).toInt64();
-    a.Codigo = Texto(r, "Codigo");
-    a.NombreEnvio = Texto(r, "NombreEnvio");
-    const DbValue total = r.field(QStringLiteral("TotalFactura"));
-    a.TotalFactura = total.isNull() ? Currency() : total.toCurrency();
-    a.Cuenta.BancoIBAN = Texto(r, "BancoIBAN");
-    a.Cuenta.BancoEntidad = Texto(r, "BancoEntidad");
-    a.Cuenta.BancoOficina = Texto(r, "BancoOficina");
-    a.Cuenta.BancoDC = Texto(r, "BancoDC");
-    a.Cuenta.BancoCuenta = Texto(r, "BancoCuenta");
-    return a;
 }
 
 ConsultaRemesa ConsultaRango(const ParametrosRemesa& p)
@@ -85,21 +65,13 @@ std::vector<Fila> LeerSeleccion(AppState& app, const ConsultaRemesa& c,
     std::vector<Fila> filas;
     Database& db = c.Temporal ? Temporal(app) : *app.BDFacturas;
     db.forEachRow(c.Sql, c.Parametros, [&](const Recordset& r) {
-        Fila f{AdeudoDe(r), {}};
-        if (r.hasField(QStringLiteral("FechaPago"))) {
-            const DbValue pago = r.field(QStringLiteral("FechaPago"));
-            f.FechaPago = pago.isNull() ? QDate() : pago.toDate();
-        }
-        filas.push_back(f);
+        filas.push_back(FacturaDeFila([&](const QString& campo) {
+            return r.hasField(campo) ? r.field(campo) : DbValue();
+        }));
         return true;
     });
-    if (c.Temporal) {
-        for (Fila& f : filas)
-            for (const FacturaCobrada& c2 : fechas)
-                if (c2.Clave.Numero == f.Adeudo.NumeroFactura
-                    && c2.Clave.Canal.trimmed().compare(f.Adeudo.CanalFactura.trimmed(), Qt::CaseInsensitive) == 0)
-                    f.FechaPago = c2.FechaPago;
-    }
+    if (c.Temporal)
+        PonerFechasPago(filas, fechas);
     return filas;
 }
 
@@ -166,10 +138,10 @@ bool Informe(AppState& app, int opcion, const ParametrosRemesa& p, EstadoRemesa&
     l.Ventana = kModulo;
     l.Rutina = QStringLiteral("ListarRemesa()");
     sql = l.Consulta.Sql;
-    SeleccionFacturas listadas;
+    std::vector<FacturaSeleccionada> listadas;
     if (!RutinasRecibos::Listar(app, l, listadas))
         return false;
-    RutinasRecibos::Estampar(app, listadas, p.FechaCargo, paso);
+    RutinasRecibos::EstamparCobradas(app, listadas, p.FechaCargo, RutinasRecibos::Cobro::Remesa, paso);
     return true;
 }
 
@@ -319,7 +291,7 @@ bool NombreFicheroCorrecto(const QString& fichero)
     return patron.match(fichero).hasMatch();
 }
 
-QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas, const QDate& fechaCargo)
+QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas, const QDate& fechaCargo, bool marcar)
 {
     QString m = QStringLiteral("Las siguientes facturas ya tienen fecha de cobro:\n");
     const std::size_t mostradas = std::min<std::size_t>(cobradas.size(), 20);
@@ -328,9 +300,46 @@ QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas, const QDat
              + cobradas[i].FechaPago.toString(QStringLiteral("dd-MM-yyyy"));
     if (cobradas.size() > mostradas)
         m += QStringLiteral("\n... y %1 más").arg(cobradas.size() - mostradas);
+    const QString fecha = fechaCargo.toString(QStringLiteral("dd-MM-yyyy"));
+    if (marcar)
+        return m + QStringLiteral("\n\nSi las marca de nuevo, su fecha de cobro se sustituirá por la fecha de cargo ")
+               + fecha + QStringLiteral(".\n\n¿Desea marcarlas de nuevo como cobradas?");
     return m + QStringLiteral("\n\nSi las incluye, se cargarán otra vez y su fecha de cobro se sustituirá por la fecha de "
                               "cargo ")
-           + fechaCargo.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".\n\n¿Desea incluirlas de nuevo en la remesa?");
+           + fecha + QStringLiteral(".\n\n¿Desea incluirlas de nuevo en la remesa?");
+}
+
+FacturaSeleccionada FacturaDeFila(const std::function<DbValue(const QString& campo)>& campo)
+{
+    auto texto = [&](const char* nombre) {
+        const DbValue v = campo(QString::fromLatin1(nombre));
+        return v.isNull() ? QString() : v.toString();
+    };
+    FacturaSeleccionada f;
+    Remesa::Adeudo& a = f.Adeudo;
+    a.CanalFactura = texto("CanalFactura");
+    a.NumeroFactura = campo(QStringLiteral("NumeroFactura")).toInt64();
+    a.Codigo = texto("Codigo");
+    a.NombreEnvio = texto("NombreEnvio");
+    const DbValue total = campo(QStringLiteral("TotalFactura"));
+    a.TotalFactura = total.isNull() ? Currency() : total.toCurrency();
+    a.Cuenta.BancoIBAN = texto("BancoIBAN");
+    a.Cuenta.BancoEntidad = texto("BancoEntidad");
+    a.Cuenta.BancoOficina = texto("BancoOficina");
+    a.Cuenta.BancoDC = texto("BancoDC");
+    a.Cuenta.BancoCuenta = texto("BancoCuenta");
+    const DbValue pago = campo(QStringLiteral("FechaPago"));
+    f.FechaPago = pago.isNull() ? QDate() : pago.toDate();
+    return f;
+}
+
+void PonerFechasPago(std::vector<FacturaSeleccionada>& filas, const std::vector<FacturaCobrada>& fechas)
+{
+    QHash<QPair<QString, qint64>, QDate> porFactura;
+    for (const FacturaCobrada& c : fechas)
+        porFactura.insert({c.Clave.Canal.trimmed().toUpper(), c.Clave.Numero}, c.FechaPago);
+    for (FacturaSeleccionada& f : filas)
+        f.FechaPago = porFactura.value({f.Adeudo.CanalFactura.trimmed().toUpper(), f.Adeudo.NumeroFactura});
 }
 
 void EstamparFacturas(Database& facturas, const SeleccionFacturas& claves, const QDate& fechaCargo,

@@ -106,7 +106,21 @@ struct FacturaCobrada {
 };
 // "Las siguientes facturas ya tienen fecha de cobro:" with the first 20, how many more, the warning
 // that their payment date will be replaced by the charge date, and the question whether to include
-// them again. Asked with "No" as the button Enter presses.
-QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas, const QDate& fechaCargo);
+// them again in the remittance or, for a listing (`marcar`), to mark them again as collected.
+// Asked with "No" as the button Enter presses.
+QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas, const QDate& fechaCargo,
+                         bool marcar = false);
+
+// A selected or listed invoice: its debit and its payment date (null when it has none).
+struct FacturaSeleccionada {
+    Remesa::Adeudo Adeudo;
+    QDate FechaPago;
+};
+// From a row's fields by name (a field the row lacks is Null; Null texts read as "", a Null
+// amount as 0).
+FacturaSeleccionada FacturaDeFila(const std::function<DbValue(const QString& campo)>& campo);
+// The payment dates of rows read from CabecerasTMP, which has none, from those the copy gave
+// (RutinasRecibos::LlenarCabecerasTMP); the series is matched without its blanks or case.
+void PonerFechasPago(std::vector<FacturaSeleccionada>& filas, const std::vector<FacturaCobrada>& fechas);
 
 }  // namespace RutinasRemesa

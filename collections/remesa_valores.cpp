@@ -290,6 +290,20 @@ Admision AdmitirAdeudos(const std::vector<Adeudo>& adeudos)
     return r;
 }
 
+Admision AdmitirRecibos(const std::vector<Adeudo>& recibos)
+{
+    Admision r;
+    for (const Adeudo& dado : recibos) {
+        Adeudo a = dado;
+        a.TotalFactura = a.TotalFactura.roundedToCents();
+        if (a.TotalFactura < Currency::fromCents(1))
+            r.Excluidos.push_back({dado, MotivoExclusion::ImporteInferior});
+        else
+            r.Admitidos.push_back(std::move(a));
+    }
+    return r;
+}
+
 QString TextoMotivo(MotivoExclusion motivo)
 {
     switch (motivo) {
@@ -307,11 +321,11 @@ QString NombreFactura(const Adeudo& adeudo)
     return adeudo.CanalFactura.trimmed() + u' ' + QString::number(adeudo.NumeroFactura);
 }
 
-QString MensajeExcluidos(const std::vector<AdeudoExcluido>& excluidos)
+QString MensajeExcluidos(const std::vector<AdeudoExcluido>& excluidos, const QString& cabecera)
 {
     if (excluidos.empty())
         return QString();
-    QString m = QStringLiteral("Las siguientes facturas no se incluyen en la remesa:\n");
+    QString m = cabecera + u'\n';
     for (const AdeudoExcluido& e : excluidos)
         m += u'\n' + QStringLiteral("Factura ") + NombreFactura(e.Factura)
              + QStringLiteral(" - Cliente ") + e.Factura.Codigo.trimmed() + QStringLiteral(" : ")

@@ -145,10 +145,16 @@ struct Admision {
 // checked.
 Admision AdmitirAdeudos(const std::vector<Adeudo>& adeudos);
 
+// Which receipts are collected: every one of at least 0.01 once rounded to cents (a receipt is
+// not a debit: it needs neither an account nor a name). The admitted carry the rounded amount.
+Admision AdmitirRecibos(const std::vector<Adeudo>& recibos);
+
 // "importe inferior a 0,01", ...
 QString TextoMotivo(MotivoExclusion motivo);
-// The one message that names the debits left out, one line each; "" when none was.
-QString MensajeExcluidos(const std::vector<AdeudoExcluido>& excluidos);
+// The one message that names the debits left out, under its heading, one line each; "" when none
+// was.
+inline const QString kNoSeIncluyen = QStringLiteral("Las siguientes facturas no se incluyen en la remesa:");
+QString MensajeExcluidos(const std::vector<AdeudoExcluido>& excluidos, const QString& cabecera = kNoSeIncluyen);
 
 // "A 12", the invoice as the messages name it.
 QString NombreFactura(const Adeudo& adeudo);

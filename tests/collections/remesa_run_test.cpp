@@ -295,6 +295,51 @@ TEST_F(RemesaRunTest, FacturasYaCobradas)
     EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3")}));
 }
 
+// After a file run that left a paid invoice out, the summary and the receipts of the range stamp
+// only what the remittance admits: 0,00, -5,00 and the invoice without account are named as not
+// charged, and the paid invoice keeps its date unless the user says Yes (Enter is No).
+TEST_F(RemesaRunTest, InformesEstampanLoCobrado)
+{
+    fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=? WHERE CanalFactura='A' AND NumeroFactura=2"),
+                  {DbValue(QDate(2023, 1, 31))});
+    EsperarExcluidas();
+    prompter().expect(U("A-2  31-01-2023"), MsgAnswer::No);
+    EsperarFin();
+    ASSERT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango(), estado));
+    ASSERT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-3")}));
+
+    const QString noCobradas = U("Las siguientes facturas no se marcan como cobradas:");
+    for (int opcion : {kListarResumen, kListarRecibos}) {
+        SCOPED_TRACE(opcion);
+        prompter().expect(noCobradas);
+        prompter().expect(U("A-2  31-01-2023"), MsgAnswer::No);
+        ASSERT_TRUE(GeneraRemesa(app(), opcion, carpeta, Rango(), estado));
+        EXPECT_TRUE(prompter().allAnswered());
+        const auto& mostrados = prompter().shown();
+        const QString& excluidas = mostrados.at(mostrados.size() - 2).request.text;
+        for (const char* f : {"Factura A 5 - Cliente C004 : importe inferior a 0,01",
+                              "Factura A 6 - Cliente C005 : importe inferior a 0,01",
+                              "Factura A 7 - Cliente C006 : sin cuenta bancaria"})
+            EXPECT_TRUE(excluidas.contains(U(f))) << f;
+        const MsgRequest& pregunta = mostrados.back().request;
+        EXPECT_EQ(pregunta.defaultButton, 1);
+        EXPECT_TRUE(pregunta.text.contains(U("su fecha de cobro se sustituirá por la fecha de cargo 20-03-2023")));
+        EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-3")}));
+        EXPECT_EQ(Estampadas(QDate(2023, 1, 31)), QStringList{U("A-2")});
+        EXPECT_EQ(ConFecha(), 3);
+    }
+
+    // Yes stamps it; an invoice already stamped with the charge date asks nothing.
+    prompter().expect(noCobradas);
+    prompter().expect(U("A-2  31-01-2023"), MsgAnswer::Yes);
+    ASSERT_TRUE(GeneraRemesa(app(), kListarResumen, carpeta, Rango(), estado));
+    EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3")}));
+    prompter().expect(noCobradas);
+    ASSERT_TRUE(GeneraRemesa(app(), kListarResumen, carpeta, Rango(), estado));
+    EXPECT_TRUE(prompter().allAnswered());
+    EXPECT_EQ(ConFecha(), 3);
+}
+
 TEST_F(RemesaRunTest, PreguntaCobradasNombraVeinte)
 {
     std::vector<FacturaCobrada> c;

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTemporaryFile>
 
 namespace RutinasRemesa {
 
@@ -119,6 +120,39 @@ void EscribirFichero(const QString& ruta, const QByteArray& bytes)
         throw LegacyError(75, QStringLiteral("No se puede escribir el fichero ") + ruta + QStringLiteral(": ")
                                   + f.errorString());
 }
+
+// The file a run is about to replace, kept whole under a temporary name beside it until the
+// run's stamps commit; Restaurar puts it back (or, when there was none, removes the new file).
+// The copy goes when the object does, unless it could not be put back.
+class CopiaAnterior {
+public:
+    explicit CopiaAnterior(const QString& ruta) : ruta_(ruta), copia_(ruta + QStringLiteral(".anterior.XXXXXX"))
+    {
+        if (!QFileInfo::exists(ruta))
+            return;
+        QFile anterior(ruta);
+        const QByteArray bytes = anterior.open(QIODevice::ReadOnly) ? anterior.readAll() : QByteArray();
+        if (anterior.error() != QFileDevice::NoError || !copia_.open() || copia_.write(bytes) != bytes.size()
+            || !copia_.flush())
+            throw LegacyError(75, QStringLiteral("No se puede guardar una copia del fichero ") + ruta
+                                      + QStringLiteral(" antes de reemplazarlo."));
+        copia_.setPermissions(anterior.permissions());
+        copia_.close();
+        hay_ = true;
+    }
+
+    void Restaurar()
+    {
+        QFile::remove(ruta_);
+        if (hay_ && !QFile::rename(copia_.fileName(), ruta_))
+            copia_.setAutoRemove(false);  // the user still finds it beside
+    }
+
+private:
+    QString ruta_;
+    QTemporaryFile copia_;
+    bool hay_ = false;
+};
 
 bool Informe(AppState& app, int opcion, const ParametrosRemesa& p, EstadoRemesa& estado, const PasoRemesaFn& paso,
              QString& sql)
@@ -256,13 +290,14 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
         for (const Remesa::Adeudo& a : admision.Admitidos)
             claves.push_back({a.CanalFactura, a.NumeroFactura});
         EstamparFacturas(*app.BDFacturas, claves, p.FechaCargo, paso);
+        CopiaAnterior anterior(ruta);
         EscribirFichero(ruta, escrito.Bytes);
         try {
             if (paso)
                 paso("confirmar");
             t.commit();
         } catch (...) {
-            QFile::remove(ruta);
+            anterior.Restaurar();
             throw;
         }
     }

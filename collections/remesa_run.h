@@ -7,7 +7,8 @@
 //
 // A file is written whole under a temporary name beside it; the stamps are made in one
 // transaction that commits only once the file has replaced the old one, so a failure leaves
-// neither a new file nor a new stamp.
+// neither a new file nor a new stamp. The old file is kept beside until the stamps commit, and
+// put back when they fail.
 
 #include "collections/remesa_valores.h"
 #include "platform/db/db_value.h"

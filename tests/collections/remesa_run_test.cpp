@@ -369,15 +369,20 @@ TEST_F(RemesaRunTest, FicheroExistente)
     EsperarFin();
     EXPECT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
     EXPECT_EQ(CodigosSepa(Leer(QStringLiteral("REMESA"))).size(), 3);
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{U("REMESA")});  // no copy of the old one left
 }
 
-// A failure after the first stamp, or on the commit, leaves no new file and no stamp.
+// A failure after the first stamp, or on the commit, leaves no new file and no stamp; the file
+// the user agreed to replace is still there, whole.
 TEST_F(RemesaRunTest, FalloSinFicheroNiEstampas)
 {
     prompter().allowErrorReports();
-    for (const char* punto : {"estampado", "confirmar"}) {
-        SCOPED_TRACE(punto);
-        const bool conAnterior = QByteArray(punto) == "estampado";
+    const struct {
+        const char* punto;
+        bool conAnterior;
+    } casos[] = {{"estampado", true}, {"confirmar", false}, {"confirmar", true}};
+    for (const auto& [punto, conAnterior] : casos) {
+        SCOPED_TRACE(std::string(punto) + (conAnterior ? " con anterior" : ""));
         QFile::remove(carpeta + QStringLiteral("REMESA"));
         if (conAnterior) {
             QFile f(carpeta + QStringLiteral("REMESA"));

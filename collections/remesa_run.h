@@ -2,7 +2,7 @@
 // The remittance run behind the buttons of the remittance window (collections/ui/limites_remesa.h):
 // selects the invoices of one of the firm's banks (a range of one series, or invoices picked one
 // by one), writes one remittance file (SEPA XML, SEPA 19.14 or Norma 19) or has a remittance
-// report shown, and stamps every invoice that went out with the charge date as its FechaPago.
+// report shown, and stamps every invoice that was charged with the charge date as its FechaPago.
 // Runs without a window: its questions and messages go through the application's prompter.
 //
 // A file is written whole under a temporary name beside it; the stamps are made in one
@@ -76,7 +76,7 @@ using PasoRemesaFn = std::function<void(const char* paso)>;
 
 // The run. `carpeta` is the output folder (ending in "/" for the file options). The report
 // options show the receipts (1) or the summary (3) of the selection (collections/recibos.h) and,
-// once shown, stamp every listed invoice. Its own errors go to the error handler; it does not
+// once shown, stamp the listed invoices that the remittance admits (RutinasRecibos::EstamparCobradas). Its own errors go to the error handler; it does not
 // throw. True when a file was written or a report shown.
 bool GeneraRemesa(AppState& app, int opcion, const QString& carpeta, const ParametrosRemesa& p,
                   EstadoRemesa& estado, const PasoRemesaFn& paso = {});

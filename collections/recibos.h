@@ -2,9 +2,9 @@
 // The receipts and the remittance summary as listings: the invoices of a selection (a range of
 // Cabeceras, or invoices picked one by one and copied into the scratch table CabecerasTMP) shown
 // in the preview as receipts (RptRecibo) or as the summary of a remittance (RptResumenRecibo),
-// and the payment stamps that a shown listing puts on the invoices it listed that are collected. The remittance
-// window (collections/remesa_run.h) and the receipts window (collections/limites_recibo.h) both
-// list through here. Runs without a window.
+// and the payment stamps that a shown listing puts on the invoices it listed that are collected.
+// The remittance window (collections/remesa_run.h) and the receipts window
+// (collections/limites_recibo.h) both list through here. Runs without a window.
 
 #include "collections/remesa_run.h"
 

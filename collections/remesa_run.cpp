@@ -337,10 +337,12 @@ QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas, const QDat
         m += QStringLiteral("\n... y %1 más").arg(cobradas.size() - mostradas);
     const QString fecha = fechaCargo.toString(QStringLiteral("dd-MM-yyyy"));
     if (marcar)
-        return m + QStringLiteral("\n\nSi las marca de nuevo, su fecha de cobro se sustituirá por la fecha de cargo ")
+        return m
+               + QStringLiteral("\n\nSi las marca de nuevo, su fecha de cobro se sustituirá por la fecha de cargo ")
                + fecha + QStringLiteral(".\n\n¿Desea marcarlas de nuevo como cobradas?");
-    return m + QStringLiteral("\n\nSi las incluye, se cargarán otra vez y su fecha de cobro se sustituirá por la fecha de "
-                              "cargo ")
+    return m
+           + QStringLiteral("\n\nSi las incluye, se cargarán otra vez y su fecha de cobro se sustituirá por la "
+                            "fecha de cargo ")
            + fecha + QStringLiteral(".\n\n¿Desea incluirlas de nuevo en la remesa?");
 }
 

@@ -76,8 +76,9 @@ using PasoRemesaFn = std::function<void(const char* paso)>;
 
 // The run. `carpeta` is the output folder (ending in "/" for the file options). The report
 // options show the receipts (1) or the summary (3) of the selection (collections/recibos.h) and,
-// once shown, stamp the listed invoices that the remittance admits (RutinasRecibos::EstamparCobradas). Its own errors go to the error handler; it does not
-// throw. True when a file was written or a report shown.
+// once shown, stamp the listed invoices that the remittance admits
+// (RutinasRecibos::EstamparCobradas). Its own errors go to the error handler; it does not throw.
+// True when a file was written or a report shown.
 bool GeneraRemesa(AppState& app, int opcion, const QString& carpeta, const ParametrosRemesa& p,
                   EstadoRemesa& estado, const PasoRemesaFn& paso = {});
 

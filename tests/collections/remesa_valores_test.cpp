@@ -388,7 +388,8 @@ TEST(Acreedor, TheFirstWrongFieldIsNamed)
             EXPECT_TRUE(a.Correcto()) << a.Rechazo.toStdString();
             continue;
         }
-        EXPECT_TRUE(a.Rechazo.startsWith(QStringLiteral("No se ha generado el fichero. ") + QString::fromUtf8(c.rechazo)))
+        EXPECT_TRUE(a.Rechazo.startsWith(QStringLiteral("No se ha generado el fichero. ")
+                                         + QString::fromUtf8(c.rechazo)))
             << a.Rechazo.toStdString();
         // Neither flat file is written.
         FixedClock reloj(QDateTime(QDate(2023, 3, 10), QTime(12, 0)));

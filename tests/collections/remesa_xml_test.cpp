@@ -302,7 +302,8 @@ TEST(RemesaXml, TheControlSumsAreTheSumOfTheDebitsWritten)
     EntradaRemesa e = LeerEntradaRemesa(CarpetaGolden() + QStringLiteral("xml_fixture_f/entrada.txt"));
     e.Adeudos[0].TotalFactura = Currency::fromRaw(100050);
     e.Adeudos[1].TotalFactura = Currency::fromRaw(20095);
-    const DocumentoXml d = Escribir(e, LeerTexto(CarpetaDatos() + kPlantillaXml), LeerTexto(CarpetaDatos() + kListaBancos));
+    const DocumentoXml d =
+        Escribir(e, LeerTexto(CarpetaDatos() + kPlantillaXml), LeerTexto(CarpetaDatos() + kListaBancos));
     ASSERT_TRUE(d.Generado()) << d.Rechazo.toStdString();
     const QString x = QString::fromUtf8(d.Bytes);
     EXPECT_TRUE(x.contains(QStringLiteral(">010.01</InstdAmt>")));

@@ -38,7 +38,7 @@ Remesa::CuentaBancaria CuentaValida(const QString& entidad, int serie)
                        + QString::number(digito(cuenta, {1, 2, 4, 8, 5, 10, 9, 7, 3, 6}));
     Remesa::CuentaBancaria c{QString(), entidad, oficina, dc, cuenta};
     return Remesa::AdmitirAdeudos({Remesa::Adeudo{QStringLiteral("A"), 1, QStringLiteral("X"),
-                                                   QString(), Currency::fromUnits(1), c}})
+                                                   QStringLiteral("X"), Currency::fromUnits(1), c}})
         .Admitidos.front()
         .Cuenta;
 }

@@ -40,8 +40,8 @@ RutinasRemesa::ConsultaRemesa ConsultaRecibos(const ParametrosRecibo& p)
     if (p.CodigoACodigo)
         return RutinasRecibos::ConsultaCabecerasTMP();
     return {QStringLiteral("SELECT ") + RutinasRecibos::kCamposInformes
-                + QStringLiteral(" FROM [Cabeceras] WHERE Asesor=0 AND CanalFactura=? AND NumeroFactura "
-                                 "BETWEEN ? AND ?")
+                + QStringLiteral(", FechaPago FROM [Cabeceras] WHERE Asesor=0 AND CanalFactura=? AND "
+                                 "NumeroFactura BETWEEN ? AND ?")
                 + RutinasRemesa::kOrdenListados,
             {DbValue(p.Canal1), DbValue(p.Numero1), DbValue(p.Numero2)},
             false};
@@ -64,10 +64,10 @@ bool GeneraRecibo(AppState& app, const ParametrosRecibo& p, const RutinasRemesa:
     try {
         if (p.CodigoACodigo)
             RutinasImp::CrearCabecerasTMP(DeQox::BaseDe(app, DeQox::Conexion::ConTmp));
-        RutinasRemesa::SeleccionFacturas listadas;
+        std::vector<RutinasRemesa::FacturaSeleccionada> listadas;
         if (!RutinasRecibos::Listar(app, l, listadas))
             return false;
-        RutinasRecibos::Estampar(app, listadas, p.FechaCargo, paso);
+        RutinasRecibos::EstamparCobradas(app, listadas, p.FechaCargo, RutinasRecibos::Cobro::Recibo, paso);
         return true;
     } catch (const LegacyError& e) {
         RutinasGen::TratarError(app, e, kVentana, QStringLiteral("GeneraRecibo()"), l.Consulta.Sql);

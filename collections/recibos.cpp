@@ -15,6 +15,7 @@
 #include "platform/db/transaction.h"
 #include "platform/report/print_service.h"
 
+#include <QHash>
 #include <QStringList>
 #include <optional>
 
@@ -188,7 +189,7 @@ ConsultaRemesa ConsultaCabecerasTMP()
     return {QStringLiteral("SELECT * FROM [CabecerasTMP]") + RutinasRemesa::kOrdenListados, {}, true};
 }
 
-bool Listar(AppState& app, const Listado& l, SeleccionFacturas& listadas)
+bool Listar(AppState& app, const Listado& l, std::vector<RutinasRemesa::FacturaSeleccionada>& listadas)
 {
     listadas.clear();
     bool mostrado = false;
@@ -196,10 +197,11 @@ bool Listar(AppState& app, const Listado& l, SeleccionFacturas& listadas)
         const bool recibos = l.Opcion == RutinasRemesa::kListarRecibos;
         ReportData filas;
         DatosBanco banco;
+        std::vector<RutinasRemesa::FacturaCobrada> fechas;
         {
             CursorEspera espera;
             if (l.Consulta.Temporal)
-                LlenarCabecerasTMP(app, l.Seleccion, l.Rotulos);
+                fechas = LlenarCabecerasTMP(app, l.Seleccion, l.Rotulos);
             Recordset rs = DeQox::Abrir(app, l.Consulta.Temporal ? DeQox::Conexion::ConTmp : DeQox::Conexion::ConQox,
                                         l.Consulta.Sql, l.Consulta.Parametros);
             filas = ReportData::fromRecordset(rs);
@@ -222,17 +224,55 @@ bool Listar(AppState& app, const Listado& l, SeleccionFacturas& listadas)
                     c->setForeColor(app.ColorAcento);
         rpt->printDate = app.clock().now();
 
-        SeleccionFacturas claves;
+        std::vector<RutinasRemesa::FacturaSeleccionada> leidas;
         for (int i = 0; i < filas.rowCount(); ++i)
-            claves.push_back({Texto(filas.value(i, QStringLiteral("CanalFactura"))),
-                              filas.value(i, QStringLiteral("NumeroFactura")).toInt64()});
+            leidas.push_back(RutinasRemesa::FacturaDeFila([&](const QString& campo) { return filas.value(i, campo); }));
+        if (l.Consulta.Temporal)
+            RutinasRemesa::PonerFechasPago(leidas, fechas);
         app.impresion().preview(*rpt, filas);
         mostrado = true;
-        listadas = std::move(claves);
+        listadas = std::move(leidas);
     } catch (const LegacyError& e) {
         RutinasGen::TratarError(app, e, l.Ventana, l.Rutina, l.Consulta.Sql);
     }
     return mostrado;
+}
+
+void EstamparCobradas(AppState& app, const std::vector<RutinasRemesa::FacturaSeleccionada>& listadas,
+                      const QDate& fechaCargo, Cobro cobro, const RutinasRemesa::PasoRemesaFn& paso)
+{
+    std::vector<Remesa::Adeudo> adeudos;
+    QHash<QPair<QString, qint64>, QDate> fechaPago;
+    for (const RutinasRemesa::FacturaSeleccionada& f : listadas) {
+        adeudos.push_back(f.Adeudo);
+        fechaPago.insert({f.Adeudo.CanalFactura, f.Adeudo.NumeroFactura}, f.FechaPago);
+    }
+    const Remesa::Admision admision =
+        cobro == Cobro::Remesa ? Remesa::AdmitirAdeudos(adeudos) : Remesa::AdmitirRecibos(adeudos);
+    Prompter& pr = app.prompter();
+    if (!admision.Excluidos.empty())
+        pr.info(Remesa::MensajeExcluidos(admision.Excluidos, kNoSeMarcan));
+
+    // A payment date of its own is replaced only when the user says so; the charge date itself
+    // asks nothing (the summary of the file just written).
+    std::vector<RutinasRemesa::FacturaCobrada> cobradas;
+    for (const Remesa::Adeudo& a : admision.Admitidos) {
+        const QDate d = fechaPago.value({a.CanalFactura, a.NumeroFactura});
+        if (d.isValid() && d != fechaCargo)
+            cobradas.push_back({{a.CanalFactura, a.NumeroFactura}, d});
+    }
+    const bool sustituir =
+        cobradas.empty()
+        || pr.yesNo(RutinasRemesa::PreguntaCobradas(cobradas, fechaCargo, true), MsgIcon::Question,
+                    QStringLiteral("Información"), 1);
+    SeleccionFacturas claves;
+    for (const Remesa::Adeudo& a : admision.Admitidos) {
+        const QDate d = fechaPago.value({a.CanalFactura, a.NumeroFactura});
+        if (sustituir || !d.isValid() || d == fechaCargo)
+            claves.push_back({a.CanalFactura, a.NumeroFactura});
+    }
+    if (!claves.empty())
+        Estampar(app, claves, fechaCargo, paso);
 }
 
 void Estampar(AppState& app, const SeleccionFacturas& facturas, const QDate& fechaCargo,

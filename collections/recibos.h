@@ -2,9 +2,9 @@
 // The receipts and the remittance summary as listings: the invoices of a selection (a range of
 // Cabeceras, or invoices picked one by one and copied into the scratch table CabecerasTMP) shown
 // in the preview as receipts (RptRecibo) or as the summary of a remittance (RptResumenRecibo),
-// and the payment stamps that a shown listing puts on every invoice it listed. The remittance
-// window (collections/remesa_run.h) and the receipts window (collections/limites_recibo.h) both
-// list through here. Runs without a window.
+// and the payment stamps that a shown listing puts on the invoices it listed that are collected.
+// The remittance window (collections/remesa_run.h) and the receipts window
+// (collections/limites_recibo.h) both list through here. Runs without a window.
 
 #include "collections/remesa_run.h"
 
@@ -64,9 +64,23 @@ struct Listado {
 };
 
 // Reads the selection (copying the pick into CabecerasTMP first), fills the report's labels and
-// shows it in the preview. True when it was shown; `listadas` then holds the invoices it listed,
-// which may be none. An error is reported (window, routine, the selection's SQL) and gives false.
-bool Listar(AppState& app, const Listado& listado, SeleccionFacturas& listadas);
+// shows it in the preview. True when it was shown; `listadas` then holds the invoices it listed
+// with their payment dates, which may be none. An error is reported (window, routine, the
+// selection's SQL) and gives false.
+bool Listar(AppState& app, const Listado& listado, std::vector<RutinasRemesa::FacturaSeleccionada>& listadas);
+
+// What a shown listing marks as collected: the remittance's summary and receipts, what its file
+// would charge (Remesa::AdmitirAdeudos); the receipts window, every receipt of at least 0,01 once
+// rounded (a receipt is not a debit: it needs no account).
+enum class Cobro { Remesa, Recibo };
+inline const QString kNoSeMarcan = QStringLiteral("Las siguientes facturas no se marcan como cobradas:");
+
+// The stamps of a shown listing: the listed invoices that are not collected are named in one
+// message (kNoSeMarcan); those that already have another payment date are named in the question
+// of RutinasRemesa::PreguntaCobradas, whose Enter key keeps their date; the rest get FechaPago =
+// the charge date, all in one transaction (Estampar). Throws LegacyError.
+void EstamparCobradas(AppState& app, const std::vector<RutinasRemesa::FacturaSeleccionada>& listadas,
+                      const QDate& fechaCargo, Cobro cobro, const RutinasRemesa::PasoRemesaFn& paso = {});
 
 // FechaPago = the charge date on each of the firm's invoices of the list, all in one transaction:
 // all of them or, after an error, none. `paso` ("estampado", after the first invoice) lets a test

@@ -7,25 +7,105 @@
 
 namespace Remesa {
 
+namespace {
+
+const QString kNoGenerado = QStringLiteral("No se ha generado el fichero. ");
+
+QString MensajeCuentaAcreedor(MotivoExclusion motivo, const DatosBanco& banco, const CuentaBancaria& cuenta)
+{
+    const QString deBanco = QStringLiteral("del banco ") + QString::number(banco.CodigoBanco)
+                            + QStringLiteral(" de la asesoría");
+    switch (motivo) {
+    case MotivoExclusion::SinCuenta:
+        return QStringLiteral("El banco ") + QString::number(banco.CodigoBanco)
+               + QStringLiteral(" de la asesoría no tiene número de cuenta corriente: infórmelo en la ventana "
+                                "Bancos.");
+    case MotivoExclusion::IBANIncorrecto:
+        return QStringLiteral("El IBAN ") + cuenta.BancoIBAN.trimmed().toUpper()
+               + QStringLiteral(" de la cuenta ") + deBanco
+               + QStringLiteral(" no es correcto: revíselo en la ventana Bancos.");
+    default:
+        break;
+    }
+    // Four well-formed parts that fail only their control digits are named as such.
+    const QString partes[4] = {cuenta.BancoEntidad.trimmed(), cuenta.BancoOficina.trimmed(),
+                               cuenta.BancoDC.trimmed(), cuenta.BancoCuenta.trimmed()};
+    const int anchos[4] = {4, 4, 2, 10};
+    bool bienFormada = true;
+    for (int k = 0; k < 4; ++k)
+        bienFormada = bienFormada && !partes[k].isEmpty() && partes[k].size() <= anchos[k]
+                      && SpanishFormat::isAsciiDigits(partes[k]);
+    if (bienFormada)
+        return QStringLiteral("Los dígitos de control (DC) de la cuenta ") + deBanco
+               + QStringLiteral(" no son correctos: revíselos en la ventana Bancos.");
+    return QStringLiteral("El número de cuenta corriente ") + deBanco
+           + QStringLiteral(" no es correcto: revise la entidad, la oficina, el DC y el número de cuenta en la "
+                            "ventana Bancos.");
+}
+
+bool NifCorrecto(const QString& nif)
+{
+    for (QChar c : nif)
+        if (!(c >= u'0' && c <= u'9') && !(c >= u'A' && c <= u'Z'))
+            return false;
+    return Nif9(nif) != QString(9, u'0');
+}
+
+}  // namespace
+
+Acreedor ComprobarAcreedor(const DatosRemesa& remesa)
+{
+    Acreedor a;
+    a.Cuenta = remesa.Banco.Cuenta;
+    if (const std::optional<MotivoExclusion> motivo = ComprobarCuenta(a.Cuenta)) {
+        a.Rechazo = kNoGenerado + MensajeCuentaAcreedor(*motivo, remesa.Banco, remesa.Banco.Cuenta);
+        return a;
+    }
+    const QString nif = remesa.Asesoria.Nif.trimmed();
+    if (nif.isEmpty()) {
+        a.Rechazo = kNoGenerado
+                    + QStringLiteral("El NIF de la asesoría no está informado: infórmelo en los Datos de la "
+                                     "Asesoría.");
+        return a;
+    }
+    if (!NifCorrecto(nif)) {
+        a.Rechazo = kNoGenerado + QStringLiteral("El NIF de la asesoría ") + nif
+                    + QStringLiteral(" no es correcto: debe tener solo letras mayúsculas y cifras, y no ser cero "
+                                     "(revíselo en los Datos de la Asesoría).");
+        return a;
+    }
+    const std::optional<QString> sufijo = Sufijo(remesa.Sufijo);
+    if (!sufijo) {
+        a.Rechazo = kNoGenerado
+                    + QStringLiteral("El sufijo del NIF debe estar en blanco o tener de uno a tres caracteres "
+                                     "entre 0-9 y A-Z.");
+        return a;
+    }
+    a.Nif9 = Nif9(nif);
+    a.Sufijo = *sufijo;
+    a.Identificador = IdentificadorAcreedor(a.Nif9, a.Sufijo);
+    return a;
+}
+
 std::optional<FicheroRemesa> ComprobarRemesa(const DatosRemesa& remesa,
                                              const std::vector<Adeudo>& adeudos,
                                              Currency limiteAdeudo, Currency limiteTotal,
-                                             Currency& total)
+                                             Acreedor& acreedor, Currency& total)
 {
     const Currency centimo = Currency::fromCents(1);
     const QString formato = QStringLiteral("#,##0.00");
     FicheroRemesa rechazo;
-    if (!SufijoCorrecto(remesa.Sufijo)) {
-        rechazo.Rechazo = QStringLiteral(
-            "No se ha generado el fichero. El sufijo del NIF debe estar en blanco o tener de uno a "
-            "tres caracteres entre 0-9 y A-Z.");
+    acreedor = ComprobarAcreedor(remesa);
+    if (!acreedor.Correcto()) {
+        rechazo.Rechazo = acreedor.Rechazo;
         return rechazo;
     }
 
     __int128 suma = 0;
     for (const Adeudo& a : adeudos) {
-        suma += a.TotalFactura.raw();
-        if (a.TotalFactura < centimo || a.TotalFactura >= limiteAdeudo)
+        const Currency importe = ImporteAdeudo(a);
+        suma += importe.raw();
+        if (importe < centimo || importe >= limiteAdeudo)
             rechazo.Rechazados.push_back(a);
     }
     if (!rechazo.Rechazados.empty()) {
@@ -36,7 +116,7 @@ std::optional<FicheroRemesa> ComprobarRemesa(const DatosRemesa& remesa,
         for (const Adeudo& a : rechazo.Rechazados)
             m += u'\n' + QStringLiteral("Factura ") + NombreFactura(a)
                  + QStringLiteral(" - Cliente ") + a.Codigo.trimmed() + QStringLiteral(" : ")
-                 + SpanishFormat::formatNumber(a.TotalFactura, formato);
+                 + SpanishFormat::formatNumber(ImporteAdeudo(a), formato);
         rechazo.Rechazo = m;
         return rechazo;
     }
@@ -50,6 +130,8 @@ std::optional<FicheroRemesa> ComprobarRemesa(const DatosRemesa& remesa,
     total = Currency::fromRaw(static_cast<std::int64_t>(suma));
     return std::nullopt;
 }
+
+Currency ImporteAdeudo(const Adeudo& adeudo) { return adeudo.TotalFactura.roundedToCents(); }
 
 void RegistroAnchoFijo::Poner(int desde, int ancho, const QString& texto)
 {

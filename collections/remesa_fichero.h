@@ -23,13 +23,29 @@ struct FicheroRemesa {
     bool Generado() const { return Rechazo.isEmpty(); }
 };
 
-// The refusal of a remittance whose suffix is not one that Sufijo accepts, with a debit below 0.01
-// or reaching `limiteAdeudo`, or with a total reaching `limiteTotal` (the first amounts the format
-// cannot hold); nullopt when the file can be written. The debits' sum goes to `total`.
+// The creditor side as the files write it: the firm's tax number as nine characters, the suffix,
+// the creditor identifier and the account of the firm's bank with its IBAN prefix (computed when
+// none is stored). `Rechazo` names the first field that keeps the file from being written, as the
+// user must mend it: the bank's account (missing, malformed, wrong control digits, wrong IBAN),
+// the firm's NIF (missing, or not only capital letters and digits, or all zeros) or the suffix.
+struct Acreedor {
+    QString Nif9;
+    QString Sufijo;
+    QString Identificador;
+    CuentaBancaria Cuenta;
+    QString Rechazo;
+    bool Correcto() const { return Rechazo.isEmpty(); }
+};
+Acreedor ComprobarAcreedor(const DatosRemesa& remesa);
+
+// The refusal of a remittance whose creditor side is wrong (ComprobarAcreedor), with a debit
+// (ImporteAdeudo) below 0.01 or reaching `limiteAdeudo`, or with a total reaching `limiteTotal` (the first amounts the
+// format cannot hold); nullopt when the file can be written. The creditor side goes to `acreedor`,
+// the debits' sum to `total`.
 std::optional<FicheroRemesa> ComprobarRemesa(const DatosRemesa& remesa,
                                              const std::vector<Adeudo>& adeudos,
                                              Currency limiteAdeudo, Currency limiteTotal,
-                                             Currency& total);
+                                             Acreedor& acreedor, Currency& total);
 
 // One record of a flat file: a line of blanks of a fixed length into which fields are written.
 class RegistroAnchoFijo {
@@ -44,6 +60,11 @@ public:
 private:
     QString texto_;
 };
+
+// The amount a debit charges: its TotalFactura rounded to cents once, halves away from zero, as
+// the program rounds money. Every file writes it and sums it, so the control totals are the sum
+// of the debits written.
+Currency ImporteAdeudo(const Adeudo& adeudo);
 
 // Helpers of the flat layouts.
 QString Importe(Currency importe, int enteros);  // D(enteros, 2)

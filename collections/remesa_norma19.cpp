@@ -15,16 +15,17 @@ QString ddmmyy(const QDate& fecha) { return SpanishFormat::formatDate(fecha, QSt
 
 FicheroRemesa EscribirNorma19(const DatosRemesa& remesa, const std::vector<Adeudo>& adeudos)
 {
+    Acreedor acreedor;
     Currency total;
     const Currency limite = Currency::fromUnits(100'000'000);
-    if (auto rechazo = ComprobarRemesa(remesa, adeudos, limite, limite, total))
+    if (auto rechazo = ComprobarRemesa(remesa, adeudos, limite, limite, acreedor, total))
         return *rechazo;
 
-    const QString nif9 = TextoWindows1252(Nif9(remesa.Asesoria.Nif));
-    const QString sufijo = *Sufijo(remesa.Sufijo);
+    const QString nif9 = acreedor.Nif9;
+    const QString sufijo = acreedor.Sufijo;
     const QString nombre = TextoWindows1252(remesa.Asesoria.Nombre, true);
     const QString presentacion = ddmmyy(remesa.FechaPresentacion);
-    const QString cuentaBanco = CuentaCCC(remesa.Banco.Cuenta);
+    const QString cuentaBanco = CuentaCCC(acreedor.Cuenta);
     const QString texto = TextoWindows1252(remesa.Texto1, true);
 
     auto registro = [&](const char* codigo) {
@@ -58,7 +59,7 @@ FicheroRemesa EscribirNorma19(const DatosRemesa& remesa, const std::vector<Adeud
         r5680.Poner(17, 12, TextoWindows1252(a.Codigo));
         r5680.Poner(29, 40, TextoWindows1252(a.NombreEnvio, true));
         r5680.Poner(69, 20, TextoWindows1252(CuentaCCC(a.Cuenta)));
-        r5680.Poner(89, 10, Importe(a.TotalFactura, 8));
+        r5680.Poner(89, 10, Importe(ImporteAdeudo(a), 8));
         r5680.Poner(115, 40, texto);
         f.Bytes += r5680.Bytes();
         ++f.n;

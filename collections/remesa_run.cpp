@@ -17,9 +17,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTemporaryFile>
 
 namespace RutinasRemesa {
 
@@ -31,33 +33,12 @@ const QString kRutina = QStringLiteral("GeneraRemesa()");
 // The fields of a selected invoice that the files and the reports take.
 const QString kCamposSeleccion = RutinasRecibos::kCamposInformes + QStringLiteral(", BancoIBAN");
 
-// One selected invoice: its debit and its payment date (null when it has none).
-struct Fila {
-    Remesa::Adeudo Adeudo;
-    QDate FechaPago;
-};
+using Fila = FacturaSeleccionada;
 
 QString Texto(const Recordset& r, const char* campo)
 {
     const DbValue v = r.field(QString::fromLatin1(campo));
     return v.isNull() ? QString() : v.toString();
-}
-
-Remesa::Adeudo AdeudoDe(const Recordset& r)
-{
-    Remesa::Adeudo a;
-    a.CanalFactura = Texto(r, "CanalFactura");
-    a.NumeroFactura = r.field(QStringLiteral("NumeroFactura")).toInt64();
-    a.Codigo = Texto(r, "Codigo");
-    a.NombreEnvio = Texto(r, "NombreEnvio");
-    const DbValue total = r.field(QStringLiteral("TotalFactura"));
-    a.TotalFactura = total.isNull() ? Currency() : total.toCurrency();
-    a.Cuenta.BancoIBAN = Texto(r, "BancoIBAN");
-    a.Cuenta.BancoEntidad = Texto(r, "BancoEntidad");
-    a.Cuenta.BancoOficina = Texto(r, "BancoOficina");
-    a.Cuenta.BancoDC = Texto(r, "BancoDC");
-    a.Cuenta.BancoCuenta = Texto(r, "BancoCuenta");
-    return a;
 }
 
 ConsultaRemesa ConsultaRango(const ParametrosRemesa& p)
@@ -85,21 +66,13 @@ std::vector<Fila> LeerSeleccion(AppState& app, const ConsultaRemesa& c,
     std::vector<Fila> filas;
     Database& db = c.Temporal ? Temporal(app) : *app.BDFacturas;
     db.forEachRow(c.Sql, c.Parametros, [&](const Recordset& r) {
-        Fila f{AdeudoDe(r), {}};
-        if (r.hasField(QStringLiteral("FechaPago"))) {
-            const DbValue pago = r.field(QStringLiteral("FechaPago"));
-            f.FechaPago = pago.isNull() ? QDate() : pago.toDate();
-        }
-        filas.push_back(f);
+        filas.push_back(FacturaDeFila([&](const QString& campo) {
+            return r.hasField(campo) ? r.field(campo) : DbValue();
+        }));
         return true;
     });
-    if (c.Temporal) {
-        for (Fila& f : filas)
-            for (const FacturaCobrada& c2 : fechas)
-                if (c2.Clave.Numero == f.Adeudo.NumeroFactura
-                    && c2.Clave.Canal.trimmed().compare(f.Adeudo.CanalFactura.trimmed(), Qt::CaseInsensitive) == 0)
-                    f.FechaPago = c2.FechaPago;
-    }
+    if (c.Temporal)
+        PonerFechasPago(filas, fechas);
     return filas;
 }
 
@@ -131,6 +104,12 @@ Remesa::DatosRemesa DatosDe(AppState& app, const ParametrosRemesa& p, bool& banc
     return d;
 }
 
+// A question that risks money: Enter presses "No".
+bool PreguntarNo(Prompter& pr, const QString& texto)
+{
+    return pr.yesNo(texto, MsgIcon::Question, QStringLiteral("Información"), 1);
+}
+
 QString TextoFactura(const ClaveFactura& c) { return c.Canal.trimmed() + u'-' + QString::number(c.Numero); }
 
 // Writes the bytes under a temporary name beside `ruta` and puts them in its place.
@@ -141,6 +120,39 @@ void EscribirFichero(const QString& ruta, const QByteArray& bytes)
         throw LegacyError(75, QStringLiteral("No se puede escribir el fichero ") + ruta + QStringLiteral(": ")
                                   + f.errorString());
 }
+
+// The file a run is about to replace, kept whole under a temporary name beside it until the
+// run's stamps commit; Restaurar puts it back (or, when there was none, removes the new file).
+// The copy goes when the object does, unless it could not be put back.
+class CopiaAnterior {
+public:
+    explicit CopiaAnterior(const QString& ruta) : ruta_(ruta), copia_(ruta + QStringLiteral(".anterior.XXXXXX"))
+    {
+        if (!QFileInfo::exists(ruta))
+            return;
+        QFile anterior(ruta);
+        const QByteArray bytes = anterior.open(QIODevice::ReadOnly) ? anterior.readAll() : QByteArray();
+        if (anterior.error() != QFileDevice::NoError || !copia_.open() || copia_.write(bytes) != bytes.size()
+            || !copia_.flush())
+            throw LegacyError(75, QStringLiteral("No se puede guardar una copia del fichero ") + ruta
+                                      + QStringLiteral(" antes de reemplazarlo."));
+        copia_.setPermissions(anterior.permissions());
+        copia_.close();
+        hay_ = true;
+    }
+
+    void Restaurar()
+    {
+        QFile::remove(ruta_);
+        if (hay_ && !QFile::rename(copia_.fileName(), ruta_))
+            copia_.setAutoRemove(false);  // the user still finds it beside
+    }
+
+private:
+    QString ruta_;
+    QTemporaryFile copia_;
+    bool hay_ = false;
+};
 
 bool Informe(AppState& app, int opcion, const ParametrosRemesa& p, EstadoRemesa& estado, const PasoRemesaFn& paso,
              QString& sql)
@@ -160,10 +172,10 @@ bool Informe(AppState& app, int opcion, const ParametrosRemesa& p, EstadoRemesa&
     l.Ventana = kModulo;
     l.Rutina = QStringLiteral("ListarRemesa()");
     sql = l.Consulta.Sql;
-    SeleccionFacturas listadas;
+    std::vector<FacturaSeleccionada> listadas;
     if (!RutinasRecibos::Listar(app, l, listadas))
         return false;
-    RutinasRecibos::Estampar(app, listadas, p.FechaCargo, paso);
+    RutinasRecibos::EstamparCobradas(app, listadas, p.FechaCargo, RutinasRecibos::Cobro::Remesa, paso);
     return true;
 }
 
@@ -208,6 +220,14 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
             return false;
         }
     }
+    // The creditor side first: a remittance the bank would refuse whole asks nothing more.
+    const Remesa::Acreedor acreedor = opcion == kGrabarXml
+                                          ? Remesa::ComprobarAcreedorXml(datos, Remesa::ListaBancos(xml.Bancos))
+                                          : Remesa::ComprobarAcreedor(datos);
+    if (!acreedor.Correcto()) {
+        pr.info(acreedor.Rechazo);
+        return false;
+    }
 
     // The debits that may go into a file; the others are named once.
     std::vector<Remesa::Adeudo> todos;
@@ -232,7 +252,7 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
     for (const Remesa::Adeudo& a : admision.Admitidos)
         if (const QDate d = fechaPago(a); d.isValid())
             cobradas.push_back({{a.CanalFactura, a.NumeroFactura}, d});
-    if (!cobradas.empty() && !pr.yesNo(PreguntaCobradas(cobradas))) {
+    if (!cobradas.empty() && !PreguntarNo(pr, PreguntaCobradas(cobradas, p.FechaCargo))) {
         std::erase_if(admision.Admitidos, [&](const Remesa::Adeudo& a) { return fechaPago(a).isValid(); });
         if (admision.Admitidos.empty()) {
             pr.info(kNoExistenFacturas);
@@ -260,7 +280,7 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
         return false;
     }
     if (QFileInfo::exists(ruta)
-        && !pr.yesNo(QStringLiteral("El fichero ") + ruta + QStringLiteral(" ya existe. ¿Desea reemplazarlo?")))
+        && !PreguntarNo(pr, QStringLiteral("El fichero ") + ruta + QStringLiteral(" ya existe. ¿Desea reemplazarlo?")))
         return false;
 
     {
@@ -270,13 +290,14 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
         for (const Remesa::Adeudo& a : admision.Admitidos)
             claves.push_back({a.CanalFactura, a.NumeroFactura});
         EstamparFacturas(*app.BDFacturas, claves, p.FechaCargo, paso);
+        CopiaAnterior anterior(ruta);
         EscribirFichero(ruta, escrito.Bytes);
         try {
             if (paso)
                 paso("confirmar");
             t.commit();
         } catch (...) {
-            QFile::remove(ruta);
+            anterior.Restaurar();
             throw;
         }
     }
@@ -305,7 +326,7 @@ bool NombreFicheroCorrecto(const QString& fichero)
     return patron.match(fichero).hasMatch();
 }
 
-QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas)
+QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas, const QDate& fechaCargo, bool marcar)
 {
     QString m = QStringLiteral("Las siguientes facturas ya tienen fecha de cobro:\n");
     const std::size_t mostradas = std::min<std::size_t>(cobradas.size(), 20);
@@ -314,7 +335,48 @@ QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas)
              + cobradas[i].FechaPago.toString(QStringLiteral("dd-MM-yyyy"));
     if (cobradas.size() > mostradas)
         m += QStringLiteral("\n... y %1 más").arg(cobradas.size() - mostradas);
-    return m + QStringLiteral("\n\n¿Desea incluirlas de nuevo en la remesa?");
+    const QString fecha = fechaCargo.toString(QStringLiteral("dd-MM-yyyy"));
+    if (marcar)
+        return m
+               + QStringLiteral("\n\nSi las marca de nuevo, su fecha de cobro se sustituirá por la fecha de cargo ")
+               + fecha + QStringLiteral(".\n\n¿Desea marcarlas de nuevo como cobradas?");
+    return m
+           + QStringLiteral("\n\nSi las incluye, se cargarán otra vez y su fecha de cobro se sustituirá por la "
+                            "fecha de cargo ")
+           + fecha + QStringLiteral(".\n\n¿Desea incluirlas de nuevo en la remesa?");
+}
+
+FacturaSeleccionada FacturaDeFila(const std::function<DbValue(const QString& campo)>& campo)
+{
+    auto texto = [&](const char* nombre) {
+        const DbValue v = campo(QString::fromLatin1(nombre));
+        return v.isNull() ? QString() : v.toString();
+    };
+    FacturaSeleccionada f;
+    Remesa::Adeudo& a = f.Adeudo;
+    a.CanalFactura = texto("CanalFactura");
+    a.NumeroFactura = campo(QStringLiteral("NumeroFactura")).toInt64();
+    a.Codigo = texto("Codigo");
+    a.NombreEnvio = texto("NombreEnvio");
+    const DbValue total = campo(QStringLiteral("TotalFactura"));
+    a.TotalFactura = total.isNull() ? Currency() : total.toCurrency();
+    a.Cuenta.BancoIBAN = texto("BancoIBAN");
+    a.Cuenta.BancoEntidad = texto("BancoEntidad");
+    a.Cuenta.BancoOficina = texto("BancoOficina");
+    a.Cuenta.BancoDC = texto("BancoDC");
+    a.Cuenta.BancoCuenta = texto("BancoCuenta");
+    const DbValue pago = campo(QStringLiteral("FechaPago"));
+    f.FechaPago = pago.isNull() ? QDate() : pago.toDate();
+    return f;
+}
+
+void PonerFechasPago(std::vector<FacturaSeleccionada>& filas, const std::vector<FacturaCobrada>& fechas)
+{
+    QHash<QPair<QString, qint64>, QDate> porFactura;
+    for (const FacturaCobrada& c : fechas)
+        porFactura.insert({c.Clave.Canal.trimmed().toUpper(), c.Clave.Numero}, c.FechaPago);
+    for (FacturaSeleccionada& f : filas)
+        f.FechaPago = porFactura.value({f.Adeudo.CanalFactura.trimmed().toUpper(), f.Adeudo.NumeroFactura});
 }
 
 void EstamparFacturas(Database& facturas, const SeleccionFacturas& claves, const QDate& fechaCargo,

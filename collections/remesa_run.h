@@ -2,12 +2,13 @@
 // The remittance run behind the buttons of the remittance window (collections/ui/limites_remesa.h):
 // selects the invoices of one of the firm's banks (a range of one series, or invoices picked one
 // by one), writes one remittance file (SEPA XML, SEPA 19.14 or Norma 19) or has a remittance
-// report shown, and stamps every invoice that went out with the charge date as its FechaPago.
+// report shown, and stamps every invoice that was charged with the charge date as its FechaPago.
 // Runs without a window: its questions and messages go through the application's prompter.
 //
 // A file is written whole under a temporary name beside it; the stamps are made in one
 // transaction that commits only once the file has replaced the old one, so a failure leaves
-// neither a new file nor a new stamp.
+// neither a new file nor a new stamp. The old file is kept beside until the stamps commit, and
+// put back when they fail.
 
 #include "collections/remesa_valores.h"
 #include "platform/db/db_value.h"
@@ -75,8 +76,9 @@ using PasoRemesaFn = std::function<void(const char* paso)>;
 
 // The run. `carpeta` is the output folder (ending in "/" for the file options). The report
 // options show the receipts (1) or the summary (3) of the selection (collections/recibos.h) and,
-// once shown, stamp every listed invoice. Its own errors go to the error handler; it does not
-// throw. True when a file was written or a report shown.
+// once shown, stamp the listed invoices that the remittance admits
+// (RutinasRecibos::EstamparCobradas). Its own errors go to the error handler; it does not throw.
+// True when a file was written or a report shown.
 bool GeneraRemesa(AppState& app, int opcion, const QString& carpeta, const ParametrosRemesa& p,
                   EstadoRemesa& estado, const PasoRemesaFn& paso = {});
 
@@ -104,8 +106,23 @@ struct FacturaCobrada {
     ClaveFactura Clave;
     QDate FechaPago;
 };
-// "Las siguientes facturas ya tienen fecha de cobro:" with the first 20, how many more, and the
-// question whether to include them again.
-QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas);
+// "Las siguientes facturas ya tienen fecha de cobro:" with the first 20, how many more, the warning
+// that their payment date will be replaced by the charge date, and the question whether to include
+// them again in the remittance or, for a listing (`marcar`), to mark them again as collected.
+// Asked with "No" as the button Enter presses.
+QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas, const QDate& fechaCargo,
+                         bool marcar = false);
+
+// A selected or listed invoice: its debit and its payment date (null when it has none).
+struct FacturaSeleccionada {
+    Remesa::Adeudo Adeudo;
+    QDate FechaPago;
+};
+// From a row's fields by name (a field the row lacks is Null; Null texts read as "", a Null
+// amount as 0).
+FacturaSeleccionada FacturaDeFila(const std::function<DbValue(const QString& campo)>& campo);
+// The payment dates of rows read from CabecerasTMP, which has none, from those the copy gave
+// (RutinasRecibos::LlenarCabecerasTMP); the series is matched without its blanks or case.
+void PonerFechasPago(std::vector<FacturaSeleccionada>& filas, const std::vector<FacturaCobrada>& fechas);
 
 }  // namespace RutinasRemesa

@@ -17,19 +17,20 @@ constexpr int kLongitud = 600;
 FicheroRemesa EscribirSepa1914(const DatosRemesa& remesa, const std::vector<Adeudo>& adeudos,
                                const Clock& reloj)
 {
+    Acreedor datosAcreedor;
     Currency total;
     if (auto rechazo = ComprobarRemesa(remesa, adeudos,
                                        Currency::fromUnits(1'000'000'000),
-                                       Currency::fromRaw(std::numeric_limits<std::int64_t>::max()), total))
+                                       Currency::fromRaw(std::numeric_limits<std::int64_t>::max()),
+                                       datosAcreedor, total))
         return *rechazo;
 
     const QString version = TextoWindows1252(VersionCuaderno(remesa.TipoAdeudo));
-    const QString nif9 = Nif9(remesa.Asesoria.Nif);
-    const QString acreedor = TextoWindows1252(IdentificadorAcreedor(nif9, *Sufijo(remesa.Sufijo)));
+    const QString acreedor = datosAcreedor.Identificador;
     const QString nombre = TextoWindows1252(remesa.Asesoria.Nombre, true);
     const QString presentacion = SpanishFormat::yyyymmdd(remesa.FechaPresentacion);
     const QString cargo = SpanishFormat::yyyymmdd(remesa.FechaCargo);
-    const QString cuentaBanco = CuentaCCC(remesa.Banco.Cuenta);
+    const QString cuentaBanco = CuentaCCC(datosAcreedor.Cuenta);
     const QString texto = TextoWindows1252(remesa.Texto1, true);
 
     // Records 01, 02 and 03 start with their code, the version and their data number.
@@ -62,7 +63,7 @@ FicheroRemesa EscribirSepa1914(const DatosRemesa& remesa, const std::vector<Adeu
     r02.Poner(46, 8, cargo);
     r02.Poner(54, 70, nombre);
     r02.Poner(264, 2, QStringLiteral("ES"));
-    r02.Poner(266, 34, TextoWindows1252(CuentaIBAN(remesa.Banco.Cuenta)));
+    r02.Poner(266, 34, CuentaIBAN(datosAcreedor.Cuenta));
     f.Bytes += r02.Bytes();
 
     int s = 0;
@@ -74,7 +75,7 @@ FicheroRemesa EscribirSepa1914(const DatosRemesa& remesa, const std::vector<Adeu
                       + QString::number(s).rightJustified(5, u'0').right(5));
         r03.Poner(46, 35, TextoWindows1252(a.Codigo));
         r03.Poner(81, 4, QStringLiteral("RCUR"));
-        r03.Poner(89, 11, Importe(a.TotalFactura, 9));
+        r03.Poner(89, 11, Importe(ImporteAdeudo(a), 9));
         r03.Poner(100, 8, QStringLiteral("20091031"));
         r03.Poner(119, 70, TextoWindows1252(a.NombreEnvio, true));
         r03.Poner(329, 2, QStringLiteral("ES"));

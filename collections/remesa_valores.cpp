@@ -229,12 +229,30 @@ QString VersionCuaderno(const QString& tipoAdeudo) { return tipoAdeudo.left(5); 
 
 namespace {
 
+// A name the files can write: at least one letter or digit that the SEPA character set keeps
+// (the ordinal signs º and ª are dropped from the debtor's name).
+bool TieneNombre(const QString& nombre)
+{
+    for (QChar c : nombre)
+        if (c.isLetterOrNumber() && c != u'º' && c != u'ª')
+            return true;
+    return false;
+}
+
 std::optional<MotivoExclusion> MotivoDe(Adeudo& a)
 {
+    a.TotalFactura = a.TotalFactura.roundedToCents();
     if (a.TotalFactura < Currency::fromCents(1))
         return MotivoExclusion::ImporteInferior;
+    if (!TieneNombre(a.NombreEnvio))
+        return MotivoExclusion::SinNombre;
+    return ComprobarCuenta(a.Cuenta);
+}
 
-    CuentaBancaria& c = a.Cuenta;
+}  // namespace
+
+std::optional<MotivoExclusion> ComprobarCuenta(CuentaBancaria& c)
+{
     const QString partes[4] = {c.BancoEntidad.trimmed(), c.BancoOficina.trimmed(),
                                c.BancoDC.trimmed(), c.BancoCuenta.trimmed()};
     const int anchos[4] = {4, 4, 2, 10};
@@ -259,8 +277,6 @@ std::optional<MotivoExclusion> MotivoDe(Adeudo& a)
     return std::nullopt;
 }
 
-}  // namespace
-
 Admision AdmitirAdeudos(const std::vector<Adeudo>& adeudos)
 {
     Admision r;
@@ -274,6 +290,20 @@ Admision AdmitirAdeudos(const std::vector<Adeudo>& adeudos)
     return r;
 }
 
+Admision AdmitirRecibos(const std::vector<Adeudo>& recibos)
+{
+    Admision r;
+    for (const Adeudo& dado : recibos) {
+        Adeudo a = dado;
+        a.TotalFactura = a.TotalFactura.roundedToCents();
+        if (a.TotalFactura < Currency::fromCents(1))
+            r.Excluidos.push_back({dado, MotivoExclusion::ImporteInferior});
+        else
+            r.Admitidos.push_back(std::move(a));
+    }
+    return r;
+}
+
 QString TextoMotivo(MotivoExclusion motivo)
 {
     switch (motivo) {
@@ -281,6 +311,7 @@ QString TextoMotivo(MotivoExclusion motivo)
     case MotivoExclusion::SinCuenta: return QStringLiteral("sin cuenta bancaria");
     case MotivoExclusion::CuentaIncorrecta: return QStringLiteral("cuenta bancaria incorrecta");
     case MotivoExclusion::IBANIncorrecto: return QStringLiteral("IBAN incorrecto");
+    case MotivoExclusion::SinNombre: return QStringLiteral("sin nombre");
     }
     return QString();
 }
@@ -290,11 +321,11 @@ QString NombreFactura(const Adeudo& adeudo)
     return adeudo.CanalFactura.trimmed() + u' ' + QString::number(adeudo.NumeroFactura);
 }
 
-QString MensajeExcluidos(const std::vector<AdeudoExcluido>& excluidos)
+QString MensajeExcluidos(const std::vector<AdeudoExcluido>& excluidos, const QString& cabecera)
 {
     if (excluidos.empty())
         return QString();
-    QString m = QStringLiteral("Las siguientes facturas no se incluyen en la remesa:\n");
+    QString m = cabecera + u'\n';
     for (const AdeudoExcluido& e : excluidos)
         m += u'\n' + QStringLiteral("Factura ") + NombreFactura(e.Factura)
              + QStringLiteral(" - Cliente ") + e.Factura.Codigo.trimmed() + QStringLiteral(" : ")

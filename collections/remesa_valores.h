@@ -116,11 +116,17 @@ QString VersionCuaderno(const QString& tipoAdeudo);
 // ---- Admission of the debits ---------------------------------------------------------------
 
 enum class MotivoExclusion {
-    ImporteInferior,   // TotalFactura below 0.01
+    ImporteInferior,   // TotalFactura below 0.01 once rounded to cents
     SinCuenta,         // no account fields at all
     CuentaIncorrecta,  // account fields that are not digits, or wrong control digits
     IBANIncorrecto,    // the IBAN (stored prefix, or the one computed) fails the mod-97 check
+    SinNombre,         // no letter or digit in the debtor's name (NombreEnvio)
 };
+
+// Why an account cannot be charged or credited, or nullopt when it can: every part present and all
+// digits, the control digits right, and the IBAN prefix (the stored one upper-cased, or the one
+// computed when none is stored, which is then put into the account) passing the mod-97 check.
+std::optional<MotivoExclusion> ComprobarCuenta(CuentaBancaria& cuenta);
 
 struct AdeudoExcluido {
     Adeudo Factura;
@@ -132,15 +138,23 @@ struct Admision {
     std::vector<AdeudoExcluido> Excluidos;
 };
 
-// Which debits may go into a file: every debit of at least 0.01 with a valid Spanish account
-// whose IBAN passes the mod-97 check. A missing IBAN prefix is computed from the account; a
-// stored one is kept (upper-cased) and checked.
+// Which debits may go into a file: every debit of at least 0.01 to a debtor with a name and a
+// valid Spanish account whose IBAN passes the mod-97 check. The admitted debits carry their
+// amount rounded to cents (halves away from zero), the amount the files charge, and their IBAN
+// prefix: a missing one is computed from the account; a stored one is kept (upper-cased) and
+// checked.
 Admision AdmitirAdeudos(const std::vector<Adeudo>& adeudos);
+
+// Which receipts are collected: every one of at least 0.01 once rounded to cents (a receipt is
+// not a debit: it needs neither an account nor a name). The admitted carry the rounded amount.
+Admision AdmitirRecibos(const std::vector<Adeudo>& recibos);
 
 // "importe inferior a 0,01", ...
 QString TextoMotivo(MotivoExclusion motivo);
-// The one message that names the debits left out, one line each; "" when none was.
-QString MensajeExcluidos(const std::vector<AdeudoExcluido>& excluidos);
+// The one message that names the debits left out, under its heading, one line each; "" when none
+// was.
+inline const QString kNoSeIncluyen = QStringLiteral("Las siguientes facturas no se incluyen en la remesa:");
+QString MensajeExcluidos(const std::vector<AdeudoExcluido>& excluidos, const QString& cabecera = kNoSeIncluyen);
 
 // "A 12", the invoice as the messages name it.
 QString NombreFactura(const Adeudo& adeudo);

@@ -9,6 +9,7 @@
 #include "platform/core/text_codec.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <array>
 #include <limits>
 
@@ -192,6 +193,28 @@ QString ListaBancos::Bic(const QString& entidad) const
     return bic_.value(CerosIzquierda(entidad, 4));
 }
 
+bool BicCorrecto(const QString& bic)
+{
+    static const QRegularExpression patron(QStringLiteral("^[A-Z]{6}[A-Z2-9][A-NP-Z0-9]([A-Z0-9]{3})?$"));
+    return patron.match(bic).hasMatch();
+}
+
+Acreedor ComprobarAcreedorXml(const DatosRemesa& remesa, const ListaBancos& lista)
+{
+    Acreedor a = ComprobarAcreedor(remesa);
+    if (!a.Correcto())
+        return a;
+    const QString entidad = CerosIzquierda(a.Cuenta.BancoEntidad, 4);
+    const QString bic = lista.Bic(entidad);
+    if (!bic.isEmpty() && !BicCorrecto(bic))
+        a.Rechazo = QStringLiteral("No se ha generado el fichero. El BIC ") + bic
+                    + QStringLiteral(" que la lista de bancos ") + kListaBancos
+                    + QStringLiteral(" da a la entidad ") + entidad
+                    + QStringLiteral(" del banco de la asesoría no es correcto. Se recomienda reinstalar la "
+                                     "aplicación.");
+    return a;
+}
+
 QString DocumentoXml::MensajeEntidades() const
 {
     QString m;
@@ -261,11 +284,18 @@ DocumentoXml EscribirRemesaXml(const QString& plantilla, const QString& bancos,
         }
         desde = posicion[k] + marcas[k].size();
     }
+    Acreedor acreedor;
     Currency total;
     if (auto rechazo = ComprobarRemesa(remesa, adeudos, Currency::fromRaw(1'000'000'000'0000LL),
                                        Currency::fromRaw(std::numeric_limits<std::int64_t>::max()),
-                                       total)) {
+                                       acreedor, total)) {
         static_cast<FicheroRemesa&>(d) = *rechazo;
+        return d;
+    }
+    const ListaBancos lista(bancos);
+    acreedor = ComprobarAcreedorXml(remesa, lista);
+    if (!acreedor.Correcto()) {
+        d.Rechazo = acreedor.Rechazo;
         return d;
     }
 
@@ -277,10 +307,9 @@ DocumentoXml EscribirRemesaXml(const QString& plantilla, const QString& bancos,
     const QString pie =
         SinBlancosExteriores(QStringView(texto).mid(inicioPie, posicion[2] - inicioPie));
 
-    const ListaBancos lista(bancos);
     const QDateTime ahora = reloj.now();
     const QString nif = remesa.Asesoria.Nif.trimmed();
-    const QString nif9 = Nif9(remesa.Asesoria.Nif);
+    const QString nif9 = acreedor.Nif9;
     const QString presentacion = SpanishFormat::yyyymmdd(remesa.FechaPresentacion);
 
     Reemplazar(cabecera, "#MsgId#",
@@ -291,15 +320,15 @@ DocumentoXml EscribirRemesaXml(const QString& plantilla, const QString& bancos,
     Reemplazar(cabecera, "#CreDtTm#", ahora.date().toString(QStringLiteral("yyyy-MM-dd")) + u'T'
                                           + ahora.time().toString(QStringLiteral("HH:mm:ss")));
     Reemplazar(cabecera, "#Nm#", NombreAsesoriaXml(remesa.Asesoria.Nombre));
-    Reemplazar(cabecera, "#AT-02#", IdentificadorAcreedor(nif9, *Sufijo(remesa.Sufijo)));
+    Reemplazar(cabecera, "#AT-02#", acreedor.Identificador);
     Reemplazar(cabecera, "#PmtInfId#", ahora.toString(QStringLiteral("yyyyMMddHHmmss")) + nif9);
     Reemplazar(cabecera, "#Version#",
                VersionCuaderno(remesa.TipoAdeudo) == QLatin1String("19143")
                    ? QStringLiteral("CORE")
                    : QStringLiteral("COR1"));
     Reemplazar(cabecera, "#ReqdColltnDt#", remesa.FechaCargo.toString(QStringLiteral("yyyy-MM-dd")));
-    Reemplazar(cabecera, "#IBAN#", CuentaIBAN(remesa.Banco.Cuenta));
-    d.EntidadAsesoria = CerosIzquierda(remesa.Banco.Cuenta.BancoEntidad, 4);
+    Reemplazar(cabecera, "#IBAN#", CuentaIBAN(acreedor.Cuenta));
+    d.EntidadAsesoria = CerosIzquierda(acreedor.Cuenta.BancoEntidad, 4);
     const QString bic1 = lista.Bic(d.EntidadAsesoria);
     if (bic1.isEmpty()) {
         d.EntidadAsesoriaDesconocida = true;
@@ -323,7 +352,7 @@ DocumentoXml EscribirRemesaXml(const QString& plantilla, const QString& bancos,
         valores[BloqueAdeudo::AT10] =
             Colocar(nif + presentacion + HoraMinutoSegundo(reloj.now())
                     + QString::number(s).rightJustified(5, u'0').right(5));
-        valores[BloqueAdeudo::AT06] = Colocar(ImporteXml(a.TotalFactura, 3));
+        valores[BloqueAdeudo::AT06] = Colocar(ImporteXml(ImporteAdeudo(a), 3));
         valores[BloqueAdeudo::MndtId] = Colocar(u'M' + a.Codigo);
         const QString entidad = CerosIzquierda(a.Cuenta.BancoEntidad, 4);
         const QString bic2 = lista.Bic(entidad);

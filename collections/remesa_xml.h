@@ -43,6 +43,14 @@ private:
     QHash<QString, QString> bic_;
 };
 
+// A BIC as the message takes it: six capital letters, a capital or a digit 2-9, a capital other
+// than O or a digit, then optionally three capitals or digits.
+bool BicCorrecto(const QString& bic);
+
+// The creditor side of the message: ComprobarAcreedor, and the BIC the bank list gives the firm's
+// entity, when it gives one, must be well formed (an entity the list lacks goes as NOTPROVIDED).
+Acreedor ComprobarAcreedorXml(const DatosRemesa& remesa, const ListaBancos& lista);
+
 struct DocumentoXml : FicheroRemesa {
     bool EntidadAsesoriaDesconocida = false;
     QString EntidadAsesoria;  // the firm's four-digit entity

@@ -28,6 +28,8 @@ namespace {
 
 QString U(const char* t) { return QString::fromUtf8(t); }
 
+const QString kNoCobradas = U("Las siguientes facturas no se marcan como cobradas:");
+
 QString RunTool(const QString& program, const QStringList& args)
 {
     QProcess p;
@@ -227,20 +229,35 @@ TEST_F(RecibosTest, SeleccionVaciaMuestraElInformeYNoEstampa)
     EXPECT_EQ(ConFecha(), 0);
 }
 
-// The remittance's receipts and summary list bank 1 only; the receipts window's range lists
-// every bank and the invoice without one, and stamps them all.
+// The remittance's receipts and summary list bank 1 only and stamp what its file would charge;
+// the receipts window's range lists every bank and the invoice without one, and stamps every
+// receipt of at least 0,01 (a receipt needs no account). What is not stamped is named.
 TEST_F(RecibosTest, RangoPorVentana)
 {
+    prompter().expect(kNoCobradas);
     EXPECT_TRUE(GeneraRemesa(app(), kListarRecibos, QString(), Remesa(), estado));
     EXPECT_EQ(UltimoTrabajo().rows, 6);  // A 1, 2, 3, 5, 6, 7
-    EXPECT_EQ(ConFecha(), 6);
+    EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3")}));
     fac().execute(U("UPDATE Cabeceras SET FechaPago=NULL"));
 
+    prompter().expect(kNoCobradas);
     EXPECT_TRUE(RutinasLimitesRecibo::GeneraRecibo(app(), Recibos(), {}));
     EXPECT_EQ(UltimoTrabajo().rows, 8);
     EXPECT_EQ(titulos.back(), U("Listado de recibos"));
-    EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3"), U("A-4"), U("A-5"), U("A-6"), U("A-7"),
-                                         U("A-8")}));
+    const QString& excluidas = prompter().shown().back().request.text;
+    EXPECT_TRUE(excluidas.contains(U("Factura A 5 - Cliente C004 : importe inferior a 0,01")));
+    EXPECT_TRUE(excluidas.contains(U("Factura A 6 - Cliente C005 : importe inferior a 0,01")));
+    EXPECT_FALSE(excluidas.contains(U("A 7")));
+    EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3"), U("A-4"), U("A-7"), U("A-8")}));
+
+    // A receipt already paid on another date keeps it when the user says No (Enter).
+    fac().execute(U("UPDATE Cabeceras SET FechaPago='2023-02-01' WHERE NumeroFactura=4"));
+    prompter().expect(kNoCobradas);
+    prompter().expect(U("A-4  01-02-2023"), MsgAnswer::No);
+    EXPECT_TRUE(RutinasLimitesRecibo::GeneraRecibo(app(), Recibos(), {}));
+    EXPECT_EQ(prompter().shown().back().request.defaultButton, 1);
+    EXPECT_TRUE(prompter().shown().back().request.text.contains(U("¿Desea marcarlas de nuevo como cobradas?")));
+    EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3"), U("A-7"), U("A-8")}));
 }
 
 // A failure while stamping, after the preview: no invoice stamped and the error reported, in
@@ -252,7 +269,9 @@ TEST_F(RecibosTest, FalloAlEstamparNoDejaNingunaMarca)
         if (QByteArray(paso) == "estampado")
             throw LegacyError(ErrorNumbers::Generic, QStringLiteral("fallo de prueba"));
     };
+    prompter().expect(kNoCobradas);
     EXPECT_FALSE(GeneraRemesa(app(), kListarResumen, QString(), Remesa(), estado, fallo));
+    prompter().expect(kNoCobradas);
     EXPECT_FALSE(RutinasLimitesRecibo::GeneraRecibo(app(), Recibos(), {}, fallo));
     EXPECT_EQ(t->impresion->jobs.size(), 2u);
     ASSERT_EQ(prompter().errorReports().size(), 2u);

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace RutinasRemesa;
@@ -131,6 +132,134 @@ TEST_F(RemesaRunTest, RangoPorFormato)
     }
 }
 
+// The creditor side is checked before anything is written, in every format: a firm's bank
+// without account, with wrong control digits or a wrong IBAN prefix, and a missing or malformed
+// NIF each get a message naming the field, and leave no file and no stamp. A bank without a
+// stored IBAN prefix gets it computed.
+TEST_F(RemesaRunTest, AcreedorIncorrecto)
+{
+    struct Caso {
+        const char* cambio;
+        const char* mensaje;
+    } casos[] = {
+        {"UPDATE Bancos SET BancoEntidad=NULL, BancoOficina=' ', BancoDC=NULL, BancoCuenta='' WHERE CodigoBanco=1",
+         "El banco 1 de la asesoría no tiene número de cuenta corriente"},
+        {"UPDATE Bancos SET BancoOficina='02A0' WHERE CodigoBanco=1",
+         "El número de cuenta corriente del banco 1 de la asesoría no es correcto"},
+        {"UPDATE Bancos SET BancoDC='21' WHERE CodigoBanco=1",
+         "Los dígitos de control (DC) de la cuenta del banco 1 de la asesoría no son correctos"},
+        {"UPDATE Bancos SET BancoIBAN='ES23' WHERE CodigoBanco=1",
+         "El IBAN ES23 de la cuenta del banco 1 de la asesoría no es correcto"},
+        {"UPDATE Asesoria SET Nif=NULL", "El NIF de la asesoría no está informado"},
+        {"UPDATE Asesoria SET Nif='B-1234567'", "El NIF de la asesoría B-1234567 no es correcto"},
+        {"UPDATE Asesoria SET Nif='000000000'", "El NIF de la asesoría 000000000 no es correcto"},
+    };
+    const char* restaurar[] = {
+        "UPDATE Bancos SET BancoIBAN=NULL, BancoEntidad='0081', BancoOficina='0200', BancoDC='20', "
+        "BancoCuenta='3333333333' WHERE CodigoBanco=1",
+        "UPDATE Asesoria SET Nif='B12345674'",
+    };
+    for (const Caso& c : casos) {
+        for (int opcion : {kGrabarSepa, kGrabarN19, kGrabarXml}) {
+            SCOPED_TRACE(std::string(c.cambio) + " / " + std::to_string(opcion));
+            for (const char* r : restaurar)
+                fac().execute(U(r));
+            fac().execute(U(c.cambio));
+            prompter().expect(U("No se ha generado el fichero. ") + U(c.mensaje));
+            EXPECT_FALSE(GeneraRemesa(app(), opcion, carpeta, Rango("A", 1, 3), estado));
+            EXPECT_TRUE(prompter().allAnswered());
+            EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{});
+            EXPECT_EQ(ConFecha(), 0);
+        }
+    }
+
+    for (const char* r : restaurar)
+        fac().execute(U(r));
+    EsperarFin();
+    ASSERT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    EXPECT_EQ(Leer(QStringLiteral("REMESA")).split('\n').at(1).mid(265, 24), "ES2200810200203333333333");
+}
+
+// A debtor without a name is left out with the others that cannot be charged and named in the
+// same message: the message would lose its debtor (and the bank refuse it) otherwise.
+TEST_F(RemesaRunTest, DeudorSinNombre)
+{
+    fac().execute(U("INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, Codigo, NombreEnvio, TotalFactura, "
+                    "BancoAsesorRemesa, BancoEntidad, BancoOficina, BancoDC, BancoCuenta) VALUES "
+                    "(0, 'A', 8, 'C008', NULL, ?, 1, '2100', '0418', '45', '0200051332'), "
+                    "(0, 'A', 9, 'C009', '  ', ?, 1, '2100', '0418', '45', '0200051332')"),
+                  {DbValue(Currency::fromUnits(15)), DbValue(Currency::fromUnits(16))});
+    EsperarExcluidas();
+    EsperarFin();
+    ASSERT_TRUE(GeneraRemesa(app(), kGrabarXml, carpeta, Rango("A", 1, 9), estado));
+    const QString excluidas = prompter().shown().at(prompter().shown().size() - 2).request.text;
+    for (const char* f : {"Factura A 8 - Cliente C008 : sin nombre", "Factura A 9 - Cliente C009 : sin nombre"})
+        EXPECT_TRUE(excluidas.contains(U(f))) << excluidas.toStdString();
+    const QByteArray xml = Leer(QStringLiteral("REMESA.xml"));
+    EXPECT_EQ(xml.count("<DrctDbtTxInf>"), 3);
+    EXPECT_EQ(xml.count("<Dbtr><Nm>"), 3);
+    EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3")}));
+}
+
+// Each debit is rounded to cents once, halves away from zero, and the control totals are the sum
+// of the debits written, in every format (10,005 + 2,0095 + 1,0005 are 10,01 + 2,01 + 1,00, not a
+// total cut from 13,0150); an invoice that rounds to 0,00 is left out.
+TEST_F(RemesaRunTest, TotalesIgualesALosAdeudos)
+{
+    fac().execute(U("INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, Codigo, NombreEnvio, TotalFactura, "
+                    "BancoAsesorRemesa, BancoEntidad, BancoOficina, BancoDC, BancoCuenta) VALUES "
+                    "(0, 'A', 8, 'C008', 'Ocho', ?, 1, '2100', '0418', '45', '0200051332'), "
+                    "(0, 'A', 9, 'C009', 'Nueve', ?, 1, '2100', '0418', '45', '0200051332'), "
+                    "(0, 'A', 10, 'C010', 'Diez', ?, 1, '2100', '0418', '45', '0200051332'), "
+                    "(0, 'A', 11, 'C011', 'Once', ?, 1, '2100', '0418', '45', '0200051332')"),
+                  {DbValue(Currency::fromRaw(100050)), DbValue(Currency::fromRaw(20095)),
+                   DbValue(Currency::fromRaw(49)), DbValue(Currency::fromRaw(10005))});
+    // The cents of every debit written and of every control total, read from the file.
+    auto importes = [](const QByteArray& bytes, int opcion, QList<qint64>& adeudos, QList<qint64>& totales) {
+        if (opcion == kGrabarXml) {
+            static const QRegularExpression adeudo(U("<InstdAmt Ccy=\"EUR\">([0-9.]+)<"));
+            static const QRegularExpression total(U("<CtrlSum>([0-9.]+)<"));
+            const QString x = QString::fromUtf8(bytes);
+            for (auto m = adeudo.globalMatch(x); m.hasNext();)
+                adeudos << qRound64(m.next().captured(1).toDouble() * 100);
+            for (auto m = total.globalMatch(x); m.hasNext();)
+                totales << qRound64(m.next().captured(1).toDouble() * 100);
+            return;
+        }
+        for (const QByteArray& l : bytes.split('\n')) {
+            if (opcion == kGrabarSepa && l.startsWith("03"))
+                adeudos << l.mid(88, 11).toLongLong();
+            else if (opcion == kGrabarSepa && l.startsWith("04"))
+                totales << l.mid(45, 17).toLongLong();
+            else if (opcion == kGrabarSepa && l.startsWith("05"))
+                totales << l.mid(37, 17).toLongLong();
+            else if (opcion == kGrabarSepa && l.startsWith("99"))
+                totales << l.mid(2, 17).toLongLong();
+            else if (opcion == kGrabarN19 && l.startsWith("5680"))
+                adeudos << l.mid(88, 10).toLongLong();
+            else if (opcion == kGrabarN19 && (l.startsWith("5880") || l.startsWith("5980")))
+                totales << l.mid(88, 10).toLongLong();
+        }
+    };
+    for (int opcion : {kGrabarSepa, kGrabarN19, kGrabarXml}) {
+        SCOPED_TRACE(opcion);
+        fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=NULL"));
+        for (const QString& f : QDir(carpeta).entryList(QDir::Files))
+            QFile::remove(carpeta + f);
+        EsperarExcluidas();
+        EsperarFin();
+        ASSERT_TRUE(GeneraRemesa(app(), opcion, carpeta, Rango("A", 1, 11), estado));
+        EXPECT_TRUE(prompter().shown().at(prompter().shown().size() - 2).request.text.contains(
+            U("Factura A 10 - Cliente C010 : importe inferior a 0,01")));
+        QList<qint64> adeudos, totales;
+        importes(Leer(opcion == kGrabarXml ? U("REMESA.xml") : U("REMESA")), opcion, adeudos, totales);
+        std::sort(adeudos.begin(), adeudos.end());
+        EXPECT_EQ(adeudos, (QList<qint64>{100, 201, 1001, 3000, 5000, 10000}));
+        EXPECT_EQ(totales, QList<qint64>(opcion == kGrabarSepa ? 3 : 2, 19302));
+        EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3"), U("A-8"), U("A-9"), U("A-11")}));
+    }
+}
+
 TEST_F(RemesaRunTest, SinFacturasEnLosLimites)
 {
     prompter().expect(kNoExistenFacturas);
@@ -141,7 +270,8 @@ TEST_F(RemesaRunTest, SinFacturasEnLosLimites)
     EXPECT_EQ(ConFecha(), 0);
 }
 
-// An invoice that already has a payment date is named; No leaves it out, Yes stamps it again.
+// An invoice that already has a payment date is named in a question whose Enter key is "No" and
+// that says the date will be replaced; No leaves it out, Yes stamps it again.
 TEST_F(RemesaRunTest, FacturasYaCobradas)
 {
     fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=? WHERE CanalFactura='A' AND NumeroFactura=2"),
@@ -149,6 +279,11 @@ TEST_F(RemesaRunTest, FacturasYaCobradas)
     prompter().expect(U("A-2  31-01-2023"), MsgAnswer::No);
     EsperarFin();
     ASSERT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    const MsgRequest& pregunta = prompter().shown().front().request;
+    EXPECT_EQ(pregunta.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(pregunta.defaultButton, 1);
+    EXPECT_TRUE(pregunta.text.contains(U("su fecha de cobro se sustituirá por la fecha de cargo 20-03-2023")))
+        << pregunta.text.toStdString();
     EXPECT_EQ(CodigosSepa(Leer(QStringLiteral("REMESA"))), (QStringList{U("C002"), U("C002")}));
     EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-3")}));
     EXPECT_EQ(Estampadas(QDate(2023, 1, 31)), QStringList{U("A-2")});
@@ -160,12 +295,57 @@ TEST_F(RemesaRunTest, FacturasYaCobradas)
     EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3")}));
 }
 
+// After a file run that left a paid invoice out, the summary and the receipts of the range stamp
+// only what the remittance admits: 0,00, -5,00 and the invoice without account are named as not
+// charged, and the paid invoice keeps its date unless the user says Yes (Enter is No).
+TEST_F(RemesaRunTest, InformesEstampanLoCobrado)
+{
+    fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=? WHERE CanalFactura='A' AND NumeroFactura=2"),
+                  {DbValue(QDate(2023, 1, 31))});
+    EsperarExcluidas();
+    prompter().expect(U("A-2  31-01-2023"), MsgAnswer::No);
+    EsperarFin();
+    ASSERT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango(), estado));
+    ASSERT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-3")}));
+
+    const QString noCobradas = U("Las siguientes facturas no se marcan como cobradas:");
+    for (int opcion : {kListarResumen, kListarRecibos}) {
+        SCOPED_TRACE(opcion);
+        prompter().expect(noCobradas);
+        prompter().expect(U("A-2  31-01-2023"), MsgAnswer::No);
+        ASSERT_TRUE(GeneraRemesa(app(), opcion, carpeta, Rango(), estado));
+        EXPECT_TRUE(prompter().allAnswered());
+        const auto& mostrados = prompter().shown();
+        const QString& excluidas = mostrados.at(mostrados.size() - 2).request.text;
+        for (const char* f : {"Factura A 5 - Cliente C004 : importe inferior a 0,01",
+                              "Factura A 6 - Cliente C005 : importe inferior a 0,01",
+                              "Factura A 7 - Cliente C006 : sin cuenta bancaria"})
+            EXPECT_TRUE(excluidas.contains(U(f))) << f;
+        const MsgRequest& pregunta = mostrados.back().request;
+        EXPECT_EQ(pregunta.defaultButton, 1);
+        EXPECT_TRUE(pregunta.text.contains(U("su fecha de cobro se sustituirá por la fecha de cargo 20-03-2023")));
+        EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-3")}));
+        EXPECT_EQ(Estampadas(QDate(2023, 1, 31)), QStringList{U("A-2")});
+        EXPECT_EQ(ConFecha(), 3);
+    }
+
+    // Yes stamps it; an invoice already stamped with the charge date asks nothing.
+    prompter().expect(noCobradas);
+    prompter().expect(U("A-2  31-01-2023"), MsgAnswer::Yes);
+    ASSERT_TRUE(GeneraRemesa(app(), kListarResumen, carpeta, Rango(), estado));
+    EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3")}));
+    prompter().expect(noCobradas);
+    ASSERT_TRUE(GeneraRemesa(app(), kListarResumen, carpeta, Rango(), estado));
+    EXPECT_TRUE(prompter().allAnswered());
+    EXPECT_EQ(ConFecha(), 3);
+}
+
 TEST_F(RemesaRunTest, PreguntaCobradasNombraVeinte)
 {
     std::vector<FacturaCobrada> c;
     for (int i = 1; i <= 23; ++i)
         c.push_back({{QStringLiteral("A"), i}, QDate(2023, 2, 1)});
-    const QString m = PreguntaCobradas(c);
+    const QString m = PreguntaCobradas(c, QDate(2023, 3, 20));
     EXPECT_TRUE(m.startsWith(U("Las siguientes facturas ya tienen fecha de cobro:\n\nA-1  01-02-2023")));
     EXPECT_TRUE(m.contains(U("A-20  01-02-2023")));
     EXPECT_FALSE(m.contains(U("A-21 ")));
@@ -181,6 +361,7 @@ TEST_F(RemesaRunTest, FicheroExistente)
     f.close();
     prompter().expect(U("El fichero ") + carpeta + U("REMESA ya existe. ¿Desea reemplazarlo?"), MsgAnswer::No);
     EXPECT_FALSE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    EXPECT_EQ(prompter().shown().back().request.defaultButton, 1);  // Enter keeps the file
     EXPECT_EQ(Leer(QStringLiteral("REMESA")), QByteArray("anterior"));
     EXPECT_EQ(ConFecha(), 0);
 
@@ -188,15 +369,20 @@ TEST_F(RemesaRunTest, FicheroExistente)
     EsperarFin();
     EXPECT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
     EXPECT_EQ(CodigosSepa(Leer(QStringLiteral("REMESA"))).size(), 3);
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{U("REMESA")});  // no copy of the old one left
 }
 
-// A failure after the first stamp, or on the commit, leaves no new file and no stamp.
+// A failure after the first stamp, or on the commit, leaves no new file and no stamp; the file
+// the user agreed to replace is still there, whole.
 TEST_F(RemesaRunTest, FalloSinFicheroNiEstampas)
 {
     prompter().allowErrorReports();
-    for (const char* punto : {"estampado", "confirmar"}) {
-        SCOPED_TRACE(punto);
-        const bool conAnterior = QByteArray(punto) == "estampado";
+    const struct {
+        const char* punto;
+        bool conAnterior;
+    } casos[] = {{"estampado", true}, {"confirmar", false}, {"confirmar", true}};
+    for (const auto& [punto, conAnterior] : casos) {
+        SCOPED_TRACE(std::string(punto) + (conAnterior ? " con anterior" : ""));
         QFile::remove(carpeta + QStringLiteral("REMESA"));
         if (conAnterior) {
             QFile f(carpeta + QStringLiteral("REMESA"));

@@ -38,7 +38,25 @@ Adeudo Factura(int numero, const char* total, CuentaBancaria cuenta)
     return a;
 }
 
+Adeudo Nombre(Adeudo a, const char* nombre)
+{
+    a.NombreEnvio = QString::fromUtf8(nombre);
+    return a;
+}
+
 const CuentaBancaria kCuentaBuena = Cuenta("ES91", "2100", "0418", "45", "0200051332");
+
+// A remittance whose creditor side can be written: the firm's NIF and its bank's account.
+DatosRemesa RemesaValida()
+{
+    DatosRemesa r;
+    r.Asesoria.Nif = QStringLiteral("B12345674");
+    r.Banco = {3, Cuenta("ES80", "0049", "0001", "52", "0000000123")};
+    r.FechaPresentacion = QDate(2023, 3, 10);
+    r.FechaCargo = QDate(2023, 3, 15);
+    r.TipoAdeudo = QStringLiteral("19143-Estándar 19143");
+    return r;
+}
 
 }  // namespace
 
@@ -190,7 +208,7 @@ TEST(Admision, LeavesOutWhatABankWouldRefuse)
         {Factura(1, "12.00", kCuentaBuena), std::nullopt, "ES91"},
         {Factura(2, "0.00", kCuentaBuena), MotivoExclusion::ImporteInferior, ""},
         {Factura(3, "-5.00", kCuentaBuena), MotivoExclusion::ImporteInferior, ""},
-        {Factura(4, "0.0099", kCuentaBuena), MotivoExclusion::ImporteInferior, ""},
+        {Factura(4, "0.0049", kCuentaBuena), MotivoExclusion::ImporteInferior, ""},  // rounds to 0,00
         {Factura(5, "0.01", Cuenta("", "2100", "0418", "45", "0200051332")), std::nullopt, "ES91"},
         {Factura(6, "7.00", Cuenta(" ", "2100", "418", "45", "200051332")), std::nullopt, "ES91"},
         {Factura(7, "7.00", Cuenta("es91", "2100", "0418", "45", "0200051332")), std::nullopt, "ES91"},
@@ -207,6 +225,11 @@ TEST(Admision, LeavesOutWhatABankWouldRefuse)
         {Factura(14, "7.00", Cuenta("ES9", "2100", "0418", "45", "0200051332")),
          MotivoExclusion::IBANIncorrecto, ""},
         {Factura(15, "7.00", Cuenta("ES80", "0049", "0001", "52", "0000000123")), std::nullopt, "ES80"},
+        {Nombre(Factura(16, "7.00", kCuentaBuena), ""), MotivoExclusion::SinNombre, ""},
+        {Nombre(Factura(17, "7.00", Cuenta("", "", "", "", "")), " \t "), MotivoExclusion::SinNombre, ""},
+        {Nombre(Factura(18, "7.00", kCuentaBuena), "ºª ."), MotivoExclusion::SinNombre, ""},
+        {Nombre(Factura(19, "7.00", kCuentaBuena), " Ñ "), std::nullopt, "ES91"},
+        {Factura(20, "0.005", kCuentaBuena), std::nullopt, "ES91"},  // rounds to 0,01
     };
     std::vector<Adeudo> adeudos;
     for (const Caso& c : casos)
@@ -231,6 +254,7 @@ TEST(Admision, LeavesOutWhatABankWouldRefuse)
     }
     EXPECT_EQ(ia, r.Admitidos.size());
     EXPECT_EQ(ie, r.Excluidos.size());
+    EXPECT_EQ(r.Admitidos.back().TotalFactura, Currency::fromCents(1));  // admitted as charged
 
     const QString m = MensajeExcluidos(r.Excluidos);
     EXPECT_TRUE(m.startsWith("Las siguientes facturas no se incluyen en la remesa:\n\n"));
@@ -238,6 +262,7 @@ TEST(Admision, LeavesOutWhatABankWouldRefuse)
     EXPECT_TRUE(m.contains("Factura A 8 - Cliente C008 : sin cuenta bancaria"));
     EXPECT_TRUE(m.contains("Factura A 10 - Cliente C010 : cuenta bancaria incorrecta"));
     EXPECT_TRUE(m.contains("Factura A 13 - Cliente C013 : IBAN incorrecto"));
+    EXPECT_TRUE(m.contains("Factura A 16 - Cliente C016 : sin nombre"));
     EXPECT_EQ(m.count(u'\n'), 1 + static_cast<int>(r.Excluidos.size()));
     EXPECT_EQ(MensajeExcluidos({}), QString());
 }
@@ -263,11 +288,7 @@ TEST(FicherosPlanos, TheClockIsReadForEachRecord)
         QDateTime t_{QDate(2023, 3, 10), QTime(12, 0, 0)};
         mutable int n_ = 0;
     } reloj;
-    DatosRemesa r;
-    r.Asesoria.Nif = QStringLiteral("B12345674");
-    r.FechaPresentacion = QDate(2023, 3, 10);
-    r.FechaCargo = QDate(2023, 3, 15);
-    r.TipoAdeudo = QStringLiteral("19143-Estándar 19143");
+    const DatosRemesa r = RemesaValida();
     const FicheroRemesa f =
         EscribirSepa1914(r, {Factura(1, "1.00", kCuentaBuena), Factura(2, "2.00", kCuentaBuena)}, reloj);
     ASSERT_TRUE(f.Generado());
@@ -279,11 +300,34 @@ TEST(FicherosPlanos, TheClockIsReadForEachRecord)
     EXPECT_EQ(f.T, Currency::fromUnits(3));
 }
 
+// Each debit is written rounded to cents once (halves away from zero) and the totals are the sum
+// of what was written: 10,005 + 2,0095 + 0,0050 + 1,0005 are 10,01 + 2,01 + 0,01 + 1,00 = 13,03,
+// not 13,02 cut from their sum.
+TEST(FicherosPlanos, TheTotalsAreTheSumOfTheDebitsWritten)
+{
+    FixedClock reloj(QDateTime(QDate(2023, 3, 10), QTime(12, 0)));
+    const std::vector<Adeudo> adeudos{Factura(1, "10.005", kCuentaBuena), Factura(2, "2.0095", kCuentaBuena),
+                                      Factura(3, "0.0050", kCuentaBuena), Factura(4, "1.0005", kCuentaBuena)};
+    const FicheroRemesa sepa = EscribirSepa1914(RemesaValida(), adeudos, reloj);
+    const FicheroRemesa n19 = EscribirNorma19(RemesaValida(), adeudos);
+    for (const FicheroRemesa* f : {&sepa, &n19})
+        EXPECT_EQ(f->T, Currency::fromCents(1303));
+    const QList<QByteArray> s = sepa.Bytes.split('\n');
+    EXPECT_EQ(s[2].mid(88, 11), "00000001001");
+    EXPECT_EQ(s[3].mid(88, 11), "00000000201");
+    EXPECT_EQ(s[4].mid(88, 11), "00000000001");
+    EXPECT_EQ(s[5].mid(88, 11), "00000000100");
+    EXPECT_EQ(s[8].mid(2, 17), "00000000000001303");
+    const QList<QByteArray> n = n19.Bytes.split('\n');
+    EXPECT_EQ(n[2].mid(88, 10), "0000001001");
+    EXPECT_EQ(n[5].mid(88, 10), "0000000100");
+    EXPECT_EQ(n[7].mid(88, 10), "0000001303");
+}
+
 TEST(FicherosPlanos, ASuffixOrAnAmountThatCannotBeWrittenRefusesTheFile)
 {
     FixedClock reloj(QDateTime(QDate(2023, 3, 10), QTime(12, 0)));
-    DatosRemesa r;
-    r.TipoAdeudo = QStringLiteral("19143-Estándar 19143");
+    DatosRemesa r = RemesaValida();
     r.Sufijo = QStringLiteral("-5");
     for (const FicheroRemesa& f : {EscribirSepa1914(r, {Factura(1, "1.00", kCuentaBuena)}, reloj),
                                    EscribirNorma19(r, {Factura(1, "1.00", kCuentaBuena)})}) {
@@ -300,4 +344,70 @@ TEST(FicherosPlanos, ASuffixOrAnAmountThatCannotBeWrittenRefusesTheFile)
     EXPECT_EQ(f.Rechazados[0].NumeroFactura, 1);
     EXPECT_EQ(f.Rechazados[1].NumeroFactura, 3);
     EXPECT_TRUE(f.Rechazo.contains("(de 0,01 a 99.999.999,99)")) << f.Rechazo.toStdString();
+}
+
+// The creditor side of every file: the firm's bank account checked as a debtor's (its IBAN prefix
+// computed when missing), then the firm's NIF, then the suffix; the first wrong field is named.
+TEST(Acreedor, TheFirstWrongFieldIsNamed)
+{
+    struct Caso {
+        void (*cambio)(DatosRemesa&);
+        const char* rechazo;  // "" = correct
+    } casos[] = {
+        {[](DatosRemesa&) {}, ""},
+        {[](DatosRemesa& r) { r.Banco.Cuenta = Cuenta("", "", " ", "", ""); },
+         "El banco 3 de la asesoría no tiene número de cuenta corriente: infórmelo en la ventana Bancos."},
+        {[](DatosRemesa& r) { r.Banco.Cuenta = Cuenta("ES80", "0", "0", "00", "0"); },
+         "El banco 3 de la asesoría no tiene número de cuenta corriente"},
+        {[](DatosRemesa& r) { r.Banco.Cuenta.BancoOficina.clear(); },
+         "El número de cuenta corriente del banco 3 de la asesoría no es correcto: revise la entidad, la oficina, "
+         "el DC y el número de cuenta en la ventana Bancos."},
+        {[](DatosRemesa& r) { r.Banco.Cuenta.BancoDC = QStringLiteral("53"); },
+         "Los dígitos de control (DC) de la cuenta del banco 3 de la asesoría no son correctos"},
+        {[](DatosRemesa& r) { r.Banco.Cuenta.BancoIBAN = QStringLiteral("es81"); },
+         "El IBAN ES81 de la cuenta del banco 3 de la asesoría no es correcto: revíselo en la ventana Bancos."},
+        {[](DatosRemesa& r) { r.Asesoria.Nif = QStringLiteral("  "); },
+         "El NIF de la asesoría no está informado: infórmelo en los Datos de la Asesoría."},
+        {[](DatosRemesa& r) { r.Asesoria.Nif = QStringLiteral("b12345674"); },
+         "El NIF de la asesoría b12345674 no es correcto"},
+        {[](DatosRemesa& r) { r.Asesoria.Nif = QStringLiteral("0"); }, "El NIF de la asesoría 0 no es correcto"},
+        {[](DatosRemesa& r) { r.Sufijo = QStringLiteral("5-"); }, "El sufijo del NIF debe estar en blanco"},
+        // The account is named before the NIF.
+        {[](DatosRemesa& r) {
+             r.Asesoria.Nif.clear();
+             r.Banco.Cuenta.BancoCuenta.clear();
+         },
+         "El número de cuenta corriente del banco 3"},
+    };
+    for (const Caso& c : casos) {
+        DatosRemesa r = RemesaValida();
+        c.cambio(r);
+        SCOPED_TRACE(c.rechazo);
+        const Acreedor a = ComprobarAcreedor(r);
+        if (*c.rechazo == 0) {
+            EXPECT_TRUE(a.Correcto()) << a.Rechazo.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(a.Rechazo.startsWith(QStringLiteral("No se ha generado el fichero. ")
+                                         + QString::fromUtf8(c.rechazo)))
+            << a.Rechazo.toStdString();
+        // Neither flat file is written.
+        FixedClock reloj(QDateTime(QDate(2023, 3, 10), QTime(12, 0)));
+        for (const FicheroRemesa& f : {EscribirSepa1914(r, {Factura(1, "1.00", kCuentaBuena)}, reloj),
+                                       EscribirNorma19(r, {Factura(1, "1.00", kCuentaBuena)})}) {
+            EXPECT_TRUE(f.Bytes.isEmpty());
+            EXPECT_EQ(f.Rechazo, a.Rechazo);
+        }
+    }
+
+    DatosRemesa r = RemesaValida();
+    r.Banco.Cuenta.BancoIBAN = QStringLiteral(" ");
+    r.Asesoria.Nif = QStringLiteral(" 1234567 ");
+    r.Sufijo = QStringLiteral("AB");
+    const Acreedor a = ComprobarAcreedor(r);
+    ASSERT_TRUE(a.Correcto());
+    EXPECT_EQ(a.Cuenta.BancoIBAN, "ES80");
+    EXPECT_EQ(a.Nif9, "001234567");
+    EXPECT_EQ(a.Sufijo, "0AB");
+    EXPECT_EQ(a.Identificador, IdentificadorAcreedor(QStringLiteral("001234567"), QStringLiteral("0AB")));
 }

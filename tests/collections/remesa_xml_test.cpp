@@ -295,3 +295,51 @@ TEST(RemesaXml, RefusesWhatItCannotWrite)
     EXPECT_TRUE(QString::fromUtf8(d.Bytes).contains(QStringLiteral(">999999999.99</InstdAmt>")));
     EXPECT_EQ(ErroresEsquema(d.Bytes), QString());
 }
+
+// Each amount rounded to cents once, halves away from zero; the control sums are their sum.
+TEST(RemesaXml, TheControlSumsAreTheSumOfTheDebitsWritten)
+{
+    EntradaRemesa e = LeerEntradaRemesa(CarpetaGolden() + QStringLiteral("xml_fixture_f/entrada.txt"));
+    e.Adeudos[0].TotalFactura = Currency::fromRaw(100050);
+    e.Adeudos[1].TotalFactura = Currency::fromRaw(20095);
+    const DocumentoXml d =
+        Escribir(e, LeerTexto(CarpetaDatos() + kPlantillaXml), LeerTexto(CarpetaDatos() + kListaBancos));
+    ASSERT_TRUE(d.Generado()) << d.Rechazo.toStdString();
+    const QString x = QString::fromUtf8(d.Bytes);
+    EXPECT_TRUE(x.contains(QStringLiteral(">010.01</InstdAmt>")));
+    EXPECT_TRUE(x.contains(QStringLiteral(">002.01</InstdAmt>")));
+    EXPECT_EQ(x.count(QStringLiteral("<CtrlSum>0012.02</CtrlSum>")), 2);
+    EXPECT_EQ(d.T, Currency::fromCents(1202));
+}
+
+// The firm's side: its bank's account as the debtors' (a missing IBAN prefix computed), and the
+// BIC that the bank list gives its entity must be one the message takes.
+TEST(RemesaXml, TheCreditorSideIsChecked)
+{
+    EntradaRemesa e = LeerEntradaRemesa(CarpetaGolden() + QStringLiteral("xml_fixture_f/entrada.txt"));
+    const QString plantilla = LeerTexto(CarpetaDatos() + kPlantillaXml);
+    const QString bancos = LeerTexto(CarpetaDatos() + kListaBancos);
+
+    e.Remesa.Banco.Cuenta.BancoIBAN.clear();
+    DocumentoXml d = Escribir(e, plantilla, bancos);
+    ASSERT_TRUE(d.Generado()) << d.Rechazo.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(d.Bytes).contains(QStringLiteral("<IBAN>ES8000490001520000000123</IBAN>")));
+
+    e.Remesa.Banco.Cuenta.BancoCuenta.clear();
+    d = Escribir(e, plantilla, bancos);
+    EXPECT_TRUE(d.Bytes.isEmpty());
+    EXPECT_TRUE(d.Rechazo.contains(QStringLiteral("cuenta corriente del banco 3 de la asesoría no es correcto")))
+        << d.Rechazo.toStdString();
+
+    e = LeerEntradaRemesa(CarpetaGolden() + QStringLiteral("xml_fixture_f/entrada.txt"));
+    d = Escribir(e, plantilla, QStringLiteral("0049BSCH-SMM    \r\n") + bancos);
+    EXPECT_TRUE(d.Bytes.isEmpty());
+    EXPECT_EQ(d.Rechazo, QStringLiteral("No se ha generado el fichero. El BIC BSCH-SMM que la lista de bancos "
+                                        "Bancos.Txt da a la entidad 0049 del banco de la asesoría no es correcto. "
+                                        "Se recomienda reinstalar la aplicación."));
+
+    for (const char* bic : {"BSCHESMM", "CAIXESBBXXX", "CCRIES2A", "DEUTESBBASS"})
+        EXPECT_TRUE(BicCorrecto(QString::fromLatin1(bic))) << bic;
+    for (const char* bic : {"", "BSCHESM", "BSCHESMMX", "BSCHES1M", "BSCHESMO", "bschesmm", "BSCHESMM XX"})
+        EXPECT_FALSE(BicCorrecto(QString::fromLatin1(bic))) << bic;
+}

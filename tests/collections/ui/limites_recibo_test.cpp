@@ -5,10 +5,7 @@
 #include "collections/ui/limites_remesa_cod.h"
 
 #include "foundation/ui/selectores.h"
-#include "tests/collections/remesa_fixture.h"
-#include "tests/support/test_env.h"
-#include "tests/support/ui/mostrar_ventana.h"
-#include "tests/support/ui/teclear.h"
+#include "tests/collections/ui/limites_seleccion_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -24,42 +21,7 @@ namespace {
 
 QString U(const char* t) { return QString::fromUtf8(t); }
 
-class LimitesReciboTest : public AppTest {
-protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        remesa_fixture::Crear(app(), t->folders.root());
-    }
-    void TearDown() override
-    {
-        ventana.reset();
-        remesa_fixture::Cerrar(app());
-        AppTest::TearDown();
-    }
-
-    LimitesRecibo& Abrir()
-    {
-        ventana = std::make_unique<LimitesRecibo>(app());
-        MostrarVentana(*ventana);
-        return *ventana;
-    }
-    void Escribir(int i, const QString& texto)
-    {
-        QLineEdit* c = ventana->Cmp[i];
-        c->setFocus(Qt::OtherFocusReason);
-        c->selectAll();
-        QTest::keyClick(c, Qt::Key_Delete);
-        Teclear(c, texto);
-    }
-    QWidget* Foco() const { return QApplication::focusWidget(); }
-    qint64 ConFecha()
-    {
-        return app().BDFacturas->scalar(U("SELECT COUNT(*) FROM Cabeceras WHERE FechaPago IS NOT NULL")).toInt64();
-    }
-
-    std::unique_ptr<LimitesRecibo> ventana;
-};
+using LimitesReciboTest = LimitesSeleccionTest<LimitesRecibo>;
 
 TEST_F(LimitesReciboTest, AbreEnModoEntreLimites)
 {

@@ -6,10 +6,7 @@
 #include "collections/ui/limites_remesa_cod.h"
 
 #include "foundation/rutinas_gen_ini.h"
-#include "tests/collections/remesa_fixture.h"
-#include "tests/support/test_env.h"
-#include "tests/support/ui/mostrar_ventana.h"
-#include "tests/support/ui/teclear.h"
+#include "tests/collections/ui/limites_seleccion_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -25,34 +22,12 @@ namespace {
 
 QString U(const char* t) { return QString::fromUtf8(t); }
 
-class LimitesRemesaTest : public AppTest {
+class LimitesRemesaTest : public LimitesSeleccionTest<LimitesRemesa> {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        remesa_fixture::Crear(app(), t->folders.root());
+        LimitesSeleccionTest::SetUp();
         carpeta = t->folders.root() + U("Salida/Remesas");
-    }
-    void TearDown() override
-    {
-        ventana.reset();
-        remesa_fixture::Cerrar(app());
-        AppTest::TearDown();
-    }
-
-    LimitesRemesa& Abrir()
-    {
-        ventana = std::make_unique<LimitesRemesa>(app());
-        MostrarVentana(*ventana);
-        return *ventana;
-    }
-    void Escribir(int i, const QString& texto)
-    {
-        QLineEdit* c = ventana->Cmp[i];
-        c->setFocus(Qt::OtherFocusReason);
-        c->selectAll();
-        QTest::keyClick(c, Qt::Key_Delete);
-        Teclear(c, texto);
     }
     void Correctos()
     {
@@ -64,9 +39,6 @@ protected:
         ventana->Cmp[kNumero2]->setText(U("3"));
         ventana->Cmp[kParti]->setText(carpeta);
     }
-    QWidget* Foco() const { return QApplication::focusWidget(); }
-
-    std::unique_ptr<LimitesRemesa> ventana;
     QString carpeta;
 };
 
@@ -177,7 +149,7 @@ TEST_F(LimitesRemesaTest, CodigoACodigoConElSelector)
     ASSERT_EQ(w.Estado().Seleccion.size(), 2u);
     prompter().expect(RutinasRemesa::kFinGrabacion);
     w.CmOp_Click(RutinasRemesa::kGrabarN19);
-    EXPECT_EQ(app().BDFacturas->scalar(U("SELECT COUNT(*) FROM Cabeceras WHERE FechaPago IS NOT NULL")).toInt64(), 2);
+    EXPECT_EQ(ConFecha(), 2);
 }
 
 class LimitesRemesaCodTest : public AppTest {

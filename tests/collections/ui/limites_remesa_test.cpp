@@ -6,9 +6,11 @@
 #include "collections/ui/limites_remesa_cod.h"
 
 #include "foundation/rutinas_gen_ini.h"
+#include "foundation/ui/aspecto_form.h"
 #include "tests/collections/ui/limites_seleccion_fixture.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -199,6 +201,49 @@ TEST_F(LimitesRemesaCodTest, ListasYResultado)
     ASSERT_EQ(p.Resultado().size(), 2u);
     EXPECT_EQ(p.Resultado()[0], (RutinasRemesa::ClaveFactura{U("C "), 10}));
     EXPECT_EQ(p.Resultado()[1], (RutinasRemesa::ClaveFactura{U("C "), 9}));
+}
+
+// The picker's look: one heading over both lists in white on the accent colour, both lists in the
+// fixed-pitch font in the field colours, and the bank's name in the left title (the receipts
+// window lists every bank and names none).
+TEST_F(LimitesRemesaCodTest, CabeceraFuenteYColores)
+{
+    app().ColorTextoCampo = QColor(10, 20, 30);
+    app().ColorFondo = QColor(255, 255, 225);
+    app().ColorBlanco = Qt::white;
+    app().ColorAcento = QColor(0, 64, 128);
+    LimitesRemesaCod p(app(), U("1"), U("Banco Uno"));
+    EXPECT_EQ(p.Lb[3]->text(), U("LISTA DE FACTURAS  -  Entidad Banco Uno"));
+    EXPECT_EQ(p.Lb[0]->text(),
+              U(" CF  NºFactura        Código            Apellidos y Nombre                                 Fecha       "
+                "       CF NºFactura        Código             Apellidos y Nombre                                Fecha  "));
+    EXPECT_EQ(ColorTextoDe(p.Lb[0]), QColor(Qt::white));
+    EXPECT_EQ(ColorFondoDe(p.Lb[0]), app().ColorAcento);
+    EXPECT_LE(p.Lb[0]->x(), p.LsLim->x());
+    EXPECT_GE(p.Lb[0]->geometry().right(), p.LsLimSel->geometry().right());
+    for (QListWidget* l : {p.LsLim, p.LsLimSel}) {
+        EXPECT_EQ(l->font(), FuenteWindows(U("Courier New"), 8.25)) << l->objectName().toStdString();
+        EXPECT_TRUE(QFontInfo(l->font()).fixedPitch());
+        EXPECT_EQ(ColorTextoDe(l), app().ColorTextoCampo);
+    }
+    EXPECT_EQ(ColorFondoDe(p.LsLim), app().ColorFondo);
+
+    LimitesRemesaCod todas(app(), QString(), QString());
+    EXPECT_EQ(todas.Lb[3]->text(), U("LISTA DE FACTURAS  -  Entidad "));
+}
+
+// A list that cannot be read is reported, and the picker closes as it opens: no empty pick.
+TEST_F(LimitesRemesaCodTest, SeCierraSiNoPuedeLeerLasFacturas)
+{
+    app().BDFacturas->execute(U("ALTER TABLE Cabeceras RENAME TO CabecerasOtras"));
+    prompter().allowErrorReports();
+    LimitesRemesaCod p(app(), U("1"), U("Banco Uno"));
+    EXPECT_EQ(prompter().errorReports().size(), 1u);
+    MostrarVentana(p);
+    EXPECT_FALSE(p.isVisible());
+    EXPECT_EQ(p.result(), QDialog::Rejected);
+    EXPECT_TRUE(p.Resultado().empty());
+    app().BDFacturas->execute(U("ALTER TABLE CabecerasOtras RENAME TO Cabeceras"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "foundation/app_state.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/ui/aspecto_form.h"
+#include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/ayuda.h"
 #include "foundation/ui/imagenes_tema.h"
 #include "foundation/ui/rutinas_mnt.h"
@@ -14,14 +15,18 @@
 #include "platform/db/database.h"
 #include "platform/ui/form_builder.h"
 
+#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -30,7 +35,85 @@ constexpr int kCampoDeImagen[] = {0, LimitesSeleccion::kNumero1, LimitesSeleccio
 
 bool EsCampoFecha(int i) { return i == LimitesSeleccion::kFechaPresentacion || i == LimitesSeleccion::kFechaCargo; }
 
+constexpr int kTexto = 9;
+
+// One line: a line break (CR LF as one) or a tab becomes a blank, other control characters go.
+QString UnaLinea(QString texto)
+{
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto) {
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            r += u' ';
+        else if (c.isPrint())
+            r += c;
+    }
+    return r;
+}
+
 }  // namespace
+
+// ---- The text box ------------------------------------------------------------------------------
+
+TextoVariasLineas::TextoVariasLineas(QWidget* padre) : QPlainTextEdit(padre)
+{
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    document()->setDocumentMargin(2);
+}
+
+void TextoVariasLineas::setText(const QString& texto) { setPlainText(UnaLinea(texto)); }
+
+void TextoVariasLineas::keyPressEvent(QKeyEvent* e)
+{
+    const int tecla = e->key();
+    const bool sinModificador = !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    // Enter never makes a new line; with no modifier it moves on, as Down and Up do.
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter
+        || (sinModificador && (tecla == Qt::Key_Down || tecla == Qt::Key_Up || tecla == Qt::Key_F1))) {
+        int t = tecla;
+        RutinasGen::TeclasNavegacion(this, t, e->modifiers(), MostrarAyuda);
+        e->accept();
+        return;
+    }
+    // Shortcuts (paste, copy, undo...) are the box's own; AltGr, which some systems report as
+    // Ctrl+Alt, types.
+    const Qt::KeyboardModifiers m = e->modifiers();
+    const bool atajo = (m & Qt::MetaModifier) || ((m & Qt::ControlModifier) && !(m & Qt::AltModifier));
+    const QString t = e->text();
+    if (!atajo && !t.isEmpty() && t.at(0).isPrint()) {
+        Insertar(t);
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void TextoVariasLineas::insertFromMimeData(const QMimeData* origen)
+{
+    if (origen && origen->hasText())
+        Insertar(origen->text());
+}
+
+void TextoVariasLineas::Insertar(const QString& texto)
+{
+    QString t = UnaLinea(texto);
+    QTextCursor cursor = textCursor();
+    if (const int limite = LongitudMaximaCampo(this); limite > 0) {
+        const qsizetype sitio = limite - (toPlainText().size() - cursor.selectedText().size());
+        t.truncate(std::max<qsizetype>(0, sitio));
+    }
+    if (t.isEmpty())
+        return;
+    cursor.insertText(t);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+// ---- The window --------------------------------------------------------------------------------
 
 LimitesSeleccion::LimitesSeleccion(AppState& app, const QString& nombre, const QString& titulo, QSize twips,
                                    int campos, int botones, int imagenes, QWidget* parent)
@@ -120,6 +203,23 @@ QLabel* LimitesSeleccion::Imagen(int indice, int x, int y)
     return ImBrw[indice] = imagen;
 }
 
+TextoVariasLineas* LimitesSeleccion::CajaTexto(const QRect& twips)
+{
+    CmpTexto = new TextoVariasLineas(this);
+    CmpTexto->setObjectName(QStringLiteral("Cmp%1").arg(kTexto));
+    CmpTexto->setGeometry(RectTwips(twips.x(), twips.y(), twips.width(), twips.height()));
+    CmpTexto->MostrarAyuda = [this] { RutinasGen::MostrarAyuda(app_); };
+    CmpTexto->installEventFilter(this);
+    return CmpTexto;
+}
+
+QWidget* LimitesSeleccion::Control(int indice) const
+{
+    if (indice == kTexto && CmpTexto)
+        return CmpTexto;
+    return Cmp[indice];
+}
+
 QPushButton* LimitesSeleccion::Boton(int indice, const QString& texto, const QRect& twips)
 {
     auto* boton = new QPushButton(texto, this);
@@ -136,8 +236,8 @@ void LimitesSeleccion::Preparar(std::initializer_list<int> campos, std::initiali
     QWidget* anterior = nullptr;
     for (int i : campos_) {
         if (anterior)
-            setTabOrder(anterior, Cmp[i]);
-        anterior = Cmp[i];
+            setTabOrder(anterior, Control(i));
+        anterior = Control(i);
     }
     for (int i : botones) {
         setTabOrder(anterior, CmOp[i]);
@@ -159,7 +259,7 @@ void LimitesSeleccion::Preparar(std::initializer_list<int> campos, std::initiali
     RutinasMnt::AspectoForm(app_, this);
     DefinirCampos();
     for (int i : campos_)
-        RutinasMnt::PonerAyudaCampo(app_, nombre_, i, Cmp[i]);
+        RutinasMnt::PonerAyudaCampo(app_, nombre_, i, Control(i));
     for (QLabel* imagen : ImBrw)
         if (imagen)
             imagen->setPixmap(MenuConIconos::ImBuscar(app_.ColorAPL));
@@ -295,6 +395,21 @@ void LimitesSeleccion::ImBrw_Click(int indice)
 
 bool LimitesSeleccion::eventFilter(QObject* objeto, QEvent* evento)
 {
+    // The text box goes through the field routines the lines get from the keyboard routines: the
+    // focus frame, its text selected, the pictures of the other fields hidden.
+    if (CmpTexto && objeto == CmpTexto && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut)) {
+        const Qt::FocusReason razon = static_cast<QFocusEvent*>(evento)->reason();
+        if (razon == Qt::PopupFocusReason || razon == Qt::ActiveWindowFocusReason)
+            return false;
+        if (evento->type() == QEvent::FocusIn) {
+            CmpTexto->selectAll();
+            Teclado->ColocarMarco(CmpTexto);
+            AlEntrarEnCampo(kTexto);
+        } else {
+            Teclado->OcultarMarco();
+        }
+        return false;
+    }
     if (evento->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton)
         for (int i = 0; i < static_cast<int>(ImBrw.size()); ++i)
             if (ImBrw[i] && objeto == ImBrw[i]) {

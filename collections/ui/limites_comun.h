@@ -6,13 +6,15 @@
 // buttons, and answers its buttons and its picker.
 //
 // Both windows number their fields alike: 2 and 3 the dates, 4 to 7 the range (the second series
-// is never typed in), 9 the text; the pictures 1 and 2 list the invoices of the first series
+// is never typed in), 9 the text (a box of several lines); the pictures 1 and 2 list the invoices of the first series
 // into the fields 4-5 and 6-7, and a picture 0 belongs to field 0.
 
 #include <QDialog>
+#include <QPlainTextEdit>
 #include <QRect>
 #include <QString>
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -24,6 +26,29 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class TecladoCampos;
+
+// A box of several lines for one line of text (the text of the debits or of the receipts): the
+// text wraps at the box's width and never holds a line break (a pasted one, or a tab, becomes a
+// blank), typing and pasting stop at the typing limit of the box (LongitudMaximaCampo), and Enter,
+// Down and Up move between the fields as in a one-line field.
+class TextoVariasLineas : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TextoVariasLineas(QWidget* padre);
+
+    QString text() const { return toPlainText(); }
+    void setText(const QString& texto);
+
+    std::function<void()> MostrarAyuda;  // F1
+
+protected:
+    void keyPressEvent(QKeyEvent* tecla) override;
+    void insertFromMimeData(const QMimeData* origen) override;
+
+private:
+    // `texto` over the selection, as far as the typing limit lets it.
+    void Insertar(const QString& texto);
+};
 
 class LimitesSeleccion : public QDialog {
     Q_OBJECT
@@ -52,7 +77,8 @@ public:
 
     bool CodigoACodigo() const;
 
-    std::vector<QLineEdit*> Cmp;       // by field index; null where the window has no such box
+    std::vector<QLineEdit*> Cmp;       // by field index; null where the window has no such line
+    TextoVariasLineas* CmpTexto = nullptr;  // field 9
     std::vector<QPushButton*> CmOp;    // by button number
     std::vector<QLabel*> ImBrw;        // by picture number; null where the window has none
     std::array<QRadioButton*, 2> OpSel{};
@@ -79,6 +105,10 @@ protected:
     void MarcoSeleccion(int y);
     QLabel* Imagen(int indice, int x, int y);
     QPushButton* Boton(int indice, const QString& texto, const QRect& twips);
+    // Field 9, the text.
+    TextoVariasLineas* CajaTexto(const QRect& twips);
+    // The box of field `indice`: its line, or the text box.
+    QWidget* Control(int indice) const;
 
     // Once every control is placed: the tab order (the fields, then the buttons), the keyboard
     // routines with the focus frame, the common look, the fields' descriptors and help, the

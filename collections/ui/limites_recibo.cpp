@@ -5,7 +5,6 @@
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/rutinas_mnt.h"
-#include "foundation/ui/teclado.h"
 #include "platform/core/cursor.h"
 
 #include <QLineEdit>
@@ -27,29 +26,18 @@ LimitesRecibo::LimitesRecibo(AppState& app, QWidget* parent)
 
     Marco(120, 2820, 9960, 840);
     Etiqueta(QStringLiteral("Texto"), 240, 3105, 1100, true);
-    Campo(kTexto, 1440, 3090, 6000);
-    Cmp[kTexto]->setMaxLength(kLongitudTexto);
+    CajaTexto(QRect(1440, 2940, 6000, 600));
 
     Boton(0, QStringLiteral("&Salir"), QRect(8520, 3900, 1560, 450));
     Boton(1, QStringLiteral("&Listar Recibos"), QRect(120, 3900, 2040, 450));
 
     Preparar({kFechaPresentacion, kFechaCargo, kCanal1, kNumero1, kCanal2, kNumero2, kTexto}, {1, 0});
-    // Every key but Enter, which moves on; the box holds at most 40 characters.
-    OpcionesCampo texto;
-    texto.marco = true;
-    texto.filtrar = false;
-    Teclado->Instalar(Cmp[kTexto], kTexto, texto);
 
     for (QRadioButton* op : OpSel) {
         QPalette p = op->palette();
         p.setColor(QPalette::WindowText, app_.ColorTexto);
         op->setPalette(p);
     }
-    // The text is shown in the field colours of its own.
-    QPalette p = Cmp[kTexto]->palette();
-    p.setColor(QPalette::Base, app_.ColorFondo);
-    p.setColor(QPalette::Text, app_.ColorTextoCampo);
-    Cmp[kTexto]->setPalette(p);
 }
 
 void LimitesRecibo::DefinirCampos()
@@ -64,6 +52,10 @@ void LimitesRecibo::DefinirCampos()
     definir(kNumero1, "Numero1", "n09  ");
     definir(kCanal2, "Canal2", "A02  ");
     definir(kNumero2, "Numero2", "n09  ");
+    // The text has no descriptor: the field colours and 40 characters.
+    PonerColorTexto(CmpTexto, app_.ColorTextoCampo);
+    PonerColorFondo(CmpTexto, app_.ColorFondo);
+    PonerLongitudMaximaCampo(CmpTexto, kLongitudTexto);
 }
 
 RutinasLimitesRecibo::TextosCampos LimitesRecibo::Textos() const
@@ -72,6 +64,7 @@ RutinasLimitesRecibo::TextosCampos LimitesRecibo::Textos() const
     for (int i = 0; i < kNumeroCampos; ++i)
         if (Cmp[i])
             t[i] = Cmp[i]->text();
+    t[kTexto] = CmpTexto->text();
     return t;
 }
 

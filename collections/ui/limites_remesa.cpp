@@ -31,7 +31,7 @@ const QString kInformacion = QStringLiteral("Información");
 }  // namespace
 
 LimitesRemesa::LimitesRemesa(AppState& app, QWidget* parent)
-    : LimitesSeleccion(app, Nombre, QStringLiteral("Generar remesas"), QSize(10200, 5760), kNumeroCampos, 6, 4,
+    : LimitesSeleccion(app, Nombre, QStringLiteral("Generar remesas"), QSize(10200, 6060), kNumeroCampos, 6, 4,
                        parent)
 {
     primerCampo_ = kBanco;
@@ -48,25 +48,25 @@ LimitesRemesa::LimitesRemesa(AppState& app, QWidget* parent)
     MarcoSeleccion(1320);
 
     // Output.
-    Marco(120, 3000, 9960, 1920);
+    Marco(120, 3000, 9960, 2220);
     Etiqueta(QStringLiteral("Soporte Remesa"), 240, 3060, 3000, true);
     Etiqueta(QStringLiteral("Fichero"), 240, 3495, 1200);
     Campo(kFichero, 1440, 3480, 1800);
     Etiqueta(QStringLiteral("Tipo presentación  (sólo SEPA)"), 3600, 3495, 3000);
     Campo(kTipoAdeudo, 6720, 3480, 2400);
     Etiqueta(QStringLiteral("Texto"), 240, 3975, 1200);
-    Campo(kTexto1, 1440, 3960, 8400);
-    Etiqueta(QStringLiteral("Directorio"), 240, 4455, 1200);
-    Campo(kParti, 1440, 4440, 8040);
+    CajaTexto(QRect(1440, 3960, 8400, 600));
+    Etiqueta(QStringLiteral("Directorio"), 240, 4755, 1200);
+    Campo(kParti, 1440, 4740, 8040);
 
     Imagen(0, 1760, 660)->hide();
-    Imagen(3, 9540, 4470);
+    Imagen(3, 9540, 4770);
 
     const char* textos[] = {"&Salir", "&Listar Recibos", "&Grabar Remesa XML", "Listar &Resumen",
                             "Grabar Remesa SEP&A", "Grabar Remesa &N19"};
     const int x[] = {8520, 0, 120, 2220, 4320, 6420};
     for (int i = 0; i < 6; ++i)
-        Boton(i, QString::fromUtf8(textos[i]), QRect(x[i], 5100, i == 0 ? 1560 : 2040, 450));
+        Boton(i, QString::fromUtf8(textos[i]), QRect(x[i], 5400, i == 0 ? 1560 : 2040, 450));
     CmOp[1]->hide();
 
     Preparar({kBanco, kSufijo, kFechaPresentacion, kFechaCargo, kCanal1, kNumero1, kCanal2, kNumero2, kFichero,
@@ -84,7 +84,7 @@ void LimitesRemesa::DefinirCampos()
 {
     const QString sinLista = QStringLiteral("@");
     auto definir = [&](int i, const char* nombre, const char* tipo, const QString& lista) {
-        RutinasMnt::DefineCampo(app_, Cmp[i], i, QString::fromLatin1(nombre), QString::fromLatin1(tipo), lista);
+        RutinasMnt::DefineCampo(app_, Control(i), i, QString::fromLatin1(nombre), QString::fromLatin1(tipo), lista);
     };
     definir(kBanco, "Banco", "N02  ", sinLista);
     definir(kSufijo, "Sufijo", "A03  ", sinLista);
@@ -112,7 +112,9 @@ RutinasLimitesRemesa::TextosCampos LimitesRemesa::Textos() const
 {
     TextosCampos t;
     for (int i = 0; i < kNumeroCampos; ++i)
-        t[i] = Cmp[i]->text();
+        if (Cmp[i])
+            t[i] = Cmp[i]->text();
+    t[kTexto1] = CmpTexto->text();
     return t;
 }
 

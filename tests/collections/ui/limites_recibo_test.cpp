@@ -42,8 +42,7 @@ TEST_F(LimitesReciboTest, AbreEnModoEntreLimites)
 }
 
 // Enter completes a date or refuses it; leaving the first series copies it into the second; the
-// pictures show beside their number only; Ctrl+L fills series and number; the text takes 40
-// characters.
+// pictures show beside their number only; Ctrl+L fills series and number.
 TEST_F(LimitesReciboTest, TeclasDeLosCampos)
 {
     auto& w = Abrir();
@@ -76,11 +75,14 @@ TEST_F(LimitesReciboTest, TeclasDeLosCampos)
     EXPECT_EQ(w.Cmp[kCanal2]->text(), U("A"));
     EXPECT_EQ(w.Cmp[kNumero2]->text(), U("7"));
     EXPECT_FALSE(w.ImBrw[2]->isHidden());
+}
 
-    Escribir(kTexto, U("Recibo de honorarios del primer trimestre de 2023"));
-    EXPECT_EQ(w.Cmp[kTexto]->text(), U("Recibo de honorarios del primer trimestr"));
-    QTest::keyClick(w.Cmp[kTexto], Qt::Key_Return);
-    EXPECT_NE(Foco(), w.Cmp[kTexto]);
+TEST_F(LimitesReciboTest, ElTextoEsUnCuadroDeVariasLineas)
+{
+    app().ColorTextoCampo = QColor(10, 20, 30);
+    app().ColorFondo = QColor(255, 255, 225);
+    Abrir();
+    ComprobarTextoVariasLineas(kLongitudTexto);
 }
 
 // The checks come in their order and leave the focus on their field; a range that passes lists
@@ -153,7 +155,7 @@ TEST_F(LimitesReciboTest, UnaSeleccionParaDosListados)
     EXPECT_EQ(veces, 1);
 
     app().TextoRetorno = U("x");
-    QTest::keyClick(w.Cmp[kTexto], Qt::Key_Escape);
+    QTest::keyClick(w.CmpTexto, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(app().TextoRetorno.isEmpty());
 }

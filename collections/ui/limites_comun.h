@@ -6,8 +6,8 @@
 // buttons, and answers its buttons and its picker.
 //
 // Both windows number their fields alike: 2 and 3 the dates, 4 to 7 the range (the second series
-// is never typed in), 9 the text (a box of several lines); the pictures 1 and 2 list the invoices of the first series
-// into the fields 4-5 and 6-7, and a picture 0 belongs to field 0.
+// is never typed in), 9 the text (a box of several lines); the pictures 1 and 2 list the invoices
+// of the first series into the fields 4-5 and 6-7, and a picture 0 belongs to field 0.
 
 #include <QDialog>
 #include <QPlainTextEdit>
@@ -77,10 +77,10 @@ public:
 
     bool CodigoACodigo() const;
 
-    std::vector<QLineEdit*> Cmp;       // by field index; null where the window has no such line
+    std::vector<QLineEdit*> Cmp;            // by field index; null where the window has no such line
     TextoVariasLineas* CmpTexto = nullptr;  // field 9
-    std::vector<QPushButton*> CmOp;    // by button number
-    std::vector<QLabel*> ImBrw;        // by picture number; null where the window has none
+    std::vector<QPushButton*> CmOp;         // by button number
+    std::vector<QLabel*> ImBrw;             // by picture number; null where the window has none
     std::array<QRadioButton*, 2> OpSel{};
     std::array<QLabel*, 2> LbRango{};  // "Desde", "Hasta"
     QPushButton* CmSel = nullptr;

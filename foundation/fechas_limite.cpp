@@ -13,11 +13,20 @@ std::optional<QDate> FechaLimite(const QString& texto)
     if (!t.contains(QLatin1Char('/')) && !t.contains(QLatin1Char('-')))
         return std::nullopt;
     const QStringList partes = QString(t).replace(QLatin1Char('/'), QLatin1Char('-')).split(QLatin1Char('-'));
-    if (partes.size() != 2)
+    if (partes.size() != 2 && partes.size() != 3)
         return std::nullopt;
-    for (const QString& p : partes)
-        if (p.isEmpty() || p.size() > 2 || !SpanishFormat::isAsciiDigits(p))
+    for (int i = 0; i < 2; ++i)
+        if (partes[i].isEmpty() || partes[i].size() > 2 || !SpanishFormat::isAsciiDigits(partes[i]))
             return std::nullopt;
+    if (partes.size() == 3) {
+        // A year typed with the date must be the fiscal year's (four digits or its last two): the
+        // listings cover no other year, and another would stand for a period nobody asked for.
+        const QString& anio = partes[2];
+        if ((anio.size() != 4 && anio.size() != 2) || !SpanishFormat::isAsciiDigits(anio))
+            return std::nullopt;
+        if (anio.toInt() != (anio.size() == 4 ? AppState::Ejercicio : AppState::Ejercicio % 100))
+            return std::nullopt;
+    }
     const QDate fecha(AppState::Ejercicio, partes[1].toInt(), partes[0].toInt());
     if (!fecha.isValid())
         return std::nullopt;

@@ -21,11 +21,12 @@ struct Comprobacion {
     bool Correcta() const { return Mensaje.isEmpty(); }
 };
 
-// A day and month of the fiscal year typed with "/" or "-" ("31-03", "1/3"); nullopt otherwise.
+// A day and month of the fiscal year typed with "/" or "-" ("31-03", "1/3"), also followed by the
+// fiscal year ("01-03-2023", "1/3/23"); nullopt otherwise (another year too).
 std::optional<QDate> FechaLimite(const QString& texto);
 // Enter in a date field: four characters become "dd-mm" ("0103" → "01-03"); then the text as
-// "dd-mm", or nullopt (message kFechaIncorrecta, title "Información") when it is not a day and
-// month of the fiscal year. An empty field stays empty.
+// "dd-mm" (a date typed with its year loses it), or nullopt (message kFechaIncorrecta, title
+// "Información") when it is not a day and month of the fiscal year. An empty field stays empty.
 std::optional<QString> CompletarFechaLimite(const QString& texto);
 inline const QString kFechaIncorrecta = QStringLiteral("La fecha es incorrecta. ");
 

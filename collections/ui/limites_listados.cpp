@@ -38,6 +38,15 @@ LimitesListado::LimitesListado(AppState& app, const QString& nombre, const QStri
 {
 }
 
+void LimitesListado::DefinirFechas()
+{
+    const char* nombres[] = {"FechaInicial", "FechaFinal"};
+    for (int i = 0; i < 2; ++i) {
+        RutinasMnt::DefineCampo(app_, Cmp[i], i, QString::fromLatin1(nombres[i]), QStringLiteral("F05  "), kSinLista);
+        PonerLongitudMaximaCampo(Cmp[i], 10);  // "dd-mm-yyyy"
+    }
+}
+
 void LimitesListado::Listar()
 {
     app_.ValorRetorno = QString();
@@ -89,9 +98,10 @@ LimitesDiario::LimitesDiario(AppState& app, QWidget* parent)
     CmOp[0]->setGeometry(RectTwips(5040, 3960, 1500, 450));
 
     Preparar(2);
-    const char* nombres[] = {"FechaInicial", "FechaFinal", "CodigoF", "CodigoD", "CodigoG", "Banco"};
-    const char* tipos[] = {"F05  ", "F05  ", "A09  ", "A09  ", "A02  ", "A02  "};
-    for (int i = 0; i < kCamposDiario; ++i)
+    DefinirFechas();
+    const char* nombres[] = {"", "", "CodigoF", "CodigoD", "CodigoG", "Banco"};
+    const char* tipos[] = {"", "", "A09  ", "A09  ", "A02  ", "A02  "};
+    for (int i = kCodigoF; i < kCamposDiario; ++i)
         RutinasMnt::DefineCampo(app_, Cmp[i], i, QString::fromLatin1(nombres[i]), QString::fromLatin1(tipos[i]),
                                 kSinLista);
 
@@ -190,8 +200,7 @@ LimitesResumen::LimitesResumen(AppState& app, QWidget* parent)
         p.setColor(QPalette::WindowText, app_.ColorTexto);
         o->setPalette(p);
     }
-    RutinasMnt::DefineCampo(app_, Cmp[0], 0, QStringLiteral("FechaInicial"), QStringLiteral("F05  "), kSinLista);
-    RutinasMnt::DefineCampo(app_, Cmp[1], 1, QStringLiteral("FechaFinal"), QStringLiteral("F05  "), kSinLista);
+    DefinirFechas();
     RutinasMnt::DefineCampo(app_, Cmp[2], 2, QStringLiteral("CodigoF"), QStringLiteral("A02  "), kSinLista);
 }
 
@@ -239,8 +248,7 @@ LimitesIncidencias::LimitesIncidencias(AppState& app, QWidget* parent)
     f.caption(QStringLiteral("Día/Mes Final"), RectTwips(360, 795, 1800, 285));
     Campo(kIncFechaFinal, RectTwips(2220, 780, 900, 300));
     Preparar(2);
-    RutinasMnt::DefineCampo(app_, Cmp[0], 0, QStringLiteral("FechaInicial"), QStringLiteral("F05  "), kSinLista);
-    RutinasMnt::DefineCampo(app_, Cmp[1], 1, QStringLiteral("FechaFinal"), QStringLiteral("F05  "), kSinLista);
+    DefinirFechas();
 }
 
 std::vector<QString> LimitesIncidencias::ValoresIniciales() const

@@ -31,6 +31,9 @@ public:
 protected:
     LimitesListado(AppState& app, const QString& nombre, const QString& titulo, QSize twips, QWidget* parent);
 
+    // Fields 0 and 1, the dates "dd-mm" ("F05  "): they also take a date typed with its year,
+    // which Enter brings to "dd-mm".
+    void DefinirFechas();
     virtual ListadosFacturacion::Comprobacion Comprobar() = 0;
     virtual void Ejecutar() = 0;
     void Accion() override { Listar(); }

@@ -8,11 +8,11 @@
 #include "platform/core/legacy_error.h"
 #include "platform/db/database.h"
 
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace RutinasLimitesRemesa;
 
@@ -23,27 +23,24 @@ LimitesRemesaCod::LimitesRemesaCod(AppState& app, const QString& tag, const QStr
     setWindowTitle(QStringLiteral("Selección de Facturas - Código a Código"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    QFont fijo = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fijo.setPointSizeF(8.25);
+    const QFont fijo = FuenteWindows(QStringLiteral("Courier New"), 8.25);
     const int anchoLista = QFontMetrics(fijo).horizontalAdvance(QString(55, u'M')) + 30;
     const int alto = 420;
     const int xDerecha = 12 + anchoLista + 70;
     setFixedSize(xDerecha + anchoLista + 12, alto + 110);
 
-    Lb[3] = new QLabel(QStringLiteral("LISTA DE FACTURAS"), this);
+    Lb[3] = new QLabel(QStringLiteral("LISTA DE FACTURAS") + QStringLiteral("  -  Entidad ") + parametro, this);
     Lb[3]->setGeometry(12, 8, anchoLista, 20);
-    if (!tag.trimmed().isEmpty())
-        Lb[3]->setText(QStringLiteral("LISTA DE FACTURAS") + QStringLiteral("  -  Entidad ") + parametro);
     Lb[4] = new QLabel(QStringLiteral("FACTURAS SELECCIONADAS"), this);
     Lb[4]->setGeometry(xDerecha, 8, anchoLista, 20);
-    Lb[0] = new QLabel(this);
-    Lb[0]->setFont(fijo);
-    Lb[0]->setText(QStringLiteral(" CF NºFactura Código    Apellidos y Nombre         Fecha"));
-    Lb[0]->setGeometry(12, 30, anchoLista, 18);
-    Lb[1] = new QLabel(Lb[0]->text(), this);
-    Lb[1]->setFont(fijo);
-    Lb[1]->setGeometry(xDerecha, 30, anchoLista, 18);
-    for (int i : {0, 1, 3, 4})
+    // One heading over both lists, spaced for their columns.
+    const QString cabecera = QStringLiteral(
+        " CF  NºFactura        Código            Apellidos y Nombre                                 Fecha       "
+        "       CF NºFactura        Código             Apellidos y Nombre                                Fecha  ");
+    Lb[0] = new QLabel(cabecera, this);
+    Lb[0]->setFont(FuenteWindows(QStringLiteral("Ms Sans Serif"), 8.25));
+    Lb[0]->setGeometry(12, 30, xDerecha + anchoLista - 12, 18);
+    for (int i : {0, 3, 4})
         Lb[i]->setObjectName(QStringLiteral("Lb%1").arg(i));
 
     auto lista = [&](const char* nombre, int x) {
@@ -86,10 +83,23 @@ LimitesRemesaCod::LimitesRemesaCod(AppState& app, const QString& tag, const QStr
     CmOp[0]->setGeometry(width() - 12 - 100, alto + 50, 100, 30);
 
     RutinasMnt::AspectoForm(app_, this);
-    Cargar();
+    PonerColorTexto(LsLim, app_.ColorTextoCampo);
+    PonerColorFondo(LsLim, app_.ColorFondo);
+    PonerColorTexto(LsLimSel, app_.ColorTextoCampo);
+    PonerColorTexto(Lb[0], app_.ColorBlanco);
+    PonerColorFondo(Lb[0], app_.ColorAcento);
+    cargada_ = Cargar();
 }
 
-void LimitesRemesaCod::Cargar()
+void LimitesRemesaCod::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    // Without its list the window has nothing to offer: it closes as it opens.
+    if (!cargada_)
+        QTimer::singleShot(0, this, [this] { reject(); });
+}
+
+bool LimitesRemesaCod::Cargar()
 {
     CursorEspera espera;
     QStringList lineas;
@@ -99,10 +109,11 @@ void LimitesRemesaCod::Cargar()
         lineas = LineasFacturas(*app_.BDFacturas, tag_);
     });
     if (!cargadas)
-        return;
+        return false;
     LsLim->addItems(lineas);
     if (LsLim->count() > 0)
         LsLim->setCurrentRow(0);
+    return true;
 }
 
 void LimitesRemesaCod::Mover(QListWidget* a, const QList<QListWidgetItem*>& lineas)

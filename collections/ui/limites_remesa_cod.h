@@ -2,7 +2,8 @@
 // The invoice picker "Selección de Facturas - Código a Código": the firm's invoices of one bank
 // (or of every bank) on the left, the picked ones on the right, both sorted as text; lines move
 // with the four buttons, a double click, Enter (left) and Delete (right). "&Aceptar" answers the
-// picked invoices in the order of the right-hand list.
+// picked invoices in the order of the right-hand list. When the invoices cannot be read the error is
+// reported and the window closes as it opens.
 
 #include "collections/limites_remesa.h"
 
@@ -40,13 +41,16 @@ public:
     void reject() override;
 
 protected:
+    void showEvent(QShowEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    void Cargar();
+    // The firm's invoices (of the bank) into the left list; false when they could not be read.
+    bool Cargar();
     static void Mover(QListWidget* a, const QList<QListWidgetItem*>& lineas);
 
     AppState& app_;
     QString tag_;
     RutinasRemesa::SeleccionFacturas resultado_;
+    bool cargada_ = false;
 };

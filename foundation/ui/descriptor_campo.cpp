@@ -19,6 +19,7 @@ QString TagCampo(const QWidget* campo) { return campo->property(kTag).toString()
 QString DataFieldCampo(const QWidget* campo) { return campo->property(kDataField).toString(); }
 int HelpContextIdCampo(const QWidget* campo) { return campo->property(kHelpContextId).toInt(); }
 int LongitudMaximaCampo(const QWidget* campo) { return campo->property(kMaxLength).toInt(); }
+void PonerLongitudMaximaCampo(QWidget* campo, int longitud) { campo->setProperty(kMaxLength, longitud); }
 
 QString TextoCampo(const QWidget* campo)
 {

@@ -15,6 +15,8 @@ int HelpContextIdCampo(const QWidget* campo);
 // keyboard routines, never on text the program puts into the box: a formatted amount such as
 // "1.000.000,00" may be longer than what can be typed.
 int LongitudMaximaCampo(const QWidget* campo);
+// Another typing limit than the descriptor's (after DefineCampo).
+void PonerLongitudMaximaCampo(QWidget* campo, int longitud);
 // Text of a one-line box (QLineEdit) or of a memo box (QPlainTextEdit).
 QString TextoCampo(const QWidget* campo);
 void PonerTextoCampo(QWidget* campo, const QString& texto);

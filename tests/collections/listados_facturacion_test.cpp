@@ -203,9 +203,14 @@ void ComprobarTotalDeCadaFactura(const std::vector<std::vector<qint64>>& detalle
 
 TEST(LimitesFechas, CompletionChecksAndFirstEndDate)
 {
+    // A date typed with the fiscal year is brought to "dd-mm"; another year would list another
+    // period than the one typed, and is refused.
     const struct { const char* texto; const char* completada; } completar[] = {
-        {"0103", "01-03"}, {"1/3", "01-03"}, {"31-12", "31-12"}, {"", ""}, {"3102", nullptr},
-        {"29-02", nullptr}, {"ab-cd", nullptr}, {"1-3-2023", nullptr},
+        {"0103", "01-03"},       {"1/3", "01-03"},         {"31-12", "31-12"},       {"", ""},
+        {"3102", nullptr},       {"29-02", nullptr},       {"ab-cd", nullptr},       {"1-3-2023", "01-03"},
+        {"01/03/2023", "01-03"}, {"01-03/23", "01-03"},    {"31-12-2023", "31-12"},  {"01-03-2022", nullptr},
+        {"29-02-2024", nullptr}, {"31-04-2023", nullptr},  {"01-03-", nullptr},      {"01-03-2023-1", nullptr},
+        {"01-03-02023", nullptr},
     };
     for (const auto& c : completar) {
         const auto r = CompletarFechaLimite(QString::fromUtf8(c.texto));
@@ -214,8 +219,9 @@ TEST(LimitesFechas, CompletionChecksAndFirstEndDate)
         else
             EXPECT_FALSE(r) << c.texto;
     }
-    // Without a separator the checks refuse the text.
+    // Without a separator the checks refuse the text; with the year the listing reads its day.
     EXPECT_FALSE(FechaLimite(QStringLiteral("0103")));
+    EXPECT_EQ(FechaLimite(QStringLiteral("15/06/2023")), QDate(2023, 6, 15));
 
     const struct { const char* ini; const char* fin; const char* mensaje; int foco; } casos[] = {
         {"", "31-12", "La fecha inicial no es correcta.", 0},
@@ -223,6 +229,9 @@ TEST(LimitesFechas, CompletionChecksAndFirstEndDate)
         {"01-01", "32-01", "La fecha final no es correcta.", 1},
         {"02-03", "01-03", "La fecha inicial no puede ser mayor que la fecha final.", 0},
         {"01/03", "01-03", "", -1},
+        {"01-03-2023", "31/12/2023", "", -1},
+        {"01-03-2022", "31-12", "La fecha inicial no es correcta.", 0},
+        {"02-03-2023", "01-03", "La fecha inicial no puede ser mayor que la fecha final.", 0},
     };
     for (const auto& c : casos) {
         const Comprobacion r = ComprobarFechas(QString::fromUtf8(c.ini), QString::fromUtf8(c.fin));

@@ -28,7 +28,7 @@ TEST(GeneracionFacRutinas, DatesAreDaysAndMonthsOfTheFiscalYear)
     const std::pair<const char*, const char*> intro[] = {
         {"3103", "31-03"}, {"0103", "01-03"}, {"31-03", "31-03"}, {"1/3", "01-03"}, {"", ""},
         {"  ", ""},        {"3102", nullptr}, {"2902", nullptr},  {"31-13", nullptr},
-        {"abc", nullptr},  {"15-06-2023", nullptr},
+        {"abc", nullptr},  {"15-06-2023", "15-06"}, {"15-06-2022", nullptr},
     };
     for (const auto& [texto, esperado] : intro) {
         const std::optional<QString> r = CompletarFecha(QString::fromUtf8(texto));

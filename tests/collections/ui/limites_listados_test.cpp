@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
+#include <tuple>
 
 using namespace ListadosFacturacion;
 
@@ -94,6 +96,27 @@ TEST_F(LimitesListadosTest, JournalStartsWithItsFirstValuesAndCompletesDates)
     // Code fields take letters, digits and "-" only.
     Escribir(2, QStringLiteral("C-1'*"));
     EXPECT_EQ(w.Cmp[2]->text(), QStringLiteral("C-1"));
+}
+
+// The date fields of the three windows take a date typed with its year, which Enter brings to
+// "dd-mm".
+TEST_F(LimitesListadosTest, DateFieldsTakeADateTypedWithTheYear)
+{
+    const std::function<LimitesListado&()> ventanas[] = {
+        [&]() -> LimitesListado& { return Abrir<LimitesDiario>(); },
+        [&]() -> LimitesListado& { return Abrir<LimitesResumen>(); },
+        [&]() -> LimitesListado& { return Abrir<LimitesIncidencias>(); },
+    };
+    for (const auto& abrir : ventanas) {
+        LimitesListado& w = abrir();
+        for (const auto& [campo, texto, fecha] : {std::tuple{0, "1/3/2023", "01-03"}, {1, "31-12-2023", "31-12"}}) {
+            Escribir(campo, QString::fromLatin1(texto));
+            EXPECT_EQ(w.Cmp[campo]->text(), QString::fromLatin1(texto)) << w.objectName().toStdString();
+            QTest::keyClick(w.Cmp[campo], Qt::Key_Return);
+            EXPECT_EQ(w.Cmp[campo]->text(), QString::fromLatin1(fecha)) << w.objectName().toStdString();
+        }
+        EXPECT_TRUE(prompter().shown().empty());
+    }
 }
 
 TEST_F(LimitesListadosTest, JournalChecksListsAndStaysOpen)

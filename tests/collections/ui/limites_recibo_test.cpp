@@ -5,10 +5,7 @@
 #include "collections/ui/limites_remesa_cod.h"
 
 #include "foundation/ui/selectores.h"
-#include "tests/collections/remesa_fixture.h"
-#include "tests/support/test_env.h"
-#include "tests/support/ui/mostrar_ventana.h"
-#include "tests/support/ui/teclear.h"
+#include "tests/collections/ui/limites_seleccion_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -24,42 +21,7 @@ namespace {
 
 QString U(const char* t) { return QString::fromUtf8(t); }
 
-class LimitesReciboTest : public AppTest {
-protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        remesa_fixture::Crear(app(), t->folders.root());
-    }
-    void TearDown() override
-    {
-        ventana.reset();
-        remesa_fixture::Cerrar(app());
-        AppTest::TearDown();
-    }
-
-    LimitesRecibo& Abrir()
-    {
-        ventana = std::make_unique<LimitesRecibo>(app());
-        MostrarVentana(*ventana);
-        return *ventana;
-    }
-    void Escribir(int i, const QString& texto)
-    {
-        QLineEdit* c = ventana->Cmp[i];
-        c->setFocus(Qt::OtherFocusReason);
-        c->selectAll();
-        QTest::keyClick(c, Qt::Key_Delete);
-        Teclear(c, texto);
-    }
-    QWidget* Foco() const { return QApplication::focusWidget(); }
-    qint64 ConFecha()
-    {
-        return app().BDFacturas->scalar(U("SELECT COUNT(*) FROM Cabeceras WHERE FechaPago IS NOT NULL")).toInt64();
-    }
-
-    std::unique_ptr<LimitesRecibo> ventana;
-};
+using LimitesReciboTest = LimitesSeleccionTest<LimitesRecibo>;
 
 TEST_F(LimitesReciboTest, AbreEnModoEntreLimites)
 {
@@ -80,8 +42,7 @@ TEST_F(LimitesReciboTest, AbreEnModoEntreLimites)
 }
 
 // Enter completes a date or refuses it; leaving the first series copies it into the second; the
-// pictures show beside their number only; Ctrl+L fills series and number; the text takes 40
-// characters.
+// pictures show beside their number only; Ctrl+L fills series and number.
 TEST_F(LimitesReciboTest, TeclasDeLosCampos)
 {
     auto& w = Abrir();
@@ -114,11 +75,14 @@ TEST_F(LimitesReciboTest, TeclasDeLosCampos)
     EXPECT_EQ(w.Cmp[kCanal2]->text(), U("A"));
     EXPECT_EQ(w.Cmp[kNumero2]->text(), U("7"));
     EXPECT_FALSE(w.ImBrw[2]->isHidden());
+}
 
-    Escribir(kTexto, U("Recibo de honorarios del primer trimestre de 2023"));
-    EXPECT_EQ(w.Cmp[kTexto]->text(), U("Recibo de honorarios del primer trimestr"));
-    QTest::keyClick(w.Cmp[kTexto], Qt::Key_Return);
-    EXPECT_NE(Foco(), w.Cmp[kTexto]);
+TEST_F(LimitesReciboTest, ElTextoEsUnCuadroDeVariasLineas)
+{
+    app().ColorTextoCampo = QColor(10, 20, 30);
+    app().ColorFondo = QColor(255, 255, 225);
+    Abrir();
+    ComprobarTextoVariasLineas(kLongitudTexto);
 }
 
 // The checks come in their order and leave the focus on their field; a range that passes lists
@@ -192,7 +156,7 @@ TEST_F(LimitesReciboTest, UnaSeleccionParaDosListados)
     EXPECT_EQ(veces, 1);
 
     app().TextoRetorno = U("x");
-    QTest::keyClick(w.Cmp[kTexto], Qt::Key_Escape);
+    QTest::keyClick(w.CmpTexto, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(app().TextoRetorno.isEmpty());
 }

@@ -6,12 +6,11 @@
 #include "collections/ui/limites_remesa_cod.h"
 
 #include "foundation/rutinas_gen_ini.h"
-#include "tests/collections/remesa_fixture.h"
-#include "tests/support/test_env.h"
-#include "tests/support/ui/mostrar_ventana.h"
-#include "tests/support/ui/teclear.h"
+#include "foundation/ui/aspecto_form.h"
+#include "tests/collections/ui/limites_seleccion_fixture.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,34 +24,12 @@ namespace {
 
 QString U(const char* t) { return QString::fromUtf8(t); }
 
-class LimitesRemesaTest : public AppTest {
+class LimitesRemesaTest : public LimitesSeleccionTest<LimitesRemesa> {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        remesa_fixture::Crear(app(), t->folders.root());
+        LimitesSeleccionTest::SetUp();
         carpeta = t->folders.root() + U("Salida/Remesas");
-    }
-    void TearDown() override
-    {
-        ventana.reset();
-        remesa_fixture::Cerrar(app());
-        AppTest::TearDown();
-    }
-
-    LimitesRemesa& Abrir()
-    {
-        ventana = std::make_unique<LimitesRemesa>(app());
-        MostrarVentana(*ventana);
-        return *ventana;
-    }
-    void Escribir(int i, const QString& texto)
-    {
-        QLineEdit* c = ventana->Cmp[i];
-        c->setFocus(Qt::OtherFocusReason);
-        c->selectAll();
-        QTest::keyClick(c, Qt::Key_Delete);
-        Teclear(c, texto);
     }
     void Correctos()
     {
@@ -64,9 +41,6 @@ protected:
         ventana->Cmp[kNumero2]->setText(U("3"));
         ventana->Cmp[kParti]->setText(carpeta);
     }
-    QWidget* Foco() const { return QApplication::focusWidget(); }
-
-    std::unique_ptr<LimitesRemesa> ventana;
     QString carpeta;
 };
 
@@ -155,6 +129,14 @@ TEST_F(LimitesRemesaTest, ComprobacionesYCarpeta)
     EXPECT_EQ(Foco(), w.Cmp[kSufijo]);
 }
 
+TEST_F(LimitesRemesaTest, ElTextoEsUnCuadroDeVariasLineas)
+{
+    app().ColorTextoCampo = QColor(10, 20, 30);
+    app().ColorFondo = QColor(255, 255, 225);
+    Abrir();
+    ComprobarTextoVariasLineas(99);
+}
+
 // Code by code: the picker opens for the bank, its pick goes to the run.
 TEST_F(LimitesRemesaTest, CodigoACodigoConElSelector)
 {
@@ -177,7 +159,7 @@ TEST_F(LimitesRemesaTest, CodigoACodigoConElSelector)
     ASSERT_EQ(w.Estado().Seleccion.size(), 2u);
     prompter().expect(RutinasRemesa::kFinGrabacion);
     w.CmOp_Click(RutinasRemesa::kGrabarN19);
-    EXPECT_EQ(app().BDFacturas->scalar(U("SELECT COUNT(*) FROM Cabeceras WHERE FechaPago IS NOT NULL")).toInt64(), 2);
+    EXPECT_EQ(ConFecha(), 2);
 }
 
 class LimitesRemesaCodTest : public AppTest {
@@ -227,6 +209,49 @@ TEST_F(LimitesRemesaCodTest, ListasYResultado)
     ASSERT_EQ(p.Resultado().size(), 2u);
     EXPECT_EQ(p.Resultado()[0], (RutinasRemesa::ClaveFactura{U("C "), 10}));
     EXPECT_EQ(p.Resultado()[1], (RutinasRemesa::ClaveFactura{U("C "), 9}));
+}
+
+// The picker's look: one heading over both lists in white on the accent colour, both lists in the
+// fixed-pitch font in the field colours, and the bank's name in the left title (the receipts
+// window lists every bank and names none).
+TEST_F(LimitesRemesaCodTest, CabeceraFuenteYColores)
+{
+    app().ColorTextoCampo = QColor(10, 20, 30);
+    app().ColorFondo = QColor(255, 255, 225);
+    app().ColorBlanco = Qt::white;
+    app().ColorAcento = QColor(0, 64, 128);
+    LimitesRemesaCod p(app(), U("1"), U("Banco Uno"));
+    EXPECT_EQ(p.Lb[3]->text(), U("LISTA DE FACTURAS  -  Entidad Banco Uno"));
+    EXPECT_EQ(p.Lb[0]->text(),
+              U(" CF  NºFactura        Código            Apellidos y Nombre                                 Fecha       "
+                "       CF NºFactura        Código             Apellidos y Nombre                                Fecha  "));
+    EXPECT_EQ(ColorTextoDe(p.Lb[0]), QColor(Qt::white));
+    EXPECT_EQ(ColorFondoDe(p.Lb[0]), app().ColorAcento);
+    EXPECT_LE(p.Lb[0]->x(), p.LsLim->x());
+    EXPECT_GE(p.Lb[0]->geometry().right(), p.LsLimSel->geometry().right());
+    for (QListWidget* l : {p.LsLim, p.LsLimSel}) {
+        EXPECT_EQ(l->font(), FuenteWindows(U("Courier New"), 8.25)) << l->objectName().toStdString();
+        EXPECT_TRUE(QFontInfo(l->font()).fixedPitch());
+        EXPECT_EQ(ColorTextoDe(l), app().ColorTextoCampo);
+    }
+    EXPECT_EQ(ColorFondoDe(p.LsLim), app().ColorFondo);
+
+    LimitesRemesaCod todas(app(), QString(), QString());
+    EXPECT_EQ(todas.Lb[3]->text(), U("LISTA DE FACTURAS  -  Entidad "));
+}
+
+// A list that cannot be read is reported, and the picker closes as it opens: no empty pick.
+TEST_F(LimitesRemesaCodTest, SeCierraSiNoPuedeLeerLasFacturas)
+{
+    app().BDFacturas->execute(U("ALTER TABLE Cabeceras RENAME TO CabecerasOtras"));
+    prompter().allowErrorReports();
+    LimitesRemesaCod p(app(), U("1"), U("Banco Uno"));
+    EXPECT_EQ(prompter().errorReports().size(), 1u);
+    MostrarVentana(p);
+    EXPECT_FALSE(p.isVisible());
+    EXPECT_EQ(p.result(), QDialog::Rejected);
+    EXPECT_TRUE(p.Resultado().empty());
+    app().BDFacturas->execute(U("ALTER TABLE CabecerasOtras RENAME TO Cabeceras"));
 }
 
 }  // namespace

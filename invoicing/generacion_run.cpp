@@ -4,6 +4,7 @@
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
 #include "invoicing/ver_factura.h"
+#include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
 #include "platform/db/text_collation.h"
 #include "platform/db/transaction.h"
@@ -11,6 +12,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <exception>
 #include <set>
@@ -25,6 +27,8 @@ namespace {
 const QString kVentana = QStringLiteral("GeneracionFac");
 const QString kSi = QStringLiteral("Sí");
 const QString kNo = QStringLiteral("No");
+constexpr int kCampoFechaInicial = 2;
+constexpr int kCampoFechaFactura = 9;
 constexpr int kCampoNumeroFactura = 11;
 
 // Text fields a header copies from the client, in the order of the client query.
@@ -118,6 +122,7 @@ public:
 
 private:
     bool PreguntarBorrado(bool& borrar);
+    bool PreguntarFacturados(bool borrar);
     void LeerClientes();
     void LeerCatalogo();
     void LeerConceptosCliente();
@@ -257,6 +262,10 @@ EstadoGeneracion Generacion::Ejecutar()
         GenerarLineas();
     conceptos_.clear();
     incidencias_.clear();
+    if (!PreguntarFacturados(borrar)) {
+        r_.TomaFoco = hayPeriodo_ ? kCampoFechaInicial : kCampoFechaFactura;
+        return r_;
+    }
     Escribir(borrar);
     if (!otroPrograma_)
         PonerResultado();
@@ -293,6 +302,52 @@ bool Generacion::PreguntarBorrado(bool& borrar)
                        "Desea borrarlas y generarlas de nuevo.?  "),
         MsgIcon::Question, QStringLiteral("Generar facturas"));
     return true;
+}
+
+// A second run over the same period bills every client and incident again. When the series already
+// holds invoices of the clients about to be billed, dated in the run's period (without one, on its
+// invoice date), the user is asked once, "No" by default; the invoices the higher-numbers question
+// is about to delete do not count. Asked before the lock, as that question is. False: write nothing.
+bool Generacion::PreguntarFacturados(bool borrar)
+{
+    if (pendientes_.empty())
+        return true;
+    QSet<QString> clientes;
+    for (const FacturaPendiente& f : pendientes_)
+        clientes.insert(SpanishText::fold(f.cliente->Codigo));
+    const QDate desde = hayPeriodo_ ? desde_ : fechaFactura_;
+    const QDate hasta = hayPeriodo_ ? hasta_ : fechaFactura_;
+    QString sql = QStringLiteral("SELECT Codigo FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? AND "
+                                 "FechaFactura BETWEEN ? AND ?");
+    DbValues parametros{app_.AsesorActual, canal_, desde, hasta};
+    if (borrar) {
+        sql += QStringLiteral(" AND NumeroFactura<?");
+        parametros.push_back(p_.NumeroFactura);
+    }
+    std::int64_t facturadas = 0;
+    try {
+        app_.BDFacturas->forEachRow(sql, parametros, [&](const Recordset& row) {
+            if (clientes.contains(SpanishText::fold(Texto(row.field(0)))))
+                ++facturadas;
+            return true;
+        });
+    } catch (const std::exception& e) {
+        Error(e, QStringLiteral("GeneraFactura"));
+        return false;
+    }
+    if (facturadas == 0)
+        return true;
+    const QString cuantas =
+        facturadas == 1 ? QStringLiteral("Ya existe 1 factura")
+                        : QStringLiteral("Ya existen %1 facturas")
+                              .arg(SpanishFormat::formatNumber(qint64(facturadas), QStringLiteral("#,##0")));
+    const QString fechas = hayPeriodo_ ? QStringLiteral("entre el %1 y el %2")
+                                             .arg(SpanishFormat::ddmm(desde_), SpanishFormat::ddmm(hasta_))
+                                       : SpanishFormat::ddmm(fechaFactura_);
+    return app_.prompter().yesNo(QStringLiteral("    !!!  ATENCION  !!!\n\n") + cuantas
+                                     + QStringLiteral(" de esta serie para estos clientes con fecha ") + fechas
+                                     + QStringLiteral(".\n\n¿Desea facturarles de nuevo?  "),
+                                 MsgIcon::Question, QStringLiteral("Generar facturas"), 1);
 }
 
 void Generacion::LeerClientes()

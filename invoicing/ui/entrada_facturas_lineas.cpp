@@ -192,11 +192,10 @@ QWidget* DelegadoLineas::createEditor(QWidget* parent, const QStyleOptionViewIte
     return editor;
 }
 
-bool DelegadoLineas::eventFilter(QObject* watched, QEvent* event)
+bool DelegadoLineas::filterEditorEvent(QLineEdit* editor, QEvent* event)
 {
-    auto* editor = qobject_cast<QLineEdit*>(watched);
-    if (!editor || event->type() != QEvent::KeyPress)
-        return CellLineDelegate::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress)
+        return false;
     auto* ke = static_cast<QKeyEvent*>(event);
     if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
         commitAndPassEnter(editor, ke->key(), ke->modifiers());
@@ -218,5 +217,5 @@ bool DelegadoLineas::eventFilter(QObject* watched, QEvent* event)
         if (!r.aceptar)
             return true;
     }
-    return CellLineDelegate::eventFilter(watched, event);
+    return false;
 }

@@ -53,6 +53,15 @@ QDate FechaDe(const DbValue& v)
 
 Currency ImporteDe(const DbValue& v) { return amountOf(v).value_or(Currency()); }
 
+std::optional<QString> MarcaDe(const DbValue& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return v.toString();
+}
+
+DbValue ValorMarca(const std::optional<QString>& marca) { return marca ? DbValue(*marca) : DbValue(); }
+
 // The key's condition, every value bound.
 const QString kWhereClave = QStringLiteral(" WHERE Asesor=0 AND CanalFactura=? AND NumeroFactura=?");
 DbValues ParamsClave(const ClaveFactura& c) { return {DbValue(IntercambioFactura::SinBlancosFinales(c.Canal)), DbValue(c.Numero)}; }
@@ -148,8 +157,8 @@ LineaFactura LineaDeFila(const Recordset& rs)
     l.ImporteConcepto = ImporteDe(rs.field(QStringLiteral("ImporteConcepto")));
     l.ImporteSuplidos = ImporteDe(rs.field(QStringLiteral("ImporteSuplidos")));
     l.ImporteProvision = ImporteDe(rs.field(QStringLiteral("ImporteProvision")));
-    l.AplicaRetencion = rs.field(QStringLiteral("AplicaRetencion")).toString();
-    l.AplicaIva = rs.field(QStringLiteral("AplicaIva")).toString();
+    l.AplicaRetencion = MarcaDe(rs.field(QStringLiteral("AplicaRetencion")));
+    l.AplicaIva = MarcaDe(rs.field(QStringLiteral("AplicaIva")));
     return l;
 }
 
@@ -195,8 +204,9 @@ CalculoFactura CalculaFactura(const std::vector<LineaFactura>& lineas, Currency 
         g.ImporteConcepto = l.ImporteConcepto;
         g.ImporteSuplidos = l.ImporteSuplidos;
         g.ImporteProvision = l.ImporteProvision;
-        g.AplicaRetencion = l.AplicaRetencion;
-        g.AplicaIva = l.AplicaIva;
+        // A flag without value counts in no base: read as "No".
+        g.AplicaRetencion = l.AplicaRetencion.value_or(kNo);
+        g.AplicaIva = l.AplicaIva.value_or(kNo);
         generadas.push_back(std::move(g));
     }
     const bool conDescuento = porDes > Currency();
@@ -349,7 +359,7 @@ std::int64_t AltaFactura(Database& bd, const ClaveFactura& clave, const QStringL
     bd.execute(QStringLiteral("INSERT INTO [Cabeceras] (") + campos.join(u',') + QStringLiteral(") VALUES (")
                    + marcas.join(u',') + u')',
                valores);
-    GrabarLinea(bd, clave, Slot(cadena, kSlotCodigo), primeraLinea);
+    GrabarLinea(bd, clave, Slot(cadena, kSlotCodigo), primeraLinea, false);
     tr.commit();
     return primeraLinea.Contador;
 }
@@ -390,24 +400,28 @@ CalculoFactura RecalcularTotales(Database& bd, const ClaveFactura& clave)
 }
 
 CalculoFactura GrabarLinea(Database& bd, const ClaveFactura& clave, const QString& codigoCliente,
-                           LineaFactura& linea)
+                           LineaFactura& linea, bool conCantidad)
 {
-    const bool conPrecio = bd.fieldExists(QStringLiteral("Lineas"), QStringLiteral("Precio"));
-    QStringList campos{QStringLiteral("FechaLinea"),      QStringLiteral("CodigoConcepto"),
-                       QStringLiteral("DescripcionConcepto"), QStringLiteral("Cantidad"),
-                       QStringLiteral("ImporteConcepto"), QStringLiteral("ImporteSuplidos"),
-                       QStringLiteral("ImporteProvision"), QStringLiteral("AplicaRetencion"),
-                       QStringLiteral("AplicaIva")};
-    DbValues valores{DbValue(linea.FechaLinea),      DbValue(linea.CodigoConcepto),  DbValue(linea.Descripcion),
-                     DbValue(linea.Cantidad),        DbValue(linea.ImporteConcepto), DbValue(linea.ImporteSuplidos),
-                     DbValue(linea.ImporteProvision), DbValue(linea.AplicaRetencion), DbValue(linea.AplicaIva)};
-    if (conPrecio) {
-        campos << QStringLiteral("Precio");
-        valores.push_back(DbValue(linea.Precio));
+    QStringList campos{QStringLiteral("FechaLinea"),       QStringLiteral("CodigoConcepto"),
+                       QStringLiteral("DescripcionConcepto"), QStringLiteral("ImporteConcepto"),
+                       QStringLiteral("ImporteSuplidos"),  QStringLiteral("ImporteProvision"),
+                       QStringLiteral("AplicaRetencion"),  QStringLiteral("AplicaIva")};
+    DbValues valores{DbValue(linea.FechaLinea),       DbValue(linea.CodigoConcepto),
+                     DbValue(linea.Descripcion),      DbValue(linea.ImporteConcepto),
+                     DbValue(linea.ImporteSuplidos),  DbValue(linea.ImporteProvision),
+                     ValorMarca(linea.AplicaRetencion), ValorMarca(linea.AplicaIva)};
+    std::int64_t contador = linea.Contador;
+    // A window without the quantity columns leaves a stored line's quantity and price alone.
+    if (contador == 0 || conCantidad) {
+        campos << QStringLiteral("Cantidad");
+        valores.push_back(DbValue(linea.Cantidad));
+        if (bd.fieldExists(QStringLiteral("Lineas"), QStringLiteral("Precio"))) {
+            campos << QStringLiteral("Precio");
+            valores.push_back(DbValue(linea.Precio));
+        }
     }
 
     Transaction tr(bd);
-    std::int64_t contador = linea.Contador;
     if (contador == 0) {
         campos << QStringLiteral("Asesor") << QStringLiteral("Codigo") << QStringLiteral("CanalFactura")
                << QStringLiteral("NumeroFactura");
@@ -570,7 +584,8 @@ CeldasLinea CeldasDeLinea(const LineaFactura& l, bool cantidad)
     if (cantidad)
         c.celdas << TextoImporteCelda(l.Cantidad) << TextoImporteCelda(l.Precio);
     c.celdas << TextoImporteCelda(l.ImporteConcepto) << TextoImporteCelda(l.ImporteSuplidos)
-             << TextoImporteCelda(l.ImporteProvision) << l.AplicaRetencion << l.AplicaIva;
+             << TextoImporteCelda(l.ImporteProvision) << l.AplicaRetencion.value_or(QString())
+             << l.AplicaIva.value_or(QString());
     return c;
 }
 

@@ -60,8 +60,10 @@ struct LineaFactura {
     Currency ImporteConcepto;  // the fee
     Currency ImporteSuplidos;
     Currency ImporteProvision;
-    QString AplicaRetencion = QStringLiteral("Sí");
-    QString AplicaIva = QStringLiteral("Sí");
+    // "Sí"/"No" as stored; nullopt for a flag stored without value, which counts in neither base
+    // (an empty text counts, as any text but "No").
+    std::optional<QString> AplicaRetencion = QStringLiteral("Sí");
+    std::optional<QString> AplicaIva = QStringLiteral("Sí");
 };
 
 struct CalculoFactura {
@@ -74,7 +76,7 @@ const std::array<QString, 6>& CamposRotulos();
 
 // The totals of an invoice from its lines and the three rates. A discount rate of 0 or below is
 // no discount (stored as 0). Total = fees − provisions + disbursements + VAT − withholding −
-// discount.
+// discount. A flag without value counts in neither base.
 CalculoFactura CalculaFactura(const std::vector<LineaFactura>& lineas, Currency porIva, Currency porRet,
                               Currency porDes);
 
@@ -143,9 +145,11 @@ CalculoFactura ModificaCabecera(Database& bd, const ClaveFactura& clave, const Q
 // caller's transaction when there is one).
 CalculoFactura RecalcularTotales(Database& bd, const ClaveFactura& clave);
 // Stores the line (a new one when its counter is 0, which it then gets) and the header's totals.
-// `codigoCliente` goes into a new line; Precio only when the table has that field.
+// `codigoCliente` goes into a new line; Precio only when the table has that field. A stored line
+// changes only in what the window shows: its quantity and price are written only by a window with
+// those columns (`conCantidad`), so the plain window keeps them.
 CalculoFactura GrabarLinea(Database& bd, const ClaveFactura& clave, const QString& codigoCliente,
-                           LineaFactura& linea);
+                           LineaFactura& linea, bool conCantidad);
 // Deletes these lines and stores the header's totals.
 CalculoFactura EliminarLineas(Database& bd, const ClaveFactura& clave, const std::vector<std::int64_t>& contadores);
 // Deletes the invoice's lines and header together.

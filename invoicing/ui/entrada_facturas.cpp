@@ -618,10 +618,10 @@ bool EntradaFacturas::GrabarFila(int fila)
     const ClaveFactura clave = *cargada_;
     const QString codigo = Cmp[2]->text();
     if (!RutinasGen::ConReintento(app_, NombreVentana(), QStringLiteral("GrabarFila()"), QString(),
-                                  [&] { GrabarLinea(*app_.BDFacturas, clave, codigo, *linea); }))
+                                  [&] { GrabarLinea(*app_.BDFacturas, clave, codigo, *linea, cantidad_); }))
         return false;
     modelo_->PonerLinea(fila, *linea);
-    modelo_->MarcarGrabada(fila, linea->Contador);
+    modelo_->MarcarGrabada(fila, *linea);
     return true;
 }
 

@@ -33,7 +33,7 @@ void ModeloLineas::Cargar(const std::vector<LineaFactura>& lineas)
     beginResetModel();
     filas_.clear();
     for (const LineaFactura& l : lineas)
-        filas_.push_back({CeldasDeLinea(l, cantidad_), false, false});
+        filas_.push_back({CeldasDeLinea(l, cantidad_), false, false, l});
     endResetModel();
 }
 
@@ -43,7 +43,7 @@ int ModeloLineas::AnadirNueva()
 {
     const int fila = Filas();
     beginInsertRows({}, fila, fila);
-    filas_.push_back({CeldasNuevas(hoy_, cantidad_), false, true});
+    filas_.push_back({CeldasNuevas(hoy_, cantidad_), false, true, std::nullopt});
     endInsertRows();
     return fila;
 }
@@ -74,12 +74,13 @@ bool ModeloLineas::SinTocar(int fila) const
     return f.nueva && !f.pendiente;
 }
 
-void ModeloLineas::MarcarGrabada(int fila, std::int64_t contador)
+void ModeloLineas::MarcarGrabada(int fila, const LineaFactura& linea)
 {
     Fila& f = filas_[std::size_t(fila)];
-    f.celdas.Contador = contador;
+    f.celdas.Contador = linea.Contador;
     f.pendiente = false;
     f.nueva = false;
+    f.guardada = linea;
 }
 
 std::vector<LineaFactura> ModeloLineas::LineasParaTotales() const
@@ -87,7 +88,7 @@ std::vector<LineaFactura> ModeloLineas::LineasParaTotales() const
     std::vector<LineaFactura> r;
     r.reserve(filas_.size());
     for (const Fila& f : filas_)
-        r.push_back(LineaParaTotales(f.celdas, cantidad_));
+        r.push_back(f.pendiente || !f.guardada ? LineaParaTotales(f.celdas, cantidad_) : *f.guardada);
     return r;
 }
 

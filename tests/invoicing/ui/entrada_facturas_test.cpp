@@ -84,12 +84,12 @@ protected:
             .toInt64();
     }
     // The total shown now is the one a save stores.
-    void TotalComoGuardado(const char* paso)
+    void TotalComoGuardado(const char* paso, const QString& canal = QStringLiteral("A"), qint64 numero = 1)
     {
         SCOPED_TRACE(paso);
         const QString mostrado = ventana->LbTotal[12]->text();
         ASSERT_TRUE(ventana->GuardarFactura());
-        const Currency guardado = Cabecera("TotalFactura").toCurrency();
+        const Currency guardado = Cabecera("TotalFactura", canal, numero).toCurrency();
         EXPECT_EQ(mostrado, SpanishFormat::formatNumber(guardado, QStringLiteral("#,##0.00;-###0.00;#")));
         EXPECT_EQ(ventana->LbTotal[12]->text(), mostrado);
         const auto t = ventana->Totales();
@@ -547,6 +547,61 @@ TEST_F(EntradaFacturasTest, EMailSavesThenMailsTheInvoiceFile)
     EXPECT_EQ(Cabecera("BaseImponible", QStringLiteral("A"), 2).toCurrency(), C("12"));
     EXPECT_EQ(adjuntos, QStringList{carpeta + QStringLiteral("/A2.pdf")});
     EXPECT_TRUE(w.Cargada());
+}
+
+}  // namespace
+
+namespace {
+
+// The plain window shows neither quantity nor price: a line it stores keeps the ones stored; the
+// quantity window writes them.
+TEST_F(EntradaFacturasTest, ThePlainWindowKeepsAQuantityLinesQuantityAndPrice)
+{
+    auto& w = Abrir(QStringLiteral("A|1"));
+    Celda(1, "ImporteSuplidos", QStringLiteral("2"));
+    ASSERT_TRUE(w.GrabarFila(1));
+    LineaFactura l = LeerLineas(Bd(), {QStringLiteral("A"), 1})[1];
+    EXPECT_EQ(l.ImporteSuplidos, C("2"));
+    EXPECT_EQ(l.Cantidad, C("3"));
+    EXPECT_EQ(l.Precio, C("12.50"));
+    EXPECT_EQ(l.ImporteConcepto, C("37.50"));
+    ventana.reset();
+
+    auto& q = Abrir<EntradaFacturasCan>(QStringLiteral("A|1"));
+    Celda(1, "Cantidad", QStringLiteral("4"));
+    ASSERT_TRUE(q.GrabarFila(1));
+    l = LeerLineas(Bd(), {QStringLiteral("A"), 1})[1];
+    EXPECT_EQ(l.Cantidad, C("4"));
+    EXPECT_EQ(l.Precio, C("12.50"));
+    EXPECT_EQ(l.ImporteConcepto, C("50"));
+}
+
+// A line whose flags have no value counts in neither base: leaving its invoice unchanged keeps the
+// stored totals, and the live totals while another line is edited are still what a save stores.
+TEST_F(EntradaFacturasTest, FlagsWithoutValueDoNotCount)
+{
+    const QString c = QStringLiteral("C");
+    factura_f1::InsertarCabecera(Bd(), c, 1, QStringLiteral("C001"), QString::fromUtf8("García"));
+    factura_f1::InsertarLinea(Bd(), c, 1, "100");
+    factura_f1::InsertarLinea(Bd(), c, 1, "50");
+    Bd().execute(QStringLiteral("UPDATE [Lineas] SET AplicaRetencion=NULL, AplicaIva=NULL WHERE CanalFactura='C' "
+                                "AND ImporteConcepto=?"),
+                 {DbValue(C("50"))});
+    Bd().execute(QStringLiteral("UPDATE [Cabeceras] SET BaseImponible=?, BaseIva=?, CuotaIva=?, BaseRetencion=?, "
+                                "Retencion=?, TotalFactura=? WHERE CanalFactura='C'"),
+                 {DbValue(C("150")), DbValue(C("100")), DbValue(C("21")), DbValue(C("100")), DbValue(C("15")),
+                  DbValue(C("156"))});
+    auto& w = Abrir(QStringLiteral("C|1"));
+    EXPECT_EQ(Texto(1, "AplicaIva"), QString());
+    ASSERT_TRUE(w.GuardarFactura());
+    EXPECT_EQ(Cabecera("BaseIva", c).toCurrency(), C("100"));
+    EXPECT_EQ(Cabecera("BaseRetencion", c).toCurrency(), C("100"));
+    EXPECT_EQ(Cabecera("TotalFactura", c).toCurrency(), C("156"));
+
+    Celda(0, "ImporteConcepto", QStringLiteral("200"));
+    TotalComoGuardado("the other line edited", c);
+    EXPECT_EQ(Cabecera("BaseIva", c).toCurrency(), C("200"));
+    EXPECT_EQ(Cabecera("TotalFactura", c).toCurrency(), C("262"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "invoicing/entrada_facturas.h"
 
 #include "foundation/app_state.h"
+#include "foundation/fechas_limite.h"
 #include "foundation/rutinas_gen_general.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
@@ -8,7 +9,6 @@
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 
-#include <QRegularExpression>
 
 namespace EntradaFac {
 namespace {
@@ -554,20 +554,9 @@ QString MarcaCelda(const QString& texto)
     return (texto == kNo || texto == QStringLiteral("NO") || texto == QStringLiteral("no")) ? kNo : kSi;
 }
 
-QString ExpandirFechaCelda(const QString& texto)
-{
-    if (texto.size() == 4 && !texto.contains(QLatin1Char('-')))
-        return texto.left(2) + QLatin1Char('-') + texto.right(2);
-    return texto;
-}
-
 std::optional<QDate> FechaCelda(const QString& texto)
 {
-    static const QRegularExpression forma(QStringLiteral("^\\d{1,2}-\\d{1,2}$"));
-    const QString t = texto.trimmed();
-    if (!forma.match(t).hasMatch())
-        return std::nullopt;
-    return SpanishFormat::parseDate(t + QStringLiteral("-") + QString::number(AppState::Ejercicio), AppState::Ejercicio);
+    return RutinasLimites::FechaLimite(SpanishFormat::expandDateDigits(texto));
 }
 
 QDate FechaPorDefecto(const AppState& app)

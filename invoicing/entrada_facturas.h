@@ -194,8 +194,8 @@ std::optional<Currency> ImporteCelda(const QString& texto);
 QString TextoImporteCelda(Currency importe);
 // A flag cell as stored: "No" for "No", "NO" and "no", else "Sí".
 QString MarcaCelda(const QString& texto);
-// Four digits without "-" become "dd-mm"; a valid "dd-mm" of the fiscal year gives its date.
-QString ExpandirFechaCelda(const QString& texto);
+// A day and month of the fiscal year, typed as "dd-mm" (or "d/m") or as the digits "ddmm", the
+// same shorthand as the header boxes and the range windows; nullopt otherwise.
 std::optional<QDate> FechaCelda(const QString& texto);
 
 // The day the lines and headers default to: today, or 31-12 of the fiscal year once it is over.

@@ -659,7 +659,7 @@ void EntradaFacturas::TeclaEnter()
     const int columna = ColumnaActual();
     const int colFecha = modelo_->ColumnaDe(QStringLiteral("FechaLinea"));
     if (columna == colFecha) {
-        const QString texto = ExpandirFechaCelda(modelo_->Celdas(fila).celdas.value(colFecha));
+        const QString texto = modelo_->Celdas(fila).celdas.value(colFecha);
         if (!texto.trimmed().isEmpty()) {
             const auto fecha = FechaCelda(texto);
             if (!fecha) {

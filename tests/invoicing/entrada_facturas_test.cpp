@@ -105,10 +105,11 @@ TEST(CeldasLinea, AmountsFlagsAndDates)
     for (const char* si : {"SI", "x", "", "nO"})
         EXPECT_EQ(MarcaCelda(QString::fromLatin1(si)), QStringLiteral("Sí")) << si;
 
-    EXPECT_EQ(ExpandirFechaCelda(QStringLiteral("2802")), QStringLiteral("28-02"));
+    EXPECT_EQ(FechaCelda(QStringLiteral("2802")), QDate(2023, 2, 28));
     EXPECT_EQ(FechaCelda(QStringLiteral("28-02")), QDate(2023, 2, 28));
-    EXPECT_FALSE(FechaCelda(ExpandirFechaCelda(QStringLiteral("2902"))).has_value());
-    EXPECT_EQ(FechaCelda(ExpandirFechaCelda(QStringLiteral("3112"))), QDate(2023, 12, 31));
+    EXPECT_EQ(FechaCelda(QStringLiteral("1-3")), QDate(2023, 3, 1));
+    EXPECT_FALSE(FechaCelda(QStringLiteral("2902")).has_value());
+    EXPECT_EQ(FechaCelda(QStringLiteral("3112")), QDate(2023, 12, 31));
     EXPECT_FALSE(FechaCelda(QStringLiteral("14-12-23")).has_value());
 }
 

@@ -605,3 +605,31 @@ TEST_F(EntradaFacturasTest, FlagsWithoutValueDoNotCount)
 }
 
 }  // namespace
+
+namespace {
+
+// The date cell takes four digits "ddmm" as the header boxes and the range windows do, whether the
+// line is left by Enter or by moving on.
+TEST_F(EntradaFacturasTest, TheDateCellTakesDayAndMonthDigits)
+{
+    auto& w = Abrir(QStringLiteral("A|2"));
+    QTest::keyClick(w.Dg, Qt::Key_Down);
+    ASSERT_EQ(w.Modelo()->Filas(), 2);
+    const int fecha = w.Modelo()->ColumnaDe(QStringLiteral("FechaLinea"));
+    w.IrACelda(1, fecha);
+    QTest::keyClick(w.Dg, Qt::Key_3);
+    auto* editor = w.findChild<QLineEdit*>(QStringLiteral("DgEditor"));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("3103"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Texto(1, "FechaLinea"), QStringLiteral("31-03"));
+
+    Celda(1, "FechaLinea", QStringLiteral("3003"));
+    Celda(1, "ImporteConcepto", QStringLiteral("5"));
+    ASSERT_TRUE(w.GrabarFila(1));
+    EXPECT_EQ(LeerLineas(Bd(), {QStringLiteral("A"), 2})[0].FechaLinea, QDate(2023, 3, 30));
+}
+
+}  // namespace

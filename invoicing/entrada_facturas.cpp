@@ -587,9 +587,16 @@ CeldasLinea CeldasNuevas(const QDate& hoy, bool cantidad)
 
 namespace {
 
-// The line's values from its cells; `estricta`: a wrong date or amount gives nullopt.
-std::optional<LineaFactura> LineaDeCeldas(const CeldasLinea& c, bool cantidad, const QDate& hoy, bool estricta)
+// The line's values from its cells; `estricta`: a wrong date or amount gives nullopt, and `error`
+// the cell.
+std::optional<LineaFactura> LineaDeCeldas(const CeldasLinea& c, bool cantidad, const QDate& hoy, bool estricta,
+                                          CeldaErronea* error = nullptr)
 {
+    const auto rechazar = [&](const char* campo, const char* mensaje) -> std::optional<LineaFactura> {
+        if (error)
+            *error = {Columna(cantidad, campo), QString::fromUtf8(mensaje)};
+        return std::nullopt;
+    };
     const auto celda = [&](const char* campo) { return c.celdas.value(Columna(cantidad, campo)); };
     LineaFactura l;
     l.Contador = c.Contador;
@@ -602,24 +609,26 @@ std::optional<LineaFactura> LineaDeCeldas(const CeldasLinea& c, bool cantidad, c
     } else if (const auto d = FechaCelda(fecha)) {
         l.FechaLinea = *d;
     } else if (estricta) {
-        return std::nullopt;
+        return rechazar("FechaLinea", "La fecha es incorrecta.");
     }
     l.Descripcion = celda("DescripcionConcepto");
     struct {
         const char* campo;
         Currency LineaFactura::*destino;
         bool centimos;
-    } const importes[] = {{"Cantidad", &LineaFactura::Cantidad, false},
-                          {"Precio", &LineaFactura::Precio, false},
-                          {"ImporteConcepto", &LineaFactura::ImporteConcepto, true},
-                          {"ImporteSuplidos", &LineaFactura::ImporteSuplidos, true},
-                          {"ImporteProvision", &LineaFactura::ImporteProvision, true}};
+        const char* incorrecto;
+    } const importes[] = {{"Cantidad", &LineaFactura::Cantidad, false, "La cantidad es incorrecta."},
+                          {"Precio", &LineaFactura::Precio, false, "El precio es incorrecto."},
+                          {"ImporteConcepto", &LineaFactura::ImporteConcepto, true, "El importe es incorrecto."},
+                          {"ImporteSuplidos", &LineaFactura::ImporteSuplidos, true, "Los suplidos son incorrectos."},
+                          {"ImporteProvision", &LineaFactura::ImporteProvision, true,
+                           "Las provisiones son incorrectas."}};
     for (const auto& i : importes) {
         if (Columna(cantidad, i.campo) < 0)
             continue;
         const auto v = ImporteCelda(celda(i.campo));
         if (!v && estricta)
-            return std::nullopt;
+            return rechazar(i.campo, i.incorrecto);
         const Currency valor = v.value_or(Currency());
         l.*(i.destino) = i.centimos ? R(valor) : valor;
     }
@@ -630,9 +639,10 @@ std::optional<LineaFactura> LineaDeCeldas(const CeldasLinea& c, bool cantidad, c
 
 }  // namespace
 
-std::optional<LineaFactura> ComprobarLinea(const CeldasLinea& celdas, bool cantidad, const QDate& hoy)
+std::optional<LineaFactura> ComprobarLinea(const CeldasLinea& celdas, bool cantidad, const QDate& hoy,
+                                           CeldaErronea* error)
 {
-    return LineaDeCeldas(celdas, cantidad, hoy, true);
+    return LineaDeCeldas(celdas, cantidad, hoy, true, error);
 }
 
 LineaFactura LineaParaTotales(const CeldasLinea& celdas, bool cantidad)

@@ -205,10 +205,18 @@ QDate FechaPorDefecto(const AppState& app);
 CeldasLinea CeldasDeLinea(const LineaFactura& linea, bool cantidad);
 CeldasLinea CeldasNuevas(const QDate& hoy, bool cantidad);
 
+// The cell the line check refuses: its column and the message that names it ("La fecha es
+// incorrecta.", "El importe es incorrecto.", "Los suplidos son incorrectos." ...).
+struct CeldaErronea {
+    int columna = -1;
+    QString mensaje;
+};
+
 // The line check before a line is written: an empty concept " ", an empty date today, amounts and
-// flags as stored. nullopt (with "La fecha es incorrecta.") when the date cell is not a date of the
-// fiscal year.
-std::optional<LineaFactura> ComprobarLinea(const CeldasLinea& celdas, bool cantidad, const QDate& hoy);
+// flags as stored. nullopt when the date cell is not a date of the fiscal year or an amount cell
+// does not read as a number; `error` then gets the first such cell.
+std::optional<LineaFactura> ComprobarLinea(const CeldasLinea& celdas, bool cantidad, const QDate& hoy,
+                                           CeldaErronea* error = nullptr);
 // The same, for the live totals: a wrong date or amount counts as blank.
 LineaFactura LineaParaTotales(const CeldasLinea& celdas, bool cantidad);
 

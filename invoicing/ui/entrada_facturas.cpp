@@ -449,6 +449,7 @@ void EntradaFacturas::IniBrw()
         app_.CadenaFactura.clear();
     cargada_.reset();
     cadena_.clear();
+    filaRechazada_ = -1;
     modelo_->Vaciar();
     Dg->setEnabled(false);
     EstadoBotones(false);
@@ -529,10 +530,11 @@ void EntradaFacturas::Salir()
 {
     if (cerrando_)
         return;
-    lineaRechazada_ = false;
-    // A line refused by its check keeps the window open to be corrected; a database failure was
-    // already reported by the error handler, and the window closes as the user asked.
-    if (!GuardarFactura() && lineaRechazada_)
+    filaRechazada_ = -1;
+    // A line refused by its check keeps the window open to be corrected (or dropped with Esc); a
+    // database failure was already reported by the error handler, and the window closes as the user
+    // asked.
+    if (!GuardarFactura() && filaRechazada_ >= 0)
         return;
     cerrando_ = true;
     IniBrw();
@@ -607,11 +609,12 @@ bool EntradaFacturas::GrabarFila(int fila)
 {
     if (!cargada_ || fila < 0 || fila >= modelo_->Filas() || !modelo_->Pendiente(fila))
         return true;
-    auto linea = ComprobarLinea(modelo_->Celdas(fila), cantidad_, FechaPorDefecto(app_));
+    CeldaErronea error;
+    auto linea = ComprobarLinea(modelo_->Celdas(fila), cantidad_, FechaPorDefecto(app_), &error);
     if (!linea) {
-        lineaRechazada_ = true;
-        app_.prompter().info(QStringLiteral("La fecha es incorrecta."));
-        IrACelda(fila, modelo_->ColumnaDe(QStringLiteral("FechaLinea")));
+        filaRechazada_ = fila;
+        app_.prompter().info(error.mensaje);
+        IrACelda(fila, error.columna);
         Dg->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -620,9 +623,21 @@ bool EntradaFacturas::GrabarFila(int fila)
     if (!RutinasGen::ConReintento(app_, NombreVentana(), QStringLiteral("GrabarFila()"), QString(),
                                   [&] { GrabarLinea(*app_.BDFacturas, clave, codigo, *linea, cantidad_); }))
         return false;
+    if (filaRechazada_ == fila)
+        filaRechazada_ = -1;
     modelo_->PonerLinea(fila, *linea);
     modelo_->MarcarGrabada(fila, *linea);
     return true;
+}
+
+void EntradaFacturas::DescartarLinea(int fila)
+{
+    filaRechazada_ = -1;
+    modelo_->Descartar(fila);
+    if (modelo_->Filas() == 0)
+        NuevaFilaAlFinal();
+    IrACelda(std::min(fila, modelo_->Filas() - 1), 0);
+    TotalesEnVivo();
 }
 
 void EntradaFacturas::FilaCambiada(int actual, int anterior)
@@ -709,6 +724,14 @@ bool EntradaFacturas::Dg_KeyDown(int tecla, Qt::KeyboardModifiers estado)
         }
         return false;
     case Qt::Key_Delete: EliminarLineas(); return true;
+    case Qt::Key_Escape:
+        // Esc drops the line the line check refused, so that the invoice can be left; otherwise it
+        // is the window's Esc.
+        if (filaRechazada_ >= 0 && filaRechazada_ < modelo_->Filas() && modelo_->Pendiente(filaRechazada_)) {
+            DescartarLinea(filaRechazada_);
+            return true;
+        }
+        return false;
     default: return false;
     }
 }
@@ -770,6 +793,7 @@ void EntradaFacturas::EliminarLineas()
                                      [&] { EntradaFac::EliminarLineas(*app_.BDFacturas, clave, contadores); }))
         return;
     Dg->selectionModel()->clearSelection();
+    filaRechazada_ = -1;
     for (auto it = filas.rbegin(); it != filas.rend(); ++it)
         modelo_->QuitarFila(*it);
     if (modelo_->Filas() == 0)

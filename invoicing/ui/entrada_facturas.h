@@ -96,6 +96,8 @@ private:
     void Construir();
     void EntrarEnCampo(int indice);
     bool TeclaCampo(int indice, int tecla, Qt::KeyboardModifiers estado);
+    // Drops the line the line check refused: its stored values back, or the new line gone.
+    void DescartarLinea(int fila);
     // Shows the invoice of the key: header, notes, stored totals, lines (a first empty line when it
     // has none); the grid focused.
     bool VerLineas(const EntradaFac::ClaveFactura& clave);
@@ -125,7 +127,7 @@ private:
     bool activada_ = false;
     bool cerrando_ = false;
     bool editando_ = false;  // a cell editor is open
-    bool lineaRechazada_ = false;  // the line check refused a line during the last save
+    int filaRechazada_ = -1;  // the row the line check refused last, while still typed in
 };
 
 class EntradaFacturasCan : public EntradaFacturas {

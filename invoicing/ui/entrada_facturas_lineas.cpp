@@ -83,6 +83,21 @@ void ModeloLineas::MarcarGrabada(int fila, const LineaFactura& linea)
     f.guardada = linea;
 }
 
+bool ModeloLineas::Descartar(int fila)
+{
+    Fila& f = filas_[std::size_t(fila)];
+    // Nothing of the row is left to store, also for the row change its removal makes.
+    f.pendiente = false;
+    if (!f.guardada) {
+        QuitarFila(fila);
+        return false;
+    }
+    f.celdas = CeldasDeLinea(*f.guardada, cantidad_);
+    emit dataChanged(index(fila, 0), index(fila, columnCount() - 1));
+    emit lineasCambiadas();
+    return true;
+}
+
 std::vector<LineaFactura> ModeloLineas::LineasParaTotales() const
 {
     std::vector<LineaFactura> r;

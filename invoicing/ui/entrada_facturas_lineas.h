@@ -40,6 +40,9 @@ public:
     bool SinTocar(int fila) const;
     // The row's line as now stored (its counter included): the row is no longer typed in.
     void MarcarGrabada(int fila, const EntradaFac::LineaFactura& linea);
+    // Drops what was typed in a row: a stored line gets its stored values back (true), a new one
+    // goes (false).
+    bool Descartar(int fila);
     // The lines as a save would store them: a row typed in as the line check makes it, any other
     // as it is stored.
     std::vector<EntradaFac::LineaFactura> LineasParaTotales() const;

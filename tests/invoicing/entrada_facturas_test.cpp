@@ -145,9 +145,18 @@ TEST(CeldasLinea, LineCheck)
     EXPECT_EQ(l->ImporteSuplidos, Currency());
     EXPECT_EQ(l->AplicaRetencion, QStringLiteral("No"));
     EXPECT_EQ(l->AplicaIva, QStringLiteral("Sí"));
+    // A refused line names its first wrong cell.
     c.celdas[1] = QStringLiteral("30-02");
-    EXPECT_FALSE(ComprobarLinea(c, false, hoy).has_value());
+    c.celdas[5] = QStringLiteral("1-2");
+    CeldaErronea error;
+    EXPECT_FALSE(ComprobarLinea(c, false, hoy, &error).has_value());
+    EXPECT_EQ(error.columna, 1);
+    EXPECT_EQ(error.mensaje, QStringLiteral("La fecha es incorrecta."));
     EXPECT_EQ(LineaParaTotales(c, false).ImporteConcepto, C("12.35"));
+    c.celdas[1] = QStringLiteral("3003");
+    EXPECT_FALSE(ComprobarLinea(c, false, hoy, &error).has_value());
+    EXPECT_EQ(error.columna, 5);
+    EXPECT_EQ(error.mensaje, QStringLiteral("Las provisiones son incorrectas."));
 
     // The quantity window keeps the price's own decimals.
     CeldasLinea q = CeldasNuevas(hoy, true);

@@ -16,6 +16,7 @@
 #include "tests/support/ui/mostrar_ventana.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -604,9 +605,49 @@ TEST_F(EntradaFacturasTest, FlagsWithoutValueDoNotCount)
     EXPECT_EQ(Cabecera("TotalFactura", c).toCurrency(), C("262"));
 }
 
-}  // namespace
+// Pasted text goes through the cell's typing rules. A line its check refuses names the cell that is
+// wrong, and Esc then drops the line (a stored one gets its stored values back, a new one goes), so
+// the window can be left.
+TEST_F(EntradaFacturasTest, PastedAmountsAreFilteredAndARefusedLineCanBeDropped)
+{
+    auto& w = Abrir(QStringLiteral("A|2"));
+    const int importe = w.Modelo()->ColumnaDe(QStringLiteral("ImporteConcepto"));
+    w.IrACelda(0, importe);
+    QTest::keyClick(w.Dg, Qt::Key_1);
+    auto* editor = w.findChild<QLineEdit*>(QStringLiteral("DgEditor"));
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    QApplication::clipboard()->setText(QString::fromUtf8("1.234,5 €x"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), QStringLiteral("1234,5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Texto(0, "ImporteConcepto"), QStringLiteral("1.234,50"));
 
-namespace {
+    // The description editor can put any text in any cell.
+    Celda(0, "ImporteSuplidos", QStringLiteral("12a"));
+    prompter().expect(QStringLiteral("Los suplidos son incorrectos."));
+    EXPECT_FALSE(w.GrabarFila(0));
+    EXPECT_EQ(w.ColumnaActual(), w.Modelo()->ColumnaDe(QStringLiteral("ImporteSuplidos")));
+    QTest::keyClick(w.Dg, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.Modelo()->Pendiente(0));
+    EXPECT_EQ(Texto(0, "ImporteConcepto"), QStringLiteral("10,00"));
+    EXPECT_EQ(Texto(0, "ImporteSuplidos"), QString());
+
+    QTest::keyClick(w.Dg, Qt::Key_Down);
+    ASSERT_EQ(w.Modelo()->Filas(), 2);
+    Celda(1, "FechaLinea", QStringLiteral("31-02"));
+    prompter().expect(QStringLiteral("La fecha es incorrecta."));
+    EXPECT_FALSE(w.GrabarFila(1));
+    QTest::keyClick(w.Dg, Qt::Key_Escape);
+    EXPECT_EQ(w.Modelo()->Filas(), 1);
+
+    w.CmOp[0]->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(Lineas(QStringLiteral("A"), 2), 1);
+    EXPECT_EQ(Cabecera("BaseImponible", QStringLiteral("A"), 2).toCurrency(), C("10"));
+}
 
 // The date cell takes four digits "ddmm" as the header boxes and the range windows do, whether the
 // line is left by Enter or by moving on.

@@ -12,8 +12,11 @@
 #include "foundation/rutinas_gen_ini.h"
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "foundation/ui/aspecto_form.h"
+#include "foundation/ui/ayuda.h"
+#include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/imagenes_tema.h"
 #include "foundation/ui/selectores.h"
+#include "foundation/ui/teclado.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
@@ -58,9 +61,21 @@ EntradaFacturas::EntradaFacturas(AppState& app, QWidget* parent, bool cantidad)
     setWindowTitle(QStringLiteral("Entrada de Facturas"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Construir();
-    // The field help of the header boxes.
-    for (int i = 0; i < 4; ++i)
+    // The header boxes: their descriptors, field help, and the keyboard routines every window's
+    // boxes share (typing and pasting filtered by the type letter, Enter/Down/Up, F1 the help page).
+    const char* campos[4] = {"CanalFactura", "NumeroFactura", "Codigo", "Apellido1"};
+    const char* tipos[4] = {"A02", "N09", "A09", "A30"};
+    teclado_ = new TecladoCampos(app_, this);
+    teclado_->MostrarAyuda = [this] { RutinasGen::MostrarAyuda(app_); };
+    teclado_->TeclaPropia = [this](int i, QKeyEvent* tecla) { return TeclaPropia(i, tecla); };
+    OpcionesCampo opciones;
+    opciones.seleccionar = false;  // selected by the window's own entry step
+    for (int i = 0; i < 4; ++i) {
+        RutinasMnt::DefineCampo(app_, Cmp[i], i, QString::fromLatin1(campos[i]), QString::fromLatin1(tipos[i]),
+                                QStringLiteral("@"));
         RutinasMnt::PonerAyudaCampo(app_, objectName(), i, Cmp[i]);
+        teclado_->Instalar(Cmp[i], i, opciones);
+    }
     RutinasMnt::AspectoForm(app_, this, 0, 0, false, true);
     if (!cantidad_) {
         PonerColorFondo(Dg, app_.ColorFondo);
@@ -282,26 +297,24 @@ void EntradaFacturas::EntrarEnCampo(int indice)
     MostrarIcono(indice);
 }
 
-bool EntradaFacturas::TeclaCampo(int indice, int tecla, Qt::KeyboardModifiers estado)
+bool EntradaFacturas::TeclaPropia(int indice, QKeyEvent* tecla)
 {
-    if (tecla == Qt::Key_L && estado == Qt::ControlModifier) {
+    const Qt::KeyboardModifiers estado = tecla->modifiers();
+    if (tecla->key() == Qt::Key_L && estado == Qt::ControlModifier) {
         if (indice >= 1)
             ImBrw_Click(indice - 1);
         return true;
     }
     if (estado & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         return false;
-    switch (tecla) {
+    switch (tecla->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (indice == 1 && Cmp[1]->text().toLongLong() != 0) {
             BuscarPorNumero();
             return true;
         }
-        focusNextPrevChild(true);
-        return true;
-    case Qt::Key_Down: focusNextPrevChild(true); return true;
-    case Qt::Key_Up: focusNextPrevChild(false); return true;
+        return false;
     case Qt::Key_Escape: CmOp_Click(0); return true;
     default: return false;
     }
@@ -813,10 +826,6 @@ bool EntradaFacturas::eventFilter(QObject* objeto, QEvent* evento)
                 EntrarEnCampo(i);
         } else if (evento->type() == QEvent::FocusOut && ShCmp) {
             ShCmp->hide();
-        } else if (evento->type() == QEvent::KeyPress) {
-            auto* ke = static_cast<QKeyEvent*>(evento);
-            if (TeclaCampo(i, ke->key(), ke->modifiers()))
-                return true;
         }
         return QDialog::eventFilter(objeto, evento);
     }

@@ -6,6 +6,7 @@
 
 #include "clients/ui/descripciones.h"
 #include "foundation/colores.h"
+#include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/edit_send_mail.h"
 #include "foundation/ui/selectores.h"
 #include "invoicing/ui/entrada_facturas_lineas.h"
@@ -647,6 +648,27 @@ TEST_F(EntradaFacturasTest, PastedAmountsAreFilteredAndARefusedLineCanBeDropped)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(Lineas(QStringLiteral("A"), 2), 1);
     EXPECT_EQ(Cabecera("BaseImponible", QStringLiteral("A"), 2).toCurrency(), C("10"));
+}
+
+// The header boxes: their descriptors and help numbers, F1 opens the help page, and what is typed or
+// pasted goes through the typing filter of their type.
+TEST_F(EntradaFacturasTest, HeaderBoxesHaveFieldHelpAndTheTypingFilter)
+{
+    auto& w = Abrir();
+    const char* tags[] = {"A02  @", "N09  @", "A09  @", "A30  @"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(TagCampo(w.Cmp[i]), QString::fromLatin1(tags[i]));
+        EXPECT_EQ(HelpContextIdCampo(w.Cmp[i]), i);
+    }
+    prompter().expect(QStringLiteral("No se ha encontrado el fichero de ayudas"));
+    QTest::keyClick(w.Cmp[0], Qt::Key_F1);
+    EXPECT_TRUE(prompter().allAnswered());
+
+    w.Cmp[1]->setFocus(Qt::TabFocusReason);
+    w.Cmp[1]->clear();
+    QApplication::clipboard()->setText(QStringLiteral("12a3"));
+    QTest::keyClick(w.Cmp[1], Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w.Cmp[1]->text(), QStringLiteral("123"));
 }
 
 // The date cell takes four digits "ddmm" as the header boxes and the range windows do, whether the

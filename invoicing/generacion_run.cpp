@@ -122,7 +122,8 @@ public:
 
 private:
     bool PreguntarBorrado(bool& borrar);
-    bool PreguntarFacturados(bool borrar);
+    void LeerFacturadas(bool borrar);
+    bool PreguntarFacturados();
     void LeerClientes();
     void LeerCatalogo();
     void LeerConceptosCliente();
@@ -167,6 +168,8 @@ private:
     bool conceptosLeidos_ = false;
     bool incidenciasLeidas_ = false;
     std::vector<FacturaPendiente> pendientes_;
+    QHash<QString, std::int64_t> facturadas_;  // invoices of the series in the run's period, by folded code
+    bool facturadasLeidas_ = false;
     QString sqlLinea_, sqlCabecera_;
     bool conPrecio_ = false;
     int numCamposCabecera_ = 0;
@@ -234,6 +237,7 @@ EstadoGeneracion Generacion::Ejecutar()
             }
         } esperar{hilo};
         LeerDatosLineas();
+        LeerFacturadas(borrar);
     }
     if (falloClientes) {
         try {
@@ -262,7 +266,7 @@ EstadoGeneracion Generacion::Ejecutar()
         GenerarLineas();
     conceptos_.clear();
     incidencias_.clear();
-    if (!PreguntarFacturados(borrar)) {
+    if (!PreguntarFacturados()) {
         r_.TomaFoco = hayPeriodo_ ? kCampoFechaInicial : kCampoFechaFactura;
         return r_;
     }
@@ -304,17 +308,12 @@ bool Generacion::PreguntarBorrado(bool& borrar)
     return true;
 }
 
-// A second run over the same period bills every client and incident again. When the series already
-// holds invoices of the clients about to be billed, dated in the run's period (without one, on its
-// invoice date), the user is asked once, "No" by default; the invoices the higher-numbers question
-// is about to delete do not count. Asked before the lock, as that question is. False: write nothing.
-bool Generacion::PreguntarFacturados(bool borrar)
+// A second run over the same period bills every client and incident again. The invoices the series
+// already holds dated in the run's period (without one, on its invoice date) are read with the
+// run's other data, while the clients are read; those the higher-numbers question is about to
+// delete do not count.
+void Generacion::LeerFacturadas(bool borrar)
 {
-    if (pendientes_.empty())
-        return true;
-    QSet<QString> clientes;
-    for (const FacturaPendiente& f : pendientes_)
-        clientes.insert(SpanishText::fold(f.cliente->Codigo));
     const QDate desde = hayPeriodo_ ? desde_ : fechaFactura_;
     const QDate hasta = hayPeriodo_ ? hasta_ : fechaFactura_;
     QString sql = QStringLiteral("SELECT Codigo FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? AND "
@@ -324,16 +323,33 @@ bool Generacion::PreguntarFacturados(bool borrar)
         sql += QStringLiteral(" AND NumeroFactura<?");
         parametros.push_back(p_.NumeroFactura);
     }
-    std::int64_t facturadas = 0;
     try {
         app_.BDFacturas->forEachRow(sql, parametros, [&](const Recordset& row) {
-            if (clientes.contains(SpanishText::fold(Texto(row.field(0)))))
-                ++facturadas;
+            ++facturadas_[SpanishText::fold(Texto(row.field(0)))];
             return true;
         });
+        facturadasLeidas_ = true;
     } catch (const std::exception& e) {
         Error(e, QStringLiteral("GeneraFactura"));
+    }
+}
+
+// When some of the clients about to be billed have such invoices, the user is asked once, "No" by
+// default. Asked before the lock, as the higher-numbers question is. False: write nothing.
+bool Generacion::PreguntarFacturados()
+{
+    if (pendientes_.empty())
+        return true;
+    if (!facturadasLeidas_)
         return false;
+    std::int64_t facturadas = 0;
+    if (!facturadas_.isEmpty()) {
+        QSet<QString> clientes;
+        for (const FacturaPendiente& f : pendientes_)
+            clientes.insert(SpanishText::fold(f.cliente->Codigo));
+        for (auto it = facturadas_.cbegin(); it != facturadas_.cend(); ++it)
+            if (clientes.contains(it.key()))
+                facturadas += it.value();
     }
     if (facturadas == 0)
         return true;

@@ -181,10 +181,11 @@ std::unique_ptr<Firma> ConstruirFirma(int clientes, const QString& clave)
         }
     }
 
-    // The earlier invoices of the year, about five lines each.
+    // The earlier invoices of the year, about five lines each, all before the quarter the run bills
+    // (an invoice of the run's period would make it ask before billing its clients again).
     for (int n = 1; n <= kFacturasAnteriores; ++n) {
         const QString codigo = Codigo(1 + int(rng() % clientes));
-        const QDate fecha = QDate(2023, 1, 1).addDays(int((n - 1) * 180LL / kFacturasAnteriores));
+        const QDate fecha = QDate(2023, 1, 1).addDays(int((n - 1) * 90LL / kFacturasAnteriores));
         const int lineas = std::uniform_int_distribution<int>(3, 7)(rng);
         Currency base;
         for (int k = 0; k < lineas; ++k) {

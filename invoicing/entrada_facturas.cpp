@@ -1,6 +1,7 @@
 #include "invoicing/entrada_facturas.h"
 
 #include "foundation/app_state.h"
+#include "foundation/fechas_limite.h"
 #include "foundation/rutinas_gen_general.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
@@ -8,7 +9,6 @@
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 
-#include <QRegularExpression>
 
 namespace EntradaFac {
 namespace {
@@ -52,6 +52,15 @@ QDate FechaDe(const DbValue& v)
 }
 
 Currency ImporteDe(const DbValue& v) { return amountOf(v).value_or(Currency()); }
+
+std::optional<QString> MarcaDe(const DbValue& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return v.toString();
+}
+
+DbValue ValorMarca(const std::optional<QString>& marca) { return marca ? DbValue(*marca) : DbValue(); }
 
 // The key's condition, every value bound.
 const QString kWhereClave = QStringLiteral(" WHERE Asesor=0 AND CanalFactura=? AND NumeroFactura=?");
@@ -148,8 +157,8 @@ LineaFactura LineaDeFila(const Recordset& rs)
     l.ImporteConcepto = ImporteDe(rs.field(QStringLiteral("ImporteConcepto")));
     l.ImporteSuplidos = ImporteDe(rs.field(QStringLiteral("ImporteSuplidos")));
     l.ImporteProvision = ImporteDe(rs.field(QStringLiteral("ImporteProvision")));
-    l.AplicaRetencion = rs.field(QStringLiteral("AplicaRetencion")).toString();
-    l.AplicaIva = rs.field(QStringLiteral("AplicaIva")).toString();
+    l.AplicaRetencion = MarcaDe(rs.field(QStringLiteral("AplicaRetencion")));
+    l.AplicaIva = MarcaDe(rs.field(QStringLiteral("AplicaIva")));
     return l;
 }
 
@@ -195,8 +204,9 @@ CalculoFactura CalculaFactura(const std::vector<LineaFactura>& lineas, Currency 
         g.ImporteConcepto = l.ImporteConcepto;
         g.ImporteSuplidos = l.ImporteSuplidos;
         g.ImporteProvision = l.ImporteProvision;
-        g.AplicaRetencion = l.AplicaRetencion;
-        g.AplicaIva = l.AplicaIva;
+        // A flag without value counts in no base: read as "No".
+        g.AplicaRetencion = l.AplicaRetencion.value_or(kNo);
+        g.AplicaIva = l.AplicaIva.value_or(kNo);
         generadas.push_back(std::move(g));
     }
     const bool conDescuento = porDes > Currency();
@@ -349,7 +359,7 @@ std::int64_t AltaFactura(Database& bd, const ClaveFactura& clave, const QStringL
     bd.execute(QStringLiteral("INSERT INTO [Cabeceras] (") + campos.join(u',') + QStringLiteral(") VALUES (")
                    + marcas.join(u',') + u')',
                valores);
-    GrabarLinea(bd, clave, Slot(cadena, kSlotCodigo), primeraLinea);
+    GrabarLinea(bd, clave, Slot(cadena, kSlotCodigo), primeraLinea, false);
     tr.commit();
     return primeraLinea.Contador;
 }
@@ -390,24 +400,28 @@ CalculoFactura RecalcularTotales(Database& bd, const ClaveFactura& clave)
 }
 
 CalculoFactura GrabarLinea(Database& bd, const ClaveFactura& clave, const QString& codigoCliente,
-                           LineaFactura& linea)
+                           LineaFactura& linea, bool conCantidad)
 {
-    const bool conPrecio = bd.fieldExists(QStringLiteral("Lineas"), QStringLiteral("Precio"));
-    QStringList campos{QStringLiteral("FechaLinea"),      QStringLiteral("CodigoConcepto"),
-                       QStringLiteral("DescripcionConcepto"), QStringLiteral("Cantidad"),
-                       QStringLiteral("ImporteConcepto"), QStringLiteral("ImporteSuplidos"),
-                       QStringLiteral("ImporteProvision"), QStringLiteral("AplicaRetencion"),
-                       QStringLiteral("AplicaIva")};
-    DbValues valores{DbValue(linea.FechaLinea),      DbValue(linea.CodigoConcepto),  DbValue(linea.Descripcion),
-                     DbValue(linea.Cantidad),        DbValue(linea.ImporteConcepto), DbValue(linea.ImporteSuplidos),
-                     DbValue(linea.ImporteProvision), DbValue(linea.AplicaRetencion), DbValue(linea.AplicaIva)};
-    if (conPrecio) {
-        campos << QStringLiteral("Precio");
-        valores.push_back(DbValue(linea.Precio));
+    QStringList campos{QStringLiteral("FechaLinea"),       QStringLiteral("CodigoConcepto"),
+                       QStringLiteral("DescripcionConcepto"), QStringLiteral("ImporteConcepto"),
+                       QStringLiteral("ImporteSuplidos"),  QStringLiteral("ImporteProvision"),
+                       QStringLiteral("AplicaRetencion"),  QStringLiteral("AplicaIva")};
+    DbValues valores{DbValue(linea.FechaLinea),       DbValue(linea.CodigoConcepto),
+                     DbValue(linea.Descripcion),      DbValue(linea.ImporteConcepto),
+                     DbValue(linea.ImporteSuplidos),  DbValue(linea.ImporteProvision),
+                     ValorMarca(linea.AplicaRetencion), ValorMarca(linea.AplicaIva)};
+    std::int64_t contador = linea.Contador;
+    // A window without the quantity columns leaves a stored line's quantity and price alone.
+    if (contador == 0 || conCantidad) {
+        campos << QStringLiteral("Cantidad");
+        valores.push_back(DbValue(linea.Cantidad));
+        if (bd.fieldExists(QStringLiteral("Lineas"), QStringLiteral("Precio"))) {
+            campos << QStringLiteral("Precio");
+            valores.push_back(DbValue(linea.Precio));
+        }
     }
 
     Transaction tr(bd);
-    std::int64_t contador = linea.Contador;
     if (contador == 0) {
         campos << QStringLiteral("Asesor") << QStringLiteral("Codigo") << QStringLiteral("CanalFactura")
                << QStringLiteral("NumeroFactura");
@@ -540,20 +554,9 @@ QString MarcaCelda(const QString& texto)
     return (texto == kNo || texto == QStringLiteral("NO") || texto == QStringLiteral("no")) ? kNo : kSi;
 }
 
-QString ExpandirFechaCelda(const QString& texto)
-{
-    if (texto.size() == 4 && !texto.contains(QLatin1Char('-')))
-        return texto.left(2) + QLatin1Char('-') + texto.right(2);
-    return texto;
-}
-
 std::optional<QDate> FechaCelda(const QString& texto)
 {
-    static const QRegularExpression forma(QStringLiteral("^\\d{1,2}-\\d{1,2}$"));
-    const QString t = texto.trimmed();
-    if (!forma.match(t).hasMatch())
-        return std::nullopt;
-    return SpanishFormat::parseDate(t + QStringLiteral("-") + QString::number(AppState::Ejercicio), AppState::Ejercicio);
+    return RutinasLimites::FechaLimite(SpanishFormat::expandDateDigits(texto));
 }
 
 QDate FechaPorDefecto(const AppState& app)
@@ -570,7 +573,8 @@ CeldasLinea CeldasDeLinea(const LineaFactura& l, bool cantidad)
     if (cantidad)
         c.celdas << TextoImporteCelda(l.Cantidad) << TextoImporteCelda(l.Precio);
     c.celdas << TextoImporteCelda(l.ImporteConcepto) << TextoImporteCelda(l.ImporteSuplidos)
-             << TextoImporteCelda(l.ImporteProvision) << l.AplicaRetencion << l.AplicaIva;
+             << TextoImporteCelda(l.ImporteProvision) << l.AplicaRetencion.value_or(QString())
+             << l.AplicaIva.value_or(QString());
     return c;
 }
 
@@ -583,9 +587,16 @@ CeldasLinea CeldasNuevas(const QDate& hoy, bool cantidad)
 
 namespace {
 
-// The line's values from its cells; `estricta`: a wrong date or amount gives nullopt.
-std::optional<LineaFactura> LineaDeCeldas(const CeldasLinea& c, bool cantidad, const QDate& hoy, bool estricta)
+// The line's values from its cells; `estricta`: a wrong date or amount gives nullopt, and `error`
+// the cell.
+std::optional<LineaFactura> LineaDeCeldas(const CeldasLinea& c, bool cantidad, const QDate& hoy, bool estricta,
+                                          CeldaErronea* error = nullptr)
 {
+    const auto rechazar = [&](const char* campo, const char* mensaje) -> std::optional<LineaFactura> {
+        if (error)
+            *error = {Columna(cantidad, campo), QString::fromUtf8(mensaje)};
+        return std::nullopt;
+    };
     const auto celda = [&](const char* campo) { return c.celdas.value(Columna(cantidad, campo)); };
     LineaFactura l;
     l.Contador = c.Contador;
@@ -598,24 +609,26 @@ std::optional<LineaFactura> LineaDeCeldas(const CeldasLinea& c, bool cantidad, c
     } else if (const auto d = FechaCelda(fecha)) {
         l.FechaLinea = *d;
     } else if (estricta) {
-        return std::nullopt;
+        return rechazar("FechaLinea", "La fecha es incorrecta.");
     }
     l.Descripcion = celda("DescripcionConcepto");
     struct {
         const char* campo;
         Currency LineaFactura::*destino;
         bool centimos;
-    } const importes[] = {{"Cantidad", &LineaFactura::Cantidad, false},
-                          {"Precio", &LineaFactura::Precio, false},
-                          {"ImporteConcepto", &LineaFactura::ImporteConcepto, true},
-                          {"ImporteSuplidos", &LineaFactura::ImporteSuplidos, true},
-                          {"ImporteProvision", &LineaFactura::ImporteProvision, true}};
+        const char* incorrecto;
+    } const importes[] = {{"Cantidad", &LineaFactura::Cantidad, false, "La cantidad es incorrecta."},
+                          {"Precio", &LineaFactura::Precio, false, "El precio es incorrecto."},
+                          {"ImporteConcepto", &LineaFactura::ImporteConcepto, true, "El importe es incorrecto."},
+                          {"ImporteSuplidos", &LineaFactura::ImporteSuplidos, true, "Los suplidos son incorrectos."},
+                          {"ImporteProvision", &LineaFactura::ImporteProvision, true,
+                           "Las provisiones son incorrectas."}};
     for (const auto& i : importes) {
         if (Columna(cantidad, i.campo) < 0)
             continue;
         const auto v = ImporteCelda(celda(i.campo));
         if (!v && estricta)
-            return std::nullopt;
+            return rechazar(i.campo, i.incorrecto);
         const Currency valor = v.value_or(Currency());
         l.*(i.destino) = i.centimos ? R(valor) : valor;
     }
@@ -626,9 +639,10 @@ std::optional<LineaFactura> LineaDeCeldas(const CeldasLinea& c, bool cantidad, c
 
 }  // namespace
 
-std::optional<LineaFactura> ComprobarLinea(const CeldasLinea& celdas, bool cantidad, const QDate& hoy)
+std::optional<LineaFactura> ComprobarLinea(const CeldasLinea& celdas, bool cantidad, const QDate& hoy,
+                                           CeldaErronea* error)
 {
-    return LineaDeCeldas(celdas, cantidad, hoy, true);
+    return LineaDeCeldas(celdas, cantidad, hoy, true, error);
 }
 
 LineaFactura LineaParaTotales(const CeldasLinea& celdas, bool cantidad)

@@ -60,8 +60,10 @@ struct LineaFactura {
     Currency ImporteConcepto;  // the fee
     Currency ImporteSuplidos;
     Currency ImporteProvision;
-    QString AplicaRetencion = QStringLiteral("Sí");
-    QString AplicaIva = QStringLiteral("Sí");
+    // "Sí"/"No" as stored; nullopt for a flag stored without value, which counts in neither base
+    // (an empty text counts, as any text but "No").
+    std::optional<QString> AplicaRetencion = QStringLiteral("Sí");
+    std::optional<QString> AplicaIva = QStringLiteral("Sí");
 };
 
 struct CalculoFactura {
@@ -74,7 +76,7 @@ const std::array<QString, 6>& CamposRotulos();
 
 // The totals of an invoice from its lines and the three rates. A discount rate of 0 or below is
 // no discount (stored as 0). Total = fees − provisions + disbursements + VAT − withholding −
-// discount.
+// discount. A flag without value counts in neither base.
 CalculoFactura CalculaFactura(const std::vector<LineaFactura>& lineas, Currency porIva, Currency porRet,
                               Currency porDes);
 
@@ -143,9 +145,11 @@ CalculoFactura ModificaCabecera(Database& bd, const ClaveFactura& clave, const Q
 // caller's transaction when there is one).
 CalculoFactura RecalcularTotales(Database& bd, const ClaveFactura& clave);
 // Stores the line (a new one when its counter is 0, which it then gets) and the header's totals.
-// `codigoCliente` goes into a new line; Precio only when the table has that field.
+// `codigoCliente` goes into a new line; Precio only when the table has that field. A stored line
+// changes only in what the window shows: its quantity and price are written only by a window with
+// those columns (`conCantidad`), so the plain window keeps them.
 CalculoFactura GrabarLinea(Database& bd, const ClaveFactura& clave, const QString& codigoCliente,
-                           LineaFactura& linea);
+                           LineaFactura& linea, bool conCantidad);
 // Deletes these lines and stores the header's totals.
 CalculoFactura EliminarLineas(Database& bd, const ClaveFactura& clave, const std::vector<std::int64_t>& contadores);
 // Deletes the invoice's lines and header together.
@@ -190,8 +194,8 @@ std::optional<Currency> ImporteCelda(const QString& texto);
 QString TextoImporteCelda(Currency importe);
 // A flag cell as stored: "No" for "No", "NO" and "no", else "Sí".
 QString MarcaCelda(const QString& texto);
-// Four digits without "-" become "dd-mm"; a valid "dd-mm" of the fiscal year gives its date.
-QString ExpandirFechaCelda(const QString& texto);
+// A day and month of the fiscal year, typed as "dd-mm" (or "d/m") or as the digits "ddmm", the
+// same shorthand as the header boxes and the range windows; nullopt otherwise.
 std::optional<QDate> FechaCelda(const QString& texto);
 
 // The day the lines and headers default to: today, or 31-12 of the fiscal year once it is over.
@@ -201,10 +205,18 @@ QDate FechaPorDefecto(const AppState& app);
 CeldasLinea CeldasDeLinea(const LineaFactura& linea, bool cantidad);
 CeldasLinea CeldasNuevas(const QDate& hoy, bool cantidad);
 
+// The cell the line check refuses: its column and the message that names it ("La fecha es
+// incorrecta.", "El importe es incorrecto.", "Los suplidos son incorrectos." ...).
+struct CeldaErronea {
+    int columna = -1;
+    QString mensaje;
+};
+
 // The line check before a line is written: an empty concept " ", an empty date today, amounts and
-// flags as stored. nullopt (with "La fecha es incorrecta.") when the date cell is not a date of the
-// fiscal year.
-std::optional<LineaFactura> ComprobarLinea(const CeldasLinea& celdas, bool cantidad, const QDate& hoy);
+// flags as stored. nullopt when the date cell is not a date of the fiscal year or an amount cell
+// does not read as a number; `error` then gets the first such cell.
+std::optional<LineaFactura> ComprobarLinea(const CeldasLinea& celdas, bool cantidad, const QDate& hoy,
+                                           CeldaErronea* error = nullptr);
 // The same, for the live totals: a wrong date or amount counts as blank.
 LineaFactura LineaParaTotales(const CeldasLinea& celdas, bool cantidad);
 

@@ -4,6 +4,7 @@
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
 #include "invoicing/ver_factura.h"
+#include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
 #include "platform/db/text_collation.h"
 #include "platform/db/transaction.h"
@@ -11,6 +12,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <exception>
 #include <set>
@@ -25,6 +27,8 @@ namespace {
 const QString kVentana = QStringLiteral("GeneracionFac");
 const QString kSi = QStringLiteral("Sí");
 const QString kNo = QStringLiteral("No");
+constexpr int kCampoFechaInicial = 2;
+constexpr int kCampoFechaFactura = 9;
 constexpr int kCampoNumeroFactura = 11;
 
 // Text fields a header copies from the client, in the order of the client query.
@@ -118,6 +122,8 @@ public:
 
 private:
     bool PreguntarBorrado(bool& borrar);
+    void LeerFacturadas(bool borrar);
+    bool PreguntarFacturados();
     void LeerClientes();
     void LeerCatalogo();
     void LeerConceptosCliente();
@@ -162,6 +168,8 @@ private:
     bool conceptosLeidos_ = false;
     bool incidenciasLeidas_ = false;
     std::vector<FacturaPendiente> pendientes_;
+    QHash<QString, std::int64_t> facturadas_;  // invoices of the series in the run's period, by folded code
+    bool facturadasLeidas_ = false;
     QString sqlLinea_, sqlCabecera_;
     bool conPrecio_ = false;
     int numCamposCabecera_ = 0;
@@ -229,6 +237,7 @@ EstadoGeneracion Generacion::Ejecutar()
             }
         } esperar{hilo};
         LeerDatosLineas();
+        LeerFacturadas(borrar);
     }
     if (falloClientes) {
         try {
@@ -257,6 +266,10 @@ EstadoGeneracion Generacion::Ejecutar()
         GenerarLineas();
     conceptos_.clear();
     incidencias_.clear();
+    if (!PreguntarFacturados()) {
+        r_.TomaFoco = hayPeriodo_ ? kCampoFechaInicial : kCampoFechaFactura;
+        return r_;
+    }
     Escribir(borrar);
     if (!otroPrograma_)
         PonerResultado();
@@ -293,6 +306,64 @@ bool Generacion::PreguntarBorrado(bool& borrar)
                        "Desea borrarlas y generarlas de nuevo.?  "),
         MsgIcon::Question, QStringLiteral("Generar facturas"));
     return true;
+}
+
+// A second run over the same period bills every client and incident again. The invoices the series
+// already holds dated in the run's period (without one, on its invoice date) are read with the
+// run's other data, while the clients are read; those the higher-numbers question is about to
+// delete do not count.
+void Generacion::LeerFacturadas(bool borrar)
+{
+    const QDate desde = hayPeriodo_ ? desde_ : fechaFactura_;
+    const QDate hasta = hayPeriodo_ ? hasta_ : fechaFactura_;
+    QString sql = QStringLiteral("SELECT Codigo FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? AND "
+                                 "FechaFactura BETWEEN ? AND ?");
+    DbValues parametros{app_.AsesorActual, canal_, desde, hasta};
+    if (borrar) {
+        sql += QStringLiteral(" AND NumeroFactura<?");
+        parametros.push_back(p_.NumeroFactura);
+    }
+    try {
+        app_.BDFacturas->forEachRow(sql, parametros, [&](const Recordset& row) {
+            ++facturadas_[SpanishText::fold(Texto(row.field(0)))];
+            return true;
+        });
+        facturadasLeidas_ = true;
+    } catch (const std::exception& e) {
+        Error(e, QStringLiteral("GeneraFactura"));
+    }
+}
+
+// When some of the clients about to be billed have such invoices, the user is asked once, "No" by
+// default. Asked before the lock, as the higher-numbers question is. False: write nothing.
+bool Generacion::PreguntarFacturados()
+{
+    if (pendientes_.empty())
+        return true;
+    if (!facturadasLeidas_)
+        return false;
+    std::int64_t facturadas = 0;
+    if (!facturadas_.isEmpty()) {
+        QSet<QString> clientes;
+        for (const FacturaPendiente& f : pendientes_)
+            clientes.insert(SpanishText::fold(f.cliente->Codigo));
+        for (auto it = facturadas_.cbegin(); it != facturadas_.cend(); ++it)
+            if (clientes.contains(it.key()))
+                facturadas += it.value();
+    }
+    if (facturadas == 0)
+        return true;
+    const QString cuantas =
+        facturadas == 1 ? QStringLiteral("Ya existe 1 factura")
+                        : QStringLiteral("Ya existen %1 facturas")
+                              .arg(SpanishFormat::formatNumber(qint64(facturadas), QStringLiteral("#,##0")));
+    const QString fechas = hayPeriodo_ ? QStringLiteral("entre el %1 y el %2")
+                                             .arg(SpanishFormat::ddmm(desde_), SpanishFormat::ddmm(hasta_))
+                                       : SpanishFormat::ddmm(fechaFactura_);
+    return app_.prompter().yesNo(QStringLiteral("    !!!  ATENCION  !!!\n\n") + cuantas
+                                     + QStringLiteral(" de esta serie para estos clientes con fecha ") + fechas
+                                     + QStringLiteral(".\n\n¿Desea facturarles de nuevo?  "),
+                                 MsgIcon::Question, QStringLiteral("Generar facturas"), 1);
 }
 
 void Generacion::LeerClientes()

@@ -4,6 +4,8 @@
 // a period, and writes one invoice per client numbered in a series, skipping used numbers. Runs
 // without a window: its questions and messages go through the application's prompter.
 //
+// Before writing, a run whose clients already have invoices of the series dated in its period (or,
+// without one, on its invoice date) asks whether to bill them again ("No" by default writes nothing).
 // Writes in one transaction on the billing database: an invoice is written whole (header, lines and
 // counter) or not at all, and one left out leaves no gap in the series. The write lock is taken
 // before the free numbers are looked for; a run that then finds invoices of its series written by
@@ -36,8 +38,9 @@ struct ParametrosGeneracion {
 
 struct EstadoGeneracion {
     // -1 when the run finished (also after a run-level error it reported); otherwise the index of
-    // the window field that takes the focus while the window stays open (0: no client in the range;
-    // 11: another program wrote into the series meanwhile and nothing was written).
+    // the window field that takes the focus while the window stays open, nothing written (0: no
+    // client in the range; 9, or 2 with an incident period: the user chose not to bill again clients
+    // already billed in the period; 11: another program wrote into the series meanwhile).
     int TomaFoco = -1;
     // The series' next number after the run (the number after the last invoice written).
     std::int64_t NumFac = 0;

@@ -4,8 +4,6 @@
 #include "clients/ui/conceptos_gen_modelo.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
@@ -50,11 +48,10 @@ QWidget* DelegadoConceptosGen::createEditor(QWidget* parent, const QStyleOptionV
     return editor;
 }
 
-bool DelegadoConceptosGen::eventFilter(QObject* watched, QEvent* event)
+bool DelegadoConceptosGen::filterEditorEvent(QLineEdit* editor, QEvent* event)
 {
-    auto* editor = qobject_cast<QLineEdit*>(watched);
-    if (!editor || event->type() != QEvent::KeyPress)
-        return CellLineDelegate::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress)
+        return false;
     auto* ke = static_cast<QKeyEvent*>(event);
     const auto tipo = static_cast<CeldaConcepto>(editor->property(kPropTipo).toInt());
     const int limite = editor->property(kPropLimite).toInt();
@@ -67,15 +64,6 @@ bool DelegadoConceptosGen::eventFilter(QObject* watched, QEvent* event)
         emit teclaGrid(ke->key(), ke->modifiers());
         return true;
     }
-    if (ke->matches(QKeySequence::Paste)) {
-        QString texto = QApplication::clipboard()->text();
-        texto.remove(QLatin1Char('\r'));
-        texto.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        const int sitio = limite - int(editor->text().size() - editor->selectedText().size());
-        if (sitio > 0)
-            editor->insert(texto.left(sitio));
-        return true;
-    }
     const QString t = ke->text();
     if (!t.isEmpty() && t.front().isPrint()) {
         const ReglasConceptosGen::Tecleo r = ReglasConceptosGen::FiltrarTecla(
@@ -85,5 +73,5 @@ bool DelegadoConceptosGen::eventFilter(QObject* watched, QEvent* event)
         if (!r.aceptar)
             return true;
     }
-    return CellLineDelegate::eventFilter(watched, event);
+    return false;
 }

@@ -14,5 +14,5 @@ public:
                           const QModelIndex& index) const override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool filterEditorEvent(QLineEdit* editor, QEvent* event) override;
 };

@@ -12,8 +12,11 @@
 #include "foundation/rutinas_gen_ini.h"
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "foundation/ui/aspecto_form.h"
+#include "foundation/ui/ayuda.h"
+#include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/imagenes_tema.h"
 #include "foundation/ui/selectores.h"
+#include "foundation/ui/teclado.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
@@ -58,9 +61,21 @@ EntradaFacturas::EntradaFacturas(AppState& app, QWidget* parent, bool cantidad)
     setWindowTitle(QStringLiteral("Entrada de Facturas"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Construir();
-    // The field help of the header boxes.
-    for (int i = 0; i < 4; ++i)
+    // The header boxes: their descriptors, field help, and the keyboard routines every window's
+    // boxes share (typing and pasting filtered by the type letter, Enter/Down/Up, F1 the help page).
+    const char* campos[4] = {"CanalFactura", "NumeroFactura", "Codigo", "Apellido1"};
+    const char* tipos[4] = {"A02", "N09", "A09", "A30"};
+    teclado_ = new TecladoCampos(app_, this);
+    teclado_->MostrarAyuda = [this] { RutinasGen::MostrarAyuda(app_); };
+    teclado_->TeclaPropia = [this](int i, QKeyEvent* tecla) { return TeclaPropia(i, tecla); };
+    OpcionesCampo opciones;
+    opciones.seleccionar = false;  // selected by the window's own entry step
+    for (int i = 0; i < 4; ++i) {
+        RutinasMnt::DefineCampo(app_, Cmp[i], i, QString::fromLatin1(campos[i]), QString::fromLatin1(tipos[i]),
+                                QStringLiteral("@"));
         RutinasMnt::PonerAyudaCampo(app_, objectName(), i, Cmp[i]);
+        teclado_->Instalar(Cmp[i], i, opciones);
+    }
     RutinasMnt::AspectoForm(app_, this, 0, 0, false, true);
     if (!cantidad_) {
         PonerColorFondo(Dg, app_.ColorFondo);
@@ -282,26 +297,24 @@ void EntradaFacturas::EntrarEnCampo(int indice)
     MostrarIcono(indice);
 }
 
-bool EntradaFacturas::TeclaCampo(int indice, int tecla, Qt::KeyboardModifiers estado)
+bool EntradaFacturas::TeclaPropia(int indice, QKeyEvent* tecla)
 {
-    if (tecla == Qt::Key_L && estado == Qt::ControlModifier) {
+    const Qt::KeyboardModifiers estado = tecla->modifiers();
+    if (tecla->key() == Qt::Key_L && estado == Qt::ControlModifier) {
         if (indice >= 1)
             ImBrw_Click(indice - 1);
         return true;
     }
     if (estado & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
         return false;
-    switch (tecla) {
+    switch (tecla->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (indice == 1 && Cmp[1]->text().toLongLong() != 0) {
             BuscarPorNumero();
             return true;
         }
-        focusNextPrevChild(true);
-        return true;
-    case Qt::Key_Down: focusNextPrevChild(true); return true;
-    case Qt::Key_Up: focusNextPrevChild(false); return true;
+        return false;
     case Qt::Key_Escape: CmOp_Click(0); return true;
     default: return false;
     }
@@ -449,6 +462,7 @@ void EntradaFacturas::IniBrw()
         app_.CadenaFactura.clear();
     cargada_.reset();
     cadena_.clear();
+    filaRechazada_ = -1;
     modelo_->Vaciar();
     Dg->setEnabled(false);
     EstadoBotones(false);
@@ -529,10 +543,11 @@ void EntradaFacturas::Salir()
 {
     if (cerrando_)
         return;
-    lineaRechazada_ = false;
-    // A line refused by its check keeps the window open to be corrected; a database failure was
-    // already reported by the error handler, and the window closes as the user asked.
-    if (!GuardarFactura() && lineaRechazada_)
+    filaRechazada_ = -1;
+    // A line refused by its check keeps the window open to be corrected (or dropped with Esc); a
+    // database failure was already reported by the error handler, and the window closes as the user
+    // asked.
+    if (!GuardarFactura() && filaRechazada_ >= 0)
         return;
     cerrando_ = true;
     IniBrw();
@@ -607,22 +622,35 @@ bool EntradaFacturas::GrabarFila(int fila)
 {
     if (!cargada_ || fila < 0 || fila >= modelo_->Filas() || !modelo_->Pendiente(fila))
         return true;
-    auto linea = ComprobarLinea(modelo_->Celdas(fila), cantidad_, FechaPorDefecto(app_));
+    CeldaErronea error;
+    auto linea = ComprobarLinea(modelo_->Celdas(fila), cantidad_, FechaPorDefecto(app_), &error);
     if (!linea) {
-        lineaRechazada_ = true;
-        app_.prompter().info(QStringLiteral("La fecha es incorrecta."));
-        IrACelda(fila, modelo_->ColumnaDe(QStringLiteral("FechaLinea")));
+        filaRechazada_ = fila;
+        app_.prompter().info(error.mensaje);
+        IrACelda(fila, error.columna);
         Dg->setFocus(Qt::OtherFocusReason);
         return false;
     }
     const ClaveFactura clave = *cargada_;
     const QString codigo = Cmp[2]->text();
     if (!RutinasGen::ConReintento(app_, NombreVentana(), QStringLiteral("GrabarFila()"), QString(),
-                                  [&] { GrabarLinea(*app_.BDFacturas, clave, codigo, *linea); }))
+                                  [&] { GrabarLinea(*app_.BDFacturas, clave, codigo, *linea, cantidad_); }))
         return false;
+    if (filaRechazada_ == fila)
+        filaRechazada_ = -1;
     modelo_->PonerLinea(fila, *linea);
-    modelo_->MarcarGrabada(fila, linea->Contador);
+    modelo_->MarcarGrabada(fila, *linea);
     return true;
+}
+
+void EntradaFacturas::DescartarLinea(int fila)
+{
+    filaRechazada_ = -1;
+    modelo_->Descartar(fila);
+    if (modelo_->Filas() == 0)
+        NuevaFilaAlFinal();
+    IrACelda(std::min(fila, modelo_->Filas() - 1), 0);
+    TotalesEnVivo();
 }
 
 void EntradaFacturas::FilaCambiada(int actual, int anterior)
@@ -659,7 +687,7 @@ void EntradaFacturas::TeclaEnter()
     const int columna = ColumnaActual();
     const int colFecha = modelo_->ColumnaDe(QStringLiteral("FechaLinea"));
     if (columna == colFecha) {
-        const QString texto = ExpandirFechaCelda(modelo_->Celdas(fila).celdas.value(colFecha));
+        const QString texto = modelo_->Celdas(fila).celdas.value(colFecha);
         if (!texto.trimmed().isEmpty()) {
             const auto fecha = FechaCelda(texto);
             if (!fecha) {
@@ -709,6 +737,14 @@ bool EntradaFacturas::Dg_KeyDown(int tecla, Qt::KeyboardModifiers estado)
         }
         return false;
     case Qt::Key_Delete: EliminarLineas(); return true;
+    case Qt::Key_Escape:
+        // Esc drops the line the line check refused, so that the invoice can be left; otherwise it
+        // is the window's Esc.
+        if (filaRechazada_ >= 0 && filaRechazada_ < modelo_->Filas() && modelo_->Pendiente(filaRechazada_)) {
+            DescartarLinea(filaRechazada_);
+            return true;
+        }
+        return false;
     default: return false;
     }
 }
@@ -770,6 +806,7 @@ void EntradaFacturas::EliminarLineas()
                                      [&] { EntradaFac::EliminarLineas(*app_.BDFacturas, clave, contadores); }))
         return;
     Dg->selectionModel()->clearSelection();
+    filaRechazada_ = -1;
     for (auto it = filas.rbegin(); it != filas.rend(); ++it)
         modelo_->QuitarFila(*it);
     if (modelo_->Filas() == 0)
@@ -789,10 +826,6 @@ bool EntradaFacturas::eventFilter(QObject* objeto, QEvent* evento)
                 EntrarEnCampo(i);
         } else if (evento->type() == QEvent::FocusOut && ShCmp) {
             ShCmp->hide();
-        } else if (evento->type() == QEvent::KeyPress) {
-            auto* ke = static_cast<QKeyEvent*>(evento);
-            if (TeclaCampo(i, ke->key(), ke->modifiers()))
-                return true;
         }
         return QDialog::eventFilter(objeto, evento);
     }

@@ -23,12 +23,14 @@ class AppState;
 class ModeloLineas;
 class DelegadoLineas;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class QToolButton;
+class TecladoCampos;
 
 class EntradaFacturas : public QDialog {
     Q_OBJECT
@@ -95,7 +97,11 @@ protected:
 private:
     void Construir();
     void EntrarEnCampo(int indice);
-    bool TeclaCampo(int indice, int tecla, Qt::KeyboardModifiers estado);
+    // The window's own keys in a header box (Ctrl+L, Enter on the number, Esc); the rest go through
+    // the shared keyboard routines. True when the key was taken.
+    bool TeclaPropia(int indice, QKeyEvent* tecla);
+    // Drops the line the line check refused: its stored values back, or the new line gone.
+    void DescartarLinea(int fila);
     // Shows the invoice of the key: header, notes, stored totals, lines (a first empty line when it
     // has none); the grid focused.
     bool VerLineas(const EntradaFac::ClaveFactura& clave);
@@ -125,7 +131,8 @@ private:
     bool activada_ = false;
     bool cerrando_ = false;
     bool editando_ = false;  // a cell editor is open
-    bool lineaRechazada_ = false;  // the line check refused a line during the last save
+    int filaRechazada_ = -1;  // the row the line check refused last, while still typed in
+    TecladoCampos* teclado_ = nullptr;  // the header boxes' keyboard routines
 };
 
 class EntradaFacturasCan : public EntradaFacturas {

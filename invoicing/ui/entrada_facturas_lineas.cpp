@@ -35,7 +35,7 @@ void ModeloLineas::Cargar(const std::vector<LineaFactura>& lineas)
     beginResetModel();
     filas_.clear();
     for (const LineaFactura& l : lineas)
-        filas_.push_back({CeldasDeLinea(l, cantidad_), false, false});
+        filas_.push_back({CeldasDeLinea(l, cantidad_), false, false, l});
     endResetModel();
 }
 
@@ -45,7 +45,7 @@ int ModeloLineas::AnadirNueva()
 {
     const int fila = Filas();
     beginInsertRows({}, fila, fila);
-    filas_.push_back({CeldasNuevas(hoy_, cantidad_), false, true});
+    filas_.push_back({CeldasNuevas(hoy_, cantidad_), false, true, std::nullopt});
     endInsertRows();
     return fila;
 }
@@ -76,12 +76,28 @@ bool ModeloLineas::SinTocar(int fila) const
     return f.nueva && !f.pendiente;
 }
 
-void ModeloLineas::MarcarGrabada(int fila, std::int64_t contador)
+void ModeloLineas::MarcarGrabada(int fila, const LineaFactura& linea)
 {
     Fila& f = filas_[std::size_t(fila)];
-    f.celdas.Contador = contador;
+    f.celdas.Contador = linea.Contador;
     f.pendiente = false;
     f.nueva = false;
+    f.guardada = linea;
+}
+
+bool ModeloLineas::Descartar(int fila)
+{
+    Fila& f = filas_[std::size_t(fila)];
+    // Nothing of the row is left to store, also for the row change its removal makes.
+    f.pendiente = false;
+    if (!f.guardada) {
+        QuitarFila(fila);
+        return false;
+    }
+    f.celdas = CeldasDeLinea(*f.guardada, cantidad_);
+    emit dataChanged(index(fila, 0), index(fila, columnCount() - 1));
+    emit lineasCambiadas();
+    return true;
 }
 
 std::vector<LineaFactura> ModeloLineas::LineasParaTotales() const
@@ -89,7 +105,7 @@ std::vector<LineaFactura> ModeloLineas::LineasParaTotales() const
     std::vector<LineaFactura> r;
     r.reserve(filas_.size());
     for (const Fila& f : filas_)
-        r.push_back(LineaParaTotales(f.celdas, cantidad_));
+        r.push_back(f.pendiente || !f.guardada ? LineaParaTotales(f.celdas, cantidad_) : *f.guardada);
     return r;
 }
 
@@ -194,11 +210,10 @@ QWidget* DelegadoLineas::createEditor(QWidget* parent, const QStyleOptionViewIte
     return editor;
 }
 
-bool DelegadoLineas::eventFilter(QObject* watched, QEvent* event)
+bool DelegadoLineas::filterEditorEvent(QLineEdit* editor, QEvent* event)
 {
-    auto* editor = qobject_cast<QLineEdit*>(watched);
-    if (!editor || event->type() != QEvent::KeyPress)
-        return CellLineDelegate::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress)
+        return false;
     auto* ke = static_cast<QKeyEvent*>(event);
     if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
         commitAndPassEnter(editor, ke->key(), ke->modifiers());
@@ -220,5 +235,5 @@ bool DelegadoLineas::eventFilter(QObject* watched, QEvent* event)
         if (!r.aceptar)
             return true;
     }
-    return CellLineDelegate::eventFilter(watched, event);
+    return false;
 }

@@ -10,6 +10,7 @@
 
 #include <QAbstractTableModel>
 #include <QDate>
+#include <optional>
 #include <vector>
 
 class ModeloLineas : public QAbstractTableModel {
@@ -37,8 +38,13 @@ public:
     bool Pendiente(int fila) const { return filas_[std::size_t(fila)].pendiente; }
     // A line added by the grid and never typed in.
     bool SinTocar(int fila) const;
-    void MarcarGrabada(int fila, std::int64_t contador);
-    // The lines as the grid holds them, each as the line check would store it.
+    // The row's line as now stored (its counter included): the row is no longer typed in.
+    void MarcarGrabada(int fila, const EntradaFac::LineaFactura& linea);
+    // Drops what was typed in a row: a stored line gets its stored values back (true), a new one
+    // goes (false).
+    bool Descartar(int fila);
+    // The lines as a save would store them: a row typed in as the line check makes it, any other
+    // as it is stored.
     std::vector<EntradaFac::LineaFactura> LineasParaTotales() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -59,6 +65,7 @@ private:
         EntradaFac::CeldasLinea celdas;
         bool pendiente = false;
         bool nueva = false;
+        std::optional<EntradaFac::LineaFactura> guardada;  // the line as stored
     };
     bool cantidad_;
     QDate hoy_;
@@ -77,5 +84,5 @@ public:
                           const QModelIndex& index) const override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool filterEditorEvent(QLineEdit* editor, QEvent* event) override;
 };

@@ -194,7 +194,12 @@ void VerFactura::AbrirFactura()
     }
     // The entry window leaves CadenaFactura empty when it closes; what it changed is shown again.
     app_.CadenaFactura.clear();
-    CargarLista();
+    if (!CargarLista() && NumeroFilas() == 0) {
+        // Every invoice of the list was deleted there: nothing is left to show.
+        app_.prompter().info(QStringLiteral("No queda ninguna factura que mostrar."));
+        accept();
+        return;
+    }
     Dg->setFocus(Qt::OtherFocusReason);
 }
 

@@ -34,7 +34,8 @@ public:
     // A click on a column header: the same column again reverses the order, another one sorts
     // ascending by it.
     void OrdenarColumna(int columna);
-    // Opens the invoice of the current row in the invoice entry window; nothing without a row.
+    // Opens the invoice of the current row in the invoice entry window (nothing without a row), then
+    // lists again what is left; when nothing is, says so and closes.
     void AbrirFactura();
     // Prints every invoice of the list, in the order shown.
     void Imprimir();

@@ -1,8 +1,14 @@
 #include "platform/ui/cell_line_delegate.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
@@ -27,6 +33,7 @@ QLineEdit* CellLineDelegate::newEditor(QWidget* parent) const
     editor->setObjectName(QStringLiteral("DgEditor"));
     editor->setFrame(false);
     editor->setContextMenuPolicy(Qt::NoContextMenu);
+    editor->setAcceptDrops(false);
     emit edicionIniciada();
     return editor;
 }
@@ -44,6 +51,47 @@ void CellLineDelegate::commitAndPassEnter(QLineEdit* editor, int tecla, Qt::Keyb
     emit commitData(editor);
     emit closeEditor(editor, QAbstractItemDelegate::NoHint);
     emit teclaGrid(tecla, estado);
+}
+
+bool CellLineDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* editor = qobject_cast<QLineEdit*>(watched);
+    if (!editor)
+        return QStyledItemDelegate::eventFilter(watched, event);
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+        if (clipboard && !editor->isReadOnly())
+            typeText(editor, clipboard->text());
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
+        if (clipboard && clipboard->supportsSelection() && !editor->isReadOnly())
+            typeText(editor, clipboard->text(QClipboard::Selection));
+        return true;
+    }
+    if (filterEditorEvent(editor, event))
+        return true;
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+bool CellLineDelegate::filterEditorEvent(QLineEdit*, QEvent*) { return false; }
+
+void CellLineDelegate::typeText(QLineEdit* editor, const QString& text)
+{
+    QString t = text;
+    t.remove(QLatin1Char('\r'));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    const QPointer<QLineEdit> alive(editor);
+    for (QChar c : t) {
+        if (!alive)
+            return;
+        if (!c.isPrint())
+            continue;
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(editor, &key);
+    }
 }
 
 void CellLineDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const

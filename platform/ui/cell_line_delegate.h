@@ -3,7 +3,9 @@
 // "DgEditor" that takes the model's edit text and gives it back; the grid's window hears when an
 // edit starts and ends (to disable its buttons meanwhile), the grid keys pressed inside an editor,
 // and the clicks on a column button drawn in the editor. A grid's delegate derives from it, builds
-// its editors with newEditor() and filters their keys in its own eventFilter.
+// its editors with newEditor() and filters their keys in filterEditorEvent(). Pasted text (the paste
+// keys, the middle button) reaches that filter as typed characters, one key each, so that it obeys
+// the column's typing rules; text cannot be dropped on an editor.
 
 #include <QStyledItemDelegate>
 
@@ -26,10 +28,17 @@ signals:
     void botonColumna() const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The delegate's own handling of an editor's events (its keys): true when it used the event up.
+    virtual bool filterEditorEvent(QLineEdit* editor, QEvent* event);
     // A new editor (edicionIniciada is emitted).
     QLineEdit* newEditor(QWidget* parent) const;
     // The column button at the editor's right end, with its tip; a click emits botonColumna.
     void addColumnButton(QLineEdit* editor, const QString& toolTip) const;
     // Enter: commits and closes the editor and emits teclaGrid.
     void commitAndPassEnter(QLineEdit* editor, int tecla, Qt::KeyboardModifiers estado);
+
+private:
+    // Types each character of the text into the editor, line breaks and tabs as blanks.
+    void typeText(QLineEdit* editor, const QString& text);
 };

@@ -20,8 +20,9 @@ LineaFactura L(const char* importe, const char* ret = "Sí", const char* iva = "
 {
     LineaFactura l;
     l.ImporteConcepto = C(importe);
-    l.AplicaRetencion = QString::fromUtf8(ret);
-    l.AplicaIva = QString::fromUtf8(iva);
+    // nullptr: a flag stored without value.
+    l.AplicaRetencion = ret ? std::optional(QString::fromUtf8(ret)) : std::nullopt;
+    l.AplicaIva = iva ? std::optional(QString::fromUtf8(iva)) : std::nullopt;
     l.ImporteSuplidos = C(suplidos);
     l.ImporteProvision = C(provision);
     return l;
@@ -62,6 +63,8 @@ TEST(CalculaFactura, TableOfInvoices)
          {"20.10", "0", "0", "9.04", "1.90", "9.04", "1.36", "20.10", "10", "2.01", "18.63"}},
         {"negative discount is none", {L("100")}, "0", "0", "-5",
          {"100", "0", "0", "100", "0", "100", "0", "0", "0", "0", "100"}},
+        {"a flag without value counts nowhere, an empty one counts", {L("100", nullptr, nullptr), L("50", "", "")},
+         "21", "15", "0", {"150", "0", "0", "50", "10.50", "50", "7.50", "0", "0", "0", "153"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -102,10 +105,11 @@ TEST(CeldasLinea, AmountsFlagsAndDates)
     for (const char* si : {"SI", "x", "", "nO"})
         EXPECT_EQ(MarcaCelda(QString::fromLatin1(si)), QStringLiteral("Sí")) << si;
 
-    EXPECT_EQ(ExpandirFechaCelda(QStringLiteral("2802")), QStringLiteral("28-02"));
+    EXPECT_EQ(FechaCelda(QStringLiteral("2802")), QDate(2023, 2, 28));
     EXPECT_EQ(FechaCelda(QStringLiteral("28-02")), QDate(2023, 2, 28));
-    EXPECT_FALSE(FechaCelda(ExpandirFechaCelda(QStringLiteral("2902"))).has_value());
-    EXPECT_EQ(FechaCelda(ExpandirFechaCelda(QStringLiteral("3112"))), QDate(2023, 12, 31));
+    EXPECT_EQ(FechaCelda(QStringLiteral("1-3")), QDate(2023, 3, 1));
+    EXPECT_FALSE(FechaCelda(QStringLiteral("2902")).has_value());
+    EXPECT_EQ(FechaCelda(QStringLiteral("3112")), QDate(2023, 12, 31));
     EXPECT_FALSE(FechaCelda(QStringLiteral("14-12-23")).has_value());
 }
 
@@ -141,9 +145,18 @@ TEST(CeldasLinea, LineCheck)
     EXPECT_EQ(l->ImporteSuplidos, Currency());
     EXPECT_EQ(l->AplicaRetencion, QStringLiteral("No"));
     EXPECT_EQ(l->AplicaIva, QStringLiteral("Sí"));
+    // A refused line names its first wrong cell.
     c.celdas[1] = QStringLiteral("30-02");
-    EXPECT_FALSE(ComprobarLinea(c, false, hoy).has_value());
+    c.celdas[5] = QStringLiteral("1-2");
+    CeldaErronea error;
+    EXPECT_FALSE(ComprobarLinea(c, false, hoy, &error).has_value());
+    EXPECT_EQ(error.columna, 1);
+    EXPECT_EQ(error.mensaje, QStringLiteral("La fecha es incorrecta."));
     EXPECT_EQ(LineaParaTotales(c, false).ImporteConcepto, C("12.35"));
+    c.celdas[1] = QStringLiteral("3003");
+    EXPECT_FALSE(ComprobarLinea(c, false, hoy, &error).has_value());
+    EXPECT_EQ(error.columna, 5);
+    EXPECT_EQ(error.mensaje, QStringLiteral("Las provisiones son incorrectas."));
 
     // The quantity window keeps the price's own decimals.
     CeldasLinea q = CeldasNuevas(hoy, true);
@@ -296,16 +309,16 @@ TEST_F(EntradaFacturasBd, LineWritesCommitWithTheHeaderOrNotAtAll)
     std::vector<LineaFactura> lineas = LeerLineas(Bd(), k);
     ASSERT_EQ(lineas.size(), 4u);
     lineas[2].ImporteSuplidos = C("30.40");
-    CalculoFactura r = GrabarLinea(Bd(), k, QStringLiteral("C001"), lineas[2]);
+    CalculoFactura r = GrabarLinea(Bd(), k, QStringLiteral("C001"), lineas[2], false);
     EXPECT_EQ(r.T[kTotalFactura], C("138.80"));
     EXPECT_EQ(Campo(k, "TotalFactura").toCurrency(), C("138.80"));
 
     FallarAl("UPDATE");
     lineas[2].ImporteSuplidos = C("99");
-    EXPECT_THROW(GrabarLinea(Bd(), k, QStringLiteral("C001"), lineas[2]), LegacyError);
+    EXPECT_THROW(GrabarLinea(Bd(), k, QStringLiteral("C001"), lineas[2], false), LegacyError);
     LineaFactura nueva = L("10");
     nueva.FechaLinea = QDate(2023, 7, 1);
-    EXPECT_THROW(GrabarLinea(Bd(), k, QStringLiteral("C001"), nueva), LegacyError);
+    EXPECT_THROW(GrabarLinea(Bd(), k, QStringLiteral("C001"), nueva, false), LegacyError);
     EXPECT_THROW(EliminarLineas(Bd(), k, {lineas[0].Contador}), LegacyError);
     EXPECT_EQ(LeerLineas(Bd(), k)[2].ImporteSuplidos, C("30.40"));
     EXPECT_EQ(Lineas(k), 4);
@@ -358,7 +371,7 @@ TEST_F(EntradaFacturasBd, LinesAreStoredWithoutAPriceField)
     const ClaveFactura k{QStringLiteral("A"), 1};
     auto l = LineaDeConcepto(QStringLiteral("NOMI|Nóminas|2|10|0|Sí|Sí"), true, QDate(2023, 6, 1));
     ASSERT_TRUE(l.has_value());
-    GrabarLinea(Bd(), k, QStringLiteral("C001"), *l);
+    GrabarLinea(Bd(), k, QStringLiteral("C001"), *l, true);
     EXPECT_EQ(Lineas(k), 5);
     EXPECT_EQ(Campo(k, "BaseImponible").toCurrency(), C("233.72"));
 }

@@ -119,12 +119,12 @@ protected:
     std::int64_t Cuenta(const QString& sql, const DbValues& params = {}) { return fac().scalar(sql, params).toInt64(); }
 
     // An invoice already in the series.
-    void Anterior(const char* canal, int numero, const char* codigo)
+    void Anterior(const char* canal, int numero, const char* codigo, QDate fecha = QDate(2023, 6, 1))
     {
         bd_fixture::Factura f;
         f.canal = QString::fromLatin1(canal);
         f.numero = numero;
-        f.fecha = QDate(2023, 6, 1);
+        f.fecha = fecha;
         f.codigo = QString::fromLatin1(codigo);
         bd_fixture::InsertarFactura(fac(), f);
     }
@@ -216,7 +216,67 @@ TEST_F(GeneracionTest, BlankSeriesIsStoredAsTwoBlanks)
 
     // The next run finds that invoice under the blank series, whatever its blanks.
     prompter().expect(U("Existen números"), MsgAnswer::No);
+    prompter().expect(U("Ya existe 1 factura de esta serie"), MsgAnswer::Yes);
     EXPECT_EQ(GeneraFactura(app(), p).ResultadoGeneracion, "|5|7");
+}
+
+// A run whose clients already have invoices of the series dated in its period (without a period, on
+// its invoice date) asks once, "No" by default, naming how many; "No" writes nothing and keeps the
+// window open. Invoices of other clients, other series, other dates, or about to be deleted by the
+// higher-numbers question, do not count.
+TEST_F(GeneracionTest, BillingTheSameClientsAgainAsksFirst)
+{
+    ConceptoGen("CONT", "50.00");
+    for (const char* c : {"C1", "C2", "C3"}) {
+        Cliente(c);
+        ConceptoCli(c, "CONT", "M");
+    }
+    ASSERT_EQ(GeneraFactura(app(), Parametros()).FacturasGeneradas, 3);
+    ParametrosGeneracion p = Parametros();
+    p.NumeroFactura = 103;
+
+    prompter().expect(U("Ya existen 3 facturas de esta serie para estos clientes con fecha 30-06."), MsgAnswer::No,
+                      QStringLiteral("Generar facturas"));
+    EstadoGeneracion r = GeneraFactura(app(), p);
+    ASSERT_TRUE(prompter().allAnswered());
+    const MsgRequest& pregunta = prompter().shown().back().request;
+    EXPECT_EQ(pregunta.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(pregunta.defaultButton, 1);
+    EXPECT_EQ(r.TomaFoco, 9);
+    EXPECT_EQ(r.ResultadoGeneracion, "");
+    EXPECT_EQ(r.FacturasGeneradas, 0);
+    EXPECT_EQ(Facturas().size(), 3);
+    EXPECT_EQ(Contador(1), 103);
+
+    prompter().expect(U("Ya existen 3 facturas"), MsgAnswer::Yes);
+    r = GeneraFactura(app(), p);
+    EXPECT_EQ(r.ResultadoGeneracion, "A|103|106");
+    EXPECT_EQ(Facturas().size(), 6);
+
+    // Another date and no period: nothing to ask.
+    p.FechaFactura = QStringLiteral("31-07");
+    p.NumeroFactura = 106;
+    EXPECT_EQ(GeneraFactura(app(), p).FacturasGeneradas, 3);
+
+    // With a period: C1's invoice in it and c2's (codes compare without regard to case) count; the
+    // day before the period, another client, another series and the invoices the run deletes do not.
+    fac().execute(QStringLiteral("DELETE FROM Cabeceras"));
+    Anterior("A", 50, "C1", QDate(2023, 4, 1));
+    Anterior("A", 51, "c2", QDate(2023, 6, 30));
+    Anterior("A", 52, "C3", QDate(2023, 3, 31));
+    Anterior("A", 53, "VIEJO", QDate(2023, 5, 1));
+    Anterior("B", 54, "C3", QDate(2023, 5, 1));
+    Anterior("A", 200, "C3", QDate(2023, 5, 1));
+    p.FechaInicial = QStringLiteral("01-04");
+    p.FechaFinal = QStringLiteral("30-06");
+    p.NumeroFactura = 200;
+    prompter().expect(U("Existen números"), MsgAnswer::Yes);
+    prompter().expect(U("Ya existen 2 facturas de esta serie para estos clientes con fecha entre el 01-04 y el "
+                        "30-06."),
+                      MsgAnswer::No);
+    r = GeneraFactura(app(), p);
+    EXPECT_EQ(r.TomaFoco, 2);
+    EXPECT_EQ(Facturas(), QStringList({"50:C1", "51:c2", "52:C3", "53:VIEJO", "200:C3"}));
 }
 
 // One client per row of the selection rules; the window proposes "No" in the two named criteria.
@@ -496,6 +556,7 @@ TEST_F(GeneracionTest, QuantityLinesRoundOnceAfterTheProduct)
     fac().execute(QStringLiteral("DELETE FROM ConceptosCliente WHERE Concepto<>'BBBB'"));
     ParametrosGeneracion p = Parametros();
     p.NumeroFactura = 101;
+    prompter().expect(U("Ya existe 1 factura"), MsgAnswer::Yes);
     GeneraFactura(app(), p);
     Recordset s = fac().query(QStringLiteral("SELECT * FROM Lineas WHERE NumeroFactura=101"));
     ASSERT_EQ(s.recordCount(), 1);
@@ -687,9 +748,10 @@ TEST_F(GeneracionTest, ARunThatFindsAnotherProgramsInvoicesUnderTheLockWritesNot
     EXPECT_EQ(respuestasB->ventanas, 0);
 }
 
-// Two runs started together: whichever takes the lock second either finds the other's invoices and
-// writes nothing, or (when it asked after the other had finished) numbers after them; never a number
-// twice, never an invoice with another's lines.
+// Two runs started together: whichever takes the lock second finds the other's invoices and writes
+// nothing, or (when it prepared after the other had finished) is asked whether to bill the same
+// clients again and, told "No", writes nothing either; never a number twice, never an invoice with
+// another's lines.
 TEST_F(GeneracionTest, TwoProgramsGeneratingIntoOneSeriesGetDistinctNumbers)
 {
     constexpr int kClientes = 150;
@@ -730,8 +792,11 @@ TEST_F(GeneracionTest, TwoProgramsGeneratingIntoOneSeriesGetDistinctNumbers)
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(respuestas[i]->ventanas, 0);
         if (r[i].FacturasGeneradas == 0) {
-            EXPECT_EQ(r[i].TomaFoco, 11);
-            EXPECT_TRUE(respuestas[i]->textos.contains(U(kOtroPrograma)));
+            // Either it found the other's invoices under the lock, or it prepared after the other had
+            // finished and was asked about billing the same clients again ("No").
+            const bool otro = respuestas[i]->textos.contains(U(kOtroPrograma));
+            EXPECT_EQ(r[i].TomaFoco, otro ? 11 : 9);
+            EXPECT_TRUE(otro || respuestas[i]->textos.last().contains(U("Ya existen 150 facturas")));
         } else {
             EXPECT_EQ(r[i].FacturasGeneradas, kClientes);
         }

@@ -15,6 +15,8 @@
 #include "tests/support/ui/teclear.h"
 #include "tests/support/test_env.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -180,6 +182,13 @@ TEST_F(ConceptosGenTest, TypingFollowsTheCellRules)
     EXPECT_EQ(f.importe.toCurrency(), C("12.5"));
     EXPECT_EQ(f.retencion.toString(), QStringLiteral("No"));
     EXPECT_EQ(Celda(0, 2), QStringLiteral("12,50"));
+
+    // Pasted text goes in as if it were typed.
+    e = Editar(0, 2);
+    ASSERT_TRUE(e);
+    QApplication::clipboard()->setText(QStringLiteral("1.234,5 x"));
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(e->text(), QStringLiteral("1234,5"));
 }
 
 TEST_F(ConceptosGenTest, ATypedCodeThatExistsIsRefusedAndANewOneResetsTheFlags)

@@ -6,6 +6,7 @@
 
 #include "clients/ui/descripciones.h"
 #include "foundation/colores.h"
+#include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/edit_send_mail.h"
 #include "foundation/ui/selectores.h"
 #include "invoicing/ui/entrada_facturas_lineas.h"
@@ -16,6 +17,7 @@
 #include "tests/support/ui/mostrar_ventana.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,12 +86,12 @@ protected:
             .toInt64();
     }
     // The total shown now is the one a save stores.
-    void TotalComoGuardado(const char* paso)
+    void TotalComoGuardado(const char* paso, const QString& canal = QStringLiteral("A"), qint64 numero = 1)
     {
         SCOPED_TRACE(paso);
         const QString mostrado = ventana->LbTotal[12]->text();
         ASSERT_TRUE(ventana->GuardarFactura());
-        const Currency guardado = Cabecera("TotalFactura").toCurrency();
+        const Currency guardado = Cabecera("TotalFactura", canal, numero).toCurrency();
         EXPECT_EQ(mostrado, SpanishFormat::formatNumber(guardado, QStringLiteral("#,##0.00;-###0.00;#")));
         EXPECT_EQ(ventana->LbTotal[12]->text(), mostrado);
         const auto t = ventana->Totales();
@@ -547,6 +549,150 @@ TEST_F(EntradaFacturasTest, EMailSavesThenMailsTheInvoiceFile)
     EXPECT_EQ(Cabecera("BaseImponible", QStringLiteral("A"), 2).toCurrency(), C("12"));
     EXPECT_EQ(adjuntos, QStringList{carpeta + QStringLiteral("/A2.pdf")});
     EXPECT_TRUE(w.Cargada());
+}
+
+}  // namespace
+
+namespace {
+
+// The plain window shows neither quantity nor price: a line it stores keeps the ones stored; the
+// quantity window writes them.
+TEST_F(EntradaFacturasTest, ThePlainWindowKeepsAQuantityLinesQuantityAndPrice)
+{
+    auto& w = Abrir(QStringLiteral("A|1"));
+    Celda(1, "ImporteSuplidos", QStringLiteral("2"));
+    ASSERT_TRUE(w.GrabarFila(1));
+    LineaFactura l = LeerLineas(Bd(), {QStringLiteral("A"), 1})[1];
+    EXPECT_EQ(l.ImporteSuplidos, C("2"));
+    EXPECT_EQ(l.Cantidad, C("3"));
+    EXPECT_EQ(l.Precio, C("12.50"));
+    EXPECT_EQ(l.ImporteConcepto, C("37.50"));
+    ventana.reset();
+
+    auto& q = Abrir<EntradaFacturasCan>(QStringLiteral("A|1"));
+    Celda(1, "Cantidad", QStringLiteral("4"));
+    ASSERT_TRUE(q.GrabarFila(1));
+    l = LeerLineas(Bd(), {QStringLiteral("A"), 1})[1];
+    EXPECT_EQ(l.Cantidad, C("4"));
+    EXPECT_EQ(l.Precio, C("12.50"));
+    EXPECT_EQ(l.ImporteConcepto, C("50"));
+}
+
+// A line whose flags have no value counts in neither base: leaving its invoice unchanged keeps the
+// stored totals, and the live totals while another line is edited are still what a save stores.
+TEST_F(EntradaFacturasTest, FlagsWithoutValueDoNotCount)
+{
+    const QString c = QStringLiteral("C");
+    factura_f1::InsertarCabecera(Bd(), c, 1, QStringLiteral("C001"), QString::fromUtf8("García"));
+    factura_f1::InsertarLinea(Bd(), c, 1, "100");
+    factura_f1::InsertarLinea(Bd(), c, 1, "50");
+    Bd().execute(QStringLiteral("UPDATE [Lineas] SET AplicaRetencion=NULL, AplicaIva=NULL WHERE CanalFactura='C' "
+                                "AND ImporteConcepto=?"),
+                 {DbValue(C("50"))});
+    Bd().execute(QStringLiteral("UPDATE [Cabeceras] SET BaseImponible=?, BaseIva=?, CuotaIva=?, BaseRetencion=?, "
+                                "Retencion=?, TotalFactura=? WHERE CanalFactura='C'"),
+                 {DbValue(C("150")), DbValue(C("100")), DbValue(C("21")), DbValue(C("100")), DbValue(C("15")),
+                  DbValue(C("156"))});
+    auto& w = Abrir(QStringLiteral("C|1"));
+    EXPECT_EQ(Texto(1, "AplicaIva"), QString());
+    ASSERT_TRUE(w.GuardarFactura());
+    EXPECT_EQ(Cabecera("BaseIva", c).toCurrency(), C("100"));
+    EXPECT_EQ(Cabecera("BaseRetencion", c).toCurrency(), C("100"));
+    EXPECT_EQ(Cabecera("TotalFactura", c).toCurrency(), C("156"));
+
+    Celda(0, "ImporteConcepto", QStringLiteral("200"));
+    TotalComoGuardado("the other line edited", c);
+    EXPECT_EQ(Cabecera("BaseIva", c).toCurrency(), C("200"));
+    EXPECT_EQ(Cabecera("TotalFactura", c).toCurrency(), C("262"));
+}
+
+// Pasted text goes through the cell's typing rules. A line its check refuses names the cell that is
+// wrong, and Esc then drops the line (a stored one gets its stored values back, a new one goes), so
+// the window can be left.
+TEST_F(EntradaFacturasTest, PastedAmountsAreFilteredAndARefusedLineCanBeDropped)
+{
+    auto& w = Abrir(QStringLiteral("A|2"));
+    const int importe = w.Modelo()->ColumnaDe(QStringLiteral("ImporteConcepto"));
+    w.IrACelda(0, importe);
+    QTest::keyClick(w.Dg, Qt::Key_1);
+    auto* editor = w.findChild<QLineEdit*>(QStringLiteral("DgEditor"));
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    QApplication::clipboard()->setText(QString::fromUtf8("1.234,5 €x"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), QStringLiteral("1234,5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Texto(0, "ImporteConcepto"), QStringLiteral("1.234,50"));
+
+    // The description editor can put any text in any cell.
+    Celda(0, "ImporteSuplidos", QStringLiteral("12a"));
+    prompter().expect(QStringLiteral("Los suplidos son incorrectos."));
+    EXPECT_FALSE(w.GrabarFila(0));
+    EXPECT_EQ(w.ColumnaActual(), w.Modelo()->ColumnaDe(QStringLiteral("ImporteSuplidos")));
+    QTest::keyClick(w.Dg, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.Modelo()->Pendiente(0));
+    EXPECT_EQ(Texto(0, "ImporteConcepto"), QStringLiteral("10,00"));
+    EXPECT_EQ(Texto(0, "ImporteSuplidos"), QString());
+
+    QTest::keyClick(w.Dg, Qt::Key_Down);
+    ASSERT_EQ(w.Modelo()->Filas(), 2);
+    Celda(1, "FechaLinea", QStringLiteral("31-02"));
+    prompter().expect(QStringLiteral("La fecha es incorrecta."));
+    EXPECT_FALSE(w.GrabarFila(1));
+    QTest::keyClick(w.Dg, Qt::Key_Escape);
+    EXPECT_EQ(w.Modelo()->Filas(), 1);
+
+    w.CmOp[0]->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(Lineas(QStringLiteral("A"), 2), 1);
+    EXPECT_EQ(Cabecera("BaseImponible", QStringLiteral("A"), 2).toCurrency(), C("10"));
+}
+
+// The header boxes: their descriptors and help numbers, F1 opens the help page, and what is typed or
+// pasted goes through the typing filter of their type.
+TEST_F(EntradaFacturasTest, HeaderBoxesHaveFieldHelpAndTheTypingFilter)
+{
+    auto& w = Abrir();
+    const char* tags[] = {"A02  @", "N09  @", "A09  @", "A30  @"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(TagCampo(w.Cmp[i]), QString::fromLatin1(tags[i]));
+        EXPECT_EQ(HelpContextIdCampo(w.Cmp[i]), i);
+    }
+    prompter().expect(QStringLiteral("No se ha encontrado el fichero de ayudas"));
+    QTest::keyClick(w.Cmp[0], Qt::Key_F1);
+    EXPECT_TRUE(prompter().allAnswered());
+
+    w.Cmp[1]->setFocus(Qt::TabFocusReason);
+    w.Cmp[1]->clear();
+    QApplication::clipboard()->setText(QStringLiteral("12a3"));
+    QTest::keyClick(w.Cmp[1], Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w.Cmp[1]->text(), QStringLiteral("123"));
+}
+
+// The date cell takes four digits "ddmm" as the header boxes and the range windows do, whether the
+// line is left by Enter or by moving on.
+TEST_F(EntradaFacturasTest, TheDateCellTakesDayAndMonthDigits)
+{
+    auto& w = Abrir(QStringLiteral("A|2"));
+    QTest::keyClick(w.Dg, Qt::Key_Down);
+    ASSERT_EQ(w.Modelo()->Filas(), 2);
+    const int fecha = w.Modelo()->ColumnaDe(QStringLiteral("FechaLinea"));
+    w.IrACelda(1, fecha);
+    QTest::keyClick(w.Dg, Qt::Key_3);
+    auto* editor = w.findChild<QLineEdit*>(QStringLiteral("DgEditor"));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("3103"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Texto(1, "FechaLinea"), QStringLiteral("31-03"));
+
+    Celda(1, "FechaLinea", QStringLiteral("3003"));
+    Celda(1, "ImporteConcepto", QStringLiteral("5"));
+    ASSERT_TRUE(w.GrabarFila(1));
+    EXPECT_EQ(LeerLineas(Bd(), {QStringLiteral("A"), 2})[0].FechaLinea, QDate(2023, 3, 30));
 }
 
 }  // namespace

@@ -152,6 +152,41 @@ TEST_F(GeneracionPrincipalTest, ASeriesWithALeadingBlankStillGivesItsBrowser)
     EXPECT_EQ(listadas, (std::vector<qint64>{1, 2, 3}));
 }
 
+// The month billed already: before writing the run asks, and "No" leaves the generation window open
+// on the invoice date, with nothing written and no browser.
+TEST_F(GeneracionPrincipalTest, NoToBillingTheMonthAgainKeepsTheWindowOpen)
+{
+    for (int n : {3, 4}) {
+        gv::Factura f;
+        f.canal = QStringLiteral("A");
+        f.numero = n;
+        f.fecha = QDate(2023, 6, 30);
+        f.codigo = QStringLiteral("C00%1").arg(n - 2);
+        gv::InsertarFactura(app(), f);
+    }
+    bool abierta = false;
+    bool focoEnFecha = false;
+    prompter().onDialog(QStringLiteral("GeneracionFac"), [&](QDialog& d) {
+        GenerarMensuales(d);
+        auto& w = static_cast<GeneracionFac&>(d);
+        abierta = w.isVisible();
+        focoEnFecha = w.Cmp[RutinasGeneracion::kFechaFactura]->hasFocus();
+        w.CmOp[0]->click();
+        return w.result();
+    });
+    prompter().expect(QStringLiteral("Existen números de factura superiores al asignado."), MsgAnswer::No);
+    prompter().expect(QStringLiteral("Ya existen 2 facturas de esta serie para estos clientes con fecha 30-06."),
+                      MsgAnswer::No, QStringLiteral("Generar facturas"));
+
+    principal->LbOp_Click(4);
+
+    EXPECT_TRUE(abierta);
+    EXPECT_TRUE(focoEnFecha);
+    EXPECT_EQ(prompter().dialogsShown(), QStringList{"GeneracionFac"});
+    EXPECT_EQ(app().BDFacturas->scalar(QStringLiteral("SELECT COUNT(*) FROM [Cabeceras]")).toInt64(), 3);
+    EXPECT_TRUE(app().ValorRetorno.toString().isEmpty());
+}
+
 TEST_F(GeneracionPrincipalTest, LeavingTheWindowOpensNoBrowser)
 {
     prompter().onDialog(QStringLiteral("GeneracionFac"), [](QDialog& d) {

@@ -218,6 +218,29 @@ TEST_F(VerFacturaTest, ModificarHandsTheInvoicesKeyToTheEntryWindow)
     EXPECT_FALSE(w.isVisible());
 }
 
+// Back from the entry window the list is read again: invoices deleted there go, and once none of the
+// list is left the browser says so and closes.
+TEST_F(VerFacturaTest, InvoicesDeletedInTheEntryWindowLeaveTheList)
+{
+    std::vector<int> borrar{6};
+    prompter().onDialog(QStringLiteral("EntradaFacturas"), [&](QDialog&) {
+        for (int n : borrar)
+            app().BDFacturas->execute(
+                QStringLiteral("DELETE FROM [Cabeceras] WHERE CanalFactura='A' AND NumeroFactura=?"), {n});
+        return 0;
+    });
+    auto& w = Abrir(QStringLiteral("A|6|10"));
+    w.AbrirFactura();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(Numeros(), (std::vector<qint64>{7, 8, 9}));
+
+    borrar = {7, 8, 9};
+    prompter().expect(QStringLiteral("No queda ninguna factura"));
+    w.AbrirFactura();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(prompter().allAnswered());
+}
+
 TEST_F(VerFacturaTest, ImprimirPrintsEveryInvoiceInTheOrderShown)
 {
     QFile::copy(SourceDir() + QStringLiteral("/data/programa/QOXMOD.INI"),

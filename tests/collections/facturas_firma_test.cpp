@@ -49,9 +49,12 @@ TEST_F(FacturasFirmaTest, RangesListTheFirmsInvoicesOnly)
     remesa.Numero1 = 1;
     remesa.Numero2 = 9;
     EstadoRemesa estado;
+    // The fixture's invoices without account or amount are named as not charged; C099 is not among them.
+    prompter().expect(QStringLiteral("no se marcan como cobradas"));
     EXPECT_TRUE(GeneraRemesa(app(), kListarRecibos, QString(), remesa, estado));
     EXPECT_EQ(clientes.size(), 6);
     EXPECT_FALSE(clientes.contains(QStringLiteral("C099")));
+    EXPECT_FALSE(prompter().shown().back().request.text.contains(QStringLiteral("C099")));
 
     RutinasLimitesRecibo::ParametrosRecibo recibos;
     recibos.FechaPresentacion = remesa.FechaPresentacion;
@@ -59,6 +62,7 @@ TEST_F(FacturasFirmaTest, RangesListTheFirmsInvoicesOnly)
     recibos.Canal1 = QStringLiteral("A");
     recibos.Numero1 = 1;
     recibos.Numero2 = 8;
+    prompter().expect(QStringLiteral("no se marcan como cobradas"));
     EXPECT_TRUE(RutinasLimitesRecibo::GeneraRecibo(app(), recibos, {}));
     EXPECT_EQ(clientes.size(), 7);
     EXPECT_FALSE(clientes.contains(QStringLiteral("C099")));

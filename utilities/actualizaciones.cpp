@@ -85,12 +85,11 @@ Comprobacion Comprobar(const QString& texto)
     return c;
 }
 
-PaqueteActualizacion::Resultado ComprobarPaquete(const AppState& app, const QString& paquete,
-                                                 const QByteArray& clavePublica)
+PaqueteActualizacion::Paquete ComprobarPaquete(const AppState& app, const QString& paquete,
+                                               const QByteArray& clavePublica)
 {
     return PaqueteActualizacion::Leer(RutinasGen::LeerFichero(paquete), clavePublica,
-                                      CodigoProducto(app.IdAplicacion), AppState::Ejercicio)
-        .resultado;
+                                      CodigoProducto(app.IdAplicacion), AppState::Ejercicio, AppState::Version);
 }
 
 Preparacion Preparar(AppState& app, const QString& ruta, const QByteArray& clavePublica)
@@ -105,10 +104,10 @@ Preparacion Preparar(AppState& app, const QString& ruta, const QByteArray& clave
     if (QFileInfo(paquete).isFile() || QFileInfo(paquete).isSymLink())
         QFile::remove(paquete);
     RutinasProt::RestaurarFicheroActualizacion(ruta);
-    const Resultado r = ComprobarPaquete(app, paquete, clavePublica);
-    if (r != Resultado::Correcto) {
+    const Paquete leido = ComprobarPaquete(app, paquete, clavePublica);
+    if (!leido.correcto()) {
         QFile::remove(paquete);
-        p.mensaje = Mensaje(r);
+        p.mensaje = Mensaje(leido);
         return p;
     }
     RutinasGen::EscribirIni(app, app.FicheroIni, QStringLiteral("General"), ClaveRuta(app), paquete);
@@ -209,16 +208,18 @@ void ActualizarAutomatica(AppState& app, Descargador& descargador, const QByteAr
         return;
     }
 
-    Resultado r = Resultado::NoEsPaquete;
+    Paquete leido;
     try {
-        r = ComprobarPaquete(app, paquete, clavePublica);
+        leido = ComprobarPaquete(app, paquete, clavePublica);
     } catch (const LegacyError&) {
     }
-    if (r != Resultado::Correcto) {
+    if (!leido.correcto()) {
         QFile::remove(paquete);
         Cursor::Normal();
-        app.prompter().info(Mensaje(r));
-        OfrecerPaginaWeb(app, int(r), acciones);
+        app.prompter().info(Mensaje(leido));
+        // The server's package is not newer: the web page has nothing newer either.
+        if (leido.resultado != Resultado::VersionNoPosterior)
+            OfrecerPaginaWeb(app, int(leido.resultado), acciones);
         return;
     }
 

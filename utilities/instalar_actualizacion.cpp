@@ -115,11 +115,11 @@ Resultado Instalar(const QString& paquete, const QString& carpetaPrograma, const
         r.detalle = QStringLiteral("no se puede leer ") + paquete;
         return r;
     }
-    const PaqueteActualizacion::Paquete p =
-        PaqueteActualizacion::Leer(entrada.readAll(), clavePublica, opciones.producto, opciones.ejercicio);
+    const PaqueteActualizacion::Paquete p = PaqueteActualizacion::Leer(
+        entrada.readAll(), clavePublica, opciones.producto, opciones.ejercicio, opciones.version);
     entrada.close();
     if (!p.correcto()) {
-        r.detalle = PaqueteActualizacion::Mensaje(p.resultado) + QLatin1Char(' ') + p.detalle;
+        r.detalle = PaqueteActualizacion::Mensaje(p) + QLatin1Char(' ') + p.detalle;
         return r;
     }
     const QFileInfo raiz(carpetaPrograma);

@@ -2,6 +2,7 @@
 // The work of the updater VroActualizador: once the program it updates has ended, it checks the
 // package again and puts the listed files into the program folder, all of them or none.
 
+#include "foundation/app_state.h"
 #include "utilities/paquete_actualizacion.h"
 
 #include <QString>
@@ -22,7 +23,9 @@ struct Resultado {
 
 struct Opciones {
     QString producto = QStringLiteral("QOX");
-    int ejercicio = 2023;
+    int ejercicio = AppState::Ejercicio;
+    // The running version: only a package of a newer one installs.
+    QString version = AppState::Version;
     // Called before the file of index i is put in place; false makes that step fail (tests use it
     // to break an installation halfway).
     std::function<bool(int indice)> antesDeReemplazar;

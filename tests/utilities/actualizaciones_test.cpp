@@ -124,6 +124,32 @@ TEST_F(ManualTest, ARefusedFileLeavesNoPackageAndWithoutAKeyNothingIsWritten)
     EXPECT_TRUE(RutinasGen::LeerIni(app(), app().FicheroIni, "General", "PathActualizacionQOX").isEmpty());
 }
 
+TEST_F(ManualTest, APackageNotNewerThanTheRunningVersionIsRefusedNamingBothVersions)
+{
+    QDir().mkpath(app().locations.windowsDir);
+    const QString ruta = t->folders.root() + QStringLiteral("VROQOX.VRO");
+    struct {
+        const char* version;
+        const char* mensaje;
+    } const casos[] = {
+        {"1.00", "La actualización es de la versión 1.00 y la aplicación ya tiene la versión 1.00."},
+        {"0.99", "La actualización es de la versión 0.99 y la aplicación ya tiene la versión 1.00."},
+        {"1.0", "La actualización es de la versión 1.0 y la aplicación ya tiene la versión 1.00."},
+        {"", "La actualización no indica su versión"},
+        {"1.x", "La actualización es de la versión 1.x y la aplicación ya tiene la versión 1.00."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.version);
+        Escribir(ruta, FormaVro(Paquete({{QStringLiteral("Qox2023"), "viejo", true}}, kClaves,
+                                        QString::fromUtf8(c.version))));
+        const auto p = Actualizaciones::Preparar(app(), ruta, kClaves.publica);
+        EXPECT_TRUE(p.mensaje.startsWith(QString::fromUtf8(c.mensaje))) << qPrintable(p.mensaje);
+        EXPECT_TRUE(p.paquete.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(ruta + ".exe"));
+    }
+    EXPECT_TRUE(RutinasGen::LeerIni(app(), app().FicheroIni, "General", "PathActualizacionQOX").isEmpty());
+}
+
 // ---- The automatic update -------------------------------------------------------------------
 
 namespace {
@@ -227,6 +253,18 @@ TEST_F(AutomaticaTest, ABadSignatureIsDeletedToldAndStartsNothing)
     Ejecutar();
     EXPECT_FALSE(QFileInfo::exists(Descarga()));
     EXPECT_TRUE(t->launcher->starts.empty());
+    EXPECT_EQ(cerrado, 0);
+}
+
+TEST_F(AutomaticaTest, TheSameVersionOnTheServerIsToldAndInstallsNothing)
+{
+    descargador.datos = Paquete({{QStringLiteral("Qox2023"), "igual", true}}, kClaves, QStringLiteral("1.00"));
+    prompter().expect(QStringLiteral("La actualización es de la versión 1.00 y la aplicación ya tiene la versión "
+                                     "1.00. Solo se instalan versiones posteriores."));
+    Ejecutar();
+    EXPECT_FALSE(QFileInfo::exists(Descarga()));
+    EXPECT_TRUE(t->launcher->starts.empty());
+    EXPECT_TRUE(paginas.isEmpty());
     EXPECT_EQ(cerrado, 0);
 }
 

@@ -96,6 +96,17 @@ TEST_F(InstalarTest, AMissingPackageOrProgramFolderInstallsNothing)
     EXPECT_FALSE(InstalarActualizacion::Instalar(paquete, programa + "no/", kClaves.publica).instalada);
 }
 
+TEST_F(InstalarTest, ThePackageOfTheRunningVersionOrAnOlderOneIsNotInstalled)
+{
+    const auto antes = Contenido(programa);
+    for (const char* version : {"1.00", "0.90"}) {
+        Escribir(paquete, Paquete(nuevos, kClaves, QString::fromLatin1(version)));
+        const auto r = InstalarActualizacion::Instalar(paquete, programa, kClaves.publica);
+        EXPECT_FALSE(r.instalada) << version;
+        EXPECT_EQ(Contenido(programa), antes) << version;
+    }
+}
+
 TEST(EsperarFinProceso, WaitsForTheProcessToEndAndGivesUpAfterTheTime)
 {
     QProcess p;

@@ -4,6 +4,7 @@
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "utilities/descargador.h"
+#include "utilities/instalar_actualizacion.h"
 #include "utilities/paquete_actualizacion.h"
 #include "foundation/ejecutar_exe.h"
 #include "platform/core/legacy_error.h"
@@ -123,6 +124,28 @@ QString RutaActualizador(const AppState& app)
 QStringList ArgumentosActualizador(const QString& paquete)
 {
     return {paquete, QString::number(QCoreApplication::applicationPid())};
+}
+
+bool RecuperarAlArrancar(AppState& app)
+{
+    using InstalarActualizacion::Recuperacion;
+    if (app.PathAplicacion.isEmpty() || !QFileInfo(app.PathAplicacion).isDir())
+        return false;
+    const Recuperacion r = InstalarActualizacion::Recuperar(app.PathAplicacion);
+    switch (r.estado) {
+    case Recuperacion::Estado::Deshecha:
+        app.prompter().info(kMensajeDeshecha);
+        return true;
+    case Recuperacion::Estado::Fallida:
+        app.prompter().info(QStringLiteral("La instalación de la última actualización se interrumpió y no se ha "
+                                           "podido deshacer (")
+                            + r.detalle
+                            + QStringLiteral(").\n\nVuelva a instalar la actualización o reinstale la aplicación."));
+        return false;
+    default:
+        // Nothing stopped, an update that only lacked its clean-up, or the updater at work now.
+        return false;
+    }
 }
 
 QString DireccionActualizaciones(const AppState& app)

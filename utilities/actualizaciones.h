@@ -71,6 +71,18 @@ Preparacion Preparar(AppState& app, const QString& ruta, const QByteArray& clave
 QString RutaActualizador(const AppState& app);
 QStringList ArgumentosActualizador(const QString& paquete);
 
+// At the program's start: an installation that was stopped in the program folder is undone by
+// its journal (or finished, when only its clean-up was left), and leftovers of earlier runs are
+// removed. When files of the program were put back the user is told and the answer is true: the
+// program must close, as the running program may be the one that was taken back. A failure is
+// told and the program goes on.
+bool RecuperarAlArrancar(AppState& app);
+
+inline const QString kMensajeDeshecha = QStringLiteral(
+    "La instalación de la última actualización se interrumpió y se ha deshecho: la aplicación ha quedado "
+    "como estaba antes.\n\nLa aplicación se cerrará ahora. Iníciela de nuevo y, si lo desea, vuelva a instalar "
+    "la actualización.");
+
 // ---- The automatic update
 
 // The update server: VRO.INI [Fabricante] Actualizaciones, without a final "/"; a neutral

@@ -6,6 +6,7 @@
 #include "tests/utilities/paquete_prueba.h"
 #include "utilities/actualizaciones.h"
 #include "utilities/descargador.h"
+#include "utilities/instalar_actualizacion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -148,6 +149,35 @@ TEST_F(ManualTest, APackageNotNewerThanTheRunningVersionIsRefusedNamingBothVersi
         EXPECT_FALSE(QFileInfo::exists(ruta + ".exe"));
     }
     EXPECT_TRUE(RutinasGen::LeerIni(app(), app().FicheroIni, "General", "PathActualizacionQOX").isEmpty());
+}
+
+TEST_F(ManualTest, AtTheStartAStoppedInstallationIsUndoneToldAndTheProgramCloses)
+{
+    app().PathAplicacion = t->folders.root() + QStringLiteral("programa/");
+    Escribir(app().PathAplicacion + "Qox2023", "antes");
+    Escribir(app().PathAplicacion + "QOXMOD.INI", "diseño");
+    const QString paquete = t->folders.root() + QStringLiteral("vroqox.upd");
+    Escribir(paquete, Paquete({{QStringLiteral("QOXMOD.INI"), "nuevo"}, {QStringLiteral("Qox2023"), "nuevo", true}},
+                              kClaves));
+    InstalarActualizacion::Opciones o;
+    o.antesDePaso = [](InstalarActualizacion::Fase fase, int i) {
+        if (fase == InstalarActualizacion::Fase::Reemplazar && i == 1)
+            throw 1;  // the updater is killed with one file in place
+    };
+    EXPECT_ANY_THROW(InstalarActualizacion::Instalar(paquete, app().PathAplicacion, kClaves.publica, o));
+    ASSERT_EQ(Leer(app().PathAplicacion + "QOXMOD.INI"), QByteArray("nuevo"));
+
+    prompter().expect(QStringLiteral("La instalación de la última actualización se interrumpió y se ha deshecho"));
+    EXPECT_TRUE(Actualizaciones::RecuperarAlArrancar(app()));
+    EXPECT_EQ(Leer(app().PathAplicacion + "QOXMOD.INI"), QByteArray("diseño"));
+    EXPECT_EQ(Leer(app().PathAplicacion + "Qox2023"), QByteArray("antes"));
+    EXPECT_EQ(QDir(app().PathAplicacion).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("QOXMOD.INI"), QStringLiteral("Qox2023")}));
+
+    // The next start finds nothing to do and says nothing.
+    EXPECT_FALSE(Actualizaciones::RecuperarAlArrancar(app()));
+    app().PathAplicacion.clear();
+    EXPECT_FALSE(Actualizaciones::RecuperarAlArrancar(app()));
 }
 
 // ---- The automatic update -------------------------------------------------------------------

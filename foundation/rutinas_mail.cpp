@@ -2,6 +2,7 @@
 
 #include "foundation/app_state.h"
 #include "platform/core/legacy_error.h"
+#include "platform/core/cursor.h"
 #include "platform/db/database.h"
 #include "platform/mail/mail_transport.h"
 
@@ -144,3 +145,42 @@ QString TextoErrorMapi(int codigo)
 }
 
 }  // namespace RutinasMail
+
+namespace RutinasGen {
+
+bool CorreoOutlook(AppState& app, const QString& para, const QString& copia, const QString& asunto,
+                   const QString& cuerpo, const QString& adjunto)
+{
+    MailMessage m;
+    if (!para.trimmed().isEmpty())
+        m.to << para.trimmed();
+    if (!copia.trimmed().isEmpty())
+        m.cc << copia.trimmed();
+    m.subject = asunto;
+    m.body = cuerpo;
+    if (!adjunto.isEmpty())
+        m.attachments << adjunto;
+    m.folder = RutinasMail::CarpetaCorreo(app);
+
+    MailResult r;
+    {
+        CursorEspera reloj;
+        try {
+            r = app.mail().send(m, true);
+        } catch (const std::exception&) {
+            r = {};
+        }
+    }
+    if (!r.taken) {
+        app.prompter().info(QStringLiteral("El programa no puede acceder a su correo electrónico."),
+                            QStringLiteral("Información"));
+        return false;
+    }
+    // Shown by the mail program: the user sends it from there. A file nothing opened is named.
+    if (!r.savedFile.isEmpty() && !r.opened)
+        app.prompter().info(RutinasMail::TextoEntregado(r, !m.attachments.isEmpty()),
+                            QStringLiteral("Información"));
+    return true;
+}
+
+}  // namespace RutinasGen

@@ -1,6 +1,7 @@
 #pragma once
 // Handing a mail to the desktop's mail program (the MailTransport of the program state), with the
-// user's own check of the message before it goes. Used to mail the error report.
+// user's own check of the message before it goes. Used to mail the error report; the message
+// composition for other callers is CorreoOutlook.
 
 #include <QString>
 #include <QStringList>
@@ -47,3 +48,14 @@ constexpr int MapiCanceladoUsuario = 1;
 constexpr int MapiFalloEnvio = 2;
 
 }  // namespace RutinasMail
+
+namespace RutinasGen {
+
+// A new message composed in the user's mail program (to, copy, subject, text and the attachment
+// when one is given) and shown there for the user to send. When no mail program can be reached:
+// "El programa no puede acceder a su correo electrónico."; when the message could only be saved
+// as a file, where it is. Returns true when the message is in the user's hands.
+bool CorreoOutlook(AppState& app, const QString& para, const QString& copia, const QString& asunto,
+                   const QString& cuerpo, const QString& adjunto = {});
+
+}  // namespace RutinasGen

@@ -70,6 +70,30 @@ TEST_F(EnviarMailTest, FailuresAreReported)
     EnviarMail(app(), {}, {}, QStringLiteral("A"), QStringLiteral("B"));
 }
 
+TEST_F(EnviarMailTest, CorreoOutlookComposesInTheMailProgramForTheUserToSend)
+{
+    RutinasGen::CorreoOutlook(app(), QStringLiteral("cliente@example.com"), QStringLiteral("copia@example.com"),
+                              QStringLiteral("Modelo 303"), QStringLiteral("Adjunto el modelo."),
+                              QStringLiteral("/tmp/303.pdf"));
+    RutinasGen::CorreoOutlook(app(), QStringLiteral("otro@example.com"), {}, QStringLiteral("Aviso"), {});
+    ASSERT_EQ(t->mail->sent.size(), 2u);
+    const MailMessage& m = t->mail->sent[0];
+    EXPECT_EQ(m.to, QStringList{QStringLiteral("cliente@example.com")});
+    EXPECT_EQ(m.cc, QStringList{QStringLiteral("copia@example.com")});
+    EXPECT_TRUE(m.bcc.isEmpty());
+    EXPECT_EQ(m.subject, QStringLiteral("Modelo 303"));
+    EXPECT_EQ(m.body, QStringLiteral("Adjunto el modelo."));
+    EXPECT_EQ(m.attachments, QStringList{QStringLiteral("/tmp/303.pdf")});
+    EXPECT_TRUE(t->mail->sent[1].attachments.isEmpty());
+    EXPECT_TRUE(t->mail->sent[1].cc.isEmpty());
+    EXPECT_TRUE(prompter().shown().empty()) << "the mail program shows the message; nothing to add";
+
+    t->mail->answer = {false, QStringLiteral("No está instalado el programa xdg-email.")};
+    prompter().expect(QStringLiteral("El programa no puede acceder a su correo electrónico."), MsgAnswer::Ok,
+                      QStringLiteral("Información"));
+    RutinasGen::CorreoOutlook(app(), QStringLiteral("a@example.com"), {}, QStringLiteral("A"), QStringLiteral("B"));
+}
+
 TEST_F(EnviarMailTest, MessagesGoToTheFirmsMailFolderElseTheDocumentsFolder)
 {
     const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -87,8 +111,10 @@ TEST_F(EnviarMailTest, MessagesGoToTheFirmsMailFolderElseTheDocumentsFolder)
 
     prompter().expect(QStringLiteral("preparado"));
     EnviarMail(app(), {}, {}, QStringLiteral("A"), QStringLiteral("B"));
-    ASSERT_EQ(t->mail->sent.size(), 1u);
+    RutinasGen::CorreoOutlook(app(), QStringLiteral("a@example.com"), {}, QStringLiteral("A"), {});
+    ASSERT_EQ(t->mail->sent.size(), 2u);
     EXPECT_EQ(t->mail->sent[0].folder, QStringLiteral("/srv/correo"));
+    EXPECT_EQ(t->mail->sent[1].folder, QStringLiteral("/srv/correo"));
 }
 
 TEST(TextoEntregado, NeverSaysSentAndSaysWhereTheMessageWaits)

@@ -44,6 +44,7 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.LimitesLisFactura = AbrirModal<LimitesLisFactura>;
     v.ActualizacionManual = Actualizaciones::OpcionActualizacionManual;
     v.ActualizacionAutomatica = Actualizaciones::OpcionActualizacionAutomatica;
+    v.RecuperarActualizacion = Actualizaciones::RecuperarActualizacion;
     v.TraspasarCodigos = [](Principal& p, const QString& parametro) {
         TraspasarCodigos ventana(AppDe(p), VentanaDe(p));
         ventana.Parametro = parametro;

@@ -2,7 +2,12 @@
 
 #include "foundation/app_state.h"
 #include "platform/core/legacy_error.h"
+#include "platform/core/cursor.h"
+#include "platform/db/database.h"
 #include "platform/mail/mail_transport.h"
+
+#include <QDir>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <exception>
@@ -42,6 +47,8 @@ void EnviarMailMapi(AppState& app, const QStringList& adjuntos,
         }
     }
 
+    m.folder = CarpetaCorreo(app);
+
     MailResult r;
     try {
         r = app.mail().send(m, true);
@@ -52,14 +59,52 @@ void EnviarMailMapi(AppState& app, const QStringList& adjuntos,
         app.prompter().info(QString::fromLocal8Bit(e.what()), kTitulo);
         return;
     }
-    if (r.sent) {
-        app.prompter().info(QStringLiteral("Envio realizado."), kTitulo);
+    if (r.taken) {
+        app.prompter().info(TextoEntregado(r, !m.attachments.isEmpty()), kTitulo);
         return;
     }
     QString texto = TextoErrorMapi(MapiFalloEnvio);
     if (!r.error.isEmpty())
         texto += QStringLiteral("\n\n") + r.error;
     app.prompter().info(texto, kTitulo);
+}
+
+QString CarpetaCorreo(AppState& app)
+{
+    QString carpeta;
+    // The databases may be the very thing the error report is about: any failure here means the
+    // documents folder.
+    try {
+        if (app.BDFacturas && app.BDFacturas->isOpen())
+            carpeta = app.BDFacturas
+                          ->scalar(QStringLiteral("SELECT ParticionEMail FROM Asesoria WHERE Asesor = 0"))
+                          .toString()
+                          .trimmed();
+    } catch (const std::exception&) {
+        carpeta.clear();
+    }
+    if (carpeta.isEmpty())
+        carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (carpeta.isEmpty())
+        carpeta = QDir::homePath();
+    return carpeta;
+}
+
+QString TextoEntregado(const MailResult& resultado, bool conAdjuntos)
+{
+    if (resultado.savedFile.isEmpty())
+        return QStringLiteral("El mensaje está preparado en su programa de correo. Revíselo y envíelo "
+                              "desde allí.");
+    const QString guardado = (conAdjuntos ? QStringLiteral("El mensaje, con sus ficheros adjuntos, está "
+                                                           "guardado y listo para enviar en:\n\n")
+                                          : QStringLiteral("El mensaje está guardado y listo para enviar "
+                                                           "en:\n\n"))
+                             + QDir::toNativeSeparators(resultado.savedFile);
+    if (resultado.opened)
+        return guardado + QStringLiteral("\n\nSe ha abierto con el programa de correo del escritorio: "
+                                         "revíselo y envíelo desde allí.");
+    return QStringLiteral("No hay ningún programa de correo configurado en este ordenador.\n\n") + guardado
+           + QStringLiteral("\n\nÁbralo con su programa de correo para enviarlo.");
 }
 
 QString TextoErrorMapi(int codigo)
@@ -100,3 +145,42 @@ QString TextoErrorMapi(int codigo)
 }
 
 }  // namespace RutinasMail
+
+namespace RutinasGen {
+
+bool CorreoOutlook(AppState& app, const QString& para, const QString& copia, const QString& asunto,
+                   const QString& cuerpo, const QString& adjunto)
+{
+    MailMessage m;
+    if (!para.trimmed().isEmpty())
+        m.to << para.trimmed();
+    if (!copia.trimmed().isEmpty())
+        m.cc << copia.trimmed();
+    m.subject = asunto;
+    m.body = cuerpo;
+    if (!adjunto.isEmpty())
+        m.attachments << adjunto;
+    m.folder = RutinasMail::CarpetaCorreo(app);
+
+    MailResult r;
+    {
+        CursorEspera reloj;
+        try {
+            r = app.mail().send(m, true);
+        } catch (const std::exception&) {
+            r = {};
+        }
+    }
+    if (!r.taken) {
+        app.prompter().info(QStringLiteral("El programa no puede acceder a su correo electrónico."),
+                            QStringLiteral("Información"));
+        return false;
+    }
+    // Shown by the mail program: the user sends it from there. A file nothing opened is named.
+    if (!r.savedFile.isEmpty() && !r.opened)
+        app.prompter().info(RutinasMail::TextoEntregado(r, !m.attachments.isEmpty()),
+                            QStringLiteral("Información"));
+    return true;
+}
+
+}  // namespace RutinasGen

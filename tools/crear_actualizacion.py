@@ -10,7 +10,8 @@
                                  [--vro VROQOX.Vro] [--excluir NOMBRE ...] [RUTA ...]
       Packs the files of the program folder DIR (the RUTAs given, files or folders relative to
       DIR; all of it when none) with their manifest, signs the package with the private key and
-      writes it. With --vro it also writes the ".Vro" form for the manual update.
+      writes it. With --vro it also writes the ".Vro" form for the manual update. V is numbers
+      joined by dots ("1.01"); the program installs only a version above the one it runs.
 
 Package layout: "VROUPD01", the 64-byte signature of ("VROUPD01" + length + archive), the 8-byte
 little-endian length, then the tar.gz archive holding "manifiesto.json" and the files.
@@ -23,6 +24,7 @@ import hashlib
 import io
 import json
 import os
+import re
 import struct
 import sys
 import tarfile
@@ -140,6 +142,9 @@ def main():
     if a.orden == "claves":
         generar_claves(a.privada)
         return
+    # The program installs only a version above its own, comparing the numbers one by one.
+    if not re.fullmatch(r"[0-9]+(\.[0-9]+)*", a.version.strip()):
+        sys.exit('La versión ha de ser de números separados por puntos ("1.01"): ' + a.version)
     if a.vro:
         nombre = os.path.basename(a.vro)
         if not nombre.upper().startswith("VRO") or not nombre.upper().endswith(".VRO"):

@@ -4,6 +4,7 @@
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "utilities/descargador.h"
+#include "utilities/instalar_actualizacion.h"
 #include "utilities/paquete_actualizacion.h"
 #include "foundation/ejecutar_exe.h"
 #include "platform/core/legacy_error.h"
@@ -85,12 +86,11 @@ Comprobacion Comprobar(const QString& texto)
     return c;
 }
 
-PaqueteActualizacion::Resultado ComprobarPaquete(const AppState& app, const QString& paquete,
-                                                 const QByteArray& clavePublica)
+PaqueteActualizacion::Paquete ComprobarPaquete(const AppState& app, const QString& paquete,
+                                               const QByteArray& clavePublica)
 {
     return PaqueteActualizacion::Leer(RutinasGen::LeerFichero(paquete), clavePublica,
-                                      CodigoProducto(app.IdAplicacion), AppState::Ejercicio)
-        .resultado;
+                                      CodigoProducto(app.IdAplicacion), AppState::Ejercicio, AppState::Version);
 }
 
 Preparacion Preparar(AppState& app, const QString& ruta, const QByteArray& clavePublica)
@@ -105,10 +105,10 @@ Preparacion Preparar(AppState& app, const QString& ruta, const QByteArray& clave
     if (QFileInfo(paquete).isFile() || QFileInfo(paquete).isSymLink())
         QFile::remove(paquete);
     RutinasProt::RestaurarFicheroActualizacion(ruta);
-    const Resultado r = ComprobarPaquete(app, paquete, clavePublica);
-    if (r != Resultado::Correcto) {
+    const Paquete leido = ComprobarPaquete(app, paquete, clavePublica);
+    if (!leido.correcto()) {
         QFile::remove(paquete);
-        p.mensaje = Mensaje(r);
+        p.mensaje = Mensaje(leido);
         return p;
     }
     RutinasGen::EscribirIni(app, app.FicheroIni, QStringLiteral("General"), ClaveRuta(app), paquete);
@@ -124,6 +124,28 @@ QString RutaActualizador(const AppState& app)
 QStringList ArgumentosActualizador(const QString& paquete)
 {
     return {paquete, QString::number(QCoreApplication::applicationPid())};
+}
+
+bool RecuperarAlArrancar(AppState& app)
+{
+    using InstalarActualizacion::Recuperacion;
+    if (app.PathAplicacion.isEmpty() || !QFileInfo(app.PathAplicacion).isDir())
+        return false;
+    const Recuperacion r = InstalarActualizacion::Recuperar(app.PathAplicacion);
+    switch (r.estado) {
+    case Recuperacion::Estado::Deshecha:
+        app.prompter().info(kMensajeDeshecha);
+        return true;
+    case Recuperacion::Estado::Fallida:
+        app.prompter().info(QStringLiteral("La instalación de la última actualización se interrumpió y no se ha "
+                                           "podido deshacer (")
+                            + r.detalle
+                            + QStringLiteral(").\n\nVuelva a instalar la actualización o reinstale la aplicación."));
+        return false;
+    default:
+        // Nothing stopped, an update that only lacked its clean-up, or the updater at work now.
+        return false;
+    }
 }
 
 QString DireccionActualizaciones(const AppState& app)
@@ -209,16 +231,18 @@ void ActualizarAutomatica(AppState& app, Descargador& descargador, const QByteAr
         return;
     }
 
-    Resultado r = Resultado::NoEsPaquete;
+    Paquete leido;
     try {
-        r = ComprobarPaquete(app, paquete, clavePublica);
+        leido = ComprobarPaquete(app, paquete, clavePublica);
     } catch (const LegacyError&) {
     }
-    if (r != Resultado::Correcto) {
+    if (!leido.correcto()) {
         QFile::remove(paquete);
         Cursor::Normal();
-        app.prompter().info(Mensaje(r));
-        OfrecerPaginaWeb(app, int(r), acciones);
+        app.prompter().info(Mensaje(leido));
+        // The server's package is not newer: the web page has nothing newer either.
+        if (leido.resultado != Resultado::VersionNoPosterior)
+            OfrecerPaginaWeb(app, int(leido.resultado), acciones);
         return;
     }
 

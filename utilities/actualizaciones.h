@@ -40,10 +40,11 @@ QString ClaveRuta(const AppState& app);
 // user's home folder and "Vro" + code + ".Vro".
 QString RutaInicial(const AppState& app);
 
-// Reads the package file and checks its signature, then its manifest (this product and year,
-// safe paths, every file's SHA-256). Throws LegacyError when the file cannot be read.
-PaqueteActualizacion::Resultado ComprobarPaquete(const AppState& app, const QString& paquete,
-                                                 const QByteArray& clavePublica);
+// Reads the package file and checks its signature, then its manifest (this product and year, a
+// version above the running one, safe paths, every file's SHA-256). Throws LegacyError when the
+// file cannot be read.
+PaqueteActualizacion::Paquete ComprobarPaquete(const AppState& app, const QString& paquete,
+                                               const QByteArray& clavePublica);
 
 // The checks of "Aceptar" on the path typed, in order; the path comes back trimmed.
 struct Comprobacion {
@@ -70,6 +71,18 @@ Preparacion Preparar(AppState& app, const QString& ruta, const QByteArray& clave
 QString RutaActualizador(const AppState& app);
 QStringList ArgumentosActualizador(const QString& paquete);
 
+// At the program's start: an installation that was stopped in the program folder is undone by
+// its journal (or finished, when only its clean-up was left), and leftovers of earlier runs are
+// removed. When files of the program were put back the user is told and the answer is true: the
+// program must close, as the running program may be the one that was taken back. A failure is
+// told and the program goes on.
+bool RecuperarAlArrancar(AppState& app);
+
+inline const QString kMensajeDeshecha = QStringLiteral(
+    "La instalación de la última actualización se interrumpió y se ha deshecho: la aplicación ha quedado "
+    "como estaba antes.\n\nLa aplicación se cerrará ahora. Iníciela de nuevo y, si lo desea, vuelva a instalar "
+    "la actualización.");
+
 // ---- The automatic update
 
 // The update server: VRO.INI [Fabricante] Actualizaciones, without a final "/"; a neutral
@@ -95,7 +108,8 @@ struct AccionesAutomatica {
 // Earlier downloads "vroqox*" removed from the private temp folder, the package downloaded under
 // the busy box and its signature and manifest checked; a good package starts the updater and
 // closes the program. A failed download, or a package that is refused (deleted, and the user told
-// so), asks whether to open the web page: Yes opens it and closes the program, No goes on. With
+// so), asks whether to open the web page: Yes opens it and closes the program, No goes on; a
+// package that is not newer than the running program is only told (nothing newer to fetch). With
 // no key in the build nothing is downloaded.
 void ActualizarAutomatica(AppState& app, Descargador& descargador, const QByteArray& clavePublica,
                           const AccionesAutomatica& acciones);

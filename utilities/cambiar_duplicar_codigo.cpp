@@ -122,6 +122,23 @@ QString TituloVentana(const QString& etiqueta)
     return QStringLiteral("Cambiar - Duplicar Códigos");
 }
 
+bool AbrirTablas(AppState& app)
+{
+    QStringList tablas;
+    RutinasMnt::TablasConCodigo(tablas);
+    for (const QString& tabla : tablas) {
+        const bool abierta = RutinasGen::ConReintento(app, kModulo, QStringLiteral("AbrirTablas%()"), tabla, [&] {
+            const std::shared_ptr<Database>& bd = EsGeneral(tabla) ? app.BDGeneral : app.BDFacturas;
+            if (!bd || !bd->isOpen())
+                throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));
+            bd->scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM [%1] LIMIT 1)").arg(tabla));
+        });
+        if (!abierta)
+            return false;
+    }
+    return true;
+}
+
 bool ValidarCodigos(AppState& app, Modo modo, QString& actual, QString& nuevo)
 {
     actual = actual.trimmed().toUpper();

@@ -26,6 +26,11 @@ QString TituloVentana(const QString& etiqueta);
 // The least free bytes a duplication needs on the general database's volume.
 constexpr std::uint64_t EspacioMinimo = 1000000;
 
+// The window's opening: each table the run works on must be there to be read (error handler,
+// label "AbrirTablas%()" with the table's name; 99 repeats). False when one is not: the window
+// closes.
+bool AbrirTablas(AppState& app);
+
 // Trims and upper-cases both codes in place, then checks them in order; the first failing check
 // tells the user (information) and gives false. Codes compare through the databases' text order.
 bool ValidarCodigos(AppState& app, Modo modo, QString& actual, QString& nuevo);

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QVersionNumber>
 #include <QtEndian>
 #include <archive.h>
 #include <archive_entry.h>
@@ -127,7 +128,19 @@ Resultado VerificarFirma(const QByteArray& datos, const QByteArray& clavePublica
     return Resultado::Correcto;
 }
 
-Paquete Leer(const QByteArray& datos, const QByteArray& clavePublica, const QString& producto, int ejercicio)
+bool VersionPosterior(const QString& version, const QString& instalada)
+{
+    auto leer = [](const QString& texto) {
+        qsizetype fin = 0;
+        const QVersionNumber v = QVersionNumber::fromString(texto.trimmed(), &fin);
+        return fin == texto.trimmed().size() ? v : QVersionNumber();
+    };
+    const QVersionNumber nueva = leer(version);
+    return !nueva.isNull() && nueva > leer(instalada);
+}
+
+Paquete Leer(const QByteArray& datos, const QByteArray& clavePublica, const QString& producto, int ejercicio,
+             const QString& versionInstalada)
 {
     const Resultado firma = VerificarFirma(datos, clavePublica);
     if (firma != Resultado::Correcto)
@@ -151,6 +164,14 @@ Paquete Leer(const QByteArray& datos, const QByteArray& clavePublica, const QStr
     p.version = m.value(QStringLiteral("version")).toString();
     if (p.producto.compare(producto, Qt::CaseInsensitive) != 0 || p.ejercicio != ejercicio)
         return Rechazo(Resultado::OtroProducto, p.producto + QLatin1Char(' ') + QString::number(p.ejercicio));
+    p.versionInstalada = versionInstalada;
+    if (!VersionPosterior(p.version, versionInstalada)) {
+        Paquete r = Rechazo(Resultado::VersionNoPosterior,
+                            QStringLiteral("versión %1, instalada %2").arg(p.version, versionInstalada));
+        r.version = p.version;
+        r.versionInstalada = versionInstalada;
+        return r;
+    }
     const QJsonArray lista = m.value(QStringLiteral("ficheros")).toArray();
     if (lista.isEmpty())
         return Rechazo(Resultado::ArchivoIncorrecto, QStringLiteral("manifiesto sin ficheros"));
@@ -182,6 +203,17 @@ Paquete Leer(const QByteArray& datos, const QByteArray& clavePublica, const QStr
 QString Mensaje(Resultado resultado)
 {
     return resultado == Resultado::SinClave ? kMensajeSinClave : kMensajeNoValido;
+}
+
+QString Mensaje(const Paquete& paquete)
+{
+    if (paquete.resultado != Resultado::VersionNoPosterior)
+        return Mensaje(paquete.resultado);
+    if (paquete.version.trimmed().isEmpty())
+        return QStringLiteral("La actualización no indica su versión y no se instalará.");
+    return QStringLiteral("La actualización es de la versión %1 y la aplicación ya tiene la versión %2. "
+                          "Solo se instalan versiones posteriores.")
+        .arg(paquete.version.trimmed(), paquete.versionInstalada);
 }
 
 }  // namespace PaqueteActualizacion

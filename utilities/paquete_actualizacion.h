@@ -37,6 +37,7 @@ enum class Resultado {
     RutaNoValida = 5,        // a path that is absolute, holds "..", or an entry that is a link
     ResumenIncorrecto = 6,   // a file that does not match its SHA-256, or listed files missing
     OtroProducto = 7,        // a package of another program or another year
+    VersionNoPosterior = 8,  // a version not newer than the running one, or none that can be read
 };
 
 struct Fichero {
@@ -51,7 +52,8 @@ struct Paquete {
     QString detalle;  // for the log: what exactly was refused
     QString producto;
     int ejercicio = 0;
-    QString version;
+    QString version;           // the package's, as its manifest gives it
+    QString versionInstalada;  // the running program's, which it was compared with
     std::vector<Fichero> ficheros;
     bool correcto() const { return resultado == Resultado::Correcto; }
 };
@@ -60,9 +62,15 @@ struct Paquete {
 QByteArray ClavePublicaCompilada();
 
 // Checks the signature of `datos` against `clavePublica` (32 bytes) and, only when it matches,
-// reads the archive and its manifest. A package of another product or year is refused.
+// reads the archive and its manifest. A package of another product or year is refused, and so is
+// one whose version is not newer than `versionInstalada`: an older signed package would otherwise
+// put an older build back.
 Paquete Leer(const QByteArray& datos, const QByteArray& clavePublica, const QString& producto,
-             int ejercicio);
+             int ejercicio, const QString& versionInstalada);
+
+// True when `version` is a version number ("1.01": numbers joined by dots) above `instalada`;
+// the numbers compare one by one ("1.10" is above "1.9"; "1.1" and "1.01" are the same).
+bool VersionPosterior(const QString& version, const QString& instalada);
 
 // The signature alone: Correcto, SinClave, NoEsPaquete or FirmaIncorrecta.
 Resultado VerificarFirma(const QByteArray& datos, const QByteArray& clavePublica);
@@ -71,8 +79,10 @@ Resultado VerificarFirma(const QByteArray& datos, const QByteArray& clavePublica
 // no "." or ".." part, no empty part, no backslash or control character.
 bool RutaRelativaValida(const QString& ruta);
 
-// What the user is told about a refused package.
+// What the user is told about a refused package; the second form names the versions of a package
+// refused for its version.
 QString Mensaje(Resultado resultado);
+QString Mensaje(const Paquete& paquete);
 
 inline const QString kMensajeSinClave =
     QStringLiteral("No se ha configurado la clave para verificar las actualizaciones.");

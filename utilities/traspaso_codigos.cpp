@@ -300,7 +300,13 @@ QString MensajeEspacio(const QString& ruta, qint64 libres)
 bool UnidadPreparada(AppState& app, const QString& ruta, Modo modo)
 {
     const qint64 necesario = modo == Modo::Importar ? kEspacioImportar : kEspacioExportar;
-    const qint64 libres = BytesLibres(app, ruta);
+    // Space that cannot be told is a fault of its own, not "0 bytes free".
+    qint64 libres = 0;
+    if (!RutinasGen::ConReintento(app, kModulo, QStringLiteral("UnidadPreparada%()"), ruta, [&] {
+            libres = static_cast<qint64>(
+                RutinasGen::LimitarEspacioLibre(app.storage().freeBytes(PadreExistente(ruta))));
+        }))
+        return false;
     if (libres > necesario)
         return true;
     app.prompter().info(MensajeEspacio(ruta, libres), kInformacion);
@@ -501,6 +507,10 @@ QStringList FicherosImportables(const QString& origen, const std::function<void(
 {
     const std::string identificador = FicheroQox::Identificador(AppState::Ejercicio);
     QStringList lineas;
+    const QDir carpeta(origen);
+    if (!carpeta.exists() || !carpeta.isReadable())
+        throw LegacyError(ErrorNumbers::PathNotFound,
+                          FileUtils::describeLegacyNumber(ErrorNumbers::PathNotFound) + QStringLiteral(": ") + origen);
     const QFileInfoList entradas = QDir(origen).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& info : entradas) {
         if (!info.isFile() || CodigoDeNombreFichero(info.fileName()).isEmpty())
@@ -599,18 +609,23 @@ bool ImportarCodigos(AppState& app, const Carpetas& carpetas, const QStringList&
     if (!clientes.empty()) {
         Database& general = *app.BDGeneral;
         bool unida = false;
+        // Opening the destination, removing a client's rows, adding one row of the file: each
+        // step is reported under its own label.
+        const QString rutinaAbrir = QStringLiteral("TablasDestinoAbrir%()");
         const QString rutina = QStringLiteral("TraspasoAscMdb()");
-        auto paso = [&](const QString& tabla, const std::function<void()>& f) {
-            return RutinasGen::ConReintento(app, kModulo, rutina, tabla, f);
+        const QString rutinaFila = QStringLiteral("TablaAscMdb()");
+        auto pasoDe = [&](const QString& r, const QString& tabla, const std::function<void()>& f) {
+            return RutinasGen::ConReintento(app, kModulo, r, tabla, f);
         };
-        if (!paso(QString(), [&] {
+        auto paso = [&](const QString& tabla, const std::function<void()>& f) { return pasoDe(rutina, tabla, f); };
+        if (!pasoDe(rutinaAbrir, QString(), [&] {
                 general.attach(app.BDFacturas->path(), kAliasFacturas, RutinasGen::ClaveBD(app));
                 unida = true;
             }))
             return false;
         {
             std::optional<Transaction> tx;
-            bool abierta = paso(QString(), [&] { tx.emplace(general); });
+            bool abierta = pasoDe(rutinaAbrir, QString(), [&] { tx.emplace(general); });
             for (std::size_t i = 0; abierta && i < clientes.size(); ++i) {
                 const ClientePreparado& c = clientes[i];
                 const qint64 libres = BytesLibres(app, app.PathDatos);
@@ -653,7 +668,7 @@ bool ImportarCodigos(AppState& app, const Carpetas& carpetas, const QStringList&
                             : QStringLiteral("INSERT INTO %1%2 (%3) VALUES (%4)")
                                   .arg(Prefijo(tp.numero), Corchetes(nombre), cols.join(QStringLiteral(", ")),
                                        marcas.join(QStringLiteral(", ")));
-                        bien = paso(nombre, [&] { general.execute(sql, fila.valores); });
+                        bien = pasoDe(rutinaFila, nombre, [&] { general.execute(sql, fila.valores); });
                         if (!bien)
                             break;
                     }

@@ -88,7 +88,8 @@ QString LineaLista(const QString& nombreFichero, const QString& nombreCliente);
 QString CodigoDeLinea(const QString& linea);
 
 // The lines of the files of `origen` that this program's year can import, sorted; calls
-// `avance` with the count each time it becomes one more than a multiple of 20.
+// `avance` with the count each time it becomes one more than a multiple of 20. Throws LegacyError
+// (76) when the folder cannot be listed.
 QStringList FicherosImportables(const QString& origen, const std::function<void(int)>& avance = {});
 
 // The file of a code in the folder: code & ".QOX", else code & ".DAT" (names ignoring case); ""

@@ -971,7 +971,9 @@ QString BrwMostrar(AppState& app, const EspecBrw& espec, Database* bd)
 {
     Cursor::Espera();
     DatosBrw datos;
-    const bool leido = RutinasGen::ConReintento(app, kModulo, kRutina, QString(), [&] {
+    const bool leido = RutinasGen::ConReintento(app, espec.moduloError.isEmpty() ? kModulo : espec.moduloError,
+                                                espec.rutinaError.isEmpty() ? kRutina : espec.rutinaError, QString(),
+                                                [&] {
         if (!bd || !bd->isOpen())
             throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));
         datos = Brw::CargarDatos(*bd, espec);

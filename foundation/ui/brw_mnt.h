@@ -72,6 +72,10 @@ struct EspecBrw {
     int filasMinimas = 5;
     int filasMaximas = 27;
     int altoFila = 270;  // twips
+    // The module title and routine label its read errors are reported under; empty: the
+    // maintenance routines' own ("Rutinas de Mantenimiento", "BrwLlamada%()").
+    QString moduloError;
+    QString rutinaError;
 };
 
 // The rows of a list: field names, their catalogue definitions and the values.

@@ -1,6 +1,7 @@
 #include "foundation/ui/edit_send_mail.h"
 
 #include "foundation/app_state.h"
+#include "foundation/rutinas_mail.h"
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/ayuda.h"
 #include "foundation/ui/teclado.h"
@@ -233,6 +234,7 @@ bool EditSendMail::OpEnviar()
     m.subject = Cmp[1]->text();
     m.body = Cmp2->toPlainText();
     m.attachments = Adjuntos();
+    m.folder = RutinasMail::CarpetaCorreo(app_);
     for (const QString& a : m.attachments) {
         if (!QFileInfo(a).isFile()) {
             TratarErrorMail(kNoExisteAdjunto, a);
@@ -251,11 +253,12 @@ bool EditSendMail::OpEnviar()
     }
     LbEnvio->hide();
     Cursor::Normal();
-    if (!r.sent) {
+    if (!r.taken) {
         TratarErrorMail(kErrorInesperado, r.error);
         return false;
     }
-    app_.prompter().info(QStringLiteral("Envio realizado."), QStringLiteral("Información"));
+    // Nothing has gone out yet: say where the message waits for the user.
+    app_.prompter().info(RutinasMail::TextoEntregado(r, !m.attachments.isEmpty()), QStringLiteral("Información"));
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The mail window: recipient, subject, text and attachments of a message (an invoice, usually),
-// handed to the user's mail program with " &Enviar".
+// handed to the user's mail program with " &Enviar"; the user sends it from there.
 
 #include <QDialog>
 #include <QString>
@@ -17,7 +17,9 @@ class EditSendMail : public QDialog {
 public:
     explicit EditSendMail(AppState& app, QWidget* parent = nullptr);
 
-    // " &Enviar": the checks, then the hand-off. True when the mail program took the message.
+    // " &Enviar": the checks, then the hand-off to the mail program (or, with none set up, a
+    // message file in the mail folder). True when the message is in the user's hands, ready to
+    // send; the user is told where.
     bool OpEnviar();
     // "&Adjuntar": the file chosen in the open dialog ("Cmd") is added to the list.
     void OpAdjuntar();

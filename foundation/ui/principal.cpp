@@ -460,6 +460,8 @@ void Principal::Form_Activate()
     bool ok = false;
     try {
         ok = Arranque::Arrancar(app_, acciones);
+        if (ok && ventanas_.RecuperarActualizacion && ventanas_.RecuperarActualizacion(*this))
+            ok = false;
     } catch (const LegacyError& e) {
         RutinasGen::TratarError(app_, e, kModulo, QStringLiteral("Form_Activate"));
     }

@@ -56,6 +56,9 @@ struct VentanasPrincipal {
     Ventana AnalizarBD;            // shown with the databases closed
     Ventana Reparacion;            // shown with the databases closed
     Ventana CambiarDir;            // leaves the new data folder in ValorRetorno
+    // At the start, once the program folder is known: finishes with an update installation that
+    // was stopped there; true when the program must close.
+    std::function<bool(Principal&)> RecuperarActualizacion;
 
     // The windows of this library.
     static VentanasPrincipal Predeterminadas();

@@ -3,6 +3,7 @@
 #include "platform/core/legacy_error.h"
 #include "platform/process/process_launcher.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -260,7 +261,7 @@ MailResult DesktopMailTransport::send(const MailMessage& message, bool /*showDia
     } else {
         const ClientRun r = runner_(program, XdgEmailArguments(message), timeoutMs_);
         if (r.started && (!r.finished || r.exitCode == 0))
-            return {true, {}};
+            return {true, {}, {}, false};
         fallo = r.started ? QStringLiteral("%1 ha terminado con el código %2.")
                                 .arg(QFileInfo(program).fileName())
                                 .arg(r.exitCode)
@@ -273,11 +274,16 @@ MailResult DesktopMailTransport::saveAndOpen(const MailMessage& message,
                                              const QString& previousFailure)
 {
     const QString cabecera = kNoEntregado + QLatin1Char('\n') + previousFailure;
-    QString carpeta;
-    try {
-        carpeta = tempDir_();
-    } catch (const LegacyError& e) {
-        return {false, cabecera + QLatin1Char('\n') + e.description()};
+    QString carpeta = message.folder.trimmed();
+    if (carpeta.isEmpty()) {
+        try {
+            carpeta = tempDir_();
+        } catch (const LegacyError& e) {
+            return {false, cabecera + QLatin1Char('\n') + e.description()};
+        }
+    } else if (!QDir().mkpath(carpeta)) {
+        return {false, cabecera + QLatin1Char('\n')
+                           + QStringLiteral("No se puede crear la carpeta %1.").arg(carpeta)};
     }
     if (!carpeta.isEmpty() && !carpeta.endsWith(QLatin1Char('/')))
         carpeta += QLatin1Char('/');
@@ -287,8 +293,14 @@ MailResult DesktopMailTransport::saveAndOpen(const MailMessage& message,
     if (datos.isEmpty())
         return {false, cabecera + QLatin1Char('\n') + error};
 
-    const QString base = carpeta + QStringLiteral("Mensaje-")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString nombre = message.attachments.isEmpty()
+                               ? QString()
+                               : QFileInfo(message.attachments.first()).completeBaseName();
+    const QString base =
+        carpeta
+        + (nombre.isEmpty() ? QStringLiteral("Mensaje-")
+                                  + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))
+                            : nombre);
     QFile f;
     for (int n = 0; n < 1000; ++n) {
         f.setFileName(base + (n ? QStringLiteral("-%1").arg(n) : QString()) + QStringLiteral(".eml"));
@@ -309,9 +321,7 @@ MailResult DesktopMailTransport::saveAndOpen(const MailMessage& message,
     f.close();
     lastSaved_ = f.fileName();
 
-    if (!launcher_().openUrl(QUrl::fromLocalFile(lastSaved_)))
-        return {false, cabecera + QLatin1Char('\n')
-                           + QStringLiteral("Tampoco se ha podido abrir el mensaje guardado en %1.")
-                                 .arg(lastSaved_)};
-    return {true, {}};
+    // Nothing opens it: no mail program is set up. The file waits for the user all the same.
+    const bool abierto = launcher_().openUrl(QUrl::fromLocalFile(lastSaved_));
+    return {true, {}, lastSaved_, abierto};
 }

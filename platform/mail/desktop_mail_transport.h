@@ -2,8 +2,9 @@
 // The program's mail transport on the desktop: the message goes to the user's own mail program,
 // which shows it ready to send. First through xdg-email (recipients, subject, text and
 // attachments as arguments, never through a shell); when that program is missing or refuses the
-// message, as a standard Internet message (.eml) saved in the private temp folder and opened with
-// the desktop's default program. Nothing is sent directly to a mail server.
+// message (no mail program set up), as a standard Internet message (.eml) saved in the message's
+// folder and opened with the desktop's default program; when nothing opens it, the file stays
+// there for the user to send. Nothing is sent directly to a mail server.
 
 #include "platform/mail/mail_transport.h"
 
@@ -49,8 +50,8 @@ public:
         std::function<ClientRun(const QString& program, const QStringList& arguments, int timeoutMs)>;
 
     // `launcher` opens the saved message; `tempDir` gives the private temp folder (ending in "/",
-    // created and checked; it may throw LegacyError). Both are asked at each send, so that they
-    // follow the program state.
+    // created and checked; it may throw LegacyError), where a message without a folder of its own
+    // is saved. Both are asked at each send, so that they follow the program state.
     DesktopMailTransport(std::function<ProcessLauncher&()> launcher,
                          std::function<QString()> tempDir);
 
@@ -61,7 +62,9 @@ public:
     void setClientRunner(ClientRunner runner) { runner_ = std::move(runner); }
     void setTimeoutMs(int ms) { timeoutMs_ = ms; }
 
-    // The .eml file written by the last send that needed it; "" when none.
+    // The .eml file written by the last send that needed it; "" when none. It is named after the
+    // first attachment ("A12.pdf" gives "A12.eml"), else "Mensaje-<date>-<time>.eml", with "-1",
+    // "-2"... when the name is taken: an earlier file is never replaced.
     const QString& lastSavedMessage() const { return lastSaved_; }
 
     // The arguments of xdg-email for a message.

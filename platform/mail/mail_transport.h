@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 struct MailMessage {
@@ -13,11 +14,23 @@ struct MailMessage {
     QString subject;
     QString body;
     QStringList attachments;  // full paths of the files to attach
+    // Where the message is kept as a file (.eml) when no mail program takes it; "" the
+    // transport's own folder.
+    QString folder;
 };
 
+// Nothing here means that a message has gone out: the program only hands it over, and the user
+// sends it from the mail program.
 struct MailResult {
-    bool sent = false;     // the mail program has taken the message
-    QString error;         // why not, in Spanish, when !sent
+    MailResult(bool taken_ = false, QString error_ = {}, QString savedFile_ = {}, bool opened_ = false)
+        : taken(taken_), error(std::move(error_)), savedFile(std::move(savedFile_)), opened(opened_)
+    {
+    }
+    bool taken;         // the message is in the user's hands: shown by the mail program, or saved
+                        // as a file ready to send
+    QString error;      // why not, in Spanish, when !taken
+    QString savedFile;  // the .eml file that holds it when no mail program took it
+    bool opened;        // that file was opened with the desktop's default program
 };
 
 class MailTransport {

@@ -1,6 +1,10 @@
 #include "foundation/rutinas_mail.h"
 #include "platform/core/legacy_error.h"
+#include "platform/mail/mail_transport.h"
+#include "tests/foundation/bd_fixture.h"
 #include "tests/support/test_env.h"
+
+#include <QStandardPaths>
 
 using namespace RutinasMail;
 
@@ -17,7 +21,9 @@ using EnviarMailTest = AppTest;
 
 TEST_F(EnviarMailTest, RecipientsByClassAttachmentsByCount)
 {
-    prompter().expect(QStringLiteral("Envio realizado."), MsgAnswer::Ok, QStringLiteral("Información"));
+    const QString preparado =
+        QStringLiteral("El mensaje está preparado en su programa de correo. Revíselo y envíelo desde allí.");
+    prompter().expect(preparado, MsgAnswer::Ok, QStringLiteral("Información"));
     const QStringList adjuntos{QStringLiteral("/tmp/a.pdf"), QStringLiteral("/tmp/b.pdf"),
                                QStringLiteral("/tmp/c.pdf")};
     const std::vector<Destinatario> destinatarios{
@@ -38,7 +44,7 @@ TEST_F(EnviarMailTest, RecipientsByClassAttachmentsByCount)
     EXPECT_EQ(m.body, QStringLiteral("Texto"));
 
     // EnviarMail attaches them all.
-    prompter().expect(QStringLiteral("Envio realizado."));
+    prompter().expect(preparado);
     EnviarMail(app(), adjuntos, destinatarios, QStringLiteral("A"), QStringLiteral("B"));
     ASSERT_EQ(t->mail->sent.size(), 2u);
     EXPECT_EQ(t->mail->sent.back().attachments, adjuntos);
@@ -62,4 +68,76 @@ TEST_F(EnviarMailTest, FailuresAreReported)
     app().setMail(std::make_unique<Rompe>());
     prompter().expect(QStringLiteral("Error de acceso a ruta o archivo"));
     EnviarMail(app(), {}, {}, QStringLiteral("A"), QStringLiteral("B"));
+}
+
+TEST_F(EnviarMailTest, CorreoOutlookComposesInTheMailProgramForTheUserToSend)
+{
+    RutinasGen::CorreoOutlook(app(), QStringLiteral("cliente@example.com"), QStringLiteral("copia@example.com"),
+                              QStringLiteral("Modelo 303"), QStringLiteral("Adjunto el modelo."),
+                              QStringLiteral("/tmp/303.pdf"));
+    RutinasGen::CorreoOutlook(app(), QStringLiteral("otro@example.com"), {}, QStringLiteral("Aviso"), {});
+    ASSERT_EQ(t->mail->sent.size(), 2u);
+    const MailMessage& m = t->mail->sent[0];
+    EXPECT_EQ(m.to, QStringList{QStringLiteral("cliente@example.com")});
+    EXPECT_EQ(m.cc, QStringList{QStringLiteral("copia@example.com")});
+    EXPECT_TRUE(m.bcc.isEmpty());
+    EXPECT_EQ(m.subject, QStringLiteral("Modelo 303"));
+    EXPECT_EQ(m.body, QStringLiteral("Adjunto el modelo."));
+    EXPECT_EQ(m.attachments, QStringList{QStringLiteral("/tmp/303.pdf")});
+    EXPECT_TRUE(t->mail->sent[1].attachments.isEmpty());
+    EXPECT_TRUE(t->mail->sent[1].cc.isEmpty());
+    EXPECT_TRUE(prompter().shown().empty()) << "the mail program shows the message; nothing to add";
+
+    t->mail->answer = {false, QStringLiteral("No está instalado el programa xdg-email.")};
+    prompter().expect(QStringLiteral("El programa no puede acceder a su correo electrónico."), MsgAnswer::Ok,
+                      QStringLiteral("Información"));
+    RutinasGen::CorreoOutlook(app(), QStringLiteral("a@example.com"), {}, QStringLiteral("A"), QStringLiteral("B"));
+}
+
+TEST_F(EnviarMailTest, MessagesGoToTheFirmsMailFolderElseTheDocumentsFolder)
+{
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(CarpetaCorreo(app()), documentos);  // no database open
+
+    bd_fixture::AbrirDatos(app(), t->folders.root());
+    app().BDFacturas->execute(QStringLiteral("INSERT INTO Asesoria (Asesor, Nombre, ParticionEMail) VALUES (0, 'A', ' ')"));
+    EXPECT_EQ(CarpetaCorreo(app()), documentos);
+    app().BDFacturas->execute(QStringLiteral("UPDATE Asesoria SET ParticionEMail = ' /srv/correo '"));
+    EXPECT_EQ(CarpetaCorreo(app()), QStringLiteral("/srv/correo"));
+    app().BDFacturas->execute(QStringLiteral("DROP TABLE Asesoria"));
+    EXPECT_EQ(CarpetaCorreo(app()), documentos);
+    app().BDFacturas->execute(QStringLiteral("CREATE TABLE Asesoria (Asesor INTEGER, ParticionEMail TEXT)"));
+    app().BDFacturas->execute(QStringLiteral("INSERT INTO Asesoria VALUES (0, '/srv/correo')"));
+
+    prompter().expect(QStringLiteral("preparado"));
+    EnviarMail(app(), {}, {}, QStringLiteral("A"), QStringLiteral("B"));
+    RutinasGen::CorreoOutlook(app(), QStringLiteral("a@example.com"), {}, QStringLiteral("A"), {});
+    ASSERT_EQ(t->mail->sent.size(), 2u);
+    EXPECT_EQ(t->mail->sent[0].folder, QStringLiteral("/srv/correo"));
+    EXPECT_EQ(t->mail->sent[1].folder, QStringLiteral("/srv/correo"));
+}
+
+TEST(TextoEntregado, NeverSaysSentAndSaysWhereTheMessageWaits)
+{
+    struct Caso {
+        MailResult r;
+        bool adjuntos;
+        const char* texto;
+    } const casos[] = {
+        {{true, {}, {}, false}, true,
+         "El mensaje está preparado en su programa de correo. Revíselo y envíelo desde allí."},
+        {{true, {}, QStringLiteral("/srv/correo/A12.eml"), true}, true,
+         "El mensaje, con sus ficheros adjuntos, está guardado y listo para enviar en:\n\n/srv/correo/A12.eml\n\n"
+         "Se ha abierto con el programa de correo del escritorio: revíselo y envíelo desde allí."},
+        {{true, {}, QStringLiteral("/srv/correo/A12.eml"), false}, true,
+         "No hay ningún programa de correo configurado en este ordenador.\n\nEl mensaje, con sus ficheros "
+         "adjuntos, está guardado y listo para enviar en:\n\n/srv/correo/A12.eml\n\nÁbralo con su programa de "
+         "correo para enviarlo."},
+        {{true, {}, QStringLiteral("/home/u/Documentos/Mensaje-20230615-100000.eml"), false}, false,
+         "No hay ningún programa de correo configurado en este ordenador.\n\nEl mensaje está guardado y listo "
+         "para enviar en:\n\n/home/u/Documentos/Mensaje-20230615-100000.eml\n\nÁbralo con su programa de correo "
+         "para enviarlo."},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TextoEntregado(c.r, c.adjuntos), QString::fromUtf8(c.texto));
 }

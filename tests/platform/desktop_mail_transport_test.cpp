@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -103,7 +104,7 @@ TEST_F(DesktopMail, HandsTheMessageToXdgEmailAsAnArgumentList)
     m.attachments << factura;
 
     const MailResult r = tr->send(m, false);
-    EXPECT_TRUE(r.sent) << r.error.toStdString();
+    EXPECT_TRUE(r.taken) << r.error.toStdString();
     ASSERT_EQ(ejecutados.size(), 1u);
     EXPECT_EQ(ejecutados[0].first, QStringLiteral("/usr/bin/xdg-email"));
     const QStringList esperado{
@@ -123,7 +124,7 @@ TEST_F(DesktopMail, EmptySubjectAndBodyAreLeftOutBecauseXdgEmailRefusesThem)
 {
     MailMessage m;
     m.to << QStringLiteral("a@example.com");
-    EXPECT_TRUE(tr->send(m, true).sent);
+    EXPECT_TRUE(tr->send(m, true).taken);
     ASSERT_EQ(ejecutados.size(), 1u);
     EXPECT_EQ(ejecutados[0].second,
               (QStringList{QStringLiteral("--utf8"), QStringLiteral("--to"), QStringLiteral("a@example.com")}));
@@ -132,7 +133,7 @@ TEST_F(DesktopMail, EmptySubjectAndBodyAreLeftOutBecauseXdgEmailRefusesThem)
 TEST_F(DesktopMail, AMailProgramStillRunningHasTakenTheMessage)
 {
     respuesta = {true, false, -1};
-    EXPECT_TRUE(tr->send(MailMessage{}, true).sent);
+    EXPECT_TRUE(tr->send(MailMessage{}, true).taken);
     EXPECT_TRUE(launcher.opened.empty());
 }
 
@@ -153,7 +154,7 @@ TEST_F(DesktopMail, RefusedHandOffSavesAStandardMessageAndOpensIt)
     m.attachments << adjunto << segundo;
 
     const MailResult r = tr->send(m, true);
-    ASSERT_TRUE(r.sent) << r.error.toStdString();
+    ASSERT_TRUE(r.taken) << r.error.toStdString();
     ASSERT_EQ(launcher.opened.size(), 1u);
     const QString eml = tr->lastSavedMessage();
     EXPECT_EQ(launcher.opened[0], QUrl::fromLocalFile(eml));
@@ -229,7 +230,7 @@ TEST_F(DesktopMail, WithoutXdgEmailTheSavedMessageIsOpenedAtOnce)
     m.to << QStringLiteral("a@example.com");
     m.subject = QStringLiteral("Hola");
     m.body = QStringLiteral("Texto");
-    ASSERT_TRUE(tr->send(m, true).sent);
+    ASSERT_TRUE(tr->send(m, true).taken);
     EXPECT_TRUE(ejecutados.empty());
     ASSERT_EQ(launcher.opened.size(), 1u);
     QFile f(tr->lastSavedMessage());
@@ -240,17 +241,33 @@ TEST_F(DesktopMail, WithoutXdgEmailTheSavedMessageIsOpenedAtOnce)
     EXPECT_EQ(QByteArray::fromBase64(msg.cuerpo), "Texto");
 }
 
-TEST_F(DesktopMail, AFailedHandOffIsNotSent)
+TEST_F(DesktopMail, WithNoMailProgramTheMessageWaitsInItsFolderNamedAfterTheAttachment)
 {
     respuesta = {false, false, -1};
-    launcher.result = false;
+    launcher.result = false;  // nothing opens a saved message either
+    const QString factura = Fichero(QStringLiteral("A12.pdf"), "%PDF-1.4");
     MailMessage m;
     m.to << QStringLiteral("a@example.com");
+    m.attachments << factura;
+    m.folder = dir.path() + QStringLiteral("/correo/nueva");  // made when missing
+
+    for (const char* esperado : {"A12.eml", "A12-1.eml"}) {
+        const MailResult r = tr->send(m, true);
+        EXPECT_TRUE(r.taken) << r.error.toStdString();
+        EXPECT_FALSE(r.opened);
+        EXPECT_TRUE(r.error.isEmpty());
+        EXPECT_EQ(r.savedFile, m.folder + QLatin1Char('/') + QLatin1String(esperado));
+        EXPECT_EQ(r.savedFile, tr->lastSavedMessage());
+        EXPECT_TRUE(QFileInfo(r.savedFile).isFile());
+    }
+    EXPECT_TRUE(QDir(temp).isEmpty()) << "never the private temp folder when the message names one";
+
+    // Opened by the desktop's program for messages: said so.
+    launcher.result = true;
+    m.attachments.clear();
     const MailResult r = tr->send(m, true);
-    EXPECT_FALSE(r.sent);
-    EXPECT_TRUE(r.error.contains(QStringLiteral("No se ha podido entregar el mensaje")));
-    EXPECT_TRUE(r.error.contains(QStringLiteral("No se ha podido iniciar /usr/bin/xdg-email")));
-    EXPECT_TRUE(r.error.contains(tr->lastSavedMessage()));
+    EXPECT_TRUE(r.taken && r.opened);
+    EXPECT_TRUE(QFileInfo(r.savedFile).fileName().startsWith(QStringLiteral("Mensaje-")));
 }
 
 TEST_F(DesktopMail, MissingAttachmentOrUnusableTempFolderIsNotSent)
@@ -258,7 +275,7 @@ TEST_F(DesktopMail, MissingAttachmentOrUnusableTempFolderIsNotSent)
     MailMessage m;
     m.attachments << dir.path() + QStringLiteral("/no-existe.pdf");
     MailResult r = tr->send(m, true);
-    EXPECT_FALSE(r.sent);
+    EXPECT_FALSE(r.taken);
     EXPECT_TRUE(r.error.contains(QStringLiteral("No existe el fichero adjunto"))) << r.error.toStdString();
     EXPECT_TRUE(ejecutados.empty());
 
@@ -266,8 +283,18 @@ TEST_F(DesktopMail, MissingAttachmentOrUnusableTempFolderIsNotSent)
                                  []() -> QString { throw LegacyError(75, QStringLiteral("Carpeta ajena.")); });
     sinTemp.setMailClientProgram(QString());
     r = sinTemp.send(MailMessage{}, true);
-    EXPECT_FALSE(r.sent);
+    EXPECT_FALSE(r.taken);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("No se ha podido entregar el mensaje")));
     EXPECT_TRUE(r.error.contains(QStringLiteral("Carpeta ajena.")));
+    EXPECT_TRUE(launcher.opened.empty());
+
+    // A message folder that cannot be made: a file stands in its way.
+    m.attachments.clear();
+    m.folder = Fichero(QStringLiteral("ocupado"), "x") + QStringLiteral("/correo");
+    tr->setMailClientProgram(QString());
+    r = tr->send(m, true);
+    EXPECT_FALSE(r.taken);
+    EXPECT_TRUE(r.error.contains(m.folder)) << r.error.toStdString();
     EXPECT_TRUE(launcher.opened.empty());
 }
 

@@ -6,6 +6,7 @@
 #include "tests/utilities/paquete_prueba.h"
 #include "utilities/actualizaciones.h"
 #include "utilities/descargador.h"
+#include "utilities/instalar_actualizacion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -124,6 +125,61 @@ TEST_F(ManualTest, ARefusedFileLeavesNoPackageAndWithoutAKeyNothingIsWritten)
     EXPECT_TRUE(RutinasGen::LeerIni(app(), app().FicheroIni, "General", "PathActualizacionQOX").isEmpty());
 }
 
+TEST_F(ManualTest, APackageNotNewerThanTheRunningVersionIsRefusedNamingBothVersions)
+{
+    QDir().mkpath(app().locations.windowsDir);
+    const QString ruta = t->folders.root() + QStringLiteral("VROQOX.VRO");
+    struct {
+        const char* version;
+        const char* mensaje;
+    } const casos[] = {
+        {"1.00", "La actualización es de la versión 1.00 y la aplicación ya tiene la versión 1.00."},
+        {"0.99", "La actualización es de la versión 0.99 y la aplicación ya tiene la versión 1.00."},
+        {"1.0", "La actualización es de la versión 1.0 y la aplicación ya tiene la versión 1.00."},
+        {"", "La actualización no indica su versión"},
+        {"1.x", "La actualización es de la versión 1.x y la aplicación ya tiene la versión 1.00."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.version);
+        Escribir(ruta, FormaVro(Paquete({{QStringLiteral("Qox2023"), "viejo", true}}, kClaves,
+                                        QString::fromUtf8(c.version))));
+        const auto p = Actualizaciones::Preparar(app(), ruta, kClaves.publica);
+        EXPECT_TRUE(p.mensaje.startsWith(QString::fromUtf8(c.mensaje))) << qPrintable(p.mensaje);
+        EXPECT_TRUE(p.paquete.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(ruta + ".exe"));
+    }
+    EXPECT_TRUE(RutinasGen::LeerIni(app(), app().FicheroIni, "General", "PathActualizacionQOX").isEmpty());
+}
+
+TEST_F(ManualTest, AtTheStartAStoppedInstallationIsUndoneToldAndTheProgramCloses)
+{
+    app().PathAplicacion = t->folders.root() + QStringLiteral("programa/");
+    Escribir(app().PathAplicacion + "Qox2023", "antes");
+    Escribir(app().PathAplicacion + "QOXMOD.INI", "diseño");
+    const QString paquete = t->folders.root() + QStringLiteral("vroqox.upd");
+    Escribir(paquete, Paquete({{QStringLiteral("QOXMOD.INI"), "nuevo"}, {QStringLiteral("Qox2023"), "nuevo", true}},
+                              kClaves));
+    InstalarActualizacion::Opciones o;
+    o.antesDePaso = [](InstalarActualizacion::Fase fase, int i) {
+        if (fase == InstalarActualizacion::Fase::Reemplazar && i == 1)
+            throw 1;  // the updater is killed with one file in place
+    };
+    EXPECT_ANY_THROW(InstalarActualizacion::Instalar(paquete, app().PathAplicacion, kClaves.publica, o));
+    ASSERT_EQ(Leer(app().PathAplicacion + "QOXMOD.INI"), QByteArray("nuevo"));
+
+    prompter().expect(QStringLiteral("La instalación de la última actualización se interrumpió y se ha deshecho"));
+    EXPECT_TRUE(Actualizaciones::RecuperarAlArrancar(app()));
+    EXPECT_EQ(Leer(app().PathAplicacion + "QOXMOD.INI"), QByteArray("diseño"));
+    EXPECT_EQ(Leer(app().PathAplicacion + "Qox2023"), QByteArray("antes"));
+    EXPECT_EQ(QDir(app().PathAplicacion).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("QOXMOD.INI"), QStringLiteral("Qox2023")}));
+
+    // The next start finds nothing to do and says nothing.
+    EXPECT_FALSE(Actualizaciones::RecuperarAlArrancar(app()));
+    app().PathAplicacion.clear();
+    EXPECT_FALSE(Actualizaciones::RecuperarAlArrancar(app()));
+}
+
 // ---- The automatic update -------------------------------------------------------------------
 
 namespace {
@@ -227,6 +283,18 @@ TEST_F(AutomaticaTest, ABadSignatureIsDeletedToldAndStartsNothing)
     Ejecutar();
     EXPECT_FALSE(QFileInfo::exists(Descarga()));
     EXPECT_TRUE(t->launcher->starts.empty());
+    EXPECT_EQ(cerrado, 0);
+}
+
+TEST_F(AutomaticaTest, TheSameVersionOnTheServerIsToldAndInstallsNothing)
+{
+    descargador.datos = Paquete({{QStringLiteral("Qox2023"), "igual", true}}, kClaves, QStringLiteral("1.00"));
+    prompter().expect(QStringLiteral("La actualización es de la versión 1.00 y la aplicación ya tiene la versión "
+                                     "1.00. Solo se instalan versiones posteriores."));
+    Ejecutar();
+    EXPECT_FALSE(QFileInfo::exists(Descarga()));
+    EXPECT_TRUE(t->launcher->starts.empty());
+    EXPECT_TRUE(paginas.isEmpty());
     EXPECT_EQ(cerrado, 0);
 }
 

@@ -35,7 +35,17 @@ TEST_F(HerramientaTest, TheScriptsPackageAndVroFormAreTakenAndInstalled)
     ASSERT_TRUE(p.waitForFinished(30000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
 
-    const auto paquete = PaqueteActualizacion::Leer(Leer(raiz + "vroqox.upd"), claves.publica, "QOX", 2023);
+    // A version the program could not compare is refused by the script itself.
+    QProcess mala;
+    mala.start(QStringLiteral("/usr/bin/python3"),
+               {SourceDir() + "tools/crear_actualizacion.py", "paquete", "--carpeta", raiz + "origen", "--clave",
+                raiz + "clave.hex", "--version", "1.x", "--salida", raiz + "mala.upd"});
+    ASSERT_TRUE(mala.waitForFinished(30000));
+    EXPECT_NE(mala.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(mala.readAllStandardError()).contains(QStringLiteral("La versión")));
+    EXPECT_FALSE(QFileInfo::exists(raiz + "mala.upd"));
+
+    const auto paquete = PaqueteActualizacion::Leer(Leer(raiz + "vroqox.upd"), claves.publica, "QOX", 2023, "1.00");
     ASSERT_TRUE(paquete.correcto()) << qPrintable(paquete.detalle);
     EXPECT_EQ(paquete.version, QStringLiteral("1.01"));
     ASSERT_EQ(paquete.ficheros.size(), 2u);  // the data folder is left out

@@ -9,8 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace paquete_prueba;
 
@@ -77,6 +80,122 @@ TEST_F(InstalarTest, AFailureAfterHalfTheFilesPutsEveryOldFileBack)
     }
 }
 
+namespace {
+// Thrown from a step of the installation: everything stays as a kill at that point leaves it.
+struct Matado {};
+
+// The files whose names the updater gives its temporaries and the replaced files.
+QStringList Sobrantes(const QString& carpeta)
+{
+    QStringList r;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        if (ruta.contains(QStringLiteral(".vroact")))
+            r << ruta.mid(carpeta.size());
+    }
+    return r;
+}
+}  // namespace
+
+TEST_F(InstalarTest, AnUpdaterKilledWhileReplacingIsFinishedByTheNextRun)
+{
+    auto esperado = Contenido(programa);
+    for (const Entrada& e : nuevos)
+        esperado[e.ruta] = e.contenido;
+
+    InstalarActualizacion::Opciones o;
+    o.antesDeReemplazar = [](int i) -> bool {
+        if (i == 2)
+            throw Matado{};
+        return true;
+    };
+    EXPECT_THROW(InstalarActualizacion::Instalar(paquete, programa, kClaves.publica, o), Matado);
+    EXPECT_NE(Contenido(programa), esperado);  // half old, half new
+
+    const auto r = InstalarActualizacion::Instalar(paquete, programa, kClaves.publica);
+    ASSERT_TRUE(r.instalada) << qPrintable(r.detalle);
+    EXPECT_TRUE(Sobrantes(programa).isEmpty()) << qPrintable(Sobrantes(programa).join(' '));
+    EXPECT_EQ(Contenido(programa), esperado);
+}
+
+TEST_F(InstalarTest, AStopAtAnyStepIsUndoneOrFinishedByTheRecoveryAndNothingIsLeftBehind)
+{
+    using InstalarActualizacion::Fase;
+    using Estado = InstalarActualizacion::Recuperacion::Estado;
+    const auto antes = Contenido(programa);
+    auto nuevo = antes;
+    for (const Entrada& e : nuevos)
+        nuevo[e.ruta] = e.contenido;
+    struct {
+        Fase fase;
+        int indice;
+        Estado estado;
+    } const casos[] = {
+        {Fase::Escribir, 0, Estado::Deshecha},   {Fase::Escribir, 3, Estado::Deshecha},
+        {Fase::Reemplazar, 0, Estado::Deshecha}, {Fase::Reemplazar, 1, Estado::Deshecha},
+        {Fase::Reemplazar, 3, Estado::Deshecha}, {Fase::Terminar, 0, Estado::Terminada},
+        {Fase::Terminar, 1, Estado::Terminada},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << int(c.fase) << '/' << c.indice);
+        InstalarActualizacion::Opciones o;
+        o.antesDePaso = [&c](Fase fase, int i) {
+            if (fase == c.fase && i == c.indice)
+                throw Matado{};
+        };
+        EXPECT_THROW(InstalarActualizacion::Instalar(paquete, programa, kClaves.publica, o), Matado);
+        EXPECT_TRUE(InstalarActualizacion::HayInstalacionInterrumpida(programa));
+
+        const auto r = InstalarActualizacion::Recuperar(programa);
+        EXPECT_EQ(r.estado, c.estado) << qPrintable(r.detalle);
+        EXPECT_FALSE(InstalarActualizacion::HayInstalacionInterrumpida(programa));
+        EXPECT_TRUE(Sobrantes(programa).isEmpty()) << qPrintable(Sobrantes(programa).join(' '));
+        if (c.estado == Estado::Deshecha) {
+            EXPECT_EQ(Contenido(programa), antes);
+            EXPECT_FALSE(QFileInfo::exists(programa + "2023/plantillas"));  // the folder it made is gone
+        } else {
+            EXPECT_EQ(Contenido(programa), nuevo);
+            // Back to the old files for the next case.
+            for (const auto& [ruta, contenido] : antes)
+                Escribir(programa + ruta, contenido);
+            QDir(programa + "2023/plantillas").removeRecursively();
+        }
+    }
+    EXPECT_EQ(InstalarActualizacion::Recuperar(programa).estado, Estado::Nada);
+}
+
+TEST_F(InstalarTest, LeftoversOfRunsWithoutAJournalAreRemovedAndALoneReplacedFileGoesBack)
+{
+    const auto antes = Contenido(programa);
+    Escribir(programa + "Qox2023.vroact-41.nuevo", QByteArray(1000, 'n'));
+    Escribir(programa + "2023/QOX23.HTM.vroact-41.anterior", "ayuda vieja");
+    ASSERT_TRUE(QFile::rename(programa + "Vro2023", programa + "Vro2023.vroact-41.anterior"));
+    Escribir(programa + "Datos/notas.vroact.txt", "del usuario");  // not a name the updater gives
+
+    const auto r = InstalarActualizacion::Recuperar(programa);
+    EXPECT_EQ(r.estado, InstalarActualizacion::Recuperacion::Estado::Nada);
+    EXPECT_EQ(r.sobrantes, 3);
+    auto esperado = antes;
+    esperado[QStringLiteral("Datos/notas.vroact.txt")] = "del usuario";
+    EXPECT_EQ(Contenido(programa), esperado);
+}
+
+TEST_F(InstalarTest, WhileAnotherInstallationHoldsTheFolderNothingIsTouched)
+{
+    Escribir(programa + "Qox2023.vroact-41.nuevo", "sobrante");
+    const int fd = ::open(QFile::encodeName(programa).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const auto antes = Contenido(programa);
+    EXPECT_EQ(InstalarActualizacion::Recuperar(programa).estado,
+              InstalarActualizacion::Recuperacion::Estado::Ocupada);
+    EXPECT_FALSE(InstalarActualizacion::Instalar(paquete, programa, kClaves.publica).instalada);
+    EXPECT_EQ(Contenido(programa), antes);
+    ::close(fd);
+    EXPECT_EQ(InstalarActualizacion::Recuperar(programa).sobrantes, 1);
+}
+
 TEST_F(InstalarTest, APathThroughALinkInTheProgramFolderIsRefusedBeforeAnythingIsWritten)
 {
     const QString fuera = carpetas.root() + QStringLiteral("fuera/");
@@ -94,6 +213,17 @@ TEST_F(InstalarTest, AMissingPackageOrProgramFolderInstallsNothing)
 {
     EXPECT_FALSE(InstalarActualizacion::Instalar(paquete + "x", programa, kClaves.publica).instalada);
     EXPECT_FALSE(InstalarActualizacion::Instalar(paquete, programa + "no/", kClaves.publica).instalada);
+}
+
+TEST_F(InstalarTest, ThePackageOfTheRunningVersionOrAnOlderOneIsNotInstalled)
+{
+    const auto antes = Contenido(programa);
+    for (const char* version : {"1.00", "0.90"}) {
+        Escribir(paquete, Paquete(nuevos, kClaves, QString::fromLatin1(version)));
+        const auto r = InstalarActualizacion::Instalar(paquete, programa, kClaves.publica);
+        EXPECT_FALSE(r.instalada) << version;
+        EXPECT_EQ(Contenido(programa), antes) << version;
+    }
 }
 
 TEST(EsperarFinProceso, WaitsForTheProcessToEndAndGivesUpAfterTheTime)

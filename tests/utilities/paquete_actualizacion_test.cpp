@@ -118,6 +118,11 @@ TEST(PaqueteActualizacion, ATableOfPackagesIsTakenOrRefusedAndARefusedOneChanges
                  {{QStringLiteral("manifiesto.json"), Manifiesto(f, QStringLiteral("QOX"), 2022)}, f[0], f[1]});
          },
          Resultado::OtroProducto},
+        {"de la versión instalada",
+         [] { return Paquete(Ficheros(), kClaves, QStringLiteral("1.00")); }, Resultado::VersionNoPosterior},
+        {"de una versión anterior",
+         [] { return Paquete(Ficheros(), kClaves, QStringLiteral("0.99")); }, Resultado::VersionNoPosterior},
+        {"sin versión", [] { return Paquete(Ficheros(), kClaves, QString()); }, Resultado::VersionNoPosterior},
         {"manifiesto ilegible",
          [] { return Firmado({{QStringLiteral("manifiesto.json"), "{no"}, Ficheros()[0]}); },
          Resultado::ArchivoIncorrecto},
@@ -145,7 +150,7 @@ TEST(PaqueteActualizacion, ATableOfPackagesIsTakenOrRefusedAndARefusedOneChanges
         const QByteArray clave = c.conClave ? kClaves.publica : QByteArray();
         QFile f(ruta);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const auto leido = PaqueteActualizacion::Leer(f.readAll(), clave, QStringLiteral("QOX"), 2023);
+        const auto leido = PaqueteActualizacion::Leer(f.readAll(), clave, QStringLiteral("QOX"), 2023, QStringLiteral("1.00"));
         EXPECT_EQ(int(leido.resultado), int(c.esperado)) << qPrintable(leido.detalle);
 
         const auto antes = Contenido(programa);
@@ -168,6 +173,22 @@ TEST(PaqueteActualizacion, RelativePathsThatLeaveTheFolderAreRefused)
         EXPECT_FALSE(PaqueteActualizacion::RutaRelativaValida(QString::fromUtf8(ruta))) << ruta;
     for (const char* ruta : {"Qox2023", "2023/QOX23.HTM", "a/b/c..d", ".oculto"})
         EXPECT_TRUE(PaqueteActualizacion::RutaRelativaValida(QString::fromUtf8(ruta))) << ruta;
+}
+
+TEST(PaqueteActualizacion, OnlyAHigherVersionNumberIsNewer)
+{
+    struct {
+        const char *version, *instalada;
+        bool posterior;
+    } const casos[] = {
+        {"1.01", "1.00", true},  {"1.10", "1.9", true},   {"2", "1.99", true},    {"1.00.1", "1.00", true},
+        {" 1.01 ", "1.00", true}, {"1.00", "1.00", false}, {"1.0", "1.00", false}, {"1.01", "1.1", false},
+        {"0.99", "1.00", false}, {"", "1.00", false},     {"1.x", "1.00", false}, {"v2", "1.00", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(PaqueteActualizacion::VersionPosterior(QString::fromLatin1(c.version), QString::fromLatin1(c.instalada)),
+                  c.posterior)
+            << c.version << " / " << c.instalada;
 }
 
 TEST(PaqueteActualizacion, TheMessagesTellAMissingKeyFromABadPackage)

@@ -58,9 +58,9 @@ inline QByteArray Sha256Hex(const QByteArray& datos)
     return QCryptographicHash::hash(datos, QCryptographicHash::Sha256).toHex();
 }
 
-// The manifest of the entries (their paths and digests) for the product and year given.
+// The manifest of the entries (their paths and digests) for the product, year and version given.
 inline QByteArray Manifiesto(const std::vector<Entrada>& entradas, const QString& producto = QStringLiteral("QOX"),
-                             int ejercicio = 2023)
+                             int ejercicio = 2023, const QString& version = QStringLiteral("1.01"))
 {
     QJsonArray lista;
     for (const Entrada& e : entradas)
@@ -68,7 +68,7 @@ inline QByteArray Manifiesto(const std::vector<Entrada>& entradas, const QString
                                  {QStringLiteral("sha256"), QString::fromLatin1(Sha256Hex(e.contenido))}});
     return QJsonDocument(QJsonObject{{QStringLiteral("producto"), producto},
                                      {QStringLiteral("ejercicio"), ejercicio},
-                                     {QStringLiteral("version"), QStringLiteral("1.01")},
+                                     {QStringLiteral("version"), version},
                                      {QStringLiteral("ficheros"), lista}})
         .toJson();
 }
@@ -123,9 +123,11 @@ inline QByteArray Firmar(const QByteArray& archivo, const QByteArray& privada)
 }
 
 // A package of the files with their manifest, signed with the private key.
-inline QByteArray Paquete(std::vector<Entrada> ficheros, const Claves& claves)
+inline QByteArray Paquete(std::vector<Entrada> ficheros, const Claves& claves,
+                          const QString& version = QStringLiteral("1.01"))
 {
-    std::vector<Entrada> todo{{QStringLiteral("manifiesto.json"), Manifiesto(ficheros)}};
+    std::vector<Entrada> todo{
+        {QStringLiteral("manifiesto.json"), Manifiesto(ficheros, QStringLiteral("QOX"), 2023, version)}};
     todo.insert(todo.end(), ficheros.begin(), ficheros.end());
     return Firmar(TarGz(todo), claves.privada);
 }

@@ -149,6 +149,15 @@ TEST_F(TraspasoCodigosTest, EspacioLibre)
                               + QStringLiteral(" bytes."));
         EXPECT_EQ(UnidadPreparada(app(), ficheros, c.modo), c.pasa) << c.libres;
     }
+    // Free space that cannot be told is an error of the test itself, not "0 bytes free".
+    almacen->disponible = false;
+    prompter().allowErrorReports();
+    EXPECT_FALSE(UnidadPreparada(app(), ficheros, Modo::Exportar));
+    ASSERT_EQ(prompter().errorReports().size(), 1u);
+    EXPECT_EQ(prompter().errorReports()[0].module, QStringLiteral("TraspasarCodigos"));
+    EXPECT_EQ(prompter().errorReports()[0].routine, QStringLiteral("UnidadPreparada%()"));
+    almacen->disponible = true;
+
     // More than 2 GB is reported as the program's 32-bit figure.
     almacen->unidad.bytesAvailable = 5'000'000'000ULL;
     EXPECT_EQ(BytesLibres(app(), ficheros), 2147483647);
@@ -291,7 +300,11 @@ TEST_F(ImportacionTest, FalloAlGrabarElSegundoDejaElPrimeroYDeshaceElSegundo)
     prompter().allowErrorReports();
     EXPECT_FALSE(Importar({QStringLiteral("A1"), QStringLiteral("B2")}));
     ASSERT_EQ(prompter().errorReports().size(), 1u);
-    EXPECT_EQ(prompter().errorReports()[0].routine, QStringLiteral("TraspasoAscMdb()"));
+    // Adding a row of the file is reported under its own label, naming the table.
+    EXPECT_EQ(prompter().errorReports()[0].module, QStringLiteral("TraspasarCodigos"));
+    EXPECT_EQ(prompter().errorReports()[0].routine, QStringLiteral("TablaAscMdb()"));
+    EXPECT_TRUE(prompter().errorReports()[0].description.contains(QStringLiteral("ConceptosCliente")))
+        << qPrintable(prompter().errorReports()[0].description);
     EXPECT_EQ(prompter().errorReports()[0].number, 3022);
     EXPECT_EQ(FilasCliente(app(), QStringLiteral("A1")), a1);
     EXPECT_EQ(FilasCliente(app(), QStringLiteral("B2")), b2Cambiado);

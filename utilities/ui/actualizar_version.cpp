@@ -45,6 +45,11 @@ void ActualizarAutomatica(Principal& principal, Descargador& descargador, const 
     ActualizarAutomatica(principal.app(), descargador, clavePublica, acciones);
 }
 
+bool RecuperarActualizacion(Principal& principal)
+{
+    return RecuperarAlArrancar(principal.app());
+}
+
 void OpcionActualizacionManual(Principal& principal)
 {
     ActualizarManual(principal, PaqueteActualizacion::ClavePublicaCompilada());

@@ -78,6 +78,10 @@ void CambiarDuplicarCodigo::showEvent(QShowEvent* evento)
     QDialog::showEvent(evento);
     if (!activada_) {
         activada_ = true;
+        if (!RutinasCambioCodigo::AbrirTablas(app_)) {
+            QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+            return;
+        }
         Cursor::Normal();
         Cmp[0]->setFocus(Qt::OtherFocusReason);
     }

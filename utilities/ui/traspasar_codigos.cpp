@@ -345,13 +345,17 @@ void SelecCodigosASCII::Form_Activate()
         return;
     activada_ = true;
     QStringList lineas;
-    {
+    try {
         CursorEspera reloj;
         lineas = FicherosImportables(Parametro, [this](int n) {
             LbNumCod->setText(QString::number(n));
             LbNumCod->repaint();
         });
         LsLimites->addItems(lineas);
+    } catch (const LegacyError& e) {
+        RutinasGen::TratarError(app_, e, Nombre, QStringLiteral("CargarCodigosASC%()"), Parametro);
+        reject();
+        return;
     }
     if (lineas.isEmpty()) {
         app_.prompter().info(QStringLiteral("En la partición origen:\n\n") + Parametro

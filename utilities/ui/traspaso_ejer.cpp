@@ -197,6 +197,8 @@ void TraspasoEjer::ImBrw_Click()
                   Brw::Columna(QStringLiteral("2º Apellido"), QStringLiteral("Apellido2"), 2500),
                   Brw::Columna(QStringLiteral("Nombre"), QStringLiteral("Nombre"), 2000)};
     e.altoFila = 270;
+    e.moduloError = RutinasTraspasoEjer::Modulo;
+    e.rutinaError = QStringLiteral("BrwLlamadaTE%()");
     QLineEdit* campo = Cmp[campoIcono_];
     const QString codigo = RutinasMnt::BrwMostrar(app_, e, bases_.general.isOpen() ? &bases_.general : nullptr);
     if (!codigo.isEmpty())

@@ -5,6 +5,7 @@
 #include "tests/support/test_env.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
@@ -176,7 +178,10 @@ TEST_F(CorreoTest, EnviarHandsTheMessageWithItsAttachmentsInOrder)
     w.Cmp2->setPlainText(QStringLiteral("Adjuntamos la factura.\nUn saludo."));
     w.LsAdj->addItem(f1);
     w.LsAdj->addItem(f2);
-    prompter().expect(QStringLiteral("Envio realizado."), MsgAnswer::Ok, QStringLiteral("Información"));
+    // Nothing has gone out yet: the user sends it from the mail program.
+    prompter().expect(QStringLiteral("El mensaje está preparado en su programa de correo. Revíselo y envíelo "
+                                     "desde allí."),
+                      MsgAnswer::Ok, QStringLiteral("Información"));
     w.show();
     w.CmOp[2]->click();
     ASSERT_EQ(t->mail->sent.size(), 1u);
@@ -209,29 +214,40 @@ TEST_F(CorreoTest, AFailedHandOffIsReportedAndNotAsSent)
     EXPECT_EQ(t->mail->sent.size(), 1u);
 }
 
-TEST_F(CorreoTest, ARealHandOffThatFailsUsesThePartsTexts)
+TEST_F(CorreoTest, WithoutAMailProgramTheMessageIsSavedReadyToSendAndSaidSo)
 {
-    // The desktop transport with no mail program at all and a desktop that opens nothing.
+    // The desktop transport with no mail program at all and a desktop that opens nothing; no
+    // database is open, so the message goes to the documents folder.
     auto transporte = std::make_unique<DesktopMailTransport>(
         [this]() -> ProcessLauncher& { return *t->launcher; },
         [this] { return t->folders.tempDir(); });
     transporte->setMailClientProgram(QString());
     app().setMail(std::move(transporte));
     t->launcher->result = false;
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_FALSE(documentos.isEmpty());
 
     EditSendMail w(app());
     w.Cmp[0]->setText(QStringLiteral("a@example.com"));
     w.Cmp[1]->setText(QStringLiteral("Factura"));
     w.Cmp2->setPlainText(QStringLiteral("Texto"));
-    prompter().expect(QStringLiteral("Se ha detectado un error inesperado."), MsgAnswer::Ok,
-                      QStringLiteral("EditSendMail OpEnviar()"));
-    EXPECT_FALSE(w.OpEnviar());
+    prompter().expect(QStringLiteral("No hay ningún programa de correo configurado en este ordenador."),
+                      MsgAnswer::Ok, QStringLiteral("Información"));
+    EXPECT_TRUE(w.OpEnviar());
 
-    prompter().expect(QStringLiteral("Fallo enviando correo [2]"), MsgAnswer::Ok, QStringLiteral("Información"));
+    prompter().expect(QStringLiteral("No hay ningún programa de correo configurado en este ordenador."),
+                      MsgAnswer::Ok, QStringLiteral("Información"));
     RutinasMail::EnviarMail(app(), {}, {{RutinasMail::ClaseDestinatario::To, {}, QStringLiteral("s@example.com")}},
                             QStringLiteral("Informe"), QStringLiteral("Texto"));
-    for (const auto& s : prompter().shown())
+
+    const QStringList guardados = QDir(documentos).entryList({QStringLiteral("*.eml")}, QDir::Files);
+    ASSERT_EQ(guardados.size(), 2) << "one file a message, in the documents folder";
+    ASSERT_EQ(prompter().shown().size(), 2u);
+    for (const auto& s : prompter().shown()) {
         EXPECT_FALSE(s.request.text.contains(QStringLiteral("Envio realizado.")));
+        EXPECT_TRUE(s.request.text.contains(documentos + QLatin1Char('/'))) << s.request.text.toStdString();
+        EXPECT_FALSE(s.request.text.contains(t->folders.tempDir())) << "never the private temp folder";
+    }
 }
 
 TEST_F(CorreoTest, AttachmentList)

@@ -132,7 +132,7 @@ TEST_F(PresentarErrorTest, MailGoesToTheSupportMailboxAndTheWindowStaysOpen)
 {
     escribirVroIni(t->folders, "[Fabricante]\r\nSoporte=soporte@example.com\r\n");
     app().NombreEmpresa = QStringLiteral("Asesoría Pérez");
-    prompter().expect(QStringLiteral("Envio realizado."));
+    prompter().expect(QStringLiteral("El mensaje está preparado en su programa de correo."));
     PresentarError w(app());
     rellenar(w);
     w.show();
@@ -150,7 +150,7 @@ TEST_F(PresentarErrorTest, MailGoesToTheSupportMailboxAndTheWindowStaysOpen)
 
 TEST_F(PresentarErrorTest, MailWithoutFirmNameOrSupportMailbox)
 {
-    prompter().expect(QStringLiteral("Envio realizado."));
+    prompter().expect(QStringLiteral("El mensaje está preparado en su programa de correo."));
     PresentarError w(app());
     w.OpEMail();
     ASSERT_EQ(t->mail->sent.size(), 1u);

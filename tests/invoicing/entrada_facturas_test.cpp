@@ -110,7 +110,9 @@ TEST(CeldasLinea, AmountsFlagsAndDates)
     EXPECT_EQ(FechaCelda(QStringLiteral("1-3")), QDate(2023, 3, 1));
     EXPECT_FALSE(FechaCelda(QStringLiteral("2902")).has_value());
     EXPECT_EQ(FechaCelda(QStringLiteral("3112")), QDate(2023, 12, 31));
-    EXPECT_FALSE(FechaCelda(QStringLiteral("14-12-23")).has_value());
+    // A date with the fiscal year is this year's; another year is refused.
+    EXPECT_EQ(FechaCelda(QStringLiteral("14-12-23")), QDate(2023, 12, 14));
+    EXPECT_FALSE(FechaCelda(QStringLiteral("14-12-22")).has_value());
 }
 
 TEST(CeldasLinea, TypingFilter)

@@ -1,6 +1,8 @@
 // The remittance run on 10,000 invoices of one bank and one series (accounts of a few entities,
 // every client with two invoices): a range run per file format, the file written and every
-// invoice stamped with the charge date. Goal: under one second per run.
+// invoice stamped with the charge date. Goal: under one second per run. The firm and every debtor
+// have valid accounts with their IBAN, so the creditor check passes and the files are ones a bank
+// takes; a round that shows any message but the closing one, or writes no file, is an error.
 
 #include "collections/remesa_run.h"
 #include "foundation/app_state.h"
@@ -26,28 +28,37 @@ class PrompterMudo : public Prompter {
 public:
     MsgAnswer ask(const MsgRequest& r) override
     {
-        if (!r.text.startsWith(RutinasRemesa::kFinGrabacion))
+        if (!r.text.startsWith(RutinasRemesa::kFinGrabacion)) {
+            ++otros;
             std::fprintf(stderr, "message during the run: %s\n", qPrintable(r.text.left(200)));
+        }
         return r.buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok;
     }
     void reportError(const ErrorReport& r) override
     {
+        ++otros;
         std::fprintf(stderr, "error during the run: %d %s\n", r.number, qPrintable(r.description));
     }
     int exec(QDialog&) override { return 0; }
+    int otros = 0;  // messages but the closing one, and errors
 };
 
 struct Entorno {
     QTemporaryDir dir;
     AppState app;
+    PrompterMudo* prompter = nullptr;
     QString carpeta;
 };
+
+constexpr const char* kIbanAsesoria = "ES2200810200203333333333";
 
 std::unique_ptr<Entorno> Preparar()
 {
     auto e = std::make_unique<Entorno>();
     AppState& app = e->app;
-    app.setPrompter(std::make_unique<PrompterMudo>());
+    auto prompter = std::make_unique<PrompterMudo>();
+    e->prompter = prompter.get();
+    app.setPrompter(std::move(prompter));
     const QString raiz = e->dir.path() + QLatin1Char('/');
     app.PathDatos = raiz;
     app.PathAplicacion = raiz + QStringLiteral("app/");
@@ -64,21 +75,23 @@ std::unique_ptr<Entorno> Preparar()
 
     Database& fac = *app.BDFacturas;
     fac.execute(QStringLiteral("INSERT INTO Asesoria (Asesor, Nif, Nombre) VALUES (0, 'B12345674', 'Asesoria')"));
-    fac.execute(QStringLiteral("INSERT INTO Bancos (Asesor, CodigoBanco, NombreBanco, BancoEntidad, BancoOficina, "
-                               "BancoDC, BancoCuenta) VALUES (0, 1, 'Uno', '0081', '0200', '20', '3333333333')"));
-    const char* cuentas[][4] = {{"2100", "0418", "45", "0200051332"},
-                                {"0182", "1234", "81", "0200000789"},
-                                {"0049", "1500", "06", "1234567890"}};
+    fac.execute(QStringLiteral("INSERT INTO Bancos (Asesor, CodigoBanco, NombreBanco, BancoIBAN, BancoEntidad, "
+                               "BancoOficina, BancoDC, BancoCuenta) VALUES (0, 1, 'Uno', 'ES22', '0081', '0200', '20', "
+                               "'3333333333')"));
+    const char* cuentas[][5] = {{"ES91", "2100", "0418", "45", "0200051332"},
+                                {"ES22", "0182", "1234", "81", "0200000789"},
+                                {"ES52", "0049", "1500", "06", "1234567890"}};
     Transaction t(fac);
     for (int i = 1; i <= kFacturas; ++i) {
         const auto& c = cuentas[i % 3];
         fac.execute(QStringLiteral("INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, Codigo, NombreEnvio, "
-                                   "TotalFactura, BancoAsesorRemesa, BancoEntidad, BancoOficina, BancoDC, BancoCuenta) "
-                                   "VALUES (0, 'A', ?, ?, ?, ?, 1, ?, ?, ?, ?)"),
+                                   "TotalFactura, BancoAsesorRemesa, BancoIBAN, BancoEntidad, BancoOficina, BancoDC, "
+                                   "BancoCuenta) VALUES (0, 'A', ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)"),
                     {DbValue(i), DbValue(QStringLiteral("C%1").arg(i / 2, 5, 10, QLatin1Char('0'))),
                      DbValue(QStringLiteral("Cliente %1").arg(i / 2)), DbValue(Currency::fromRaw(1000000 + i)),
                      DbValue(QString::fromLatin1(c[0])), DbValue(QString::fromLatin1(c[1])),
-                     DbValue(QString::fromLatin1(c[2])), DbValue(QString::fromLatin1(c[3]))});
+                     DbValue(QString::fromLatin1(c[2])), DbValue(QString::fromLatin1(c[3])),
+                     DbValue(QString::fromLatin1(c[4]))});
     }
     t.commit();
     return e;
@@ -105,11 +118,21 @@ void BM_Remesa(benchmark::State& estado)
         e->app.BDFacturas->execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=NULL"));
         QFile::remove(fichero);
         estado.ResumeTiming();
-        if (!RutinasRemesa::GeneraRemesa(e->app, opcion, e->carpeta, p, seleccion))
-            estado.SkipWithError("the run wrote no file");
+        const bool escrito = RutinasRemesa::GeneraRemesa(e->app, opcion, e->carpeta, p, seleccion);
+        estado.PauseTiming();
+        QFile f(fichero);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        // The firm's IBAN in the formats that carry it (Norma 19 has the Spanish account only).
+        const bool conIban = opcion == RutinasRemesa::kGrabarN19 || bytes.contains(kIbanAsesoria);
+        if (!escrito || bytes.isEmpty() || !conIban || e->prompter->otros > 0) {
+            estado.SkipWithError("the run showed a message or wrote no file a bank would take");
+            break;
+        }
+        estado.ResumeTiming();
     }
     estado.counters["facturas"] = static_cast<double>(
         e->app.BDFacturas->scalar(QStringLiteral("SELECT COUNT(*) FROM Cabeceras WHERE FechaPago IS NOT NULL")).toInt64());
+    estado.counters["goal_ms"] = 1000;
 }
 
 BENCHMARK(BM_Remesa)

@@ -1,8 +1,9 @@
 // The carry-over from last year at 8,000 clients: last year holds 8,000 clients of this program with
 // about five concepts and two incidents each, half of them already in this year's general
 // database, and both years have their banks and general concepts. The run carries every client
-// with its incidents. Against it, a bare prepared-statement loop of the C API does the same deletes
-// and inserts in one transaction on a copy of the same files, with the values already read.
+// with its incidents. Against it, a bare prepared-statement loop of the C API on a copy of the same
+// files runs the run's statements in the run's order and transaction scope, its reads timed with
+// it: the codes, the log, last year's rows, this year's clients; the deletes, inserts and updates.
 // A second case injects a failure at client 4,000 and checks that both databases are unchanged.
 // Prints the run's time, its time per client, the rows written, its peak memory (goal: under
 // 200 MB), the bare loop's time and the ratio (goal: at most 2); goal for the run: under 10 s.
@@ -10,6 +11,7 @@
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
 #include "foundation/esquema.h"
+#include "foundation/rutinas_gen_tablas.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
@@ -195,21 +197,15 @@ int EjecutarRonda(const QString& carpeta, bool fallo, const QString& clave)
     return 0;
 }
 
-// ---- The bare loop.
-// The rows of a table by code, with the listed columns.
-std::map<QByteArray, std::vector<Fila>> LeerPorCodigo(sqlite3* db, const char* tabla, const QStringList& cols)
+// ---- The bare loop: the run's statements by the C API, in the run's order and transaction scope,
+// its reads timed with it. Nothing else: no fold, no conversion, no check, no savepoint.
+
+sqlite3_stmt* Preparar(sqlite3* db, const QString& sql)
 {
-    std::map<QByteArray, std::vector<Fila>> r;
-    const int codigo = int(cols.indexOf(QStringLiteral("Codigo")));
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, QStringLiteral("SELECT %1 FROM %2").arg(cols.join(", "), QLatin1String(tabla)).toUtf8().constData(),
-                       -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        Fila f = LeerFila(st, int(cols.size()));
-        r[f[codigo].t].push_back(std::move(f));
-    }
-    sqlite3_finalize(st);
-    return r;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "bare prepare failed: %s\n", sqlite3_errmsg(db));
+    return st;
 }
 
 void Paso(sqlite3* db, sqlite3_stmt* st, const Fila* f = nullptr)
@@ -221,79 +217,163 @@ void Paso(sqlite3* db, sqlite3_stmt* st, const Fila* f = nullptr)
     sqlite3_reset(st);
 }
 
-// Per client: its two deletes, its concepts and incidents, the client when it is missing, its log
-// row. Nothing else: no lookup, no check, no conversion.
+void EnlazarTexto(sqlite3_stmt* st, int i, const QByteArray& t)
+{
+    sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_STATIC);
+}
+
+// The rows of a query, each as its values.
+template <typename F>
+void PorFila(sqlite3_stmt* st, int columnas, F&& f)
+{
+    while (sqlite3_step(st) == SQLITE_ROW)
+        f(LeerFila(st, columnas));
+    sqlite3_finalize(st);
+}
+
 double BucleDirecto(const QString& carpeta, const QString& clave, std::int64_t* filas)
 {
-    sqlite3* anterior = AbrirDirecto(carpeta + "QOX22.MDB", clave);
+    // The connections the window opens before the run (not timed in either): last year's two
+    // files, and this year's general database with its billing database attached.
     sqlite3* general22 = AbrirDirecto(carpeta + "GEN22.MDB", clave);
-    const QStringList cc = Columnas(anterior, "ConceptosCliente", "");
-    const QStringList ci = Columnas(anterior, "Incidencias", "Contador");
-    const QStringList cg = Columnas(general22, "Contribuyentes", "");
-    const auto conceptos = LeerPorCodigo(anterior, "ConceptosCliente", cc);
-    const auto incidencias = LeerPorCodigo(anterior, "Incidencias", ci);
-    const auto clientes = LeerPorCodigo(general22, "Contribuyentes", cg);
-    sqlite3_close(anterior);
-    sqlite3_close(general22);
-
+    sqlite3* facturas22 = AbrirDirecto(carpeta + "QOX22.MDB", clave);
     sqlite3* db = AbrirDirecto(carpeta + "GEN23.MDB", clave);
-    const QByteArray k = clave.toUtf8();
-    sqlite3_stmt* at = nullptr;
-    sqlite3_prepare_v2(db, "ATTACH DATABASE ? AS q KEY ?", -1, &at, nullptr);
-    const QByteArray ruta = QFile::encodeName(carpeta + "QOX23.MDB");
-    sqlite3_bind_text(at, 1, ruta.constData(), int(ruta.size()), SQLITE_STATIC);
-    sqlite3_bind_text(at, 2, k.constData(), int(k.size()), SQLITE_STATIC);
-    sqlite3_step(at);
-    sqlite3_finalize(at);
-    std::set<QByteArray> existentes;
     {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT Codigo FROM main.Contribuyentes", -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            existentes.insert(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
-        sqlite3_finalize(st);
+        const QByteArray ruta = QFile::encodeName(carpeta + "QOX23.MDB"), k = clave.toUtf8();
+        sqlite3_stmt* at = Preparar(db, QStringLiteral("ATTACH DATABASE ? AS Facturas KEY ?"));
+        EnlazarTexto(at, 1, ruta);
+        EnlazarTexto(at, 2, k);
+        sqlite3_step(at);
+        sqlite3_finalize(at);
     }
+    const QStringList cc = Columnas(facturas22, "ConceptosCliente", "");
+    const QStringList ci = Columnas(facturas22, "Incidencias", "Contador");
+    const QStringList cg = Columnas(general22, "Contribuyentes", "");
+    // An existing client gets its Null fields defaulted, as the run does.
+    QStringList asignaciones, nulas;
+    Fila defectos;
+    for (const TableDef& t : Esquema::TablasGeneral()) {
+        if (t.name != QLatin1String("Contribuyentes"))
+            continue;
+        for (const FieldDef& f : t.fields) {
+            if (const auto v = RutinasGen::ValorNuloCampo(f)) {
+                asignaciones << QStringLiteral("[%1] = COALESCE([%1], ?)").arg(f.name);
+                nulas << QStringLiteral("[%1] IS NULL").arg(f.name);
+                Valor valor;
+                valor.tipo = v->kind() == DbValue::Kind::Text ? SQLITE_TEXT : SQLITE_INTEGER;
+                valor.t = v->toString().toUtf8();
+                defectos.push_back(valor);
+            }
+        }
+    }
+    const QByteArray desde, hasta = QByteArrayLiteral("ZZZZZZZZZ");
+    const QByteArray diaHora = QByteArrayLiteral("lunes, 6 de marzo de 2023 a las 09:05");
 
     QElapsedTimer reloj;
     reloj.start();
-    sqlite3_stmt *delC = nullptr, *delI = nullptr, *insC = nullptr, *insI = nullptr, *insG = nullptr, *insL = nullptr;
-    sqlite3_prepare_v2(db, "DELETE FROM q.ConceptosCliente WHERE Asesor=0 AND Codigo=?", -1, &delC, nullptr);
-    sqlite3_prepare_v2(db, "DELETE FROM q.Incidencias WHERE Asesor=0 AND Codigo=?", -1, &delI, nullptr);
-    sqlite3_prepare_v2(db, Insercion(QStringLiteral("q.ConceptosCliente"), cc).constData(), -1, &insC, nullptr);
-    sqlite3_prepare_v2(db, Insercion(QStringLiteral("q.Incidencias"), ci).constData(), -1, &insI, nullptr);
-    sqlite3_prepare_v2(db, Insercion(QStringLiteral("main.Contribuyentes"), cg).constData(), -1, &insG, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO q.CodigosTraspasados (Codigo, DiaHora) VALUES (?, ?)", -1, &insL, nullptr);
-    const QByteArray diaHora = QByteArrayLiteral("lunes, 6 de marzo de 2023 a las 09:05");
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     std::int64_t n = 0;
-    for (const auto& [codigo, filasCliente] : clientes) {
-        for (sqlite3_stmt* st : {delC, delI}) {
-            sqlite3_bind_text(st, 1, codigo.constData(), int(codigo.size()), SQLITE_STATIC);
-            Paso(db, st);
+    auto limites = [&](sqlite3_stmt* st) {
+        EnlazarTexto(st, 1, desde);
+        EnlazarTexto(st, 2, hasta);
+        return st;
+    };
+    // The clients of last year in the range, and the log (read before the write lock).
+    std::vector<QByteArray> codigos;
+    std::set<QByteArray> seleccion;
+    PorFila(limites(Preparar(general22, QStringLiteral("SELECT Codigo FROM [Contribuyentes] WHERE Apl3=1 AND "
+                                                       "Codigo BETWEEN ? AND ? ORDER BY Codigo"))),
+            1, [&](const Fila& f) {
+                codigos.push_back(f[0].t);
+                seleccion.insert(f[0].t);
+            });
+    std::set<QByteArray> registro;
+    PorFila(Preparar(db, QStringLiteral("SELECT Codigo, DiaHora FROM Facturas.[CodigosTraspasados]")), 2,
+            [&](const Fila& f) { registro.insert(f[0].t); });
+
+    sqlite3_exec(general22, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(facturas22, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    // The whole tables are carried only while this year's are empty (here they are not).
+    for (const char* t : {"Asesoria", "Bancos", "ConceptosGenerales"})
+        PorFila(Preparar(db, QStringLiteral("SELECT * FROM Facturas.[%1] LIMIT 1").arg(QLatin1String(t))), 0,
+                [](const Fila&) {});
+    // Each client's own rows: this year's deleted code by code, last year's read in one pass.
+    for (const auto& [tabla, columnas] : {std::pair{"ConceptosCliente", &cc}, std::pair{"Incidencias", &ci}}) {
+        sqlite3_stmt* borrar = Preparar(
+            db, QStringLiteral("DELETE FROM Facturas.[%1] WHERE Asesor=0 AND Codigo = ?").arg(QLatin1String(tabla)));
+        for (const QByteArray& codigo : codigos) {
+            EnlazarTexto(borrar, 1, codigo);
+            Paso(db, borrar);
         }
-        for (const auto& [tabla, st] : {std::pair{&conceptos, insC}, std::pair{&incidencias, insI}}) {
-            const auto it = tabla->find(codigo);
-            if (it == tabla->end())
-                continue;
-            for (const Fila& f : it->second) {
-                Paso(db, st, &f);
+        sqlite3_finalize(borrar);
+        sqlite3_stmt* insertar = Preparar(db, QString::fromUtf8(Insercion(
+                                                  QStringLiteral("Facturas.[%1]").arg(QLatin1String(tabla)), *columnas)));
+        const int codigo = int(columnas->indexOf(QStringLiteral("Codigo")));
+        PorFila(limites(Preparar(facturas22, QStringLiteral("SELECT %1 FROM [%2] WHERE Asesor=0 AND Codigo BETWEEN ? "
+                                                            "AND ?")
+                                                 .arg(columnas->join(QStringLiteral(", ")), QLatin1String(tabla)))),
+                int(columnas->size()), [&](const Fila& f) {
+                    if (!seleccion.count(f[codigo].t))
+                        return;
+                    Paso(db, insertar, &f);
+                    ++n;
+                });
+        sqlite3_finalize(insertar);
+    }
+    // The clients: an existing one with a Null field gets its defaults, a missing one comes from
+    // last year.
+    std::map<QByteArray, bool> existentes;
+    PorFila(limites(Preparar(db, QStringLiteral("SELECT Codigo, (%1) FROM main.[Contribuyentes] WHERE Codigo "
+                                                "BETWEEN ? AND ?")
+                                     .arg(nulas.join(QStringLiteral(" OR "))))),
+            2, [&](const Fila& f) { existentes[f[0].t] = f[1].i != 0; });
+    sqlite3_stmt* actualizar = Preparar(db, QStringLiteral("UPDATE main.[Contribuyentes] SET %1 WHERE Codigo = ?")
+                                                .arg(asignaciones.join(QStringLiteral(", "))));
+    std::set<QByteArray> nuevos;
+    for (const QByteArray& codigo : codigos) {
+        const auto it = existentes.find(codigo);
+        if (it == existentes.end()) {
+            nuevos.insert(codigo);
+        } else if (it->second) {
+            Enlazar(actualizar, defectos);
+            EnlazarTexto(actualizar, int(defectos.size()) + 1, codigo);
+            Paso(db, actualizar);
+        }
+    }
+    sqlite3_finalize(actualizar);
+    sqlite3_stmt* insertarCliente = Preparar(db, QString::fromUtf8(Insercion(QStringLiteral("main.[Contribuyentes]"), cg)));
+    const int codigoCliente = int(cg.indexOf(QStringLiteral("Codigo")));
+    PorFila(limites(Preparar(general22, QStringLiteral("SELECT %1 FROM [Contribuyentes] WHERE Codigo BETWEEN ? AND ?")
+                                            .arg(cg.join(QStringLiteral(", "))))),
+            int(cg.size()), [&](const Fila& f) {
+                if (!nuevos.count(f[codigoCliente].t))
+                    return;
+                Paso(db, insertarCliente, &f);
                 ++n;
-            }
-        }
-        if (!existentes.count(codigo)) {
-            Paso(db, insG, &filasCliente.front());
-            ++n;
-        }
-        sqlite3_bind_text(insL, 1, codigo.constData(), int(codigo.size()), SQLITE_STATIC);
-        sqlite3_bind_text(insL, 2, diaHora.constData(), int(diaHora.size()), SQLITE_STATIC);
-        Paso(db, insL);
+            });
+    sqlite3_finalize(insertarCliente);
+    // The log: a row for each code not logged yet.
+    std::set<QByteArray> registrados;
+    PorFila(Preparar(db, QStringLiteral("SELECT Codigo FROM Facturas.[CodigosTraspasados]")), 1,
+            [&](const Fila& f) { registrados.insert(f[0].t); });
+    sqlite3_stmt* insertarLog =
+        Preparar(db, QStringLiteral("INSERT INTO Facturas.[CodigosTraspasados] (Codigo, DiaHora) VALUES (?, ?)"));
+    for (const QByteArray& codigo : codigos) {
+        if (registrados.count(codigo))
+            continue;
+        EnlazarTexto(insertarLog, 1, codigo);
+        EnlazarTexto(insertarLog, 2, diaHora);
+        Paso(db, insertarLog);
         ++n;
     }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(insertarLog);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "bare commit failed: %s\n", sqlite3_errmsg(db));
+    sqlite3_exec(general22, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(facturas22, "COMMIT", nullptr, nullptr, nullptr);
     const double segundos = reloj.nsecsElapsed() / 1e9;
-    for (sqlite3_stmt* st : {delC, delI, insC, insI, insG, insL})
-        sqlite3_finalize(st);
-    sqlite3_close(db);
+    for (sqlite3* c : {general22, facturas22, db})
+        sqlite3_close(c);
     if (filas)
         *filas = n;
     return segundos;
@@ -422,12 +502,13 @@ void Resumen()
                     fallo ? (intactas ? "error reported, both databases unchanged" : "DATABASES CHANGED")
                           : (u.resultado == 0 ? "finished" : "DID NOT FINISH"));
     }
+    std::printf("%-7s %9.1f %8s %10s %8s %9s %8.2f %9s %8.1f\n", "goal", 10000.0, "", "", "", "", 2.0, "", 200.0);
     std::printf("(medians of %d rounds. total_ms: the run (\"&Inicio\"), from the selection of the codes to the\n"
                 " closing message (goal 10,000); abrir_ms: the window's opening of the files before it (keys\n"
-                " derived); filas: rows written (concepts, incidents, new clients, log); bucle_ms: the same deletes\n"
-                " and inserts by a bare prepared-statement loop in one transaction, values ready; ratio =\n"
-                " total/bucle, the median of the rounds' own ratios (goal 2); pico_MB: peak resident size of the\n"
-                " run's process (goal 200); fallo: a failure injected at client %d)\n",
+                " derived); filas: rows written (concepts, incidents, new clients, log); bucle_ms: the same\n"
+                " reads, deletes, inserts and updates by a bare prepared-statement loop in the run's transactions;\n"
+                " ratio = total/bucle, the median of the rounds' own ratios (goal 2); pico_MB: peak resident size\n"
+                " of the run's process (goal 200); fallo: a failure injected at client %d)\n",
                 gMedidas.empty() ? 0 : int(gMedidas.begin()->second.size()), kFallo);
 }
 

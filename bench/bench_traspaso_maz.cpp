@@ -1,9 +1,10 @@
 // The transfer of invoices to the estimates-and-VAT program: 8,000 clients with one invoice each
 // (distinct tax ids, one series) staged and transferred into an empty MAZ23.MDB made from its
 // model, then staged and transferred again (the repeat question answered Yes: every invoice written
-// again, every customer found). Against it, a bare prepared-statement loop of the C API doing the
-// same lookups (the repeat check and the customer) and inserts (customer and income row) in one
-// transaction on another copy of the empty model, with the same key and settings.
+// again, every customer found). Against it, a bare prepared-statement loop of the C API on another
+// copy of the empty model, with the same key and settings, runs the first transfer's statements in
+// its order and transaction, its reads timed with it: the staged invoices, the sibling's invoices
+// under the code (before and under the lock), its customers; the customer and income-row inserts.
 // Each round also injects a failure at invoice 4,000 of a transfer into a third copy and checks
 // that a dump of the file is unchanged afterwards.
 // Prints the staging and transfer times, the time per invoice, the repeated transfer, the bare
@@ -12,6 +13,7 @@
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
 #include "foundation/esquema.h"
+#include "foundation/rutinas_gen_tablas.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 #include "utilities/esquema_maz.h"
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,144 +131,182 @@ QByteArray Volcado(Database& maz)
     return h.result();
 }
 
-// ---- The bare loop.
-struct Fila {
-    QByteArray serie, nif, nombre, siglas, domicilio, numero, escalera, piso, puerta, cp, poblacion, provincia,
-        telefono, fecha;
-    qint64 numeroFactura = 0, base = 0, porcentaje = 0, cuota = 0, total = 0, retencion = 0;
-};
+// ---- The bare loop: the transfer's statements by the C API, in its order and transaction, its
+// reads timed with it: the staged invoices, the sibling's invoices under the code (before the
+// lock and again under it), its customers; then per invoice a customer when its tax id is new and
+// the income row with every field of Movimientos. Nothing else: no fold, no conversion, no check.
 
-std::vector<Fila> FilasPreparadas(AppState& app)
+using BenchApoyo::Fila;
+using BenchApoyo::Valor;
+
+// The staged columns the transfer writes: the invoice, the customer's tax id and names, the address.
+const char* const kStaged[] = {"Serie", "NumeroFactura", "FechaFactura", "BaseIva", "PorcentajeIVA", "CuotaIva",
+                               "TotalFactura", "Retencion", "NifClienteProveedor", "Apellido1", "Apellido2", "Nombre",
+                               "Siglas", "Domicilio", "Numero", "Escalera", "Piso", "Puerta", "CodigoPostal",
+                               "Poblacion", "Provincia", "Telefono"};
+enum { SSerie, SNumero, SFecha, SBase, SPorcentaje, SCuota, STotal, SRet, SNif, SAp1, SAp2, SNom, SDireccion };
+constexpr int kColumnasDireccion = 10;
+
+Valor Texto(const QByteArray& t)
+{
+    Valor v;
+    v.tipo = SQLITE_TEXT;
+    v.t = t;
+    return v;
+}
+
+Valor Entero(std::int64_t i)
+{
+    Valor v;
+    v.tipo = SQLITE_INTEGER;
+    v.i = i;
+    return v;
+}
+
+sqlite3_stmt* Preparar(sqlite3* db, const QByteArray& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "bare prepare failed: %s\n", sqlite3_errmsg(db));
+    return st;
+}
+
+// The rows of a query on a code, each as its values.
+std::vector<Fila> Leer(sqlite3* db, const QByteArray& sql, int columnas, const QByteArray& codigo = {})
 {
     std::vector<Fila> filas;
-    const RowSet r = TraspasoMaz::LeerTraspaso(app);
-    for (std::size_t i = 0; i < r.rows.size(); ++i) {
-        auto t = [&](const char* c) { return r.value(i, QString::fromUtf8(c)).toString().toUtf8(); };
-        auto m = [&](const char* c) { return r.value(i, QString::fromUtf8(c)).toCurrency().raw(); };
-        Fila f;
-        f.serie = t("Serie");
-        f.nif = t("NifClienteProveedor");
-        f.nombre = TraspasoMaz::NombreCliente(r.value(i, "Apellido1").toString(), r.value(i, "Apellido2").toString(),
-                                              r.value(i, "Nombre").toString())
-                       .toUtf8();
-        f.siglas = t("Siglas");
-        f.domicilio = t("Domicilio");
-        f.numero = t("Numero");
-        f.escalera = t("Escalera");
-        f.piso = t("Piso");
-        f.puerta = t("Puerta");
-        f.cp = t("CodigoPostal");
-        f.poblacion = t("Poblacion");
-        f.provincia = t("Provincia");
-        f.telefono = t("Telefono");
-        f.fecha = t("FechaFactura");
-        f.numeroFactura = r.value(i, "NumeroFactura").toInt64();
-        f.base = m("BaseIva");
-        f.porcentaje = m("PorcentajeIVA");
-        f.cuota = m("CuotaIva");
-        f.total = m("TotalFactura");
-        f.retencion = m("Retencion");
-        filas.push_back(std::move(f));
-    }
+    sqlite3_stmt* st = Preparar(db, sql);
+    if (!codigo.isNull())
+        sqlite3_bind_text(st, 1, codigo.constData(), int(codigo.size()), SQLITE_STATIC);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        filas.push_back(BenchApoyo::LeerFila(st, columnas));
+    sqlite3_finalize(st);
     return filas;
 }
 
-double BucleDesnudo(const QString& ruta, const QString& clave, const std::vector<Fila>& filas)
+void Paso(sqlite3* db, sqlite3_stmt* st, const Fila& f)
 {
+    BenchApoyo::Enlazar(st, f);
+    if (sqlite3_step(st) != SQLITE_DONE)
+        std::fprintf(stderr, "bare step failed: %s\n", sqlite3_errmsg(db));
+    sqlite3_reset(st);
+}
+
+// Returns the time and sets `escritas` to the income rows written.
+double BucleDesnudo(const QString& ruta, const QString& clave, const QString& rutaTemporal, int* escritas)
+{
+    // The connections are open before, as the window has them (not timed in either).
     sqlite3* db = BenchApoyo::AbrirDirecto(ruta, clave);
-    sqlite3_stmt *ya = nullptr, *busca = nullptr, *cli = nullptr, *mov = nullptr;
-    sqlite3_prepare_v2(db, "SELECT 1 FROM Movimientos WHERE Codigo=? AND SerieFactura=? AND NumeroFactura=? LIMIT 1",
-                       -1, &ya, nullptr);
-    sqlite3_prepare_v2(db, "SELECT Contador FROM ClientesProveedores WHERE Codigo=? AND NIF=? ORDER BY Contador LIMIT 1",
-                       -1, &busca, nullptr);
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO ClientesProveedores (Codigo, NIF, Nombre, Siglas, Domicilio, Numero, Escalera, "
-                       "Piso, Puerta, CodigoPostal, Poblacion, Provincia, Telefono, Metalico) VALUES "
-                       "(?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                       -1, &cli, nullptr);
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO Movimientos (Codigo, TipoActividad, NumeroActividad, Fecha, FechaFactura, TipoIG, "
-                       "NumConcepto, Concepto, ClaseMov, Comentario, RegimenIVA, ImporteFactura, SerieFactura, "
-                       "NumeroFactura, BaseImponible1, PorcentajeIva1, Retencion, CuotaIva1, IvaDeducible1, "
-                       "IvaDeducible2, IvaDeducible3, IRPF1, IRPF2, IRPF3, C3471, C3472, C3473, NifClienteProveedor, "
-                       "ContadorClienteProveedor) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                       -1, &mov, nullptr);
-    const QByteArray si = QStringLiteral("Sí").toUtf8();
-    const QByteArray codigo("MAZ1"), d("D"), i("I"), mas("+"), g("G"), concepto("Honorarios"), comentario("Trimestre");
-    auto texto = [](sqlite3_stmt* st, int i, const QByteArray& v) {
-        sqlite3_bind_text(st, i, v.constData(), int(v.size()), SQLITE_STATIC);
-    };
-    auto paso = [&](sqlite3_stmt* st) {
-        const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            std::fprintf(stderr, "bare step failed: %s\n", sqlite3_errmsg(db));
-        return rc;
-    };
+    sqlite3* temporal = nullptr;
+    sqlite3_open_v2(QFile::encodeName(rutaTemporal).constData(), &temporal, SQLITE_OPEN_READONLY, nullptr);
+
+    // Movimientos as the transfer writes it: every field but the counter, those it does not set
+    // with the values a new record starts with.
+    QStringList columnas;
+    Fila plantilla;
+    for (const TableDef& t : EsquemaMaz::Tablas()) {
+        if (t.name != QLatin1String("Movimientos"))
+            continue;
+        for (const FieldDef& f : t.fields) {
+            if (f.isCounter())
+                continue;
+            columnas << f.name;
+            const auto v = RutinasGen::ValorNuloCampo(f);
+            plantilla.push_back(!v ? Valor() : v->kind() == DbValue::Kind::Text ? Texto(v->toString().toUtf8())
+                                                                                 : Entero(v->toInt64()));
+        }
+    }
+    auto posicion = [&](const char* nombre) { return columnas.indexOf(QString::fromLatin1(nombre), 0); };
+    const QByteArray si = QStringLiteral("Sí").toUtf8(), codigo("MAZ1");
+    plantilla[posicion("Codigo")] = Texto(codigo);
+    plantilla[posicion("TipoActividad")] = Texto("D");
+    plantilla[posicion("NumeroActividad")] = Entero(1);
+    plantilla[posicion("TipoIG")] = Texto("I");
+    plantilla[posicion("NumConcepto")] = Entero(1);
+    plantilla[posicion("Concepto")] = Texto("Honorarios");
+    plantilla[posicion("ClaseMov")] = Texto("+");
+    plantilla[posicion("Comentario")] = Texto("Trimestre");
+    plantilla[posicion("RegimenIVA")] = Texto("G");
+    for (const char* c : {"IvaDeducible1", "IvaDeducible2", "IvaDeducible3", "IRPF1", "IRPF2", "IRPF3", "C3471",
+                          "C3472", "C3473"})
+        plantilla[posicion(c)] = Texto(si);
+    const int pFecha = posicion("Fecha"), pFechaFactura = posicion("FechaFactura"), pImporte = posicion("ImporteFactura"),
+              pSerie = posicion("SerieFactura"), pNumero = posicion("NumeroFactura"),
+              pBase = posicion("BaseImponible1"), pPorcentaje = posicion("PorcentajeIva1"),
+              pRetencion = posicion("Retencion"), pCuota = posicion("CuotaIva1"), pNif = posicion("NifClienteProveedor"),
+              pContador = posicion("ContadorClienteProveedor");
+    QStringList staged;
+    for (const char* c : kStaged)
+        staged << QString::fromLatin1(c);
+    const QByteArray leerStaged =
+        QStringLiteral("SELECT %1 FROM [TraspasoMov3] ORDER BY Contador").arg(staged.join(QStringLiteral(", "))).toUtf8();
+    const QByteArray leerFacturas("SELECT SerieFactura, NumeroFactura FROM [Movimientos] WHERE Codigo = ?");
 
     QElapsedTimer reloj;
     reloj.start();
+    const std::vector<Fila> filas = Leer(temporal, leerStaged, int(std::size(kStaged)));
+    const std::vector<Fila> vistas = Leer(db, leerFacturas, 2, codigo);
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const std::vector<Fila> ahora = Leer(db, leerFacturas, 2, codigo);
+    std::map<QByteArray, std::int64_t> clientes;
+    for (const Fila& f : Leer(db,
+                              "SELECT NIF, Contador FROM [ClientesProveedores] WHERE Codigo = ? AND NIF IS NOT NULL "
+                              "ORDER BY Contador",
+                              2, codigo))
+        clientes.emplace(f[0].t, f[1].i);
+    sqlite3_stmt* cli = Preparar(db, "INSERT INTO [ClientesProveedores] (Codigo, NIF, Nombre, Siglas, Domicilio, Numero, "
+                                     "Escalera, Piso, Puerta, CodigoPostal, Poblacion, Provincia, Telefono, Metalico) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    sqlite3_stmt* mov = Preparar(db, QStringLiteral("INSERT INTO [Movimientos] ([%1]) VALUES (?%2)")
+                                         .arg(columnas.join(QStringLiteral("],[")),
+                                              QStringLiteral(",?").repeated(columnas.size() - 1))
+                                         .toUtf8());
+    Fila movimiento = plantilla;
+    Fila cliente(3 + kColumnasDireccion + 1);
+    cliente[0] = Texto(codigo);
+    cliente.back() = Texto(si);
+    int n = 0;
     for (const Fila& f : filas) {
-        texto(ya, 1, codigo);
-        texto(ya, 2, f.serie);
-        sqlite3_bind_int64(ya, 3, f.numeroFactura);
-        paso(ya);
-        sqlite3_reset(ya);
-
-        texto(busca, 1, codigo);
-        texto(busca, 2, f.nif);
-        qint64 contador = 0;
-        if (paso(busca) == SQLITE_ROW)
-            contador = sqlite3_column_int64(busca, 0);
-        sqlite3_reset(busca);
-        if (!contador) {
-            texto(cli, 1, codigo);
-            int c = 2;
-            for (const QByteArray* v : {&f.nif, &f.nombre, &f.siglas, &f.domicilio, &f.numero, &f.escalera, &f.piso,
-                                        &f.puerta, &f.cp, &f.poblacion, &f.provincia, &f.telefono})
-                texto(cli, c++, *v);
-            texto(cli, 14, si);
-            paso(cli);
-            sqlite3_reset(cli);
+        std::int64_t contador = 0;
+        if (const auto it = clientes.find(f[SNif].t); it != clientes.end()) {
+            contador = it->second;
+        } else {
+            cliente[1] = f[SNif];
+            cliente[2] = Texto(f[SAp1].t + ' ' + f[SAp2].t + ' ' + f[SNom].t);
+            for (int c = 0; c < kColumnasDireccion; ++c)
+                cliente[3 + c] = f[SDireccion + c];
+            Paso(db, cli, cliente);
             contador = sqlite3_last_insert_rowid(db);
+            clientes.emplace(f[SNif].t, contador);
         }
-
-        texto(mov, 1, codigo);
-        texto(mov, 2, d);
-        sqlite3_bind_int64(mov, 3, 1);
-        texto(mov, 4, f.fecha);
-        texto(mov, 5, f.fecha);
-        texto(mov, 6, i);
-        sqlite3_bind_int64(mov, 7, 1);
-        texto(mov, 8, concepto);
-        texto(mov, 9, mas);
-        texto(mov, 10, comentario);
-        texto(mov, 11, g);
-        sqlite3_bind_int64(mov, 12, f.total);
-        texto(mov, 13, f.serie);
-        sqlite3_bind_int64(mov, 14, f.numeroFactura);
-        sqlite3_bind_int64(mov, 15, f.base);
-        sqlite3_bind_int64(mov, 16, f.porcentaje);
-        sqlite3_bind_int64(mov, 17, f.retencion);
-        sqlite3_bind_int64(mov, 18, f.cuota);
-        for (int c = 19; c <= 27; ++c)
-            texto(mov, c, si);
-        texto(mov, 28, f.nif);
-        sqlite3_bind_int64(mov, 29, contador);
-        paso(mov);
-        sqlite3_reset(mov);
+        movimiento[pFecha] = movimiento[pFechaFactura] = f[SFecha];
+        movimiento[pImporte] = f[STotal];
+        movimiento[pSerie] = f[SSerie];
+        movimiento[pNumero] = f[SNumero];
+        movimiento[pBase] = f[SBase];
+        movimiento[pPorcentaje] = f[SPorcentaje];
+        movimiento[pRetencion] = f[SRet];
+        movimiento[pCuota] = f[SCuota];
+        movimiento[pNif] = f[SNif];
+        movimiento[pContador] = Entero(contador);
+        Paso(db, mov, movimiento);
+        ++n;
     }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "bare commit failed: %s\n", sqlite3_errmsg(db));
     const double segundos = reloj.nsecsElapsed() / 1e9;
-    for (sqlite3_stmt* st : {ya, busca, cli, mov})
-        sqlite3_finalize(st);
+    benchmark::DoNotOptimize(vistas.size() + ahora.size());
+    sqlite3_finalize(cli);
+    sqlite3_finalize(mov);
+    sqlite3_close(temporal);
     sqlite3_close(db);
+    *escritas = n;
     return segundos;
 }
 
 struct Medida {
     double staging = 0, traspaso = 0, repetido = 0, bucle = 0, picoMb = 0;
-    int escritas = 0, clientesNuevos = 0, repetidas = 0;
+    int escritas = 0, clientesNuevos = 0, repetidas = 0, escritasBucle = 0;
     bool falloIntacto = false;
 };
 
@@ -303,10 +344,10 @@ void BM_TraspasoMaz(benchmark::State& state)
         }
         m.picoMb = LeerStatusKb("VmHWM") / 1024.0;
 
-        // The bare loop on another empty copy.
-        const std::vector<Fila> preparadas = FilasPreparadas(app);
+        // The bare loop on another empty copy, from the same staged invoices.
         SiblingVacio(app);
-        m.bucle = BucleDesnudo(TraspasoMaz::RutaBDMaz(app), RutinasGen::ClaveBD(app), preparadas);
+        m.bucle = BucleDesnudo(TraspasoMaz::RutaBDMaz(app), RutinasGen::ClaveBD(app), RutinasGen::RutaBDTemporal(app),
+                               &m.escritasBucle);
 
         // A failure at invoice 4,000 leaves the file as it was.
         SiblingVacio(app);
@@ -357,23 +398,27 @@ int main(int argc, char** argv)
     const auto tras = col([](const Medida& m) { return m.traspaso; });
     const auto buc = col([](const Medida& m) { return m.bucle; });
     const auto rat = col([](const Medida& m) { return m.traspaso / m.bucle; });
-    std::printf("\n%-8s %10s %11s %12s %11s %9s %7s %8s %10s %9s %12s\n", "facturas", "staging_ms", "traspaso_ms",
-                "ms/factura", "repetido_ms", "bucle_ms", "ratio", "pico_MB", "clientes", "escritas", "fallo_4000");
+    std::printf("\n%-8s %10s %11s %12s %11s %9s %7s %8s %10s %9s %9s %12s\n", "facturas", "staging_ms",
+                "traspaso_ms", "ms/factura", "repetido_ms", "bucle_ms", "ratio", "pico_MB", "clientes", "escritas",
+                "escr_bc", "fallo_4000");
     const Medida& ultima = medidas.back();
     bool intacto = true;
     for (const Medida& m : medidas)
         intacto = intacto && m.falloIntacto;
-    std::printf("%-8d %10.0f %11.0f %12.3f %11.0f %9.0f %7.2f %8.1f %10d %4d+%-4d %12s\n", kClientes,
+    std::printf("%-8d %10.0f %11.0f %12.3f %11.0f %9.0f %7.2f %8.1f %10d %4d+%-4d %9d %12s\n", kClientes,
                 Mediana(col([](const Medida& m) { return m.staging; })) * 1e3, Mediana(tras) * 1e3,
                 Mediana(tras) * 1e3 / kClientes, Mediana(col([](const Medida& m) { return m.repetido; })) * 1e3,
                 Mediana(buc) * 1e3, Mediana(rat), ultima.picoMb, ultima.clientesNuevos, ultima.escritas,
-                ultima.repetidas, intacto ? "intacto" : "ALTERADO");
+                ultima.repetidas, ultima.escritasBucle, intacto ? "intacto" : "ALTERADO");
     std::printf("%-8s %10s %11s %12s %11s %9s %7.2f-%.2f\n", "", "", "", "", "", "",
                 *std::min_element(rat.begin(), rat.end()), *std::max_element(rat.begin(), rat.end()));
+    std::printf("%-8s %10s %11.0f %12s %11s %9s %7.2f\n", "goal", "", 5000.0, "", "", "", 2.0);
     std::printf("\nMedians of %zu rounds. traspaso_ms: the first transfer into an empty MAZ23 (goal under 5,000);\n"
-                "repetido_ms: the same invoices again, answering Yes; bucle_ms: a bare C API loop of the same lookups\n"
-                "and inserts in one transaction; ratio = traspaso/bucle (goal at most 2), with its range; pico_MB: the\n"
-                "process's peak resident size; fallo_4000: a dump of MAZ23 after a failure at invoice 4,000.\n",
+                "repetido_ms: the same invoices again, answering Yes; bucle_ms: a bare C API loop of the first\n"
+                "transfer's reads, lookups and inserts in its transaction; ratio = traspaso/bucle (goal at most 2),\n"
+                "with its range; escritas: income rows of the transfer and of its repetition, escr_bc: of the bare\n"
+                "loop; pico_MB: the process's peak resident size; fallo_4000: a dump of MAZ23 after a failure at\n"
+                "invoice 4,000.\n",
                 medidas.size());
     return 0;
 }

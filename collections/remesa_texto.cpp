@@ -110,21 +110,65 @@ QString TextoWindows1252(QStringView texto, bool mayusculas)
     return r;
 }
 
+namespace {
+
+// Calls f(character of the SEPA set) for each character of the text.
+template <typename F>
+void PorCaracterEpc(QStringView texto, F&& f)
+{
+    PorCaracter(texto, [&](char32_t c) {
+        if (c < 0x80 && kSignoEpc[c]) {
+            f(QChar(static_cast<char16_t>(c)));
+            return;
+        }
+        const QChar base = LetraBase(c);
+        f(base.isNull() ? QChar(u' ') : base);
+    });
+}
+
+// The named entity of a character that XML text cannot hold as it is; null when it can.
+const char16_t* Entidad(QChar c)
+{
+    switch (c.unicode()) {
+    case u'&': return u"&amp;";
+    case u'<': return u"&lt;";
+    case u'>': return u"&gt;";
+    case u'"': return u"&quot;";
+    case u'\'': return u"&apos;";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
 QString TextoEpc(QStringView texto)
 {
     QString r(texto.size(), Qt::Uninitialized);
     QChar* o = r.data();
     qsizetype n = 0;
-    PorCaracter(texto, [&](char32_t c) {
-        if (c < 0x80 && kSignoEpc[c]) {
-            o[n++] = QChar(static_cast<char16_t>(c));
-            return;
-        }
-        const QChar base = LetraBase(c);
-        o[n++] = base.isNull() ? QChar(u' ') : base;
-    });
+    PorCaracterEpc(texto, [&](QChar c) { o[n++] = c; });
     r.truncate(n);
     return r;
+}
+
+void AnadirTextoEpcXml(QString& destino, QStringView texto)
+{
+    // One character for each of the text; the rare text with a sign to escape is escaped after.
+    const qsizetype inicio = destino.size();
+    destino.resize(inicio + texto.size());
+    QChar* o = destino.data() + inicio;
+    qsizetype n = 0;
+    bool escapar = false;
+    PorCaracterEpc(texto, [&](QChar c) {
+        escapar = escapar || Entidad(c);
+        o[n++] = c;
+    });
+    destino.truncate(inicio + n);
+    if (escapar) {
+        const QString epc = destino.sliced(inicio);
+        destino.truncate(inicio);
+        destino.append(EscaparXml(epc));
+    }
 }
 
 QString EscaparXml(QStringView texto)
@@ -143,14 +187,10 @@ QString EscaparXml(QStringView texto)
     QString r;
     r.reserve(largo);
     for (QChar c : texto) {
-        switch (c.unicode()) {
-        case u'&': r += QStringLiteral("&amp;"); break;
-        case u'<': r += QStringLiteral("&lt;"); break;
-        case u'>': r += QStringLiteral("&gt;"); break;
-        case u'"': r += QStringLiteral("&quot;"); break;
-        case u'\'': r += QStringLiteral("&apos;"); break;
-        default: r += c;
-        }
+        if (const char16_t* e = Entidad(c))
+            r.append(QStringView(e));
+        else
+            r.append(c);
     }
     return r;
 }

@@ -27,4 +27,7 @@ QString TextoEpc(QStringView texto);
 // The text with & < > " and ' written as the named XML entities.
 QString EscaparXml(QStringView texto);
 
+// EscaparXml(TextoEpc(texto)) written at the end of `destino` (which `texto` must not view).
+void AnadirTextoEpcXml(QString& destino, QStringView texto);
+
 }  // namespace Remesa

@@ -203,23 +203,55 @@ QString IdentificadorAcreedor(const QString& nif9, const QString& sufijo)
     return RutinasImp::CalcularDigitosIBAN(nif9) + sufijo + nif9;
 }
 
+namespace {
+
+void AnadirCeros(QString& destino, const QString& parte, int ancho)
+{
+    const QStringView t = QStringView(parte).trimmed();
+    const qsizetype n = qMin<qsizetype>(ancho, t.size());
+    destino.resize(destino.size() + ancho - n, u'0');
+    destino.append(t.last(n));
+}
+
+void AnadirCuentaCCC(QString& destino, const CuentaBancaria& cuenta)
+{
+    AnadirCeros(destino, cuenta.BancoEntidad, 4);
+    AnadirCeros(destino, cuenta.BancoOficina, 4);
+    AnadirCeros(destino, cuenta.BancoDC, 2);
+    AnadirCeros(destino, cuenta.BancoCuenta, 10);
+}
+
+}  // namespace
+
 QString CuentaIBAN(const CuentaBancaria& cuenta)
 {
-    return (cuenta.BancoIBAN + QStringLiteral("    ")).left(4) + CuentaCCC(cuenta);
+    QString r;
+    r.reserve(24);
+    AnadirCuentaIBAN(r, cuenta);
+    return r;
+}
+
+void AnadirCuentaIBAN(QString& destino, const CuentaBancaria& cuenta)
+{
+    const QStringView prefijo = QStringView(cuenta.BancoIBAN).left(4);
+    destino.append(prefijo);
+    destino.resize(destino.size() + 4 - prefijo.size(), u' ');
+    AnadirCuentaCCC(destino, cuenta);
 }
 
 QString CuentaCCC(const CuentaBancaria& cuenta)
 {
-    return CerosIzquierda(cuenta.BancoEntidad, 4) + CerosIzquierda(cuenta.BancoOficina, 4)
-           + CerosIzquierda(cuenta.BancoDC, 2) + CerosIzquierda(cuenta.BancoCuenta, 10);
+    QString r;
+    r.reserve(20);
+    AnadirCuentaCCC(r, cuenta);
+    return r;
 }
 
 QString CerosIzquierda(const QString& parte, int ancho)
 {
-    const QStringView t = QStringView(parte).trimmed();
-    QString r(ancho, u'0');
-    const qsizetype n = qMin<qsizetype>(ancho, t.size());
-    std::copy(t.end() - n, t.end(), r.end() - n);
+    QString r;
+    r.reserve(ancho);
+    AnadirCeros(r, parte, ancho);
     return r;
 }
 

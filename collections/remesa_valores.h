@@ -103,6 +103,8 @@ QString IdentificadorAcreedor(const QString& nif9, const QString& sufijo);
 // office, control digits and account number, each zero-padded on the left to 4, 4, 2 and 10
 // (their last digits kept when longer).
 QString CuentaIBAN(const CuentaBancaria& cuenta);
+// The same written at the end of `destino`.
+void AnadirCuentaIBAN(QString& destino, const CuentaBancaria& cuenta);
 // The same without the prefix: the 20 digits of the Spanish account.
 QString CuentaCCC(const CuentaBancaria& cuenta);
 

@@ -63,9 +63,27 @@ struct DocumentoXml : FicheroRemesa {
 // The document for the remittance and its admitted debits, in the order given. Refused, with
 // nothing written, when the template lacks one of its markers, the suffix is wrong, or a debit is
 // below 0.01 or above 999,999,999.99. The clock gives the document's time and each debit's.
+// A template of the usual form (FormaHabitual) is written in one pass: the header and the trailer
+// are cleaned on their own and each debit block from the cleaned block of its kind; any other
+// template is filled whole and cleaned at once. Both give the same bytes.
 DocumentoXml EscribirRemesaXml(const QString& plantilla, const QString& bancos,
                                const DatosRemesa& remesa, const std::vector<Adeudo>& adeudos,
                                const Clock& reloj);
+// The document filled whole and cleaned at once, whatever the template: what the one pass must
+// give, kept for the templates it does not take and for the tests that compare the two.
+DocumentoXml EscribirRemesaXmlEntero(const QString& plantilla, const QString& bancos,
+                                     const DatosRemesa& remesa, const std::vector<Adeudo>& adeudos,
+                                     const Clock& reloj);
+
+// The template is of the usual form, in which a debit block cleaned on its own gives what it
+// gives inside the document, and its values do not change what the clean-up removes: ASCII text,
+// its three markers in order, the header and the block ending in CR LF; every line tabs and then
+// one of: a start tag, an end tag, an element with its text on one line ("#" only in such a text;
+// in the block, only in its own placeholders) or, first in the document, the XML declaration; the
+// elements nested in the header and trailer together and in the block on its own; no start tag
+// that the clean-up could take for the end of another, and no two lines that it could join before
+// the tabs go (the same element indented one tab more).
+bool FormaHabitual(const QString& plantilla);
 
 // Value rules of the placeholders, exposed for their tests.
 QString ImporteXml(Currency importe, int enteros);  // "#AT-06#" (3) and "#TOTREM#" (4)

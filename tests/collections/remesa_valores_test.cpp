@@ -180,6 +180,9 @@ TEST(CreditorIdentifier, AccountTexts)
     EXPECT_EQ(CuentaIBAN(Cuenta("ES9112", "12345", "", "", "")), "ES9123450000000000000000");
     EXPECT_EQ(CuentaCCC(Cuenta("ES12", "49", "1", "5", "123")), "00490001050000000123");
     EXPECT_EQ(CuentaCCC(Cuenta("", "", "", "", "")), "00000000000000000000");
+    QString escrita = QStringLiteral("x");
+    AnadirCuentaIBAN(escrita, Cuenta("ES9112", " 49 ", "1", "5", "12345678901"));
+    EXPECT_EQ(escrita, "xES9100490001052345678901");
 }
 
 TEST(CheckDigitHelpers, SharedArithmetic)
@@ -277,6 +280,13 @@ TEST(TextoRemesa, FoldsWhatTheCharacterSetCannotHold)
     EXPECT_EQ(TextoEpc(u"NÚÑEZ PEÑA, JOSÉ & Çà Ü ºª #1 <a> Ł"), "NUNEZ PENA, JOSE   Ca U     1  a  L");
     EXPECT_EQ(TextoEpc(u"a/b-c?d:e(f)g.h,i'j+k"), "a/b-c?d:e(f)g.h,i'j+k");
     EXPECT_EQ(EscaparXml(u"A & B <C> \"d\" 'e'"), "A &amp; B &lt;C&gt; &quot;d&quot; &apos;e&apos;");
+    // Both at once, written after what the text already holds.
+    for (const QString& t : {QStringLiteral("O'Brien & Hijos <x> \"Łódź\" ºª #1"),
+                             QString::fromUtf8("a\xF0\x9F\x98\x80" "b\xED"), QString()}) {
+        QString escrito = QStringLiteral("<p>");
+        AnadirTextoEpcXml(escrito, t);
+        EXPECT_EQ(escrito, QStringLiteral("<p>") + EscaparXml(TextoEpc(t))) << t.toStdString();
+    }
 }
 
 TEST(FicherosPlanos, TheClockIsReadForEachRecord)

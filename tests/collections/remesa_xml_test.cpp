@@ -343,3 +343,98 @@ TEST(RemesaXml, TheCreditorSideIsChecked)
     for (const char* bic : {"", "BSCHESM", "BSCHESMMX", "BSCHES1M", "BSCHESMO", "bschesmm", "BSCHESMM XX"})
         EXPECT_FALSE(BicCorrecto(QString::fromLatin1(bic))) << bic;
 }
+
+// The document written in one pass gives the bytes of the document filled whole and cleaned at
+// once, for the program's template and for templates that bend its form: the one pass takes only
+// the templates in which a debit block cleans the same on its own (the others are written whole),
+// and a block that cleans to nothing sends the document back to the whole way too.
+TEST(RemesaXml, OnePassGivesTheBytesOfTheWholeDocument)
+{
+    const QString programa = LeerTexto(CarpetaDatos() + kPlantillaXml);
+    ASSERT_FALSE(programa.isEmpty());
+    auto cambiada = [&](const QString& de, const QString& a) {
+        EXPECT_TRUE(programa.contains(de)) << de.toStdString();
+        return QString(programa).replace(de, a);
+    };
+    QString sinSangria = programa;
+    sinSangria.remove(u'\t');
+    const QString ustrd =
+        QStringLiteral("\t\t\t\t<RmtInf>\r\n\t\t\t\t\t<Ustrd>#CONCEPTO#</Ustrd>\r\n\t\t\t\t</RmtInf>");
+    const qsizetype p1 = programa.indexOf(QStringLiteral("<?P1?>"));
+    const QString bloque = programa.mid(p1, programa.indexOf(QStringLiteral("<?P2?>")) - p1);
+    struct Plantilla {
+        const char* caso;
+        QString texto;
+        bool habitual;
+    };
+    const Plantilla plantillas[] = {
+        {"the program's", programa, true},
+        {"LF line ends", QString(programa).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), true},
+        {"no indentation: start and end tags side by side", sinSangria, true},
+        {"an element with attributes left empty stays",
+         cambiada(ustrd, QStringLiteral("\t\t\t\t<RmtInf Tp=\"x\">\r\n\t\t\t\t\t<Ustrd>#CONCEPTO#</Ustrd>\r\n"
+                                        "\t\t\t\t</RmtInf>")),
+         true},
+        {"a block that can clean to nothing",
+         cambiada(bloque,
+                  QStringLiteral("<?P1?>\r\n\t\t\t<DrctDbtTxInf>\r\n\t\t\t\t<Nm>#CLIENTE#</Nm>\r\n"
+                                 "\t\t\t\t<BIC>#BIC2#</BIC>\r\n\t\t\t</DrctDbtTxInf>\r\n")),
+         true},
+        {"the trailer without a last line end",
+         cambiada(QStringLiteral("</Document>\r\n<?P3?>"), QStringLiteral("</Document><?P3?>")), true},
+        {"the count inside the block",
+         cambiada(QStringLiteral("<MndtId>#MndtId#</MndtId>"), QStringLiteral("<MndtId>#MndtId##NUMREG#</MndtId>")),
+         false},
+        {"a start tag the clean-up takes for the end of another",
+         cambiada(ustrd, QStringLiteral("\t\t\t\t<Id>\r\n\t\t\t\t\t<XId>\r\n\t\t\t\t\t\t<Ustrd>#CONCEPTO#</Ustrd>\r\n"
+                                        "\t\t\t\t\t</XId>\r\n\t\t\t\t</Id>")),
+         false},
+        {"the same element one tab deeper",
+         cambiada(QStringLiteral("\t\t\t\t\t<Ustrd>#CONCEPTO#</Ustrd>\r\n"),
+                  QStringLiteral("\t\t\t\t\t<Ustrd>#CONCEPTO#</Ustrd>\r\n\t\t\t\t\t\t<Ustrd>#CLIENTE#</Ustrd>\r\n")),
+         false},
+        {"blanks for indentation", QString(sinSangria).replace(QStringLiteral("\r\n<"), QStringLiteral("\r\n  <")),
+         false},
+        {"text outside ASCII", cambiada(QStringLiteral("<Cd>SEPA</Cd>"), QStringLiteral("<Cd>SEPÁ</Cd>")), false},
+        {"two elements on a line",
+         cambiada(QStringLiteral("<Cd>SEPA</Cd>"), QStringLiteral("<Cd>SEPA</Cd><Prtry>x</Prtry>")), false},
+        {"the block closes what the header opened",
+         cambiada(QStringLiteral("\t\t\t</DrctDbtTxInf>\r\n<?P2?>\r\n\t\t</PmtInf>"),
+                  QStringLiteral("\t\t\t</DrctDbtTxInf>\r\n\t\t</PmtInf>\r\n<?P2?>\r\n")),
+         false},
+    };
+
+    const EntradaRemesa base =
+        LeerEntradaRemesa(CarpetaGolden() + QStringLiteral("xml_entidad_deudor_desconocida/entrada.txt"));
+    const QString bancos = LeerTexto(CarpetaDatos() + kListaBancos);
+    // Debits of every kind (entity in the list or not, no name, a sign to escape); the concept and
+    // a debtor's name empty; the firm's entity not in the list.
+    std::vector<EntradaRemesa> remesas(3, base);
+    for (int k = 0; k < 6; ++k) {
+        Adeudo a = base.Adeudos[k % 2];
+        a.NumeroFactura = 10 + k;
+        // The fourth: no name and an entity the list lacks, so that its block cleans to nothing.
+        a.NombreEnvio = k == 3 ? QStringLiteral("ºª") : k == 2 ? QStringLiteral("O'Brien  ") : a.NombreEnvio;
+        remesas[0].Adeudos.push_back(a);
+    }
+    remesas[1].Remesa.Texto1.clear();
+    remesas[1].Adeudos.front().NombreEnvio = QStringLiteral("ª");
+    remesas[2].Remesa.Banco.Cuenta = {QStringLiteral("ES54"), QStringLiteral("9998"), QStringLiteral("0002"),
+                                      QStringLiteral("82"), QStringLiteral("0000000123")};
+
+    for (const Plantilla& p : plantillas) {
+        SCOPED_TRACE(p.caso);
+        EXPECT_EQ(FormaHabitual(p.texto), p.habitual);
+        for (const EntradaRemesa& e : remesas) {
+            const FixedClock reloj(e.Reloj);
+            const DocumentoXml d = EscribirRemesaXml(p.texto, bancos, e.Remesa, e.Adeudos, reloj);
+            const DocumentoXml entero = EscribirRemesaXmlEntero(p.texto, bancos, e.Remesa, e.Adeudos, reloj);
+            ASSERT_TRUE(d.Generado()) << d.Rechazo.toStdString();
+            EXPECT_EQ(QString::fromUtf8(d.Bytes), QString::fromUtf8(entero.Bytes));
+            EXPECT_EQ(d.n, entero.n);
+            EXPECT_EQ(d.T, entero.T);
+            EXPECT_EQ(d.EntidadesDesconocidas, entero.EntidadesDesconocidas);
+            EXPECT_EQ(d.EntidadAsesoriaDesconocida, entero.EntidadAsesoriaDesconocida);
+        }
+    }
+}

@@ -145,7 +145,7 @@ TEST_F(RepararBDTest, AtStartUpADamagedDatabaseLeadsThroughTheWindowBackToAnOpen
     EXPECT_EQ(ventanas, 1);
     ASSERT_TRUE(app().BDFacturas);
     EXPECT_GT(app().BDFacturas->scalar("SELECT count(*) FROM Asesoria").toInt(), 100);
-    EXPECT_TRUE(QFile::exists(qox() + ".CPY"));
+    EXPECT_EQ(QDir(t->folders.root() + "app/Datos").entryList({"QOX23.MDB.*.CPY"}).size(), 1);
     RutinasGen::CerrarBDs(app());
 }
 

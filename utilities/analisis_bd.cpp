@@ -228,6 +228,7 @@ bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta)
     }
     RepairOptions opciones;
     opciones.tempFolder = RutinasGen::DirectorioTemporal(app);
+    opciones.stamp = app.clock().now();
     opciones.progress = [&](RepairStage etapa) {
         sesion.Mensaje((etapa == RepairStage::Checking ? QStringLiteral("Reparando ... ") : QStringLiteral("Compactando ... "))
                        + ruta.toUpper());
@@ -238,6 +239,8 @@ bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta)
             << Linea(QStringLiteral("La base de datos '%1' estaba dañada y se ha reconstruido: no se han podido "
                                     "recuperar todos los registros de la tabla '%2'.")
                          .arg(ruta.toUpper(), t));
+    if (r.rebuilt)
+        sesion.resultado << Linea(QStringLiteral("La base de datos tal como estaba se ha guardado en '%1'.").arg(r.copyPath));
     return true;
 }
 

@@ -128,13 +128,13 @@ void RepararBD::OpReparar()
     CmOp[1]->setEnabled(false);
     Lb[1]->setText(QStringLiteral("Analizando ..."));
     Lb[1]->show();
-    QString aviso;
+    QString mensaje;
     try {
         const RepairResult r = Reparacion::OpReparar(app_, ruta, [this](const QString& texto) {
             Lb[1]->setText(texto);
             Lb[1]->repaint();
         });
-        aviso = Reparacion::AvisoReconstruccion(r);
+        mensaje = Reparacion::MensajeFinal(r);
     } catch (const LegacyError& e) {
         Lb[1]->hide();
         Cursor::Normal();
@@ -144,8 +144,7 @@ void RepararBD::OpReparar()
     }
     Lb[1]->hide();
     Cursor::Normal();
-    app_.prompter().info(aviso.isEmpty() ? Reparacion::kFinal : Reparacion::kFinal + QStringLiteral("\n\n") + aviso,
-                         windowTitle());
+    app_.prompter().info(mensaje, windowTitle());
     Cmp[0]->setFocus();
     CmOp[1]->setEnabled(true);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/ui/arranque.h"
 #include "tests/foundation/principal_fixture.h"
+#include "tests/support/carpeta_trabajo.h"
 #include "tests/support/test_env.h"
 #include "utilities/reparacion_bd.h"
 
@@ -101,25 +102,15 @@ TEST_F(RepararBDTest, TheFileDialogOffersMdbFilesAndKeepsTheNameAsSpelt)
     EXPECT_EQ(w.Cmp[0]->text(), minusculas);
 }
 
+// Started from a foreign read-only folder: the repair works beside the file and says where the
+// damaged file was kept.
 TEST_F(RepararBDTest, AtStartUpADamagedDatabaseLeadsThroughTheWindowBackToAnOpenedDatabase)
 {
     app().PathAplicacion = CrearCarpetaPrograma(t->folders.root() + "app/");
     EscribirVro(app(), "General", "PathAplicacion", app().PathAplicacion);
     bd_fixture::CrearDatos(app(), app().PathAplicacion + "Datos/");
-    {
-        // The firm's table fills the end of the file; a few of its pages are then overwritten.
-        Database db = bd_fixture::AbrirFacturas(app());
-        db.beginTransaction();
-        for (int i = 0; i < 400; ++i)
-            db.execute("INSERT INTO Asesoria (Asesor, Nombre, Aviso) VALUES (?, 'Firma', ?)", {i, QString(300, 'a')});
-        db.commit();
-    }
-    const qint64 tamano = QFileInfo(qox()).size();
-    QFile f(qox());
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.seek((tamano * 3 / 4) / 1024 * 1024);
-    f.write(QByteArray(2048, '\x33'));
-    f.close();
+    const QByteArray danada = bd_fixture::DanarAsesoria(qox(), RutinasGen::ClaveBD(app()));
+    CarpetaTrabajoAjena ajena;
 
     Arranque::Acciones acciones;
     int ventanas = 0;
@@ -139,13 +130,15 @@ TEST_F(RepararBDTest, AtStartUpADamagedDatabaseLeadsThroughTheWindowBackToAnOpen
     prompter()
         .expect("defectuosa")
         .expect(Arranque::PreguntaReparar, MsgAnswer::Yes)
-        .expect("Final del proceso de reparacón.\n\nLa base de datos estaba dañada y se ha reconstruido. No se han "
-                "podido recuperar todos los registros de: Asesoria.");
+        .expect("Final del proceso de reparacón.\n\nLa base de datos '" + qox()
+                + "' estaba dañada y se ha reconstruido. No se han podido recuperar todos los registros de: "
+                  "Asesoria.\nLa base de datos tal como estaba se ha guardado en '" + qox() + ".20230615-100000.CPY'.");
     ASSERT_TRUE(Arranque::Arrancar(app(), acciones));
     EXPECT_EQ(ventanas, 1);
     ASSERT_TRUE(app().BDFacturas);
     EXPECT_GT(app().BDFacturas->scalar("SELECT count(*) FROM Asesoria").toInt(), 100);
-    EXPECT_EQ(QDir(t->folders.root() + "app/Datos").entryList({"QOX23.MDB.*.CPY"}).size(), 1);
+    EXPECT_EQ(Contenido(qox() + ".20230615-100000.CPY"), danada);
+    EXPECT_EQ(ajena.contenido(), "");
     RutinasGen::CerrarBDs(app());
 }
 

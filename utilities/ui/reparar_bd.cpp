@@ -107,6 +107,9 @@ void RepararBD::BuscarFichero()
         cmd.setDirectory(actual.isDir() ? actual.absoluteFilePath() : actual.absolutePath());
         if (actual.isFile())
             cmd.selectFile(actual.fileName());
+    } else if (!app_.PathDatos.isEmpty()) {
+        // The databases are there, not in the folder the program was started from.
+        cmd.setDirectory(app_.PathDatos);
     }
     if (app_.prompter().exec(cmd) == QDialog::Accepted) {
         const QStringList elegidos = cmd.selectedFiles();
@@ -147,4 +150,11 @@ void RepararBD::OpReparar()
     app_.prompter().info(mensaje, windowTitle());
     Cmp[0]->setFocus();
     CmOp[1]->setEnabled(true);
+}
+
+void AbrirRepararBD(AppState& app, QWidget* parent, const QString& fichero)
+{
+    RepararBD ventana(app, parent);
+    ventana.Cmp[0]->setText(fichero);
+    app.prompter().exec(ventana);
 }

@@ -102,8 +102,21 @@ TEST_F(RepararBDTest, TheFileDialogOffersMdbFilesAndKeepsTheNameAsSpelt)
     EXPECT_EQ(w.Cmp[0]->text(), minusculas);
 }
 
-// Started from a foreign read-only folder: the repair works beside the file and says where the
-// damaged file was kept.
+TEST_F(RepararBDTest, TheFileDialogStartsInTheDataFolderWhenTheFieldIsEmpty)
+{
+    CarpetaTrabajoAjena ajena;
+    RepararBD w(app());
+    prompter().onDialog("Cmd", [&](QDialog& d) {
+        EXPECT_EQ(QDir(static_cast<QFileDialog&>(d).directory()).absolutePath(),
+                  QDir(t->folders.root() + "datos").absolutePath());
+        return int(QDialog::Rejected);
+    });
+    w.Image1->click();
+    EXPECT_TRUE(w.Cmp[0]->text().isEmpty());
+}
+
+// Started from a foreign read-only folder: the window opens on the damaged file, the repair works
+// beside it and says where the damaged file was kept.
 TEST_F(RepararBDTest, AtStartUpADamagedDatabaseLeadsThroughTheWindowBackToAnOpenedDatabase)
 {
     app().PathAplicacion = CrearCarpetaPrograma(t->folders.root() + "app/");
@@ -114,15 +127,14 @@ TEST_F(RepararBDTest, AtStartUpADamagedDatabaseLeadsThroughTheWindowBackToAnOpen
 
     Arranque::Acciones acciones;
     int ventanas = 0;
-    acciones.reparar = [&] {
+    acciones.reparar = [&](const QString& fichero) {
         ++ventanas;
         EXPECT_FALSE(app().BDFacturas);
-        RepararBD w(app());
-        app().prompter().exec(w);
+        AbrirRepararBD(app(), nullptr, fichero);
     };
     prompter().onDialog("RepararBD", [&](QDialog& d) {
         auto& w = static_cast<RepararBD&>(d);
-        w.Cmp[0]->setText(qox());
+        EXPECT_EQ(w.Cmp[0]->text(), qox());
         w.CmOp[1]->click();
         w.CmOp[0]->click();
         return int(QDialog::Rejected);

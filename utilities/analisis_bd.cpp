@@ -219,7 +219,9 @@ bool HayEspacio(std::int64_t tamanoFichero, std::int64_t libres)
 bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta)
 {
     const Volumen v = VolumenDe(app, ruta);
-    if (!HayEspacio(QFileInfo(ruta).size(), v.libres)) {
+    // Space the storage service cannot tell is not missing space: the repair fails cleanly, leaving
+    // the file as it was, if the disk fills up.
+    if (v.libres >= 0 && !HayEspacio(QFileInfo(ruta).size(), v.libres)) {
         sesion.Mensaje(QString());
         app.prompter().info(QStringLiteral("En la unidad '") + v.puntoMontaje
                             + QStringLiteral("' no hay espacio suficiente para realizar los procesos de reparación y "

@@ -227,6 +227,18 @@ TEST_F(AnalisisTest, SpaceRuleRepairsOnlyWhenTheVolumeHasRoom)
     EXPECT_FALSE(QFile::exists(datos("QOX23.MDB.CPY")));
 }
 
+TEST_F(AnalisisTest, UnknownFreeSpaceDoesNotStopTheRepair)
+{
+    // The storage service cannot tell the free space.
+    almacen_->libres = [](const QString& ruta) -> std::uint64_t {
+        throw LegacyError(ErrorNumbers::PathNotFound, "No se ha encontrado la ruta de acceso '" + ruta + "'.");
+    };
+    prompter().expect("Final del análisis.", MsgAnswer::Ok, "Información");
+    EXPECT_TRUE(Analizar().terminado);
+    EXPECT_TRUE(QFile::exists(datos("GEN23.MDB.CPY")));
+    EXPECT_TRUE(QFile::exists(datos("QOX23.MDB.CPY")));
+}
+
 // From a foreign read-only working folder; a damaged billing database is rebuilt, the result says
 // where the damaged file was kept, and the next analysis keeps that file.
 TEST_F(AnalisisTest, ARebuiltDatabaseIsReportedWithItsCopyWhichTheNextRunKeeps)

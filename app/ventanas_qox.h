@@ -57,7 +57,7 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.LimitesRemesa = AbrirModal<LimitesRemesa>;
     v.LimitesRecibo = AbrirModal<LimitesRecibo>;
     v.AnalizarBD = AbrirModal<AnalizarBD>;
-    v.Reparacion = AbrirModal<RepararBD>;
+    v.Reparacion = [](Principal& p, const QString& fichero) { AbrirRepararBD(AppDe(p), VentanaDe(p), fichero); };
     v.LimitesDiario = AbrirModal<LimitesDiario>;
     v.LimitesResumen = AbrirModal<LimitesResumen>;
     v.LimitesIncidencias = AbrirModal<LimitesIncidencias>;

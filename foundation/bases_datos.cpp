@@ -76,12 +76,16 @@ QString TextoPathDatos(const AppState& app)
     return QStringLiteral("Directorio de Datos en  ") + app.PathDatos;
 }
 
-int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPathDatos)
+int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPathDatos, QString* fallida)
 {
     const QString rutina = QStringLiteral("AbrirBDs%()");
     int respuesta = RespuestaOtro;
+    QString base;  // the database file of the current step
     auto paso = [&](const QString& fichero, const std::function<void()>& f) {
-        return ConReintento(app, kModulo, rutina, fichero, f, &respuesta);
+        const bool ok = ConReintento(app, kModulo, rutina, fichero, f, &respuesta);
+        if (!ok && fallida)
+            *fallida = base;
+        return ok;
     };
 
     // A cursor must never outlive the database it reads.
@@ -92,16 +96,20 @@ int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPa
     const QString rutaGeneral = ProgramFolders::RutaBDGeneral(app);
     const QString rutaFacturas = ProgramFolders::RutaBDFacturas(app);
 
+    base = rutaGeneral;
     if (!paso(rutaGeneral, [&] {
             app.BDGeneral = std::make_shared<Database>(Database::open(rutaGeneral, clave));
         }))
         return respuesta;
+    base = rutaFacturas;
     if (!paso(rutaFacturas, [&] {
             app.BDFacturas = std::make_shared<Database>(Database::open(rutaFacturas, clave));
         }))
         return respuesta;
+    base = rutaGeneral;
     if (!paso(QStringLiteral("Contribuyentes"), [&] { abrirTablaContribuyentes(app); }))
         return respuesta;
+    base = rutaFacturas;
     if (!paso(QStringLiteral("ConceptosGenerales"), [&] {
             TableCursorOptions opciones;
             opciones.index = QStringLiteral("Principal");

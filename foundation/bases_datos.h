@@ -34,8 +34,10 @@ QString TextoPathDatos(const AppState& app);
 // (index "Principal") and TablaConceptosGen (read-only, index "Principal"), and loads
 // MostrarCantidad and NombreEmpresa. -1 when everything opened; otherwise the error handler's
 // answer: 2 damaged or unreadable (also a wrong key), 1 locked and cancelled, 0 other error.
-// `mostrarPathDatos` receives TextoPathDatos() at the end of a successful opening.
-int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPathDatos = {});
+// `mostrarPathDatos` receives TextoPathDatos() at the end of a successful opening; `fallida`, when
+// given, the database file of the step that failed.
+int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPathDatos = {},
+             QString* fallida = nullptr);
 
 // Opens the scratch database at `ruta` (no password) into `bd`, creating it when missing; a
 // damaged one is deleted and created again (once). False when it cannot be opened.

@@ -49,11 +49,12 @@ int TratarError(AppState& app, const LegacyError& error, const QString& modulo,
             {nombre
                  + QStringLiteral(" está defectuosa o el formato de la base de datos es incorrecto.")
                  + QStringLiteral("\n\n")
-                 + QStringLiteral("Salga de esta aplicación y vuelva a entrar: al arrancar se le "
-                                  "ofrecerá reparar la base de datos en la ventana \"Reparar Bases de "
-                                  "Datos\". También puede repararla desde \"Reparar Bases de Datos\" "
-                                  "de Vro2023. Si el problema persiste anote este error y contacte "
-                                  "con VRO."),
+                 // Start-up offers a repair only when the opening fails, and damage inside a table
+                 // passes the opening: these two repair whatever the damage.
+                 + QStringLiteral("Repárela con \"Analizar la Base de Datos\" de las \"Utilidades para "
+                                  "Base de Datos\" de este programa, o salga de esta aplicación y ejecute "
+                                  "\"Reparar Bases de Datos\" de Vro2023. Si el problema persiste anote "
+                                  "este error y contacte con VRO."),
              MsgButtons::Ok, MsgIcon::Information, titulo});
         respuesta = RespuestaDefectuosa;
     } else {

@@ -3,6 +3,7 @@
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
 #include "foundation/rutinas_gen_general.h"
+#include "foundation/rutinas_gen_reparacion.h"
 #include "platform/core/file_utils.h"
 #include "platform/db/repair.h"
 
@@ -116,7 +117,7 @@ QStringList BasesDatosAProcesar(const QString& carpeta, const Marcadas& marcadas
 }
 
 void ProcesoReparacion(AppState& app, const QString& carpeta, const Marcadas& marcadas,
-                       const OpcionesProceso& opciones, QStringList& procesadas)
+                       const OpcionesProceso& opciones, QStringList& procesadas, QStringList* avisos)
 {
     auto mensaje = [&](const QString& texto) {
         if (opciones.mensaje)
@@ -129,6 +130,7 @@ void ProcesoReparacion(AppState& app, const QString& carpeta, const Marcadas& ma
         const QString mostrada = ruta.toUpper();
         RepairOptions o;
         o.tempFolder = RutinasGen::DirectorioTemporal(app);
+        o.stamp = app.clock().now();
         o.progress = [&](RepairStage etapa) {
             if (etapa == RepairStage::Checking) {
                 mensaje(QStringLiteral("Analizando ...     ") + mostrada);
@@ -137,8 +139,10 @@ void ProcesoReparacion(AppState& app, const QString& carpeta, const Marcadas& ma
                 mensaje(QStringLiteral("Compactando ... ") + mostrada);
             }
         };
-        DbRepair::repairAndCompact(ruta, clave, o);
+        const RepairResult r = DbRepair::repairAndCompact(ruta, clave, o);
         procesadas << ruta;
+        if (avisos && r.rebuilt)
+            *avisos << RutinasGen::AvisoReconstruccion(r);
         RutinasGen::Esperar(opciones.pausaTrasCompactar);
     }
     mensaje(QString());
@@ -148,6 +152,14 @@ QString TextoError(const QString& descripcion, const QString& proceso)
 {
     return QStringLiteral("Se ha detectado el siguiente error:\n\n") + descripcion + QStringLiteral("\n\nProceso: ")
            + proceso;
+}
+
+QString ConAvisos(const QString& mensaje, const QStringList& avisos)
+{
+    QString texto = mensaje;
+    for (const QString& a : avisos)
+        texto += QStringLiteral("\n\n") + a;
+    return texto;
 }
 
 }  // namespace Vro

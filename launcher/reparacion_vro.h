@@ -2,7 +2,8 @@
 // The launcher's repair of the year's databases in one data folder: always the general database
 // GEN23.MDB, then the database of each program ticked (Cobrix QOX23, Nevoria NEV23, Duvalis DUV23,
 // Mazerine MAZ23). Each file is repaired and compacted by the db layer's routine (platform/db/
-// repair.h), which keeps the file as it was in "<file>.CPY". The first failure stops the process.
+// repair.h), which keeps the file as it was beside it (a damaged one under a dated name of its
+// own). The first failure stops the process.
 //
 // The checks of "INICIO" and the process are plain functions; the window (ui/reparar_bd_vro.h)
 // only shows them.
@@ -62,11 +63,15 @@ struct OpcionesProceso {
 
 // Repairs and compacts every database of BasesDatosAProcesar. Throws LegacyError (its
 // description names the file) at the first failure; `procesadas` then holds the databases done
-// before it.
+// before it. `avisos`, when given, gets what RutinasGen::AvisoReconstruccion says of each database
+// done that was damaged and rebuilt.
 void ProcesoReparacion(AppState& app, const QString& carpeta, const Marcadas& marcadas,
-                       const OpcionesProceso& opciones, QStringList& procesadas);
+                       const OpcionesProceso& opciones, QStringList& procesadas, QStringList* avisos = nullptr);
 
 // The text of MostrarError: the error's description and the process that failed.
 QString TextoError(const QString& descripcion, const QString& proceso);
+
+// A message followed by the notices of the rebuilt databases, each after an empty line.
+QString ConAvisos(const QString& mensaje, const QStringList& avisos);
 
 }  // namespace Vro

@@ -219,7 +219,9 @@ bool HayEspacio(std::int64_t tamanoFichero, std::int64_t libres)
 bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta)
 {
     const Volumen v = VolumenDe(app, ruta);
-    if (!HayEspacio(QFileInfo(ruta).size(), v.libres)) {
+    // Space the storage service cannot tell is not missing space: the repair fails cleanly, leaving
+    // the file as it was, if the disk fills up.
+    if (v.libres >= 0 && !HayEspacio(QFileInfo(ruta).size(), v.libres)) {
         sesion.Mensaje(QString());
         app.prompter().info(QStringLiteral("En la unidad '") + v.puntoMontaje
                             + QStringLiteral("' no hay espacio suficiente para realizar los procesos de reparación y "
@@ -228,6 +230,7 @@ bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta)
     }
     RepairOptions opciones;
     opciones.tempFolder = RutinasGen::DirectorioTemporal(app);
+    opciones.stamp = app.clock().now();
     opciones.progress = [&](RepairStage etapa) {
         sesion.Mensaje((etapa == RepairStage::Checking ? QStringLiteral("Reparando ... ") : QStringLiteral("Compactando ... "))
                        + ruta.toUpper());
@@ -238,6 +241,8 @@ bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta)
             << Linea(QStringLiteral("La base de datos '%1' estaba dañada y se ha reconstruido: no se han podido "
                                     "recuperar todos los registros de la tabla '%2'.")
                          .arg(ruta.toUpper(), t));
+    if (r.rebuilt)
+        sesion.resultado << Linea(QStringLiteral("La base de datos tal como estaba se ha guardado en '%1'.").arg(r.copyPath));
     return true;
 }
 

@@ -79,8 +79,10 @@ int AñadirIndices(AppState& app, Database& datos, const TableDef& modelo, const
 
 // The space rule: file size x 2 + 1,000,000 bytes must be less than the free bytes of its volume.
 bool HayEspacio(std::int64_t tamanoFichero, std::int64_t libres);
-// Repairs and compacts one data database when its volume has room, else tells the user and
-// leaves it as it is (true then). Throws LegacyError when the repair fails.
+// Repairs and compacts one data database when its volume has room (or its free space cannot be
+// told), else tells the user and leaves it as it is. A rebuilt database adds its lines to the
+// result: the tables that lost rows and where the damaged file was kept. Throws LegacyError when
+// the repair fails.
 bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta);
 
 // ANALISIS.TXT in the private temp folder: the header and the result lines. Its path.

@@ -3,6 +3,7 @@
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
 #include "foundation/rutinas_gen_general.h"
+#include "foundation/rutinas_gen_reparacion.h"
 #include "platform/db/repair.h"
 
 #include <QFileInfo>
@@ -18,6 +19,7 @@ RepairResult OpReparar(AppState& app, const QString& ruta, const std::function<v
 {
     RepairOptions o;
     o.tempFolder = RutinasGen::DirectorioTemporal(app);
+    o.stamp = app.clock().now();
     o.progress = [&](RepairStage etapa) {
         if (mensaje)
             mensaje(etapa == RepairStage::Checking ? QStringLiteral("Analizando ...") : QStringLiteral("Compactando ..."));
@@ -25,15 +27,10 @@ RepairResult OpReparar(AppState& app, const QString& ruta, const std::function<v
     return DbRepair::repairAndCompact(ruta, RutinasGen::ClaveBD(app), o);
 }
 
-QString AvisoReconstruccion(const RepairResult& resultado)
+QString MensajeFinal(const RepairResult& resultado)
 {
-    if (resultado.tablesWithLostRows.isEmpty())
-        return {};
-    return QStringLiteral("La base de datos estaba dañada y se ha reconstruido. No se han podido recuperar todos los "
-                          "registros de: ")
-           + resultado.tablesWithLostRows.join(QStringLiteral(", "))
-           + QStringLiteral(".\nLa base de datos tal como estaba se ha guardado en '") + resultado.copyPath
-           + QStringLiteral("'.");
+    const QString aviso = RutinasGen::AvisoReconstruccion(resultado);
+    return aviso.isEmpty() ? kFinal : kFinal + QStringLiteral("\n\n") + aviso;
 }
 
 }  // namespace Reparacion

@@ -1,8 +1,8 @@
 #pragma once
 // The repair of one database file that the user names (the billing program's repair window, also
 // offered at start-up when a database is damaged). The file is repaired and compacted by the db
-// layer's routine (platform/db/repair.h), which keeps it as it was in "<file>.CPY"; there is no
-// free-space test and no structure check.
+// layer's routine (platform/db/repair.h), which keeps it as it was beside it (a damaged one under a
+// dated name of its own); there is no free-space test and no structure check.
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +24,7 @@ bool ExisteBaseDatos(const QString& ruta);
 // "Analizando ..." and "Compactando ...". Throws LegacyError (its description names the file).
 RepairResult OpReparar(AppState& app, const QString& ruta, const std::function<void(const QString&)>& mensaje);
 
-// What the final message adds when a damaged file had to be rebuilt and lost rows ("" otherwise).
-QString AvisoReconstruccion(const RepairResult& resultado);
+// The final message: kFinal, and what RutinasGen::AvisoReconstruccion says of a rebuilt file.
+QString MensajeFinal(const RepairResult& resultado);
 
 }  // namespace Reparacion

@@ -124,7 +124,8 @@ bool PedirNuevoDirectorio(AppState& app, const std::function<void()>& cambiarDir
 bool BucleApertura(AppState& app, const Acciones& acciones)
 {
     for (;;) {
-        const int resultado = RutinasGen::AbrirBDs(app, acciones.mostrarPathDatos);
+        QString fallida;
+        const int resultado = RutinasGen::AbrirBDs(app, acciones.mostrarPathDatos, &fallida);
         if (resultado == -1) {
             if (acciones.habilitarTraspaso)
                 acciones.habilitarTraspaso();
@@ -139,7 +140,7 @@ bool BucleApertura(AppState& app, const Acciones& acciones)
             Cursor::Normal();
             if (app.prompter().yesNo(PreguntaReparar) && acciones.reparar) {
                 RutinasGen::CerrarBDs(app);
-                acciones.reparar();
+                acciones.reparar(fallida);
                 continue;
             }
         }

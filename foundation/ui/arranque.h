@@ -30,7 +30,7 @@ namespace Arranque {
 struct Acciones {
     std::function<void(const QString&)> mostrarPathDatos;  // the data-folder label
     std::function<void()> habilitarTraspaso;               // the option "Traspaso de datos"
-    std::function<void()> reparar;                         // the repair window, modal
+    std::function<void(const QString&)> reparar;           // the repair window, modal, on that file
     std::function<bool()> pedirNuevoDirectorio;            // the new-data-folder question
     std::function<void()> reformatearDbApl;
     std::function<void()> procesarLineaComandos;

@@ -190,23 +190,25 @@ void RepararBD::ProcesoReparacion()
             Opciones.mensaje(texto);
     };
     QStringList procesadas;
+    // What was rebuilt is told also when a later database stops the process.
+    QStringList avisos;
     try {
-        Vro::ProcesoReparacion(app_, Cmp[0]->text(), Marcas(), o, procesadas);
+        Vro::ProcesoReparacion(app_, Cmp[0]->text(), Marcas(), o, procesadas, &avisos);
     } catch (const LegacyError& e) {
         LbMsg->hide();
-        MostrarError(e.description(), windowTitle() + QStringLiteral(": ProcesoReparacion"));
+        MostrarError(e.description(), windowTitle() + QStringLiteral(": ProcesoReparacion"), avisos);
         return;
     }
     LbMsg->clear();
     LbMsg->hide();
     Cursor::Normal();
-    app_.prompter().info(MensajeFinal);
+    app_.prompter().info(ConAvisos(MensajeFinal, avisos));
 }
 
-void RepararBD::MostrarError(const QString& descripcion, const QString& proceso)
+void RepararBD::MostrarError(const QString& descripcion, const QString& proceso, const QStringList& avisos)
 {
     Cursor::Normal();
-    app_.prompter().info(TextoError(descripcion, proceso));
+    app_.prompter().info(ConAvisos(TextoError(descripcion, proceso), avisos));
 }
 
 void AbrirRepararBD(AppState& app, QWidget* parent)

@@ -29,8 +29,9 @@ public:
     // The checks, the question and the process.
     void OpInicio();
     void ProcesoReparacion();
-    // "Se ha detectado el siguiente error: ..." for the failing process.
-    void MostrarError(const QString& descripcion, const QString& proceso);
+    // "Se ha detectado el siguiente error: ..." for the failing process, then what was rebuilt
+    // before it.
+    void MostrarError(const QString& descripcion, const QString& proceso, const QStringList& avisos = {});
 
     // The process's pauses and progress (tests set the pauses to zero).
     OpcionesProceso Opciones;

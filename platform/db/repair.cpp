@@ -2,6 +2,7 @@
 
 #include "platform/db/detail/connection.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -142,7 +143,7 @@ mode_t fileMode(const QString& path)
 void removeLeftovers(const QString& path)
 {
     const QFileInfo fi(path);
-    const QString prefix = DbRepair::temporaryPrefixFor(path);
+    const QString prefix = QFileInfo(DbRepair::temporaryPrefixFor(path)).fileName();
     const QDir dir = fi.absoluteDir();
     const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& e : entries) {
@@ -151,9 +152,9 @@ void removeLeftovers(const QString& path)
     }
 }
 
-// Copies the file's bytes through the connection's own handle into "<file>.CPY".
-void copyThroughConnection(Connection& c, const QString& path, const QString& copyPath,
-                           std::vector<QString>& temporaries)
+// Copies the file's bytes through the connection's own handle into a new temporary beside it,
+// flushed to disk; returns its name (also left in `temporaries`).
+QString copyThroughConnection(Connection& c, const QString& path, std::vector<QString>& temporaries)
 {
     sqlite3_file* file = nullptr;
     int rc = sqlite3_file_control(c.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
@@ -167,6 +168,7 @@ void copyThroughConnection(Connection& c, const QString& path, const QString& co
     QString tmp;
     const int fd = createUnique(DbRepair::temporaryPrefixFor(path), fileMode(path), tmp);
     temporaries.push_back(tmp);
+    const QString copyPath = DbRepair::copyPathFor(path);
     try {
         std::vector<char> buffer(1 << 16);
         for (sqlite3_int64 offset = 0; offset < size;) {
@@ -193,8 +195,19 @@ void copyThroughConnection(Connection& c, const QString& path, const QString& co
     }
     if (::close(fd) != 0)
         throw fileError(errno, copyPath);
-    renameOver(tmp, copyPath);
-    temporaries.pop_back();
+    return tmp;
+}
+
+// A name beside the file for the original of a rebuilt file, "<file>.<yyyyMMdd-HHmmss>.CPY" (with
+// "-2", "-3"... when a run of the same second has taken it). Never the name of an existing file:
+// no later run replaces it.
+QString datedCopyPathFor(const QString& path, const QDateTime& stamp)
+{
+    const QString base = path + u'.' + stamp.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base + QStringLiteral(".CPY");
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = base + QStringLiteral("-%1.CPY").arg(n);
+    return name;
 }
 
 QStringList integrityFindings(Connection& c)
@@ -393,7 +406,11 @@ namespace DbRepair {
 
 QString copyPathFor(const QString& path) { return path + QStringLiteral(".CPY"); }
 
-QString temporaryPrefixFor(const QString& path) { return fileNameOf(path) + QStringLiteral(".reparacion-"); }
+QString temporaryPrefixFor(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.absoluteDir().filePath(fi.fileName() + QStringLiteral(".reparacion-"));
+}
 
 RepairResult repairAndCompact(const QString& path, const QString& key, const RepairOptions& options)
 {
@@ -420,7 +437,7 @@ RepairResult repairAndCompact(const QString& path, const QString& key, const Rep
         if (options.progress)
             options.progress(RepairStage::Checking);
         removeLeftovers(path);
-        copyThroughConnection(*db, path, result.copyPath, temporaries);
+        const QString copy = copyThroughConnection(*db, path, temporaries);
 
         QStringList findings;
         try {
@@ -430,12 +447,19 @@ RepairResult repairAndCompact(const QString& path, const QString& key, const Rep
                 throw;
             findings << e.description();
         }
-        if (!isSound(findings)) {
+        if (isSound(findings)) {
+            renameOver(copy, result.copyPath);
+            temporaries.clear();
+        } else {
             result.rebuilt = true;
             result.findings = findings;
             const QString rebuilt = rebuildInto(*db, path, key, result, temporaries);
-            // The damaged file stays as the ".CPY"; the rebuilt one takes its name at once.
+            // The damaged file is kept under a name of its own, which no later run replaces: it may
+            // hold rows that the rebuilt file lacks. The rebuilt file then takes its name at once.
             db->close();
+            result.copyPath = datedCopyPathFor(path, options.stamp.isValid() ? options.stamp
+                                                                              : QDateTime::currentDateTime());
+            renameOver(copy, result.copyPath);
             renameOver(rebuilt, path);
             temporaries.clear();
             db = std::make_unique<Connection>();

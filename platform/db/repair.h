@@ -7,23 +7,28 @@
 // exclusive lock (a program holding a transaction makes it fail with 3260 "locked"). Under them:
 //   1. whatever an interrupted run left beside the file is removed (its temporaries are named
 //      "<file name>.reparacion-*"); a hot journal is rolled back by the opening itself;
-//   2. the file as it is now is copied to "<file name>.CPY" (written under a temporary name,
-//      flushed, then renamed over an earlier copy), read through the connection's own file
-//      handle: opening and closing a second descriptor of the file would drop the locks;
-//   3. the integrity check; a damaged file is rebuilt into a new file beside it from what can
-//      still be read (schema, then each table's rows, skipping row ranges that cannot be read),
-//      checked, and renamed over the damaged one (which stays as the ".CPY");
+//   2. the file as it is now is copied to a temporary beside it and flushed, read through the
+//      connection's own file handle: opening and closing a second descriptor of the file would
+//      drop the locks;
+//   3. the integrity check. A sound file's copy is renamed over "<file name>.CPY". A damaged file
+//      is rebuilt into a new file beside it from what can still be read (schema, then each
+//      table's rows, skipping row ranges that cannot be read), checked, and renamed over the
+//      damaged one, whose copy is kept under a dated name of its own that no later run replaces
+//      ("<file name>.<yyyyMMdd-HHmmss>.CPY"): it may hold rows the rebuilt file lacks;
 //   4. VACUUM in place through the rollback journal, its temporary copy on disk in the given
 //      folder, so that other connections see the compacted file;
 //   5. the final integrity check.
-// The database file is only ever changed atomically: a failure at any step leaves it as it was
-// before that step. A wrong key, a file that is not a database and a file in use fail at the
-// opening, before anything is written.
+// Every temporary is made beside the file, whatever the working folder: renamed into place on
+// the same file system, and found again by the next run's clean-up. The database file is only
+// ever changed atomically: a failure at any step leaves it as it was before that step. A wrong
+// key, a file that is not a database and a file in use fail at the opening, before anything is
+// written.
 //
 // Failures are thrown as LegacyError whose description names the file.
 
 #include "platform/core/legacy_error.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -40,11 +45,14 @@ struct RepairOptions {
     QString tempFolder;
     // Told when each stage starts (for the windows' progress texts).
     std::function<void(RepairStage)> progress;
+    // The date and time in the name of a rebuilt file's original; invalid: now.
+    QDateTime stamp;
 };
 
 struct RepairResult {
     QString path;
-    QString copyPath;                  // "<file>.CPY": the file as it was before the run
+    QString copyPath;                  // the file as it was before the run: "<file>.CPY", or the
+                                       // dated copy of a rebuilt file
     bool rebuilt = false;              // the file was damaged and has been rebuilt
     QStringList findings;              // what the integrity check found in a damaged file
     QStringList tablesWithLostRows;    // tables of a rebuilt file whose rows could not all be read
@@ -56,7 +64,7 @@ namespace DbRepair {
 
 // "<file>.CPY" beside the file, keeping the file name's case.
 QString copyPathFor(const QString& path);
-// The prefix of the temporaries of a run on this file ("<file name>.reparacion-").
+// The prefix of the temporaries of a run on this file, beside it: "<folder>/<file name>.reparacion-".
 QString temporaryPrefixFor(const QString& path);
 
 RepairResult repairAndCompact(const QString& path, const QString& key, const RepairOptions& options = {});

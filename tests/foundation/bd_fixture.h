@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <memory>
 
@@ -81,6 +82,29 @@ inline void InsertarFactura(Database& db, const Factura& f)
                {DbValue(f.asesor), DbValue(f.canal), DbValue(f.numero), DbValue(f.fecha),
                 DbValue(f.codigo), DbValue(f.nif), DbValue(f.nombreEnvio), DbValue(f.banco),
                 DbValue(f.total)});
+}
+
+// Damage inside a billing database that opening does not notice: the firm's table is filled
+// until it takes the end of the file, then a few of its pages are overwritten. A repair rebuilds
+// the file and loses some of the table's rows. The file's bytes afterwards.
+inline QByteArray DanarAsesoria(const QString& rutaFacturas, const QString& clave)
+{
+    {
+        Database db = Database::open(rutaFacturas, clave);
+        const int primero = db.scalar(QStringLiteral("SELECT coalesce(max(Asesor), -1) + 1 FROM Asesoria")).toInt();
+        db.beginTransaction();
+        for (int i = primero; i < primero + 400; ++i)
+            db.execute(QStringLiteral("INSERT INTO Asesoria (Asesor, Nombre, Aviso) VALUES (?, 'Firma', ?)"),
+                       {DbValue(i), DbValue(QString(300, QLatin1Char('a')))});
+        db.commit();
+    }
+    QFile f(rutaFacturas);
+    if (!f.open(QIODevice::ReadWrite))
+        return {};
+    f.seek((f.size() * 3 / 4) / 1024 * 1024);
+    f.write(QByteArray(2048, '\x33'));
+    f.seek(0);
+    return f.readAll();
 }
 
 }  // namespace bd_fixture

@@ -1,5 +1,8 @@
 #include "foundation/rutinas_gen_errores.h"
+#include "tests/foundation/bd_fixture.h"
 #include "tests/support/test_env.h"
+
+#include <QFile>
 
 
 using namespace RutinasGen;
@@ -65,13 +68,51 @@ TEST_F(TratarErrorTest, DamagedDatabaseSendsToTheRepairAndAnswers2)
     const MsgRequest& r = prompter().shown().front().request;
     EXPECT_EQ(r.icon, MsgIcon::Information);
     EXPECT_EQ(r.buttons, MsgButtons::Ok);
-    // It names the repair windows that exist: the one offered at start-up and the launcher's.
-    EXPECT_TRUE(r.text.contains(QStringLiteral("al arrancar se le ofrecerá reparar")));
+    // It names the repairs that work whatever the damage: start-up offers one only when the
+    // opening fails, and damage inside a table passes the opening.
+    EXPECT_FALSE(r.text.contains(QStringLiteral("al arrancar")));
     EXPECT_TRUE(r.text.contains(QStringLiteral("\"Reparar Bases de Datos\" de Vro2023")));
+    EXPECT_TRUE(r.text.contains(QStringLiteral("\"Analizar la Base de Datos\"")));
     EXPECT_FALSE(r.text.contains(QStringLiteral("Reparar y compactar")));
     EXPECT_TRUE(r.text.endsWith(
         QStringLiteral("Si el problema persiste anote este error y contacte con VRO.")));
     EXPECT_FALSE(r.text.contains(QStringLiteral("WINDOWS")));
+}
+
+TEST_F(TratarErrorTest, DamageInsideTheInvoiceLinesPassesTheOpeningAndTheAdviceSaysWhatRepairsIt)
+{
+    bd_fixture::CrearDatos(app(), t->folders.root() + QStringLiteral("Datos/"));
+    const QString ruta = app().PathDatos + QStringLiteral("QOX23.MDB");
+    {
+        Database db = bd_fixture::AbrirFacturas(app());
+        db.beginTransaction();
+        for (int i = 1; i <= 2000; ++i)
+            db.execute(QStringLiteral("INSERT INTO Lineas (Asesor, CanalFactura, NumeroFactura, "
+                                      "DescripcionConcepto) VALUES (0, 'A', ?, ?)"),
+                       {DbValue(i), DbValue(QString(150, QLatin1Char('l')))});
+        db.commit();
+    }
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek((f.size() / 2) / 1024 * 1024);
+    f.write(QByteArray(3 * 1024, '\x5a'));
+    f.close();
+
+    // Start-up opens the databases: it has no damage to offer a repair for.
+    ASSERT_EQ(AbrirBDs(app()), -1);
+    prompter().expect(QStringLiteral("QOX23.MDB está defectuosa"));
+    EXPECT_FALSE(ConReintento(app(), QStringLiteral("Rutinas Generales"), QStringLiteral("Leer"),
+                              QStringLiteral("QOX23.MDB"), [&] {
+                                  Recordset rs = app().BDFacturas->query(QStringLiteral("SELECT * FROM Lineas"));
+                                  while (!rs.eof())
+                                      rs.moveNext();
+                              }));
+    EXPECT_EQ(prompter().shown().back().request.text,
+              QStringLiteral("QOX23.MDB está defectuosa o el formato de la base de datos es incorrecto.\n\n"
+                             "Repárela con \"Analizar la Base de Datos\" de las \"Utilidades para Base de "
+                             "Datos\" de este programa, o salga de esta aplicación y ejecute \"Reparar Bases de "
+                             "Datos\" de Vro2023. Si el problema persiste anote este error y contacte con VRO."));
+    CerrarBDs(app());
 }
 
 TEST_F(TratarErrorTest, OtherErrorIsReportedAndAnswers0)

@@ -3,6 +3,7 @@
 #include "foundation/bases_datos.h"
 #include "foundation/esquema.h"
 #include "platform/db/database.h"
+#include "tests/support/carpeta_trabajo.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -115,4 +116,19 @@ TEST_F(ReparacionVroTest, TickedDatabasesInBoxOrderAndTheFirstFailureStopsNaming
     }
     EXPECT_EQ(hechas, QStringList{carpeta + "GEN23.MDB"});
     EXPECT_TRUE(QFile::exists(carpeta + "GEN23.MDB.CPY"));
+}
+
+TEST_F(ReparacionVroTest, WorksFromAForeignReadOnlyWorkingFolder)
+{
+    Crear("GEN23.MDB");
+    Crear("QOX23.MDB");
+    CarpetaTrabajoAjena ajena;
+    Vro::OpcionesProceso o;
+    o.pausaTrasReparar = o.pausaTrasCompactar = 0;
+    QStringList hechas;
+    Vro::ProcesoReparacion(app(), carpeta, kTodas, o, hechas);
+    EXPECT_EQ(hechas, QStringList({carpeta + "GEN23.MDB", carpeta + "QOX23.MDB"}));
+    EXPECT_TRUE(QFile::exists(carpeta + "GEN23.MDB.CPY"));
+    EXPECT_TRUE(QFile::exists(carpeta + "QOX23.MDB.CPY"));
+    EXPECT_EQ(ajena.contenido(), "");
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "tests/support/carpeta_trabajo.h"
 #include "tests/support/legacy_error_of.h"
 
 // The engine's own interface, for what only a program that is not ours (or a failing disk) does.
@@ -13,6 +14,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -35,8 +37,23 @@ TableDef clientes()
     return t;
 }
 
-class DbRepairTest : public ::testing::Test {
+// Every case runs twice: from the suite's working folder, and from a foreign read-only one that
+// the repair must not use.
+class DbRepairTest : public ::testing::TestWithParam<bool> {
 protected:
+    void SetUp() override
+    {
+        if (GetParam())
+            ajena = std::make_unique<CarpetaTrabajoAjena>();
+    }
+    void TearDown() override
+    {
+        if (ajena) {
+            EXPECT_EQ(ajena->contenido(), "");
+        }
+        ajena.reset();
+    }
+
     QString file(const QString& name) const { return dir.filePath(name); }
 
     // A keyed file with `rows` clients, of which all but the first `kept` are deleted.
@@ -62,11 +79,15 @@ protected:
 
     QTemporaryDir dir;
     const QString temp = QDir(dir.path()).filePath("tmp");
+    std::unique_ptr<CarpetaTrabajoAjena> ajena;
 };
 
 }  // namespace
 
-TEST_F(DbRepairTest, SoundFileIsCompactedInPlaceKeepingRowsKeyAndACopyOfItself)
+INSTANTIATE_TEST_SUITE_P(CarpetaDeTrabajo, DbRepairTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Ajena" : "Suite"; });
+
+TEST_P(DbRepairTest, SoundFileIsCompactedInPlaceKeepingRowsKeyAndACopyOfItself)
 {
     const QString path = sound("QOX23.MDB", 400, 20);
     QDir().mkpath(temp);
@@ -109,7 +130,7 @@ TEST_F(DbRepairTest, SoundFileIsCompactedInPlaceKeepingRowsKeyAndACopyOfItself)
     EXPECT_EQ(Database::open(path, kKey).scalar("SELECT count(*) FROM Contribuyentes").toInt(), 20);
 }
 
-TEST_F(DbRepairTest, FileInUseFailsAsLockedAndNothingChanges)
+TEST_P(DbRepairTest, FileInUseFailsAsLockedAndNothingChanges)
 {
     const QString path = sound("GEN23.MDB", 50, 50);
     const QByteArray before = bytesOf(path);
@@ -145,7 +166,7 @@ TEST_F(DbRepairTest, FileInUseFailsAsLockedAndNothingChanges)
     EXPECT_FALSE(QFile::exists(path + ".CPY"));
 }
 
-TEST_F(DbRepairTest, FilesThatCannotBeOpenedWithTheKeyAreLeftAsTheyWere)
+TEST_P(DbRepairTest, FilesThatCannotBeOpenedWithTheKeyAreLeftAsTheyWere)
 {
     sound("CLAVE.MDB", 10, 10);
     {
@@ -183,7 +204,7 @@ TEST_F(DbRepairTest, FilesThatCannotBeOpenedWithTheKeyAreLeftAsTheyWere)
     }
 }
 
-TEST_F(DbRepairTest, DamagedFileIsRebuiltFromWhatCanBeReadAndKeptAsTheCopy)
+TEST_P(DbRepairTest, DamagedFileIsRebuiltFromWhatCanBeReadAndItsOriginalKeptForGood)
 {
     const QString path = file("DANADA.MDB");
     {
@@ -207,36 +228,64 @@ TEST_F(DbRepairTest, DamagedFileIsRebuiltFromWhatCanBeReadAndKeptAsTheCopy)
         db.createIndex("Grande", IndexDef{"Principal", {{"Numero", false}}, true, true, false});
     }
     // Garbage over a few pages in the middle of the big table's rows.
-    const qint64 size = QFileInfo(path).size();
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.seek((size / 3) / 1024 * 1024);
-    f.write(QByteArray(3 * 1024, '\x5a'));
-    f.close();
+    auto danar = [&] {
+        const qint64 size = QFileInfo(path).size();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek((size / 3) / 1024 * 1024);
+        f.write(QByteArray(3 * 1024, '\x5a'));
+        f.close();
+    };
+    danar();
     const QByteArray damaged = bytesOf(path);
+    const QByteArray earlierCopy = "la copia de una reparación anterior";
+    {
+        QFile cpy(path + ".CPY");
+        ASSERT_TRUE(cpy.open(QIODevice::WriteOnly));
+        cpy.write(earlierCopy);
+    }
+    RepairOptions o;
+    o.stamp = QDateTime(QDate(2023, 6, 15), QTime(10, 0, 5));
 
-    const RepairResult r = DbRepair::repairAndCompact(path, kKey);
+    const RepairResult r = DbRepair::repairAndCompact(path, kKey, o);
     EXPECT_TRUE(r.rebuilt);
     EXPECT_FALSE(r.findings.isEmpty());
     EXPECT_EQ(r.tablesWithLostRows, QStringList{"Grande"});
-    EXPECT_EQ(bytesOf(path + ".CPY"), damaged);
+    // The damaged file under a name of its own; the routine copy of an earlier run is not touched.
+    EXPECT_EQ(r.copyPath, file("DANADA.MDB.20230615-100005.CPY"));
+    EXPECT_EQ(bytesOf(r.copyPath), damaged);
+    EXPECT_EQ(bytesOf(path + ".CPY"), earlierCopy);
     const QStringList left = QDir(dir.path()).entryList({"DANADA.MDB.reparacion-*"}, QDir::Files);
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 
-    Database db = Database::open(path, kKey);
-    EXPECT_EQ(db.integrityCheck(), QStringList{"ok"});
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM Pequena").toInt(), 10);
-    const int kept = db.scalar("SELECT count(*) FROM Grande").toInt();
-    EXPECT_GT(kept, 1000);
-    EXPECT_LT(kept, 2000);
-    // Rows on both sides of the damage are there, each whole.
-    EXPECT_EQ(db.scalar("SELECT Texto FROM Grande WHERE Numero = 1").toString(), QString(150, u'b'));
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM Grande WHERE Numero = 2000").toInt(), 1);
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM Grande WHERE length(Texto) <> 150").toInt(), 0);
-    // The catalogue came along: the indexes keep their names and flags.
-    EXPECT_TRUE(db.tableDef("Grande").index("Principal")->primary);
-    EXPECT_TRUE(db.tableDef("Pequena").index("Principal")->unique);
-    EXPECT_EQ(db.tableDef("Pequena").field("Nombre")->size, 40);
+    {
+        Database db = Database::open(path, kKey);
+        EXPECT_EQ(db.integrityCheck(), QStringList{"ok"});
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM Pequena").toInt(), 10);
+        const int kept = db.scalar("SELECT count(*) FROM Grande").toInt();
+        EXPECT_GT(kept, 1000);
+        EXPECT_LT(kept, 2000);
+        // Rows on both sides of the damage are there, each whole.
+        EXPECT_EQ(db.scalar("SELECT Texto FROM Grande WHERE Numero = 1").toString(), QString(150, u'b'));
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM Grande WHERE Numero = 2000").toInt(), 1);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM Grande WHERE length(Texto) <> 150").toInt(), 0);
+        // The catalogue came along: the indexes keep their names and flags.
+        EXPECT_TRUE(db.tableDef("Grande").index("Principal")->primary);
+        EXPECT_TRUE(db.tableDef("Pequena").index("Principal")->unique);
+        EXPECT_EQ(db.tableDef("Pequena").field("Nombre")->size, 40);
+    }
+
+    // The next run (another repair, every analysis) finds a sound file: its copy is the ".CPY" and
+    // the only copy of the lost rows stays. A second rebuild in the same second gets another name.
+    const RepairResult next = DbRepair::repairAndCompact(path, kKey, o);
+    EXPECT_FALSE(next.rebuilt);
+    EXPECT_EQ(next.copyPath, path + ".CPY");
+    EXPECT_EQ(bytesOf(r.copyPath), damaged);
+    danar();
+    const RepairResult third = DbRepair::repairAndCompact(path, kKey, o);
+    EXPECT_TRUE(third.rebuilt);
+    EXPECT_EQ(third.copyPath, file("DANADA.MDB.20230615-100005-2.CPY"));
+    EXPECT_EQ(bytesOf(r.copyPath), damaged);
 }
 
 // ---- A disk that stops writing half-way through the compaction -----------------------------------
@@ -335,7 +384,7 @@ private:
 
 }  // namespace
 
-TEST_F(DbRepairTest, WriteFailureDuringCompactionLeavesEveryRowAndTheNextRunCleansUp)
+TEST_P(DbRepairTest, WriteFailureDuringCompactionLeavesEveryRowAndTheNextRunCleansUp)
 {
     const QString path = sound("QOX23.MDB", 300, 100);
     QDir().mkpath(temp);

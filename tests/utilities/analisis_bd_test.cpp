@@ -2,11 +2,22 @@
 
 #include "foundation/rutinas_gen_general.h"
 #include "platform/db/repair.h"
+#include "tests/support/carpeta_trabajo.h"
 #include "tests/support/legacy_error_of.h"
 
 #include <QFileInfo>
 
 using AnalisisBD::Resultado;
+
+namespace {
+
+QByteArray Contenido(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
 
 TEST_F(AnalisisTest, DatabasesEqualToTheirModelsGiveTwoCleanBlocksAndNoReport)
 {
@@ -214,6 +225,43 @@ TEST_F(AnalisisTest, SpaceRuleRepairsOnlyWhenTheVolumeHasRoom)
     EXPECT_TRUE(Analizar().terminado);
     EXPECT_TRUE(QFile::exists(datos("GEN23.MDB.CPY")));
     EXPECT_FALSE(QFile::exists(datos("QOX23.MDB.CPY")));
+}
+
+TEST_F(AnalisisTest, UnknownFreeSpaceDoesNotStopTheRepair)
+{
+    // The storage service cannot tell the free space.
+    almacen_->libres = [](const QString& ruta) -> std::uint64_t {
+        throw LegacyError(ErrorNumbers::PathNotFound, "No se ha encontrado la ruta de acceso '" + ruta + "'.");
+    };
+    prompter().expect("Final del análisis.", MsgAnswer::Ok, "Información");
+    EXPECT_TRUE(Analizar().terminado);
+    EXPECT_TRUE(QFile::exists(datos("GEN23.MDB.CPY")));
+    EXPECT_TRUE(QFile::exists(datos("QOX23.MDB.CPY")));
+}
+
+// From a foreign read-only working folder; a damaged billing database is rebuilt, the result says
+// where the damaged file was kept, and the next analysis keeps that file.
+TEST_F(AnalisisTest, ARebuiltDatabaseIsReportedWithItsCopyWhichTheNextRunKeeps)
+{
+    const QByteArray danada = bd_fixture::DanarAsesoria(datos("QOX23.MDB"), RutinasGen::ClaveBD(app()));
+    const QString copia = datos("QOX23.MDB.20230615-100000.CPY");
+    CarpetaTrabajoAjena ajena;
+    opciones.interactivo = false;
+    const Resultado r = Analizar();
+    EXPECT_TRUE(r.terminado);
+    EXPECT_EQ(Hallazgos(r), QStringList({Limpio(), Limpio(),
+                                         "- La base de datos '" + datos("QOX23.MDB").toUpper()
+                                             + "' estaba dañada y se ha reconstruido: no se han podido recuperar "
+                                               "todos los registros de la tabla 'Asesoria'.",
+                                         "- La base de datos tal como estaba se ha guardado en '" + copia + "'."}));
+    EXPECT_EQ(r.anomalias, 2);
+    EXPECT_TRUE(QFile::exists(r.fichero));
+    EXPECT_EQ(Contenido(copia), danada);
+    EXPECT_EQ(ajena.contenido(), "");
+
+    const Resultado otra = Analizar();
+    EXPECT_EQ(otra.anomalias, 0);
+    EXPECT_EQ(Contenido(copia), danada);
 }
 
 TEST_F(AnalisisTest, DatabaseInUseOffersRetryAndAfterCancelNothingChanged)

@@ -107,6 +107,9 @@ void RepararBD::BuscarFichero()
         cmd.setDirectory(actual.isDir() ? actual.absoluteFilePath() : actual.absolutePath());
         if (actual.isFile())
             cmd.selectFile(actual.fileName());
+    } else if (!app_.PathDatos.isEmpty()) {
+        // The databases are there, not in the folder the program was started from.
+        cmd.setDirectory(app_.PathDatos);
     }
     if (app_.prompter().exec(cmd) == QDialog::Accepted) {
         const QStringList elegidos = cmd.selectedFiles();
@@ -128,13 +131,13 @@ void RepararBD::OpReparar()
     CmOp[1]->setEnabled(false);
     Lb[1]->setText(QStringLiteral("Analizando ..."));
     Lb[1]->show();
-    QString aviso;
+    QString mensaje;
     try {
         const RepairResult r = Reparacion::OpReparar(app_, ruta, [this](const QString& texto) {
             Lb[1]->setText(texto);
             Lb[1]->repaint();
         });
-        aviso = Reparacion::AvisoReconstruccion(r);
+        mensaje = Reparacion::MensajeFinal(r);
     } catch (const LegacyError& e) {
         Lb[1]->hide();
         Cursor::Normal();
@@ -144,8 +147,14 @@ void RepararBD::OpReparar()
     }
     Lb[1]->hide();
     Cursor::Normal();
-    app_.prompter().info(aviso.isEmpty() ? Reparacion::kFinal : Reparacion::kFinal + QStringLiteral("\n\n") + aviso,
-                         windowTitle());
+    app_.prompter().info(mensaje, windowTitle());
     Cmp[0]->setFocus();
     CmOp[1]->setEnabled(true);
+}
+
+void AbrirRepararBD(AppState& app, QWidget* parent, const QString& fichero)
+{
+    RepararBD ventana(app, parent);
+    ventana.Cmp[0]->setText(fichero);
+    app.prompter().exec(ventana);
 }

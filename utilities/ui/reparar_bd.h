@@ -1,7 +1,7 @@
 #pragma once
 // The billing program's repair window: the user names a database file (or looks for it) and
 // "Inicio" repairs and compacts it (utilities/reparacion_bd.h). The window stays open for another
-// file. Start-up opens it when a database is damaged.
+// file. Start-up opens it on the database that failed to open (AbrirRepararBD).
 
 #include <QDialog>
 #include <array>
@@ -18,7 +18,8 @@ class RepararBD : public QDialog {
 public:
     explicit RepararBD(AppState& app, QWidget* parent = nullptr);
 
-    // The open-file dialog; a chosen file goes into the field as it is spelt.
+    // The open-file dialog, in the field's folder (the data folder while the field is empty); a
+    // chosen file goes into the field as it is spelt.
     void BuscarFichero();
     // Repairs and compacts the file named in the field.
     void OpReparar();
@@ -35,3 +36,6 @@ protected:
 private:
     AppState& app_;
 };
+
+// Shows the window modally over `parent` with `fichero` (the database that failed) in its field.
+void AbrirRepararBD(AppState& app, QWidget* parent, const QString& fichero);

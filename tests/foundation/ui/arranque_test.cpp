@@ -221,8 +221,9 @@ TEST_F(ArranqueTest, TheRepairWindowRunsWithTheDatabasesClosedAndTheLoopStartsAg
 
     auto acciones = Acciones();
     int reparaciones = 0;
-    acciones.reparar = [&] {
+    acciones.reparar = [&](const QString& fichero) {
         ++reparaciones;
+        EXPECT_EQ(fichero, datos() + "GEN23.MDB");  // the window opens on the file that failed
         EXPECT_FALSE(app().BDGeneral);
         QFile::remove(datos() + "GEN23.MDB");
         QFile::copy(programa() + "2023/_GEN23.MDB", datos() + "GEN23.MDB");

@@ -53,7 +53,9 @@ inline VentanasPrincipal VentanasEspia(QStringList& llamadas)
     };
     v.Buscar = espia("Buscar");
     v.AnalizarBD = espia("AnalizarBD");
-    v.Reparacion = espia("Reparacion");
+    v.Reparacion = [&llamadas](Principal&, const QString& fichero) {
+        llamadas << QStringLiteral("Reparacion ") + fichero;
+    };
     v.CambiarDir = espia("CambiarDir");
     return v;
 }

@@ -4,6 +4,7 @@
 #include "foundation/esquema.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/db/database.h"
+#include "tests/foundation/bd_fixture.h"
 #include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/test_env.h"
 
@@ -43,6 +44,12 @@ protected:
 };
 
 const QString kPregunta = "¿Desea iniciar el proceso de reparación?";
+
+QByteArray Contenido(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 }  // namespace
 
@@ -137,4 +144,45 @@ TEST_F(RepararBDVroTest, ExaminarPutsTheChosenFolderInTheBox)
     prompter().onDialog("cdDialogo", [](QDialog&) { return int(QDialog::Rejected); });
     w->ImSel[0]->click();
     EXPECT_EQ(w->Cmp[0]->text(), otra + "/");
+}
+
+TEST_F(RepararBDVroTest, ARebuiltDatabaseIsNamedWithItsLostTablesAndTheCopyKeptOfIt)
+{
+    const QString clave = RutinasGen::ClaveBD(app());
+    const QString qox = carpeta + "QOX23.MDB";
+    Crear("GEN23.MDB");
+    Esquema::CrearBaseDatos(qox, clave, Esquema::TablasFacturas());
+    Crear("MAZ23.MDB");
+    const QByteArray danada = bd_fixture::DanarAsesoria(qox, clave);
+    const QString copia = qox + ".20230615-100000.CPY";
+    const QString aviso = "La base de datos '" + qox
+                          + "' estaba dañada y se ha reconstruido. No se han podido recuperar todos los registros de: "
+                            "Asesoria.\nLa base de datos tal como estaba se ha guardado en '" + copia + "'.";
+
+    // A later database in use stops the process: the error says what was rebuilt before it.
+    auto enUso = std::make_unique<Database>(Database::open(carpeta + "MAZ23.MDB", clave));
+    auto w = Ventana();
+    prompter().expect(kPregunta, MsgAnswer::Yes).expect("Se ha detectado el siguiente error:", MsgAnswer::Ok, "Información");
+    w->CmOp[1]->click();
+    EXPECT_TRUE(prompter().shown().back().request.text.endsWith("ProcesoReparacion\n\n" + aviso))
+        << prompter().shown().back().request.text.toStdString();
+    enUso.reset();
+
+    // The whole process, again: the rebuilt file is sound now and the damaged one stays kept.
+    prompter().expect(kPregunta, MsgAnswer::Yes).expect("FINAL DEL PROCESO DE REPARACIÓN.", MsgAnswer::Ok, "Información");
+    w->CmOp[1]->click();
+    EXPECT_EQ(prompter().shown().back().request.text, "FINAL DEL PROCESO DE REPARACIÓN.");
+    EXPECT_EQ(Contenido(copia), danada);
+
+    // Damaged again: the final message says so.
+    const QByteArray otraVez = bd_fixture::DanarAsesoria(qox, clave);
+    t->clock->set(QDateTime(QDate(2023, 6, 16), QTime(9, 30)));
+    prompter().expect(kPregunta, MsgAnswer::Yes).expect("FINAL DEL PROCESO DE REPARACIÓN.", MsgAnswer::Ok, "Información");
+    w->CmOp[1]->click();
+    EXPECT_EQ(prompter().shown().back().request.text,
+              "FINAL DEL PROCESO DE REPARACIÓN.\n\nLa base de datos '" + qox
+                  + "' estaba dañada y se ha reconstruido. No se han podido recuperar todos los registros de: "
+                    "Asesoria.\nLa base de datos tal como estaba se ha guardado en '" + qox + ".20230616-093000.CPY'.");
+    EXPECT_EQ(Contenido(qox + ".20230616-093000.CPY"), otraVez);
+    EXPECT_EQ(Contenido(copia), danada);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/ui/arranque.h"
 #include "tests/foundation/principal_fixture.h"
+#include "tests/support/carpeta_trabajo.h"
 #include "tests/support/test_env.h"
 #include "utilities/reparacion_bd.h"
 
@@ -101,37 +102,39 @@ TEST_F(RepararBDTest, TheFileDialogOffersMdbFilesAndKeepsTheNameAsSpelt)
     EXPECT_EQ(w.Cmp[0]->text(), minusculas);
 }
 
+TEST_F(RepararBDTest, TheFileDialogStartsInTheDataFolderWhenTheFieldIsEmpty)
+{
+    CarpetaTrabajoAjena ajena;
+    RepararBD w(app());
+    prompter().onDialog("Cmd", [&](QDialog& d) {
+        EXPECT_EQ(QDir(static_cast<QFileDialog&>(d).directory()).absolutePath(),
+                  QDir(t->folders.root() + "datos").absolutePath());
+        return int(QDialog::Rejected);
+    });
+    w.Image1->click();
+    EXPECT_TRUE(w.Cmp[0]->text().isEmpty());
+}
+
+// Started from a foreign read-only folder: the window opens on the damaged file, the repair works
+// beside it and says where the damaged file was kept.
 TEST_F(RepararBDTest, AtStartUpADamagedDatabaseLeadsThroughTheWindowBackToAnOpenedDatabase)
 {
     app().PathAplicacion = CrearCarpetaPrograma(t->folders.root() + "app/");
     EscribirVro(app(), "General", "PathAplicacion", app().PathAplicacion);
     bd_fixture::CrearDatos(app(), app().PathAplicacion + "Datos/");
-    {
-        // The firm's table fills the end of the file; a few of its pages are then overwritten.
-        Database db = bd_fixture::AbrirFacturas(app());
-        db.beginTransaction();
-        for (int i = 0; i < 400; ++i)
-            db.execute("INSERT INTO Asesoria (Asesor, Nombre, Aviso) VALUES (?, 'Firma', ?)", {i, QString(300, 'a')});
-        db.commit();
-    }
-    const qint64 tamano = QFileInfo(qox()).size();
-    QFile f(qox());
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.seek((tamano * 3 / 4) / 1024 * 1024);
-    f.write(QByteArray(2048, '\x33'));
-    f.close();
+    const QByteArray danada = bd_fixture::DanarAsesoria(qox(), RutinasGen::ClaveBD(app()));
+    CarpetaTrabajoAjena ajena;
 
     Arranque::Acciones acciones;
     int ventanas = 0;
-    acciones.reparar = [&] {
+    acciones.reparar = [&](const QString& fichero) {
         ++ventanas;
         EXPECT_FALSE(app().BDFacturas);
-        RepararBD w(app());
-        app().prompter().exec(w);
+        AbrirRepararBD(app(), nullptr, fichero);
     };
     prompter().onDialog("RepararBD", [&](QDialog& d) {
         auto& w = static_cast<RepararBD&>(d);
-        w.Cmp[0]->setText(qox());
+        EXPECT_EQ(w.Cmp[0]->text(), qox());
         w.CmOp[1]->click();
         w.CmOp[0]->click();
         return int(QDialog::Rejected);
@@ -139,13 +142,15 @@ TEST_F(RepararBDTest, AtStartUpADamagedDatabaseLeadsThroughTheWindowBackToAnOpen
     prompter()
         .expect("defectuosa")
         .expect(Arranque::PreguntaReparar, MsgAnswer::Yes)
-        .expect("Final del proceso de reparacón.\n\nLa base de datos estaba dañada y se ha reconstruido. No se han "
-                "podido recuperar todos los registros de: Asesoria.");
+        .expect("Final del proceso de reparacón.\n\nLa base de datos '" + qox()
+                + "' estaba dañada y se ha reconstruido. No se han podido recuperar todos los registros de: "
+                  "Asesoria.\nLa base de datos tal como estaba se ha guardado en '" + qox() + ".20230615-100000.CPY'.");
     ASSERT_TRUE(Arranque::Arrancar(app(), acciones));
     EXPECT_EQ(ventanas, 1);
     ASSERT_TRUE(app().BDFacturas);
     EXPECT_GT(app().BDFacturas->scalar("SELECT count(*) FROM Asesoria").toInt(), 100);
-    EXPECT_TRUE(QFile::exists(qox() + ".CPY"));
+    EXPECT_EQ(Contenido(qox() + ".20230615-100000.CPY"), danada);
+    EXPECT_EQ(ajena.contenido(), "");
     RutinasGen::CerrarBDs(app());
 }
 

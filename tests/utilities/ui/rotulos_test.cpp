@@ -40,7 +40,12 @@ TEST_F(RotulosUtilidades, EveryWindowShowsItsCaptionsWhole)
         [&] { return std::make_unique<BuscarUpdate>(app(), nullptr, QByteArray()); },
         [&] { return std::make_unique<CambiarDuplicarCodigo>(app(), QStringLiteral("Cambiar")); },
         [&] { return std::make_unique<CambiarDuplicarCodigo>(app(), QStringLiteral("Duplicar")); },
-        [&] { return std::make_unique<RepararBD>(app()); },
+        [&] {
+            // As start-up opens it: on the database that failed.
+            auto w = std::make_unique<RepararBD>(app());
+            w->Cmp[0]->setText(app().PathDatos + QStringLiteral("QOX23.MDB"));
+            return w;
+        },
         [&] {
             return std::make_unique<SeleccionCertificado>(
                 QStringList{QStringLiteral("ASESORÍA NÚÑEZ, S.L. - B12345678")}, nullptr);

@@ -9,6 +9,7 @@
 #include "foundation/program_folders.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/core/legacy_error.h"
+#include "platform/core/qt_spanish.h"
 #include "platform/report/ui/qt_print_service.h"
 
 #include <QApplication>
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
 
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(AppState::TituloAplicacion);
+    InstallQtSpanish(qapp);
     AppState app;
     app.setPrompter(std::make_unique<QtPrompter>(app));
     app.setImpresion(std::make_unique<QtPrintService>([&app]() -> Prompter& { return app.prompter(); }));

@@ -11,6 +11,7 @@
 #include "platform/core/legacy_error.h"
 #include "platform/core/qt_spanish.h"
 #include "platform/report/ui/qt_print_service.h"
+#include "platform/ui/screen_fit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(AppState::TituloAplicacion);
     InstallQtSpanish(qapp);
+    ScreenFit::install(qapp);
     AppState app;
     app.setPrompter(std::make_unique<QtPrompter>(app));
     app.setImpresion(std::make_unique<QtPrintService>([&app]() -> Prompter& { return app.prompter(); }));

@@ -9,6 +9,7 @@
 #include "launcher/ui/vro_inicio.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/qt_spanish.h"
+#include "platform/ui/screen_fit.h"
 
 #include <QApplication>
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Vro2023"));
     QApplication::setWindowIcon(ImagenesVro::Icono());
     InstallQtSpanish(qapp);
+    ScreenFit::install(qapp);
     AppState app;
     app.setPrompter(std::make_unique<QtPrompter>(app));
     try {

@@ -9,7 +9,9 @@
 #include "foundation/program_folders.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/core/legacy_error.h"
+#include "platform/core/qt_spanish.h"
 #include "platform/report/ui/qt_print_service.h"
+#include "platform/ui/screen_fit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,6 +66,8 @@ int main(int argc, char** argv)
 
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(AppState::TituloAplicacion);
+    InstallQtSpanish(qapp);
+    ScreenFit::install(qapp);
     AppState app;
     app.setPrompter(std::make_unique<QtPrompter>(app));
     app.setImpresion(std::make_unique<QtPrintService>([&app]() -> Prompter& { return app.prompter(); }));

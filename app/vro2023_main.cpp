@@ -8,6 +8,8 @@
 #include "launcher/ui/ventanas_vro.h"
 #include "launcher/ui/vro_inicio.h"
 #include "platform/core/legacy_error.h"
+#include "platform/core/qt_spanish.h"
+#include "platform/ui/screen_fit.h"
 
 #include <QApplication>
 
@@ -16,6 +18,8 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vro2023"));
     QApplication::setWindowIcon(ImagenesVro::Icono());
+    InstallQtSpanish(qapp);
+    ScreenFit::install(qapp);
     AppState app;
     app.setPrompter(std::make_unique<QtPrompter>(app));
     try {

@@ -9,6 +9,7 @@
 #include "platform/core/cursor.h"
 #include "platform/core/ignorar_errores.h"
 #include "platform/db/recordset.h"
+#include "platform/report/print_service.h"
 
 namespace RutinasImp {
 namespace {
@@ -255,6 +256,7 @@ ResultadoFicha ImprimirFicha(AppState& app, const QString& codigo, const QString
 
     {
         CursorEspera reloj;
+        const PrintBatch lote(app.impresion());
         if (que.Portada) {
             // The cover is a courtesy page: when it fails the sections still go.
             IgnorarErrores("the cover carries no data; the sections are printed all the same", [&] {

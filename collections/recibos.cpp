@@ -31,7 +31,7 @@ struct RotuloImporte {
     const char* rotulo;
     const char* texto;
 };
-constexpr RotuloImporte kRotulos[] = {
+const RotuloImporte kRotulos[] = {
     {"BaseImponible", "HonorariosTxt", kRotuloHonorarios},
     {"ProvisionFondos", "ProvisionesTxt", kRotuloProvisiones},
     {"Suplidos", "SuplidosTxt", kRotuloSuplidos},

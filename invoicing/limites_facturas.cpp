@@ -10,6 +10,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/text_collation.h"
 #include "platform/db/transaction.h"
+#include "platform/report/print_service.h"
 
 namespace LimitesFacturas {
 
@@ -269,7 +270,10 @@ int Listar(AppState& app, Opcion opcion, const TextosCampos& campos)
         app.prompter().info(kNadaQueListar, QStringLiteral("Listar"));
         return primero;
     }
-    RutinasImp::ImprimirFacturas(app, facturas);
+    {
+        const PrintBatch lote(app.impresion());
+        RutinasImp::ImprimirFacturas(app, facturas);
+    }
     return primero;
 }
 

@@ -91,8 +91,8 @@ QString TextoEliminadas(int cuantas);
 int Eliminar(AppState& app, Opcion opcion, const TextosCampos& campos, const CanalesAsesoria& canales);
 
 // "&Listar": clears ValorRetorno, runs the checks, reads the invoices of the range and prints them
-// (ImprimirFacturas: one printer dialog, then the firm's copies of each). Returns the field that
-// takes the focus.
+// as one batch (ImprimirFacturas: one printer dialog, then the firm's copies of each). Returns the
+// field that takes the focus.
 int Listar(AppState& app, Opcion opcion, const TextosCampos& campos);
 
 }  // namespace LimitesFacturas

@@ -4,9 +4,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libqt6opengl6-dev libxkbcommon-dev
+  qt6-base-dev libqt6opengl6-dev libxkbcommon-dev qt6-translations-l10n
   libsqlcipher-dev libsodium-dev libarchive-dev libnss3-dev libnss3-tools openssl
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev clang
   xvfb xauth poppler-utils libxml2-utils fonts-dejavu-core fonts-liberation2 xdg-utils
   libxlsxwriter-dev python3-openpyxl cups-client
 )

@@ -80,7 +80,7 @@ QFont FuenteWindows(const QString& familia, qreal puntos, bool negrita)
 
 void PonerColorTexto(QWidget* control, const QColor& color)
 {
-    if (!control)
+    if (!control || !color.isValid())
         return;
     QPalette p = control->palette();
     // Only the enabled groups: a disabled control keeps the greyed text of the style.
@@ -113,7 +113,7 @@ QColor ColorTextoDe(const QWidget* control)
 
 void PonerColorFondo(QWidget* control, const QColor& color)
 {
-    if (!control)
+    if (!control || !color.isValid())
         return;
     QPalette p = control->palette();
     switch (RolDe(control)) {

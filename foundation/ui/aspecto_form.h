@@ -33,6 +33,7 @@ std::optional<QPoint> PosicionCentrada(const QRect& pantalla, const QSize& venta
 QFont FuenteWindows(const QString& familia, qreal puntos, bool negrita = false);
 
 // ---- Colours by role -------------------------------------------------------------------------
+// A colour that was never set (the launcher has no colour theme) leaves the control's own.
 // The colour of a control's text: the text of an entry box or list, the caption of a button or
 // label, the border of a shape.
 void PonerColorTexto(QWidget* control, const QColor& color);

@@ -31,11 +31,15 @@ int MostrarAyuda(AppState& app)
                             QStringLiteral("Información"));
         return 0;
     }
-    if (app.launcher().openUrl(QUrl::fromLocalFile(fi.absoluteFilePath())))
+    // No program for web pages took it, at once or after looking for one: the user learns where
+    // the page is.
+    const auto noAbierta = [&app, ruta] {
+        app.prompter().info(QStringLiteral("No se ha podido abrir el fichero de ayudas:\n\n") + ruta,
+                            QStringLiteral("Información"));
+    };
+    if (app.launcher().openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()), noAbierta))
         return 1;
-    // No program for web pages took it: the user learns where the page is.
-    app.prompter().info(QStringLiteral("No se ha podido abrir el fichero de ayudas:\n\n") + ruta,
-                        QStringLiteral("Información"));
+    noAbierta();
     return 0;
 }
 

@@ -19,7 +19,7 @@ QString RutaAyuda(const AppState& app);
 // Opens the help page with the desktop's default program: non-zero when the desktop took it.
 // A missing page is told to the user ("No se ha encontrado el fichero de ayudas:" and its path)
 // and gives 0; so is a page that no program opened ("No se ha podido abrir el fichero de
-// ayudas:").
+// ayudas:"), also when the desktop gives up only after the call has returned.
 int MostrarAyuda(AppState& app);
 
 }  // namespace RutinasGen

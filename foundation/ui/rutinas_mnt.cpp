@@ -100,7 +100,8 @@ void RegPresentar(FormularioMnt& w, Recordset& rs)
         for (const auto& [i, caja] : w.Cmp) {
             if (!caja || i < 0 || i > kUltimoIndice)
                 continue;
-            IgnorarErrores("a field that cannot be read leaves its box as it is", [&] {
+            // The box by value: clang 14 does not let a lambda capture a structured binding.
+            IgnorarErrores("a field that cannot be read leaves its box as it is", [&, caja = caja] {
                 const QString campo = DataFieldCampo(caja);
                 if (!campo.isEmpty() && rs.hasField(campo))
                     CampoATexto(caja, rs.field(campo));

@@ -12,6 +12,7 @@
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
+#include "platform/report/print_service.h"
 #include "platform/core/cursor.h"
 #include "platform/ui/recordset_table_model.h"
 
@@ -208,7 +209,10 @@ void VerFactura::Imprimir()
     QList<IntercambioFactura::ClaveFactura> facturas;
     for (int i = 0; i < NumeroFilas(); ++i)
         facturas.append({modelo_->value(i, QStringLiteral("CanalFactura")).toString(), NumeroFactura(i)});
-    RutinasImp::ImprimirFacturas(app_, facturas);
+    {
+        const PrintBatch lote(app_.impresion());
+        RutinasImp::ImprimirFacturas(app_, facturas);
+    }
     app_.CadenaFactura.clear();
     Dg->setFocus(Qt::OtherFocusReason);
 }

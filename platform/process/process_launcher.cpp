@@ -4,6 +4,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+DesktopProcessLauncher::~DesktopProcessLauncher()
+{
+    *alive_ = false;
+}
+
 bool DesktopProcessLauncher::startDetached(const QString& program, const QStringList& arguments,
                                            const QString& workingDirectory)
 {
@@ -25,11 +30,13 @@ bool DesktopProcessLauncher::runAndWait(const QString& program, const QStringLis
     return true;
 }
 
-bool DesktopProcessLauncher::openUrl(const QUrl& url)
+bool DesktopProcessLauncher::openUrl(const QUrl& url, std::function<void()> givenUp)
 {
     // xdg-open tells whether a program took the address only by its exit code: a quick failure
-    // (no program for that kind of address) is a failure; still running after a moment, it is
-    // running that program in the foreground. The process is left to end on its own.
+    // (no program for that kind of address) is a failure. Still running after a moment, it is
+    // either running that program in the foreground or still trying one program after another
+    // (which takes seconds on a desktop without one): it is left to end on its own, and a failure
+    // then is passed on.
     const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (xdgOpen.isEmpty())
         return QDesktopServices::openUrl(url);
@@ -41,7 +48,12 @@ bool DesktopProcessLauncher::openUrl(const QUrl& url)
         return false;
     }
     if (!p->waitForFinished(1500)) {
-        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+        QObject::connect(p, &QProcess::finished, p,
+                         [p, alive = alive_, givenUp = std::move(givenUp)](int code, QProcess::ExitStatus status) {
+                             p->deleteLater();
+                             if (*alive && givenUp && (status != QProcess::NormalExit || code != 0))
+                                 givenUp();
+                         });
         return true;
     }
     const bool bien = p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;

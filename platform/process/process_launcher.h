@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class ProcessLauncher {
@@ -20,17 +22,26 @@ public:
     // True when the wait ended with the program finished, false on a time-out or a failed start.
     virtual bool runAndWait(const QString& program, const QStringList& arguments, int timeoutMs) = 0;
 
-    // Opens a file, folder, web address or mailto link with the desktop's default program.
-    virtual bool openUrl(const QUrl& url) = 0;
+    // Opens a file, folder, web address or mailto link with the desktop's default program. True
+    // when the desktop took it, or was still looking for a program when the call returned; then
+    // `givenUp`, when set, runs later from the event loop if the desktop ends up opening nothing.
+    virtual bool openUrl(const QUrl& url, std::function<void()> givenUp) = 0;
+    bool openUrl(const QUrl& url) { return openUrl(url, {}); }
 };
 
 // The real launcher (QProcess and QDesktopServices).
 class DesktopProcessLauncher : public ProcessLauncher {
 public:
+    ~DesktopProcessLauncher() override;
     bool startDetached(const QString& program, const QStringList& arguments,
                        const QString& workingDirectory = {}) override;
     bool runAndWait(const QString& program, const QStringList& arguments, int timeoutMs) override;
-    bool openUrl(const QUrl& url) override;
+    using ProcessLauncher::openUrl;
+    bool openUrl(const QUrl& url, std::function<void()> givenUp) override;
+
+private:
+    // A late answer of the desktop is passed on only while the launcher exists.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Records every request; answers with `result`.
@@ -57,7 +68,8 @@ public:
         starts.push_back({program, arguments, {}, true});
         return result;
     }
-    bool openUrl(const QUrl& url) override
+    using ProcessLauncher::openUrl;
+    bool openUrl(const QUrl& url, std::function<void()>) override
     {
         opened.push_back(url);
         return result;

@@ -7,6 +7,12 @@
 // Orientation and duplex belong to one job: setNextJob() applies to the next preview or print
 // only, and every job, also one that fails or throws, leaves the printer in portrait and
 // simplex. Nothing here changes the system's printer settings or its default printer.
+//
+// A batch (PrintBatch) is what the user asked for with one printer dialog: the invoices of a
+// list, the sections of a client's card. On a printer each job stays a job of its own; when the
+// printer writes a file (the system has no printer, or the user printed to a file), every job of
+// the batch goes into that one file, one after the other (without a printer dialog of its own once
+// the file is open), and the user is told where it is.
 
 #include "platform/report/report.h"
 #include "platform/report/report_data.h"
@@ -14,6 +20,7 @@
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <memory>
 
 // The codes are the ones of the printer settings the routines pass on.
@@ -64,4 +71,25 @@ public:
     // Opens a job named `documentName` on the named printer with its first page started; nullptr
     // when the printer cannot be opened.
     virtual std::unique_ptr<RawPrintJob> openJob(const QString& documentName, const QString& printerName) = 0;
+
+    // The jobs printed from beginBatch() to the matching endBatch() are one batch (see above);
+    // batches may nest, the outermost one counts. `tell`: say where a written file is.
+    virtual void beginBatch() {}
+    virtual void endBatch(bool tell) { (void)tell; }
+};
+
+// A batch for the lifetime of the object. Left by an exception, the file is closed without a word.
+class PrintBatch {
+public:
+    explicit PrintBatch(PrintService& service) : service_(service), exceptions_(std::uncaught_exceptions())
+    {
+        service_.beginBatch();
+    }
+    ~PrintBatch() { service_.endBatch(std::uncaught_exceptions() == exceptions_); }
+    PrintBatch(const PrintBatch&) = delete;
+    PrintBatch& operator=(const PrintBatch&) = delete;
+
+private:
+    PrintService& service_;
+    int exceptions_;
 };

@@ -4,11 +4,16 @@
 #include "platform/report/ui/report_preview.h"
 #include "platform/core/prompter.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <utility>
 
 namespace {
+
+const QString kNoSePuedeEscribir = QStringLiteral("No se puede escribir el informe en la salida elegida.");
+const QString kNoSePuedeTerminar = QStringLiteral("No se ha podido terminar el informe.");
 
 // Every job ends with the printer in portrait and simplex, also when it fails or throws.
 class JobEnd {
@@ -48,6 +53,12 @@ public:
 QtPrintService::QtPrintService(std::function<Prompter&()> prompter)
     : prompter_(std::move(prompter))
 {
+}
+
+QtPrintService::~QtPrintService()
+{
+    if (batchPainter_ && batchPainter_->isActive())
+        batchPainter_->end();
 }
 
 QPrinter& QtPrintService::printer() const
@@ -97,6 +108,8 @@ bool QtPrintService::printOriented(const Report& report, const ReportData& data,
                                    QPageLayout::Orientation orientation)
 {
     const JobEnd end([this] { endJob(); });
+    if (batchPainter_)  // the batch's file is open: this job's pages follow the others
+        return printIntoBatch(report, data, options, orientation);
     printer().setFullPage(true);
     printer().setPageLayout(pageLayoutOf(report, orientation));
     printer().setDuplex(duplexModeOf(nextDuplex_));
@@ -108,6 +121,8 @@ bool QtPrintService::printOriented(const Report& report, const ReportData& data,
             return false;
         printer().setFullPage(true);
     }
+    if (batchDepth_ > 0 && !printer().outputFileName().isEmpty())
+        return printIntoBatch(report, data, options, orientation);
     for (int copy = 0; copy < qMax(1, options.copies); ++copy) {
         const QString name = copy < options.documentNames.size() ? options.documentNames.at(copy) : report.title;
         printer().setDocName(name);
@@ -118,6 +133,57 @@ bool QtPrintService::printOriented(const Report& report, const ReportData& data,
         }
     }
     return true;
+}
+
+bool QtPrintService::printIntoBatch(const Report& report, const ReportData& data, const PrintJobOptions& options,
+                                    QPageLayout::Orientation orientation)
+{
+    if (batchFailed_)
+        return false;
+    for (int copy = 0; copy < qMax(1, options.copies); ++copy) {
+        const ReportLayout layout = ReportLayout::paginate(report, data, orientation);
+        // A file's pages may differ in orientation: the layout set now is the next page's.
+        printer().setPageLayout(pageLayoutOf(report, orientation));
+        bool abierto = false;
+        if (!batchPainter_) {
+            printer().setDocName(options.documentNames.value(0, report.title));
+            batchPainter_ = std::make_unique<QPainter>();
+            abierto = batchPainter_->begin(&printer());
+            batchFile_ = printer().outputFileName();
+        } else {
+            abierto = printer().newPage();
+        }
+        if (!abierto) {
+            batchFailed_ = true;
+            prompter().info(kNoSePuedeEscribir);
+            return false;
+        }
+        renderPages(report, data, layout, *batchPainter_, printer());
+    }
+    return true;
+}
+
+void QtPrintService::beginBatch()
+{
+    ++batchDepth_;
+}
+
+void QtPrintService::endBatch(bool tell)
+{
+    if (batchDepth_ == 0 || --batchDepth_ > 0)
+        return;
+    const std::unique_ptr<QPainter> painter = std::move(batchPainter_);
+    const QString file = std::exchange(batchFile_, QString());
+    const bool failed = std::exchange(batchFailed_, false);
+    if (!painter || !painter->isActive())
+        return;
+    const bool ended = painter->end();
+    if (!tell || failed)
+        return;
+    if (ended)
+        prompter().info(QStringLiteral("La impresión se ha guardado en el fichero:\n\n") + QDir::toNativeSeparators(file));
+    else
+        prompter().info(kNoSePuedeTerminar);
 }
 
 std::vector<QtPrintService::SystemPrinter> QtPrintService::systemPrinters() const

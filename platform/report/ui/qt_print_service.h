@@ -5,6 +5,9 @@
 //
 // Tests point the printer at a PDF file (printer().setOutputFileName(...)) and read the pages
 // back; they replace systemPrinters() to act as if the system had printers.
+//
+// A batch whose printer writes a file keeps one painter open on it from the batch's first job to
+// its end, each job starting on a new page.
 
 #include "platform/report/print_service.h"
 
@@ -14,10 +17,12 @@
 #include <vector>
 
 class Prompter;
+class QPainter;
 
 class QtPrintService : public PrintService {
 public:
     explicit QtPrintService(std::function<Prompter&()> prompter);
+    ~QtPrintService() override;
 
     void preview(Report& report, const ReportData& data) override;
     bool print(const Report& report, const ReportData& data, const PrintJobOptions& options) override;
@@ -29,6 +34,8 @@ public:
     bool isTractorFeed() const override;
     bool choosePrinter() override;
     std::unique_ptr<RawPrintJob> openJob(const QString& documentName, const QString& printerName) override;
+    void beginBatch() override;
+    void endBatch(bool tell) override;
 
     // The program's printer (made on first use, so the service can exist before the application).
     QPrinter& printer() const;
@@ -50,9 +57,17 @@ private:
     // The orientation of a job of this report: the one set for the next job, or the report's.
     QPageLayout::Orientation jobOrientation(const Report& report) const;
     void endJob();
+    // The job's copies appended to the batch's file (opened by the first of them).
+    bool printIntoBatch(const Report& report, const ReportData& data, const PrintJobOptions& options,
+                        QPageLayout::Orientation orientation);
 
     std::function<Prompter&()> prompter_;
     mutable std::unique_ptr<QPrinter> printer_;
     std::optional<QPageLayout::Orientation> nextOrientation_;
     Duplex nextDuplex_ = Duplex::Simplex;
+
+    int batchDepth_ = 0;
+    std::unique_ptr<QPainter> batchPainter_;  // on the batch's file, once its first job is printed
+    QString batchFile_;
+    bool batchFailed_ = false;  // told once; the batch's later jobs print nothing
 };

@@ -12,6 +12,8 @@
 #include "tests/support/test_env.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QEnterEvent>
 #include <QFile>
 #include <QLabel>
@@ -410,6 +412,61 @@ TEST_F(PrincipalTest, TheAnalysisReopensTheDatabases)
     EXPECT_EQ(llamadas, QStringList{"AnalizarBD"});
     EXPECT_FALSE(p->CierreProgramado);
     EXPECT_TRUE(app().BDGeneral && app().BDGeneral->isOpen() && app().TablaContribuyentes);
+}
+
+TEST_F(PrincipalTest, TheHelpOptionSaysWhereThePageIsWhenNoProgramOpensIt)
+{
+    // A desktop whose opener looks for a program for web pages for a while and then finds none.
+    const QString bin = t->folders.root() + QStringLiteral("bin/");
+    QDir().mkpath(bin);
+    {
+        QFile f(bin + QStringLiteral("xdg-open"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nsleep 2\nexit 3\n");
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    struct RestaurarPath {
+        QByteArray valor = qgetenv("PATH");
+        ~RestaurarPath() { qputenv("PATH", valor); }
+    } path;
+    qputenv("PATH", QFile::encodeName(bin) + ':' + path.valor);
+    app().setLauncher(std::make_unique<DesktopProcessLauncher>());
+    app().PathAplicacion = t->folders.root() + QStringLiteral("programa/");
+    QDir().mkpath(app().PathAplicacion + QStringLiteral("2023"));
+    const QString pagina = app().PathAplicacion + QStringLiteral("2023/QOX23.HTM");
+    {
+        QFile f(pagina);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html></html>");
+    }
+
+    Principal p(app(), VentanasPrincipal::Predeterminadas());
+    p.CierreProgramado = false;
+    const std::vector<std::pair<const char*, std::function<void()>>> caminos = {
+        {"Manual de ayuda", [&] { p.LbOp_Click(22); }},
+        {"F1", [&] { QTest::keyClick(&p, Qt::Key_F1); }},
+    };
+    for (const auto& [camino, abrir] : caminos) {
+        const std::size_t antes = prompter().shown().size();
+        prompter().expect(QStringLiteral("No se ha podido abrir el fichero de ayudas:\n\n") + pagina,
+                          MsgAnswer::Ok, QStringLiteral("Información"));
+        abrir();
+        QDeadlineTimer plazo(15000);
+        while (prompter().shown().size() == antes && !plazo.hasExpired())
+            QTest::qWait(50);
+        EXPECT_EQ(prompter().shown().size(), antes + 1) << camino;
+    }
+
+    // An opener that takes its time and then opens the page says nothing.
+    {
+        QFile f(bin + QStringLiteral("xdg-open"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("#!/bin/sh\nsleep 2\nexit 0\n");
+    }
+    const std::size_t antes = prompter().shown().size();
+    p.LbOp_Click(22);
+    QTest::qWait(3000);
+    EXPECT_EQ(prompter().shown().size(), antes);
 }
 
 TEST_F(PrincipalTest, ChangingTheThemeRepaintsTheWindow)

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <stdexcept>
 
 namespace {
@@ -167,6 +168,50 @@ TEST_F(RutinasImpInformes, PrintingWithTheDialogAndCopies)
     PrintJobOptions copias{false, 2, {QStringLiteral("Original"), QStringLiteral("Copia")}};
     ASSERT_TRUE(Imprimir(Salida(QStringLiteral("d.pdf")), copias));
     EXPECT_EQ(servicio().printer().docName(), QStringLiteral("Copia"));
+}
+
+TEST_F(RutinasImpInformes, ABatchToAFileIsOneDocumentWithEachJobsOrientation)
+{
+    auto r = InformePrueba::Informe();
+    const ReportData datos = InformePrueba::Datos(10);
+    const int paginas = ReportLayout::paginate(*r, datos).pageCount();
+    const QString pdf = Salida(QStringLiteral("lote.pdf"));
+    servicio().printer().setOutputFileName(pdf);
+    prompter().expect(QStringLiteral("La impresión se ha guardado en el fichero:\n\n") + pdf);
+    {
+        const PrintBatch lote(app().impresion());
+        ASSERT_TRUE(app().impresion().print(*r, datos, {}));
+        {
+            const PrintBatch anidado(app().impresion());  // an inner batch ends nothing
+            RutinasImp::ConfigurarImpresora(app(), 1, 2);
+            ASSERT_TRUE(app().impresion().print(*r, datos, {false, 2, {}}));
+        }
+        ASSERT_TRUE(app().impresion().print(*r, datos, {}));
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                        QString::number(4 * paginas), pdf});
+    p.waitForFinished(60000);
+    QStringList tamanos;
+    const QRegularExpression pagina(QStringLiteral("^Page +\\d+ size: +(\\d+ x \\d+)"), QRegularExpression::MultilineOption);
+    for (auto m = pagina.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); m.hasNext();)
+        tamanos << m.next().captured(1);
+    QStringList esperados;
+    for (int i = 0; i < 4 * paginas; ++i)
+        esperados << (i >= paginas && i < 3 * paginas ? QStringLiteral("842 x 595") : QStringLiteral("595 x 842"));
+    EXPECT_EQ(tamanos, esperados) << "portrait, two landscape copies, portrait";
+
+    // A file that cannot be written is told once, and the batch says nothing more.
+    servicio().printer().setOutputFileName(Salida(QStringLiteral("no/existe/lote.pdf")));
+    prompter().expect(QStringLiteral("No se puede escribir el informe"));
+    {
+        const PrintBatch lote(app().impresion());
+        EXPECT_FALSE(app().impresion().print(*r, datos, {}));
+        EXPECT_FALSE(app().impresion().print(*r, datos, {}));
+    }
+    // Outside a batch a job is a file of its own, as before.
+    ASSERT_TRUE(Imprimir(Salida(QStringLiteral("solo.pdf"))));
+    EXPECT_TRUE(IsPortrait(Salida(QStringLiteral("solo.pdf"))));
 }
 
 TEST_F(RutinasImpInformes, DefaultPrinterIsTheProgramsPrinterAmongThoseOfTheSystem)

@@ -53,7 +53,7 @@ TEST_F(CabeceraTest, ANewInvoiceOpensDatedTodayAndOnlyTheCloseBoxCancelsIt)
 {
     for (const auto& [hoy, fecha] : {std::pair{QDate(2023, 6, 15), "15-06-2023"}, {QDate(2024, 1, 15), "31-12-2023"}}) {
         t->clock->set(QDateTime(hoy, QTime(10, 0)));
-        prompter().onDialog(QStringLiteral("Cabecera"), [&](QDialog& d) {
+        prompter().onDialog(QStringLiteral("Cabecera"), [&, fecha = fecha](QDialog& d) {
             auto& w = static_cast<Cabecera&>(d);
             MostrarVentana(w);
             EXPECT_EQ(w.windowTitle(), QStringLiteral("Otros Datos de la Factura"));

@@ -3,12 +3,15 @@
 
 #include "invoicing/ui/ver_factura.h"
 
+#include "platform/report/ui/qt_print_service.h"
 #include "tests/invoicing/ui/generacion_ventanas_fixture.h"
 #include "tests/support/test_env.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QPrintDialog>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -269,6 +272,38 @@ TEST_F(VerFacturaTest, ImprimirPrintsEveryInvoiceInTheOrderShown)
 
     w.CmOp[0]->click();
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(VerFacturaTest, ImprimirToAFileKeepsEveryInvoiceInOneDocument)
+{
+    QFile::copy(SourceDir() + QStringLiteral("/data/programa/QOXMOD.INI"),
+                app().PathAplicacion + QStringLiteral("QOXMOD.INI"));
+    for (int n = 5; n <= 9; ++n)
+        app().BDFacturas->execute(QStringLiteral("INSERT INTO [Lineas] (Asesor, Codigo, CanalFactura, NumeroFactura, "
+                                                 "FechaLinea, DescripcionConcepto, ImporteConcepto) "
+                                                 "VALUES (0, 'C', 'A', ?, '2023-06-30', ?, 10000)"),
+                                  {n, QStringLiteral("Servicio de la factura %1").arg(n)});
+    app().setImpresion(std::make_unique<QtPrintService>([this]() -> Prompter& { return prompter(); }));
+    const QString pdf = t->folders.root() + QStringLiteral("facturas.pdf");
+    prompter().onDialog(QStringLiteral("DialogoImprimir"), [&](QDialog& d) {
+        QPrinter* p = static_cast<QPrintDialog&>(d).printer();
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return int(QDialog::Accepted);
+    });
+    prompter().expect(QStringLiteral("La impresión se ha guardado en el fichero:\n\n") + pdf);
+    auto& w = Abrir(QStringLiteral("A|5|10"));
+    ASSERT_EQ(Numeros(), (std::vector<qint64>{5, 6, 7, 8, 9}));
+    w.CmOp[1]->click();
+
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    const QStringList paginas =
+        QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(paginas.size(), 5) << paginas.join(QStringLiteral("\n----\n")).toStdString();
+    for (int n = 5; n <= 9; ++n)
+        EXPECT_TRUE(paginas[n - 5].contains(QStringLiteral("Servicio de la factura %1").arg(n))) << n;
 }
 
 TEST_F(VerFacturaTest, TheBlankSeriesIsListedAndHandedOnAsStored)

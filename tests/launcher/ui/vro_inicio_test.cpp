@@ -3,6 +3,7 @@
 // size, the links and the folder dialog.
 
 #include "foundation/rutinas_gen_ini.h"
+#include "foundation/ui/selec_dir.h"
 #include "launcher/aplicaciones.h"
 #include "launcher/comprobar_bases_datos.h"
 #include "launcher/ui/cambiar_dir_vro.h"
@@ -10,6 +11,7 @@
 #include "launcher/ui/vro_inicio.h"
 #include "platform/process/activacion.h"
 #include "tests/support/ui/mostrar_ventana.h"
+#include "tests/support/ui/rotulos.h"
 #include "tests/support/ui/teclear.h"
 #include "tests/support/test_env.h"
 
@@ -244,6 +246,31 @@ TEST_F(VroInicioTest, TheFolderLabelOpensTheFolderDialogAndShowsItsResult)
     ASSERT_EQ(t->launcher->opened.size(), 1u);
     EXPECT_EQ(t->launcher->opened[0], QUrl::fromLocalFile(carpeta));
     EXPECT_TRUE(QDir(nuevos).exists());
+}
+
+TEST_F(VroInicioTest, TheFolderDialogsPickerShowsItsButtonsReadably)
+{
+    // The launcher has no colour theme: the picker keeps the colours it was drawn with.
+    Vro::CambiarDir c(app(), VroInicio::Lanzador{carpeta, QStringLiteral("Vro2023")});
+    MostrarVentana(c);
+    int vistos = 0;
+    prompter().onDialog(QStringLiteral("SelecDir"), [&](QDialog& d) {
+        auto& s = static_cast<SelecDir&>(d);
+        MostrarVentana(s);
+        ComprobarRotulos(s);
+        for (QPushButton* b : s.CmOp) {
+            const QColor fondo = b->palette().color(QPalette::Active, QPalette::Button);
+            const QColor texto = b->palette().color(QPalette::Active, QPalette::ButtonText);
+            EXPECT_FALSE(b->text().isEmpty());
+            EXPECT_TRUE(fondo.isValid() && texto.isValid()) << b->objectName().toStdString();
+            EXPECT_GT(std::abs(qGray(fondo.rgb()) - qGray(texto.rgb())), 128) << b->objectName().toStdString();
+        }
+        ++vistos;
+        return int(QDialog::Rejected);
+    });
+    c.Image1->click();
+    c.Image2->click();
+    EXPECT_EQ(vistos, 2);
 }
 
 TEST_F(VroInicioTest, TheFolderDialogRefusesAndKeepsTheFocusWithoutWriting)

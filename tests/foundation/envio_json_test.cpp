@@ -22,7 +22,7 @@ public:
     bool habiaRespuestaAnterior = false;
 
     bool startDetached(const QString&, const QStringList&, const QString&) override { return false; }
-    bool openUrl(const QUrl&) override { return false; }
+    bool openUrl(const QUrl&, std::function<void()>) override { return false; }
     bool runAndWait(const QString& programa, const QStringList& argumentos, int) override
     {
         ejecutados.emplace_back(programa, argumentos);

@@ -9,8 +9,8 @@
 #include "clients/ui/conceptos_gen.h"
 #include "clients/ui/entrada_datos.h"
 #include "foundation/ui/selectores.h"
-#include "platform/report/ui/qt_print_service.h"
 #include "tests/collections/ficha_fixture.h"
+#include "tests/support/ui/imprimir_a_pdf.h"
 #include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/ui/teclear.h"
 
@@ -18,8 +18,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -183,38 +181,23 @@ TEST_F(VentanasFichaTest, TheCardWindowPrintsWhatIsTickedAndStaysOpen)
     EXPECT_FALSE(app().informesFicha);  // released when the window closed
 }
 
-QString Salida(const QString& programa, const QStringList& argumentos)
-{
-    QProcess p;
-    p.start(programa, argumentos);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 TEST_F(VentanasFichaTest, TheCardPrintedToAFileKeepsTheCoverAndEverySection)
 {
-    app().setImpresion(std::make_unique<QtPrintService>([this]() -> Prompter& { return prompter(); }));
     const QString pdf = t->folders.root() + QStringLiteral("ficha.pdf");
-    prompter().onDialog(QStringLiteral("DialogoImprimir"), [&](QDialog& d) {
-        QPrinter* p = static_cast<QPrintDialog&>(d).printer();
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(pdf);
-        return int(QDialog::Accepted);
-    });
-    prompter().expect(QStringLiteral("La impresión se ha guardado en el fichero:\n\n") + pdf);
+    ImprimirAPdf(app(), prompter(), pdf);
     prompter().expect(kFichaEnviada);
     ApartadosFicha que;
     que.Portada = true;
     EXPECT_EQ(ImprimirFicha(app(), QStringLiteral("C1"), QStringLiteral("Ibáñez Ruiz Ana"), que), ResultadoFicha::Impresa);
 
-    const QString texto = Salida(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString texto = SalidaDe(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     for (const char* parte : {"FICHA del CLIENTE", "Datos Identificativos", "Datos del Concepto", "Datos de la Incidencia"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(parte))) << parte << "\n" << texto.toStdString();
     const QStringList paginas = texto.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     EXPECT_GE(paginas.size(), 4);
     EXPECT_TRUE(paginas.front().contains(QStringLiteral("FICHA del CLIENTE"))) << "the cover comes first";
     const QRegularExpressionMatch hojas =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Salida(QStringLiteral("pdfinfo"), {pdf}));
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(SalidaDe(QStringLiteral("pdfinfo"), {pdf}));
     EXPECT_EQ(hojas.captured(1).toInt(), paginas.size());
 }
 

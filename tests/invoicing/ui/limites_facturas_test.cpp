@@ -9,9 +9,9 @@
 #include "foundation/ui/principal.h"
 #include "foundation/ui/principal_opciones.h"
 #include "foundation/ui/selectores.h"
-#include "platform/report/ui/qt_print_service.h"
 #include "tests/foundation/principal_fixture.h"
 #include "tests/invoicing/limites_facturas_fixture.h"
+#include "tests/support/ui/imprimir_a_pdf.h"
 #include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/ui/teclear.h"
 
@@ -19,8 +19,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -214,25 +212,14 @@ TEST_F(LimitesFacturasVentanaTest, ListCancelledThenPrinted)
 
 TEST_F(LimitesFacturasVentanaTest, TheListPrintedToAFileKeepsEveryCopyOfEveryInvoice)
 {
-    app().setImpresion(std::make_unique<QtPrintService>([this]() -> Prompter& { return prompter(); }));
     const QString pdf = t->folders.root() + QStringLiteral("listado.pdf");
-    prompter().onDialog(QStringLiteral("DialogoImprimir"), [&](QDialog& d) {
-        QPrinter* p = static_cast<QPrintDialog&>(d).printer();
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(pdf);
-        return int(QDialog::Accepted);
-    });
-    prompter().expect(QStringLiteral("La impresión se ha guardado en el fichero:\n\n") + pdf);
+    ImprimirAPdf(app(), prompter(), pdf);
     auto& w = Abrir<LimitesLisFactura>();
     Escribir(kFechaInicial, QStringLiteral("15-03"));
     Escribir(kFechaFinal, QStringLiteral("15-03"));
     w.CmOp[1]->click();
 
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    const QStringList paginas =
-        QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    const QStringList paginas = PaginasPdf(pdf);
     ASSERT_EQ(paginas.size(), 4) << "A3 and B5, two copies each";
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(paginas[i].simplified().contains(i < 2 ? QStringLiteral("FACTURA Nº A3") : QStringLiteral("FACTURA Nº B5")))

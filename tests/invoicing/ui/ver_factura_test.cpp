@@ -3,15 +3,13 @@
 
 #include "invoicing/ui/ver_factura.h"
 
-#include "platform/report/ui/qt_print_service.h"
 #include "tests/invoicing/ui/generacion_ventanas_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/ui/imprimir_a_pdf.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
-#include <QPrintDialog>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -283,24 +281,13 @@ TEST_F(VerFacturaTest, ImprimirToAFileKeepsEveryInvoiceInOneDocument)
                                                  "FechaLinea, DescripcionConcepto, ImporteConcepto) "
                                                  "VALUES (0, 'C', 'A', ?, '2023-06-30', ?, 10000)"),
                                   {n, QStringLiteral("Servicio de la factura %1").arg(n)});
-    app().setImpresion(std::make_unique<QtPrintService>([this]() -> Prompter& { return prompter(); }));
     const QString pdf = t->folders.root() + QStringLiteral("facturas.pdf");
-    prompter().onDialog(QStringLiteral("DialogoImprimir"), [&](QDialog& d) {
-        QPrinter* p = static_cast<QPrintDialog&>(d).printer();
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(pdf);
-        return int(QDialog::Accepted);
-    });
-    prompter().expect(QStringLiteral("La impresión se ha guardado en el fichero:\n\n") + pdf);
+    ImprimirAPdf(app(), prompter(), pdf);
     auto& w = Abrir(QStringLiteral("A|5|10"));
     ASSERT_EQ(Numeros(), (std::vector<qint64>{5, 6, 7, 8, 9}));
     w.CmOp[1]->click();
 
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    const QStringList paginas =
-        QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    const QStringList paginas = PaginasPdf(pdf);
     ASSERT_EQ(paginas.size(), 5) << paginas.join(QStringLiteral("\n----\n")).toStdString();
     for (int n = 5; n <= 9; ++n)
         EXPECT_TRUE(paginas[n - 5].contains(QStringLiteral("Servicio de la factura %1").arg(n))) << n;

@@ -56,14 +56,7 @@ protected:
         MostrarVentana(*ventana);
         return static_cast<V&>(*ventana);
     }
-    void Escribir(int i, const QString& texto)
-    {
-        QLineEdit* c = ventana->Cmp[i];
-        c->setFocus(Qt::OtherFocusReason);
-        c->selectAll();
-        QTest::keyClick(c, Qt::Key_Delete);
-        Teclear(c, texto);
-    }
+    void Escribir(int i, const QString& texto) { BorrarYTeclear(ventana->Cmp[i], texto); }
     QWidget* Foco() const { return QApplication::focusWidget(); }
 
     std::unique_ptr<LimitesListado> ventana;

@@ -39,14 +39,7 @@ protected:
         return *ventana;
     }
     // Focuses field `i`, empties it and types `texto` into it key by key.
-    void Escribir(int i, const QString& texto)
-    {
-        QLineEdit* c = ventana->Cmp[i];
-        c->setFocus(Qt::OtherFocusReason);
-        c->selectAll();
-        QTest::keyClick(c, Qt::Key_Delete);
-        Teclear(c, texto);
-    }
+    void Escribir(int i, const QString& texto) { BorrarYTeclear(ventana->Cmp[i], texto); }
     QWidget* Foco() const { return QApplication::focusWidget(); }
     // How many invoices carry a payment date.
     qint64 ConFecha()

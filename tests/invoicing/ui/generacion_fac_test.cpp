@@ -40,14 +40,7 @@ protected:
         MostrarVentana(*ventana);
         return *ventana;
     }
-    void Escribir(int i, const QString& texto)
-    {
-        QLineEdit* c = ventana->Cmp[i];
-        c->setFocus(Qt::OtherFocusReason);
-        c->selectAll();
-        QTest::keyClick(c, Qt::Key_Delete);
-        Teclear(c, texto);
-    }
+    void Escribir(int i, const QString& texto) { BorrarYTeclear(ventana->Cmp[i], texto); }
     QLineEdit* Foco() const { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
 
     std::unique_ptr<GeneracionFac> ventana;

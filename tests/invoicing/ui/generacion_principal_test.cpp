@@ -54,13 +54,7 @@ protected:
         d.show();
         QCoreApplication::processEvents();
     }
-    static void Escribir(QLineEdit* c, const QString& texto)
-    {
-        c->setFocus(Qt::OtherFocusReason);
-        c->selectAll();
-        QTest::keyClick(c, Qt::Key_Delete);
-        Teclear(c, texto);
-    }
+    static void Escribir(QLineEdit* c, const QString& texto) { BorrarYTeclear(c, texto); }
 
     // The generation window, filled for the monthly concepts of the three clients, and "Generar".
     static int GenerarMensuales(QDialog& d)

@@ -28,6 +28,15 @@ inline void EscribirSobre(QLineEdit* c, const QString& texto)
         Teclear(c, texto);
 }
 
+// Focuses the box, empties it with Delete as a user would, and types `texto` into it key by key.
+inline void BorrarYTeclear(QLineEdit* c, const QString& texto)
+{
+    c->setFocus(Qt::OtherFocusReason);
+    c->selectAll();
+    QTest::keyClick(c, Qt::Key_Delete);
+    Teclear(c, texto);
+}
+
 // Clicks into the box near its right end, where a user clicks to type into an empty field, and
 // types there: what the box does with the focus that a click gives it.
 inline void ClicarYTeclear(QLineEdit* c, const QString& texto)

@@ -514,8 +514,24 @@ QString LineaFabricante(const AppState& app)
     return piezas.join(QStringLiteral(" - "));
 }
 
+const DiseñoFac& DiseñosLote::Diseño(const AppState& app, const QString& fichero)
+{
+    const QString ruta = app.locations.resolve(fichero);
+    auto d = diseños_.find(ruta);
+    if (d == diseños_.end())
+        d = diseños_.emplace(ruta, LeerDiseñoFac(app, ruta)).first;
+    return d->second;
+}
+
+const QString& DiseñosLote::Fabricante(const AppState& app)
+{
+    if (!fabricante_)
+        fabricante_ = LineaFabricante(app);
+    return *fabricante_;
+}
+
 bool RptCargarDiseñoFac(AppState& app, const QString& canal, std::int64_t numero, Report& informe,
-                        DatosFactura& datos)
+                        DatosFactura& datos, DiseñosLote* lote)
 {
     QString fichero;
     try {
@@ -537,7 +553,7 @@ bool RptCargarDiseñoFac(AppState& app, const QString& canal, std::int64_t numer
         fuente.PathAplicacion = app.PathAplicacion;
         if (!fuente.PathAplicacion.isEmpty() && !fuente.PathAplicacion.endsWith(QLatin1Char('/')))
             fuente.PathAplicacion += QLatin1Char('/');
-        fuente.Fabricante = LineaFabricante(app);
+        fuente.Fabricante = lote ? lote->Fabricante(app) : LineaFabricante(app);
 
         const bool cantidad = Texto(fuente.Asesoria, "MostrarCantidad", "Asesoria") == QStringLiteral("Sí");
         fichero = fuente.PathAplicacion + (cantidad ? QStringLiteral("QOXMOD2.INI") : QStringLiteral("QOXMOD.INI"));
@@ -552,7 +568,8 @@ bool RptCargarDiseñoFac(AppState& app, const QString& canal, std::int64_t numer
             // The temp folder is private and hidden here: the user's documents folder instead.
             datos[3] = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 
-        const DiseñoFac diseño = LeerDiseñoFac(app, fichero);
+        std::optional<DiseñoFac> propio;
+        const DiseñoFac& diseño = lote ? lote->Diseño(app, fichero) : propio.emplace(LeerDiseñoFac(app, fichero));
         if (ColocarDiseñoFac(informe, diseño, fuente) == ResultadoDiseño::ErrorDiseño) {
             app.prompter().info(QStringLiteral("Error en el diseño del listado:\r\r") + fichero);
             return false;

@@ -27,7 +27,7 @@ struct FacturaCargada {
 };
 
 ResultadoFactura Cargar(AppState& app, const QString& canal, std::int64_t numero, FacturaCargada& f,
-                        DiseñosLote* lote = nullptr)
+                        LoteFacturas* lote = nullptr)
 {
     f.informe = RptFac();
     if (!RptCargarDiseñoFac(app, canal, numero, *f.informe, f.datos, lote))
@@ -38,7 +38,7 @@ ResultadoFactura Cargar(AppState& app, const QString& canal, std::int64_t numero
 
 // Throws LegacyError from the reading of the lines.
 ResultadoFactura Imprimir(AppState& app, const QString& canal, std::int64_t numero, bool vistaPrevia, bool dialogo,
-                          DiseñosLote* lote = nullptr)
+                          LoteFacturas* lote = nullptr)
 {
     FacturaCargada f;
     const ResultadoFactura r = Cargar(app, canal, numero, f, lote);
@@ -94,7 +94,7 @@ void ImprimirFacturas(AppState& app, const QList<IntercambioFactura::ClaveFactur
     QStringList fallidas;
     {
         CursorEspera reloj;
-        DiseñosLote lote;
+        LoteFacturas lote;
         for (const IntercambioFactura::ClaveFactura& clave : facturas) {
             ResultadoFactura r = ResultadoFactura::Fallo;
             try {

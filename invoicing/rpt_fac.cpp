@@ -514,7 +514,24 @@ QString LineaFabricante(const AppState& app)
     return piezas.join(QStringLiteral(" - "));
 }
 
-const DiseñoFac& DiseñosLote::Diseño(const AppState& app, const QString& fichero)
+namespace {
+
+RowSet LeerAsesoria(AppState& app)
+{
+    Recordset rs = app.BDFacturas->query(QStringLiteral("SELECT * FROM Asesoria WHERE Asesor = 0"));
+    return RowSet::read(rs);
+}
+
+}  // namespace
+
+const RowSet& LoteFacturas::Asesoria(AppState& app)
+{
+    if (!asesoria_)
+        asesoria_ = LeerAsesoria(app);
+    return *asesoria_;
+}
+
+const DiseñoFac& LoteFacturas::Diseño(const AppState& app, const QString& fichero)
 {
     const QString ruta = app.locations.resolve(fichero);
     auto d = diseños_.find(ruta);
@@ -523,7 +540,7 @@ const DiseñoFac& DiseñosLote::Diseño(const AppState& app, const QString& fich
     return d->second;
 }
 
-const QString& DiseñosLote::Fabricante(const AppState& app)
+const QString& LoteFacturas::Fabricante(const AppState& app)
 {
     if (!fabricante_)
         fabricante_ = LineaFabricante(app);
@@ -531,7 +548,7 @@ const QString& DiseñosLote::Fabricante(const AppState& app)
 }
 
 bool RptCargarDiseñoFac(AppState& app, const QString& canal, std::int64_t numero, Report& informe,
-                        DatosFactura& datos, DiseñosLote* lote)
+                        DatosFactura& datos, LoteFacturas* lote)
 {
     QString fichero;
     try {
@@ -544,10 +561,7 @@ bool RptCargarDiseñoFac(AppState& app, const QString& canal, std::int64_t numer
         }
         if (fuente.Cabecera.rows.empty())
             return false;
-        {
-            Recordset rs = app.BDFacturas->query(QStringLiteral("SELECT * FROM Asesoria WHERE Asesor = 0"));
-            fuente.Asesoria = RowSet::read(rs);
-        }
+        fuente.Asesoria = lote ? lote->Asesoria(app) : LeerAsesoria(app);
         if (fuente.Asesoria.rows.empty())
             return false;
         fuente.PathAplicacion = app.PathAplicacion;

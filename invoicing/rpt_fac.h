@@ -92,25 +92,27 @@ QString LineaFabricante(const AppState& app);
 // folder (the user's documents folder when the firm's is blank), 4 unused.
 using DatosFactura = std::array<QString, 5>;
 
-// What the invoices of one batch share: each layout file read once, on the first invoice that uses
-// it, and the maker's contact line. Every invoice is still placed on a fresh report from its own
-// header and firm rows, so its captions, hidden totals and DatosFactura are its own. Made for one
-// batch and dropped after it, so the next batch sees an edited file.
-class DiseñosLote {
+// What the invoices of one batch share: the firm's row, each layout file and the maker's contact
+// line, each read once, on the first invoice that needs it. Every invoice is still placed on a
+// fresh report from its own header, so its captions, hidden totals and DatosFactura are its own.
+// Made for one batch and dropped after it, so the next batch sees an edited firm or layout file.
+class LoteFacturas {
 public:
+    const RowSet& Asesoria(AppState& app);  // throws LegacyError
     const DiseñoFac& Diseño(const AppState& app, const QString& fichero);
     const QString& Fabricante(const AppState& app);
 
 private:
+    std::optional<RowSet> asesoria_;
     std::map<QString, DiseñoFac> diseños_;  // by the file's resolved path
     std::optional<QString> fabricante_;
 };
 
 // Loads the invoice's layout into `informe`. False, with nothing to print, when the invoice or the
 // firm is missing (silently), on a design error ("Error en el diseño del listado:") or on any
-// other error (through the error handler). With `lote`, the layout file and the maker's line come
-// from the batch's copies.
+// other error (through the error handler). With `lote`, the firm, the layout file and the maker's
+// line are the batch's.
 bool RptCargarDiseñoFac(AppState& app, const QString& canal, std::int64_t numero, Report& informe,
-                        DatosFactura& datos, DiseñosLote* lote = nullptr);
+                        DatosFactura& datos, LoteFacturas* lote = nullptr);
 
 }  // namespace RutinasImp

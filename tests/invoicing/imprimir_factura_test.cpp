@@ -384,9 +384,9 @@ TEST_F(ImprimirFacturaTest, BatchGivesEachInvoiceItsOwnCaptionsAndTotals)
     EXPECT_FALSE(a12.contains(QStringLiteral("Blas")));
 }
 
-// A batch prints every invoice with the layout as it was when the batch began (the file is read
-// once for it), and the next batch reads the file again.
-TEST_F(ImprimirFacturaTest, BatchReadsTheLayoutOnceAndTheNextBatchReadsItAgain)
+// A batch prints every invoice with the firm and the layout as they were when the batch began
+// (each is read once for it), and the next batch reads them again.
+TEST_F(ImprimirFacturaTest, BatchReadsTheFirmAndLayoutOnceAndTheNextBatchReadsThemAgain)
 {
     Copias(1);
     Cabecera(14);
@@ -403,17 +403,21 @@ TEST_F(ImprimirFacturaTest, BatchReadsTheLayoutOnceAndTheNextBatchReadsItAgain)
         texto.replace("FACTURA N\xC2\xBA", "PROFORMA");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(texto);
+        fac().execute(QStringLiteral("UPDATE Asesoria SET Nombre = 'Otra Firma'"));
     };
     QStringList titulos;
     t->impresion->onPrint = [&](const Report& r, const ReportData&) {
-        titulos << r.sectionOfKind(SectionKind::PageHeader)->control(QStringLiteral("lbCabPag9"))->caption;
+        const ReportSection& cabecera = *r.sectionOfKind(SectionKind::PageHeader);
+        titulos << cabecera.control(QStringLiteral("lbCabPag9"))->caption + QLatin1Char(' ')
+                       + cabecera.control(QStringLiteral("lbCabPag1"))->caption;
         if (titulos.size() == 1)
             cambiar();
     };
     const QList<ClaveFactura> lote{ClaveFactura{QStringLiteral("A"), 12}, ClaveFactura{QStringLiteral("A"), 14}};
     ImprimirFacturas(app(), lote);
     ImprimirFacturas(app(), lote);
-    EXPECT_EQ(titulos, (QStringList{"FACTURA Nº", "FACTURA Nº", "PROFORMA", "PROFORMA"}));
+    EXPECT_EQ(titulos, (QStringList{"FACTURA Nº Asesoría Fernández S.L.", "FACTURA Nº Asesoría Fernández S.L.",
+                                    "PROFORMA Otra Firma", "PROFORMA Otra Firma"}));
 }
 
 class SinPdf : public RecordingPrintService {

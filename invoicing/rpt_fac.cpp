@@ -28,12 +28,12 @@ const QString kRutina = QStringLiteral("RptCargarDiseñoFac%()");
 // The most entries a layout may count in [Secciones] or [Elementos]: far more than the report has
 // sections and controls, so a bigger count is a file that cannot be read.
 constexpr int kMaxEntradas = 9999;
-// The lengths LeerIni and LeerIniLargo keep.
-constexpr int kLargoIni = 249;
-constexpr int kLargoIniLargo = 9999;
+// The buffers of LeerIni and LeerIniLargo.
+constexpr int kBufferIni = 250;
+constexpr int kBufferIniLargo = 10000;
 
 // A layout file read once: each value as LeerIni or LeerIniLargo would give it (section and key
-// names without regard to case, the first of a name counting), cut to `largo` characters.
+// names without regard to case, the first of a name counting), cut as a buffer of `buffer` cuts it.
 class FicheroDiseño {
 public:
     explicit FicheroDiseño(const QString& ruta)
@@ -48,23 +48,12 @@ public:
                     valores.insert(clave.toCaseFolded(), valor);
         }
     }
-    QString valor(const char* seccion, const QString& clave, int largo) const
+    QString valor(const char* seccion, const QString& clave, int buffer) const
     {
         const auto s = secciones_.constFind(QString::fromLatin1(seccion).toCaseFolded());
         if (s == secciones_.cend())
             return {};
-        QString v = s->value(clave.toCaseFolded());
-        if (v.size() > largo) {
-            qsizetype n = largo;
-            if (v.at(n - 1).isHighSurrogate())
-                --n;
-            v.truncate(n);
-        }
-        qsizetype n = v.size();
-        while (n > 0 && v.at(n - 1).isSpace())
-            --n;
-        v.truncate(n);
-        return v;
+        return IniFile::clip(s->value(clave.toCaseFolded()), buffer);
     }
 
 private:
@@ -338,13 +327,13 @@ DiseñoFac LeerDiseñoFac(const AppState& app, const QString& fichero)
 {
     const FicheroDiseño f(app.locations.resolve(fichero));
     DiseñoFac d;
-    d.Valores = f.valor("Listado", QStringLiteral("Valores"), kLargoIni);
-    d.NumSec = f.valor("Secciones", QStringLiteral("NumSec"), kLargoIni);
+    d.Valores = f.valor("Listado", QStringLiteral("Valores"), kBufferIni);
+    d.NumSec = f.valor("Secciones", QStringLiteral("NumSec"), kBufferIni);
     for (int i = 1; i <= Entradas(d.NumSec).value_or(0); ++i)
-        d.Secciones.push_back(f.valor("Secciones", QString::number(i), kLargoIni));
-    d.NumElem = f.valor("Elementos", QStringLiteral("NumElem"), kLargoIni);
+        d.Secciones.push_back(f.valor("Secciones", QString::number(i), kBufferIni));
+    d.NumElem = f.valor("Elementos", QStringLiteral("NumElem"), kBufferIni);
     for (int i = 1; i <= Entradas(d.NumElem).value_or(0); ++i)
-        d.Elementos.push_back(f.valor("Elementos", QString::number(i), kLargoIniLargo));
+        d.Elementos.push_back(f.valor("Elementos", QString::number(i), kBufferIniLargo));
     return d;
 }
 

@@ -6,11 +6,12 @@
 //
 // Against it, a baseline that draws the same pages straight with QPdfWriter and QPainter in one
 // document: the same texts in the same fonts and boxes, the same lines and shapes, page by page,
-// from a list of drawing steps made before any timing; inside its time it also reads the same rows
-// the program prints from (the range's keys, then each invoice's header and its lines, by bare
-// prepared statements of the C API in autocommit, as the program reads). After the rounds both
-// files are compared: the same number of pages and the same text (pdftotext), or the round fails.
-// Per round: the batch's time, the baseline's and their ratio (goal: at most 1.5), medians and range.
+// from a list of drawing steps made before any timing; inside its time it also reads the rows the
+// pages are made from (the range's keys, the firm's row once, then each invoice's header and its
+// lines, by bare prepared statements of the C API in autocommit, as the program reads). After the
+// rounds both files are compared: the same number of pages and the same text (pdftotext), or the
+// benchmark fails. Per round: the batch's time, the baseline's and their ratio (goal: at most
+// 1.5), with the medians and the range. Neither times the opening of the database.
 
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
@@ -341,11 +342,12 @@ double Directo(Entorno& e, const Plano& plano)
     sqlite3* db = BenchApoyo::AbrirDirecto(e.base, e.clave);
     QElapsedTimer reloj;
     reloj.start();
-    sqlite3_stmt *claves = nullptr, *cabecera = nullptr, *lineas = nullptr;
+    sqlite3_stmt *claves = nullptr, *asesoria = nullptr, *cabecera = nullptr, *lineas = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT CanalFactura, NumeroFactura FROM Cabeceras WHERE Asesor = 0 AND CanalFactura = 'A' "
                        "AND NumeroFactura BETWEEN 1 AND ?1 ORDER BY CanalFactura, NumeroFactura",
                        -1, &claves, nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM Asesoria WHERE Asesor = 0", -1, &asesoria, nullptr);
     sqlite3_prepare_v2(db, "SELECT * FROM Cabeceras WHERE Asesor = 0 AND CanalFactura = ?1 AND NumeroFactura = ?2",
                        -1, &cabecera, nullptr);
     sqlite3_prepare_v2(db,
@@ -356,13 +358,13 @@ double Directo(Entorno& e, const Plano& plano)
     std::vector<int> numeros;
     while (sqlite3_step(claves) == SQLITE_ROW)
         numeros.push_back(sqlite3_column_int(claves, 1));
+    int filas = LeerFilas(asesoria);
 
     QPdfWriter pdf(e.pdfDirecto);
     pdf.setResolution(1200);
     pdf.setPageLayout(plano.pagina);
     QPainter p(&pdf);
     const double escala = pdf.logicalDpiX() / double(Twips::PerInch);
-    int filas = 0;
     for (std::size_t i = 0; i < numeros.size() && i < plano.paginas.size(); ++i) {
         for (sqlite3_stmt* st : {cabecera, lineas}) {
             sqlite3_bind_text(st, 1, "A", 1, SQLITE_STATIC);
@@ -421,6 +423,7 @@ double Directo(Entorno& e, const Plano& plano)
     p.end();
     const double segundos = reloj.nsecsElapsed() / 1e9;
     sqlite3_finalize(claves);
+    sqlite3_finalize(asesoria);
     sqlite3_finalize(cabecera);
     sqlite3_finalize(lineas);
     sqlite3_close(db);

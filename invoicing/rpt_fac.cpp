@@ -332,8 +332,10 @@ DiseñoFac LeerDiseñoFac(const AppState& app, const QString& fichero)
     for (int i = 1; i <= Entradas(d.NumSec).value_or(0); ++i)
         d.Secciones.push_back(f.valor("Secciones", QString::number(i), kBufferIni));
     d.NumElem = f.valor("Elementos", QStringLiteral("NumElem"), kBufferIni);
-    for (int i = 1; i <= Entradas(d.NumElem).value_or(0); ++i)
-        d.Elementos.push_back(f.valor("Elementos", QString::number(i), kBufferIniLargo));
+    for (int i = 1; i <= Entradas(d.NumElem).value_or(0); ++i) {
+        const QString entrada = f.valor("Elementos", QString::number(i), kBufferIniLargo);
+        d.Elementos.push_back(entrada.isEmpty() ? QStringList() : entrada.split(QLatin1Char('|')));
+    }
     return d;
 }
 
@@ -405,10 +407,9 @@ ResultadoDiseño ColocarDiseñoFac(Report& informe, const DiseñoFac& diseño, c
     if (diseño.NumElem.isEmpty() || !CuentaLegible(diseño.NumElem, "NumElem", "Elementos"))
         return ResultadoDiseño::ErrorDiseño;
     for (std::size_t i = 0; i < diseño.Elementos.size(); ++i) {
-        const QString& entrada = diseño.Elementos[i];
-        if (entrada.isEmpty())
+        const QStringList& items = diseño.Elementos[i];
+        if (items.isEmpty())
             continue;
-        const QStringList items = entrada.split(QLatin1Char('|'));
         const Elemento e(int(i + 1), items);
         const QString tipo = items.value(1).left(2);
         static const QStringList tipos{QStringLiteral("lb"), QStringLiteral("tx"), QStringLiteral("im"),

@@ -59,7 +59,7 @@ struct DiseñoFac {
     QString NumSec;
     std::vector<QString> Secciones;  // entry i + 1
     QString NumElem;
-    std::vector<QString> Elementos;  // entry i + 1
+    std::vector<QStringList> Elementos;  // entry i + 1, split at "|" (a blank entry has no items)
 };
 // Reads the file once: [Listado] and [Secciones] as LeerIni gives them, [Elementos] as LeerIniLargo
 // does; the entries only when their count is one a layout can hold.

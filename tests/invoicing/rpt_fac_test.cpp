@@ -162,8 +162,9 @@ TEST_F(RptFacLectura, ValuesAreCutAsTheProfileReaderCutsThem)
     EXPECT_EQ(d.Valores, RutinasGen::LeerIni(app(), fichero, QStringLiteral("Listado"), QStringLiteral("Valores")));
     EXPECT_EQ(d.Valores, QStringLiteral("Lineas|") + QString(240, QLatin1Char('v')));
     ASSERT_EQ(d.Elementos.size(), 1u);
-    EXPECT_EQ(d.Elementos[0], RutinasGen::LeerIniLargo(app(), fichero, QStringLiteral("Elementos"), QStringLiteral("1")));
-    EXPECT_EQ(d.Elementos[0], QStringLiteral("2|lbCabPag1|") + QString(9984, QLatin1Char('e')));
+    EXPECT_EQ(d.Elementos[0].join(QLatin1Char('|')),
+              RutinasGen::LeerIniLargo(app(), fichero, QStringLiteral("Elementos"), QStringLiteral("1")));
+    EXPECT_EQ(d.Elementos[0], (QStringList{"2", "lbCabPag1", QString(9984, QLatin1Char('e'))}));
 }
 
 TEST(RptFac, FiveSectionsWithEveryControlHidden)

@@ -26,20 +26,22 @@ struct FacturaCargada {
     DatosFactura datos;
 };
 
-ResultadoFactura Cargar(AppState& app, const QString& canal, std::int64_t numero, FacturaCargada& f)
+ResultadoFactura Cargar(AppState& app, const QString& canal, std::int64_t numero, FacturaCargada& f,
+                        LoteFacturas* lote = nullptr)
 {
     f.informe = RptFac();
-    if (!RptCargarDiseñoFac(app, canal, numero, *f.informe, f.datos))
+    if (!RptCargarDiseñoFac(app, canal, numero, *f.informe, f.datos, lote))
         return ResultadoFactura::NoCargada;
     f.lineas = LineasFactura(app, canal, numero);
     return f.lineas.rowCount() == 0 ? ResultadoFactura::SinLineas : ResultadoFactura::Hecho;
 }
 
 // Throws LegacyError from the reading of the lines.
-ResultadoFactura Imprimir(AppState& app, const QString& canal, std::int64_t numero, bool vistaPrevia, bool dialogo)
+ResultadoFactura Imprimir(AppState& app, const QString& canal, std::int64_t numero, bool vistaPrevia, bool dialogo,
+                          LoteFacturas* lote = nullptr)
 {
     FacturaCargada f;
-    const ResultadoFactura r = Cargar(app, canal, numero, f);
+    const ResultadoFactura r = Cargar(app, canal, numero, f, lote);
     if (r != ResultadoFactura::Hecho)
         return r;
     Report& informe = *f.informe;
@@ -92,10 +94,11 @@ void ImprimirFacturas(AppState& app, const QList<IntercambioFactura::ClaveFactur
     QStringList fallidas;
     {
         CursorEspera reloj;
+        LoteFacturas lote;
         for (const IntercambioFactura::ClaveFactura& clave : facturas) {
             ResultadoFactura r = ResultadoFactura::Fallo;
             try {
-                r = Imprimir(app, clave.Canal, clave.Numero, false, false);
+                r = Imprimir(app, clave.Canal, clave.Numero, false, false, &lote);
             } catch (const LegacyError&) {
                 r = ResultadoFactura::Fallo;  // named below with the others
             }

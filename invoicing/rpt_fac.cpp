@@ -28,12 +28,12 @@ const QString kRutina = QStringLiteral("RptCargarDiseñoFac%()");
 // The most entries a layout may count in [Secciones] or [Elementos]: far more than the report has
 // sections and controls, so a bigger count is a file that cannot be read.
 constexpr int kMaxEntradas = 9999;
-// The lengths LeerIni and LeerIniLargo keep.
-constexpr int kLargoIni = 249;
-constexpr int kLargoIniLargo = 9999;
+// The buffers of LeerIni and LeerIniLargo.
+constexpr int kBufferIni = 250;
+constexpr int kBufferIniLargo = 10000;
 
 // A layout file read once: each value as LeerIni or LeerIniLargo would give it (section and key
-// names without regard to case, the first of a name counting), cut to `largo` characters.
+// names without regard to case, the first of a name counting), cut as a buffer of `buffer` cuts it.
 class FicheroDiseño {
 public:
     explicit FicheroDiseño(const QString& ruta)
@@ -48,23 +48,12 @@ public:
                     valores.insert(clave.toCaseFolded(), valor);
         }
     }
-    QString valor(const char* seccion, const QString& clave, int largo) const
+    QString valor(const char* seccion, const QString& clave, int buffer) const
     {
         const auto s = secciones_.constFind(QString::fromLatin1(seccion).toCaseFolded());
         if (s == secciones_.cend())
             return {};
-        QString v = s->value(clave.toCaseFolded());
-        if (v.size() > largo) {
-            qsizetype n = largo;
-            if (v.at(n - 1).isHighSurrogate())
-                --n;
-            v.truncate(n);
-        }
-        qsizetype n = v.size();
-        while (n > 0 && v.at(n - 1).isSpace())
-            --n;
-        v.truncate(n);
-        return v;
+        return IniFile::clip(s->value(clave.toCaseFolded()), buffer);
     }
 
 private:
@@ -338,13 +327,15 @@ DiseñoFac LeerDiseñoFac(const AppState& app, const QString& fichero)
 {
     const FicheroDiseño f(app.locations.resolve(fichero));
     DiseñoFac d;
-    d.Valores = f.valor("Listado", QStringLiteral("Valores"), kLargoIni);
-    d.NumSec = f.valor("Secciones", QStringLiteral("NumSec"), kLargoIni);
+    d.Valores = f.valor("Listado", QStringLiteral("Valores"), kBufferIni);
+    d.NumSec = f.valor("Secciones", QStringLiteral("NumSec"), kBufferIni);
     for (int i = 1; i <= Entradas(d.NumSec).value_or(0); ++i)
-        d.Secciones.push_back(f.valor("Secciones", QString::number(i), kLargoIni));
-    d.NumElem = f.valor("Elementos", QStringLiteral("NumElem"), kLargoIni);
-    for (int i = 1; i <= Entradas(d.NumElem).value_or(0); ++i)
-        d.Elementos.push_back(f.valor("Elementos", QString::number(i), kLargoIniLargo));
+        d.Secciones.push_back(f.valor("Secciones", QString::number(i), kBufferIni));
+    d.NumElem = f.valor("Elementos", QStringLiteral("NumElem"), kBufferIni);
+    for (int i = 1; i <= Entradas(d.NumElem).value_or(0); ++i) {
+        const QString entrada = f.valor("Elementos", QString::number(i), kBufferIniLargo);
+        d.Elementos.push_back(entrada.isEmpty() ? QStringList() : entrada.split(QLatin1Char('|')));
+    }
     return d;
 }
 
@@ -416,10 +407,9 @@ ResultadoDiseño ColocarDiseñoFac(Report& informe, const DiseñoFac& diseño, c
     if (diseño.NumElem.isEmpty() || !CuentaLegible(diseño.NumElem, "NumElem", "Elementos"))
         return ResultadoDiseño::ErrorDiseño;
     for (std::size_t i = 0; i < diseño.Elementos.size(); ++i) {
-        const QString& entrada = diseño.Elementos[i];
-        if (entrada.isEmpty())
+        const QStringList& items = diseño.Elementos[i];
+        if (items.isEmpty())
             continue;
-        const QStringList items = entrada.split(QLatin1Char('|'));
         const Elemento e(int(i + 1), items);
         const QString tipo = items.value(1).left(2);
         static const QStringList tipos{QStringLiteral("lb"), QStringLiteral("tx"), QStringLiteral("im"),
@@ -514,8 +504,41 @@ QString LineaFabricante(const AppState& app)
     return piezas.join(QStringLiteral(" - "));
 }
 
+namespace {
+
+RowSet LeerAsesoria(AppState& app)
+{
+    Recordset rs = app.BDFacturas->query(QStringLiteral("SELECT * FROM Asesoria WHERE Asesor = 0"));
+    return RowSet::read(rs);
+}
+
+}  // namespace
+
+const RowSet& LoteFacturas::Asesoria(AppState& app)
+{
+    if (!asesoria_)
+        asesoria_ = LeerAsesoria(app);
+    return *asesoria_;
+}
+
+const DiseñoFac& LoteFacturas::Diseño(const AppState& app, const QString& fichero)
+{
+    const QString ruta = app.locations.resolve(fichero);
+    auto d = diseños_.find(ruta);
+    if (d == diseños_.end())
+        d = diseños_.emplace(ruta, LeerDiseñoFac(app, ruta)).first;
+    return d->second;
+}
+
+const QString& LoteFacturas::Fabricante(const AppState& app)
+{
+    if (!fabricante_)
+        fabricante_ = LineaFabricante(app);
+    return *fabricante_;
+}
+
 bool RptCargarDiseñoFac(AppState& app, const QString& canal, std::int64_t numero, Report& informe,
-                        DatosFactura& datos)
+                        DatosFactura& datos, LoteFacturas* lote)
 {
     QString fichero;
     try {
@@ -528,16 +551,13 @@ bool RptCargarDiseñoFac(AppState& app, const QString& canal, std::int64_t numer
         }
         if (fuente.Cabecera.rows.empty())
             return false;
-        {
-            Recordset rs = app.BDFacturas->query(QStringLiteral("SELECT * FROM Asesoria WHERE Asesor = 0"));
-            fuente.Asesoria = RowSet::read(rs);
-        }
+        fuente.Asesoria = lote ? lote->Asesoria(app) : LeerAsesoria(app);
         if (fuente.Asesoria.rows.empty())
             return false;
         fuente.PathAplicacion = app.PathAplicacion;
         if (!fuente.PathAplicacion.isEmpty() && !fuente.PathAplicacion.endsWith(QLatin1Char('/')))
             fuente.PathAplicacion += QLatin1Char('/');
-        fuente.Fabricante = LineaFabricante(app);
+        fuente.Fabricante = lote ? lote->Fabricante(app) : LineaFabricante(app);
 
         const bool cantidad = Texto(fuente.Asesoria, "MostrarCantidad", "Asesoria") == QStringLiteral("Sí");
         fichero = fuente.PathAplicacion + (cantidad ? QStringLiteral("QOXMOD2.INI") : QStringLiteral("QOXMOD.INI"));
@@ -552,7 +572,8 @@ bool RptCargarDiseñoFac(AppState& app, const QString& canal, std::int64_t numer
             // The temp folder is private and hidden here: the user's documents folder instead.
             datos[3] = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 
-        const DiseñoFac diseño = LeerDiseñoFac(app, fichero);
+        std::optional<DiseñoFac> propio;
+        const DiseñoFac& diseño = lote ? lote->Diseño(app, fichero) : propio.emplace(LeerDiseñoFac(app, fichero));
         if (ColocarDiseñoFac(informe, diseño, fuente) == ResultadoDiseño::ErrorDiseño) {
             app.prompter().info(QStringLiteral("Error en el diseño del listado:\r\r") + fichero);
             return false;

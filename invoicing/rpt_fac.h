@@ -38,7 +38,9 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AppState;
@@ -57,7 +59,7 @@ struct DiseñoFac {
     QString NumSec;
     std::vector<QString> Secciones;  // entry i + 1
     QString NumElem;
-    std::vector<QString> Elementos;  // entry i + 1
+    std::vector<QStringList> Elementos;  // entry i + 1, split at "|" (a blank entry has no items)
 };
 // Reads the file once: [Listado] and [Secciones] as LeerIni gives them, [Elementos] as LeerIniLargo
 // does; the entries only when their count is one a layout can hold.
@@ -90,10 +92,27 @@ QString LineaFabricante(const AppState& app);
 // folder (the user's documents folder when the firm's is blank), 4 unused.
 using DatosFactura = std::array<QString, 5>;
 
+// What the invoices of one batch share: the firm's row, each layout file and the maker's contact
+// line, each read once, on the first invoice that needs it. Every invoice is still placed on a
+// fresh report from its own header, so its captions, hidden totals and DatosFactura are its own.
+// Made for one batch and dropped after it, so the next batch sees an edited firm or layout file.
+class LoteFacturas {
+public:
+    const RowSet& Asesoria(AppState& app);  // throws LegacyError
+    const DiseñoFac& Diseño(const AppState& app, const QString& fichero);
+    const QString& Fabricante(const AppState& app);
+
+private:
+    std::optional<RowSet> asesoria_;
+    std::map<QString, DiseñoFac> diseños_;  // by the file's resolved path
+    std::optional<QString> fabricante_;
+};
+
 // Loads the invoice's layout into `informe`. False, with nothing to print, when the invoice or the
 // firm is missing (silently), on a design error ("Error en el diseño del listado:") or on any
-// other error (through the error handler).
+// other error (through the error handler). With `lote`, the firm, the layout file and the maker's
+// line are the batch's.
 bool RptCargarDiseñoFac(AppState& app, const QString& canal, std::int64_t numero, Report& informe,
-                        DatosFactura& datos);
+                        DatosFactura& datos, LoteFacturas* lote = nullptr);
 
 }  // namespace RutinasImp

@@ -180,18 +180,24 @@ QString IniFile::read(const QString& section, const QString& key, int maxChars) 
     const int at = findKey(doc, findSection(doc, section.trimmed()), key.trimmed());
     if (at < 0)
         return {};
-    QString v = valueOf(doc.lines[at]);
-    if (v.size() > maxChars - 1) {
+    return clip(valueOf(doc.lines[at]), maxChars);
+}
+
+QString IniFile::clip(QString value, int maxChars)
+{
+    if (maxChars < 2)
+        return {};
+    if (value.size() > maxChars - 1) {
         qsizetype n = maxChars - 1;
-        if (v.at(n - 1).isHighSurrogate())
+        if (value.at(n - 1).isHighSurrogate())
             --n;
-        v.truncate(n);
+        value.truncate(n);
     }
-    qsizetype n = v.size();
-    while (n > 0 && v.at(n - 1).isSpace())
+    qsizetype n = value.size();
+    while (n > 0 && value.at(n - 1).isSpace())
         --n;
-    v.truncate(n);
-    return v;
+    value.truncate(n);
+    return value;
 }
 
 QList<std::pair<QString, QString>> IniFile::readSection(const QString& section) const

@@ -42,6 +42,11 @@ public:
 
     const QString& errorString() const { return error_; }
 
+    // A value as read() gives it for a buffer of maxChars: cut to maxChars - 1 characters, one
+    // fewer when the cut would split a surrogate pair, then right-trimmed; "" when maxChars < 2.
+    // For readers that take the file's values some other way and must cut them alike.
+    static QString clip(QString value, int maxChars);
+
 private:
     QString path_;
     QString error_;

@@ -335,6 +335,91 @@ TEST_F(ImprimirFacturaTest, TotalsWithoutTheirCaptionAreNotPrinted)
     EXPECT_FALSE(texto.contains(tasa)) << texto.toStdString();
 }
 
+// What a printed job shows besides its lines: "name=caption" of each label placed, in order.
+QStringList Rotulos(const Report& r)
+{
+    QStringList l;
+    for (int s = 1; s <= r.sectionCount(); ++s)
+        for (int c = 1; c <= r.section(s)->controlCount(); ++c) {
+            const ReportControl& k = *r.section(s)->control(c);
+            if (k.visible && k.kind() == ControlKind::Label)
+                l << k.name() + QLatin1Char('=') + k.caption;
+        }
+    return l;
+}
+
+// A batch places each invoice on its own: A14 (another client, no discount, withholding,
+// disbursements or provisions) before and after the worked A12 shows none of A12's captions or
+// totals, and A12 between them shows all of its own.
+TEST_F(ImprimirFacturaTest, BatchGivesEachInvoiceItsOwnCaptionsAndTotals)
+{
+    Copias(1);
+    Insertar(QStringLiteral("Cabeceras"), Leer(SourceDir() + QStringLiteral("/tests/invoicing/data/rpt_fac/cabecera.txt")),
+             {QStringLiteral("NumeroFactura=14"), QStringLiteral("Nombre=Blas"), QStringLiteral("Apellido1=Pardo"),
+              QStringLiteral("Notas="), QStringLiteral("DescuentoTxt="), QStringLiteral("ImporteDescuento=0"),
+              QStringLiteral("RetencionTxt="), QStringLiteral("Retencion=0"), QStringLiteral("SuplidosTxt="),
+              QStringLiteral("Suplidos=0"), QStringLiteral("ProvisionesTxt="), QStringLiteral("ProvisionFondos=0"),
+              QStringLiteral("TotalFactura=55.00")});
+    Linea(14, "2023-06-30", "Otra", "5.00");
+    std::vector<QStringList> trabajos;
+    std::vector<QString> primeras;
+    t->impresion->onPrint = [&](const Report& r, const ReportData& d) {
+        trabajos.push_back(Rotulos(r));
+        primeras.push_back(d.value(0, "DescripcionConcepto").toString());
+    };
+    ImprimirFacturas(app(), {ClaveFactura{QStringLiteral("A"), 14}, ClaveFactura{QStringLiteral("A"), 12},
+                             ClaveFactura{QStringLiteral("A"), 14}});
+    ASSERT_EQ(trabajos.size(), 3u);
+    EXPECT_EQ(trabajos[0], trabajos[2]);
+    EXPECT_EQ(primeras, (std::vector<QString>{"Otra", "Modelo 200, impuesto sobre sociedades", "Otra"}));
+    const QString a14 = trabajos[0].join(QLatin1Char('\n')), a12 = trabajos[1].join(QLatin1Char('\n'));
+    for (const char* propio : {"=A14", "=Blas Pardo", "=55,00"})
+        EXPECT_TRUE(a14.contains(QString::fromUtf8(propio))) << propio << "\n" << a14.toStdString();
+    for (const char* ajeno : {"A12", "Ana Ruiz", "Pago por banco", "Descuento", "10,69", "Retención", "26,18",
+                              "Suplidos=", "25,40", "Provisión de fondos", "100,00", "133,80"})
+        EXPECT_FALSE(a14.contains(QString::fromUtf8(ajeno))) << ajeno << "\n" << a14.toStdString();
+    for (const char* propio : {"=A12", "=Ana Ruiz Gil", "=Pago por banco", "=Descuento", "=10,69", "=Retención",
+                               "=26,18", "=Suplidos", "=25,40", "=Provisión de fondos", "=100,00", "=133,80"})
+        EXPECT_TRUE(a12.contains(QString::fromUtf8(propio))) << propio << "\n" << a12.toStdString();
+    EXPECT_FALSE(a12.contains(QStringLiteral("Blas")));
+}
+
+// A batch prints every invoice with the firm and the layout as they were when the batch began
+// (each is read once for it), and the next batch reads them again.
+TEST_F(ImprimirFacturaTest, BatchReadsTheFirmAndLayoutOnceAndTheNextBatchReadsThemAgain)
+{
+    Copias(1);
+    Cabecera(14);
+    Linea(14, "2023-06-30", "Otra", "5.00");
+    const QString programa = t->folders.root() + QStringLiteral("programa/");
+    QDir().mkpath(programa);
+    ASSERT_TRUE(QFile::copy(SourceDir() + QStringLiteral("/data/programa/QOXMOD.INI"), programa + QStringLiteral("QOXMOD.INI")));
+    app().PathAplicacion = programa;
+    const auto cambiar = [&] {
+        QFile f(programa + QStringLiteral("QOXMOD.INI"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray texto = f.readAll();
+        f.close();
+        texto.replace("FACTURA N\xC2\xBA", "PROFORMA");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto);
+        fac().execute(QStringLiteral("UPDATE Asesoria SET Nombre = 'Otra Firma'"));
+    };
+    QStringList titulos;
+    t->impresion->onPrint = [&](const Report& r, const ReportData&) {
+        const ReportSection& cabecera = *r.sectionOfKind(SectionKind::PageHeader);
+        titulos << cabecera.control(QStringLiteral("lbCabPag9"))->caption + QLatin1Char(' ')
+                       + cabecera.control(QStringLiteral("lbCabPag1"))->caption;
+        if (titulos.size() == 1)
+            cambiar();
+    };
+    const QList<ClaveFactura> lote{ClaveFactura{QStringLiteral("A"), 12}, ClaveFactura{QStringLiteral("A"), 14}};
+    ImprimirFacturas(app(), lote);
+    ImprimirFacturas(app(), lote);
+    EXPECT_EQ(titulos, (QStringList{"FACTURA Nº Asesoría Fernández S.L.", "FACTURA Nº Asesoría Fernández S.L.",
+                                    "PROFORMA Otra Firma", "PROFORMA Otra Firma"}));
+}
+
 class SinPdf : public RecordingPrintService {
 public:
     bool pdfAvailable() const override { return false; }

@@ -1,6 +1,7 @@
 #include "invoicing/rpt_fac.h"
 
 #include "foundation/esquema.h"
+#include "foundation/rutinas_gen_ini.h"
 #include "platform/core/currency.h"
 #include "platform/core/legacy_error.h"
 #include "tests/foundation/bd_fixture.h"
@@ -138,6 +139,32 @@ TEST_F(RptFacGolden, EveryCase)
         }
         EXPECT_EQ(obtenido, Leer(dir + QStringLiteral("esperado.txt"))) << caso.toStdString();
     }
+}
+
+class RptFacLectura : public AppTest {};
+
+// The layout file is read once, but every value comes out as the profile reader gives it: a long
+// one cut where LeerIni (the counts and [Listado]) or LeerIniLargo (the elements) cut it, also
+// when a character outside the basic plane straddles the cut, and right-trimmed after it.
+TEST_F(RptFacLectura, ValuesAreCutAsTheProfileReaderCutsThem)
+{
+    const QByteArray cara = "\xF0\x9F\x98\x80";
+    // Each cut falls between the halves of the face, after blanks.
+    const QByteArray valores = "Lineas|" + QByteArray(240, 'v') + " " + cara + "x";
+    const QByteArray elemento = "2|lbCabPag1|" + QByteArray(9984, 'e') + "  " + cara + "y";
+    const QString fichero = t->folders.root() + QStringLiteral("largo.ini");
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Listado]\r\nValores=" + valores + "\r\n[Secciones]\r\nNumSec=0\r\n[Elementos]\r\nNumElem=1\r\n1="
+            + elemento + "\r\n");
+    f.close();
+    const DiseñoFac d = LeerDiseñoFac(app(), fichero);
+    EXPECT_EQ(d.Valores, RutinasGen::LeerIni(app(), fichero, QStringLiteral("Listado"), QStringLiteral("Valores")));
+    EXPECT_EQ(d.Valores, QStringLiteral("Lineas|") + QString(240, QLatin1Char('v')));
+    ASSERT_EQ(d.Elementos.size(), 1u);
+    EXPECT_EQ(d.Elementos[0].join(QLatin1Char('|')),
+              RutinasGen::LeerIniLargo(app(), fichero, QStringLiteral("Elementos"), QStringLiteral("1")));
+    EXPECT_EQ(d.Elementos[0], (QStringList{"2", "lbCabPag1", QString(9984, QLatin1Char('e'))}));
 }
 
 TEST(RptFac, FiveSectionsWithEveryControlHidden)

@@ -86,6 +86,30 @@ TEST_F(IniTest, ReadsWithProfileSemantics)
     }
 }
 
+// The cut shared with readers that take the values some other way (the invoice layouts): never
+// between the halves of a character outside the basic plane, and the trim after the cut.
+TEST(IniFileClip, CutsAsABufferOfThatSize)
+{
+    const QString cara = QString::fromUtf8("\xF0\x9F\x98\x80");  // two UTF-16 units
+    struct Case {
+        QString value;
+        int maxChars;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("abc  "), 10, QStringLiteral("abc")},
+        {QStringLiteral("abcdef"), 4, QStringLiteral("abc")},
+        {QStringLiteral("ab  cd"), 5, QStringLiteral("ab")},
+        {QStringLiteral("ab") + cara + QStringLiteral("cd"), 4, QStringLiteral("ab")},
+        {QStringLiteral("ab") + cara + QStringLiteral("cd"), 5, QStringLiteral("ab") + cara},
+        {QStringLiteral("a ") + cara, 4, QStringLiteral("a")},
+        {QStringLiteral("abc"), 1, QString()},
+        {QStringLiteral("abc"), 0, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IniFile::clip(c.value, c.maxChars), c.expected) << c.value.toStdString() << " " << c.maxChars;
+}
+
 TEST_F(IniTest, WriteChangesOnlyItsLineAndKeepsTheRestByteExact)
 {
     const QByteArray before = "; Ajustes de la suite\r\n"

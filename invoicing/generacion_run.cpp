@@ -1,6 +1,7 @@
 #include "invoicing/generacion_run.h"
 
 #include "foundation/app_state.h"
+#include "foundation/bases_datos.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
 #include "invoicing/ver_factura.h"
@@ -17,8 +18,9 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <stdexcept>
@@ -93,17 +95,17 @@ struct Incidencia {
     Currency Cantidad, ImporteConcepto, ImporteSuplidos, ImporteProvision;
 };
 
-// What the billing database holds for one client code (folded): the few values each line needs.
-struct DatosCliente {
-    bool conConceptos = false;  // has client concepts, whichever letters they have
-    std::vector<ConceptoCli> conceptos;
-    std::vector<Incidencia> incidencias;
+// The client concepts of one client code (folded): the few values each line needs.
+struct ConceptosDe {
+    bool alguno = false;  // has client concepts, whichever letters they have
+    std::vector<ConceptoCli> tomados;  // those of the run's letters
 };
 
 // A client that gets an invoice, in the order of the numbers.
 struct Pendiente {
     QString Codigo;
-    const DatosCliente* datos = nullptr;
+    const ConceptosDe* conceptos = nullptr;
+    const std::vector<Incidencia>* incidencias = nullptr;
 };
 
 // One invoice's rows ready to be written but for its number; or why it cannot be.
@@ -136,6 +138,22 @@ public:
         fin_ = true;
         fallo_ = std::move(fallo);
         cv_.notify_all();
+    }
+    // A batch the writer is done with, for the producer to fill again: its memory is freed and
+    // reused by the thread that made it.
+    void Devolver(Tanda&& t)
+    {
+        std::lock_guard<std::mutex> l(m_);
+        hechas_.push_back(std::move(t));
+    }
+    Tanda Reciclada()
+    {
+        std::lock_guard<std::mutex> l(m_);
+        if (hechas_.empty())
+            return {};
+        Tanda t = std::move(hechas_.front());
+        hechas_.pop_front();
+        return t;
     }
     // False at the end; then Fallo() tells whether the producer failed.
     bool Tomar(Tanda& t)
@@ -170,7 +188,7 @@ private:
     static constexpr std::size_t kMaxTandas = 4;
     std::mutex m_;
     std::condition_variable cv_;
-    std::deque<Tanda> tandas_;
+    std::deque<Tanda> tandas_, hechas_;
     bool fin_ = false;
     bool cancelada_ = false;
     std::exception_ptr fallo_;
@@ -208,6 +226,61 @@ struct CampoComprobado {
 // Where the invoice number sits among the values of a line and of a header.
 constexpr std::size_t kPosicionNumero = 3;
 
+// A read of the billing database on a connection and a thread of its own, so that the run's
+// preparation reads its tables side by side; when either cannot be had, it is made on the run's own
+// connection when waited for. Its failure is kept for the caller to report in its turn.
+class LecturaAparte {
+public:
+    LecturaAparte(Database& propia, const QString& clave, std::function<void(Database&)> leer)
+        : propia_(propia), leer_(std::move(leer))
+    {
+        const QString ruta = propia.path();
+        try {
+            hilo_ = std::thread([this, ruta, clave] {
+                std::optional<Database> bd;
+                try {
+                    bd.emplace(Database::open(ruta, clave, OpenMode::SharedReadOnly));
+                } catch (...) {
+                    return;
+                }
+                abierta_ = true;
+                try {
+                    leer_(*bd);
+                } catch (...) {
+                    fallo_ = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~LecturaAparte()
+    {
+        if (hilo_.joinable())
+            hilo_.join();
+    }
+    std::exception_ptr Esperar()
+    {
+        if (hilo_.joinable())
+            hilo_.join();
+        if (!abierta_) {
+            abierta_ = true;
+            try {
+                leer_(propia_);
+            } catch (...) {
+                fallo_ = std::current_exception();
+            }
+        }
+        return fallo_;
+    }
+
+private:
+    Database& propia_;
+    std::function<void(Database&)> leer_;
+    std::thread hilo_;
+    bool abierta_ = false;
+    std::exception_ptr fallo_;
+};
+
 class Generacion {
 public:
     Generacion(AppState& app, const ParametrosGeneracion& p) : app_(app), p_(p) {}
@@ -215,22 +288,23 @@ public:
 
 private:
     bool PreguntarBorrado(bool& borrar);
-    void LeerFacturadas(bool borrar);
+    void LeerFacturadas(Database& bd, bool borrar);
     bool PreguntarFacturados();
     void LeerClientes();
     void LeerCatalogo();
     void LeerConceptosCliente();
-    void LeerIncidencias();
-    void LeerDatosLineas();
+    void LeerIncidencias(Database& bd);
+    void LeerDatosLineas(bool borrar);
     void ElegirClientes();
-    void Lineas(const DatosCliente& d, std::vector<LineaGenerada>& lineas) const;
+    void Lineas(const Pendiente& p, std::vector<LineaGenerada>& lineas) const;
     void Escribir(bool borrar);
     void PrepararSentencias(Database& bd);
-    bool HayFacturasNuevas(const std::set<std::int64_t>& usados) const;
-    void GrabarFacturas(Database& bd, std::set<std::int64_t>& usados);
+    bool HayFacturasNuevas(const std::vector<std::int64_t>& usados) const;
+    void GrabarFacturas(Database& bd, const std::vector<std::int64_t>& usados);
     bool SiguienteTanda(std::size_t& siguiente, Tanda& tanda) const;
-    FacturaLista CalculaFactura(const Cliente& c, const DatosCliente& d) const;
-    void GrabaFactura(Database& bd, FacturaLista& f, std::set<std::int64_t>& usados);
+    void CalculaFactura(const Cliente& c, const Pendiente& p, FacturaLista& f,
+                        std::vector<LineaGenerada>& lineas) const;
+    void GrabaFactura(Database& bd, FacturaLista& f, const std::vector<std::int64_t>& usados);
     void GrabarContadores(Database& bd);
     void DeshacerResultado();
     void PonerResultado();
@@ -261,10 +335,8 @@ private:
     QHash<QString, ConceptoGen> catalogo_;  // by folded code: the first row of each code
     QHash<QString, const ConceptoGen*> catalogoExacto_;  // by each code as stored
     const ConceptoGen* BuscarConcepto(const QString& codigo) const;
-    DatosCliente& DatosDe(const QString& codigo);
-    QString ultimoCodigo_;
-    DatosCliente* ultimosDatos_ = nullptr;
-    QHash<QString, DatosCliente> datos_;  // by folded client code, the rows in code order
+    QHash<QString, ConceptosDe> conceptos_;  // by folded client code, the rows in code order
+    QHash<QString, std::vector<Incidencia>> incidencias_;
     bool conceptosLeidos_ = false;
     bool incidenciasLeidas_ = false;
     std::vector<Pendiente> pendientes_;
@@ -345,8 +417,7 @@ EstadoGeneracion Generacion::Ejecutar()
                     hilo.join();
             }
         } esperar{hilo};
-        LeerDatosLineas();
-        LeerFacturadas(borrar);
+        LeerDatosLineas(borrar);
     }
     hayClientes_ = !leidos_.empty();
     if (falloClientes) {
@@ -413,7 +484,7 @@ bool Generacion::PreguntarBorrado(bool& borrar)
 // already holds dated in the run's period (without one, on its invoice date) are read with the
 // run's other data, while the clients are read; those the higher-numbers question is about to
 // delete do not count.
-void Generacion::LeerFacturadas(bool borrar)
+void Generacion::LeerFacturadas(Database& bd, bool borrar)
 {
     const QDate desde = hayPeriodo_ ? desde_ : fechaFactura_;
     const QDate hasta = hayPeriodo_ ? hasta_ : fechaFactura_;
@@ -424,15 +495,10 @@ void Generacion::LeerFacturadas(bool borrar)
         sql += QStringLiteral(" AND NumeroFactura<?");
         parametros.push_back(p_.NumeroFactura);
     }
-    try {
-        app_.BDFacturas->forEachRow(sql, parametros, [&](const Recordset& row) {
-            ++facturadas_[SpanishText::fold(Texto(row.field(0)))];
-            return true;
-        });
-        facturadasLeidas_ = true;
-    } catch (const std::exception& e) {
-        Error(e, QStringLiteral("GeneraFactura"));
-    }
+    bd.forEachRow(sql, parametros, [&](const Recordset& row) {
+        ++facturadas_[SpanishText::fold(Texto(row.field(0)))];
+        return true;
+    });
 }
 
 // When some of the clients about to be billed have such invoices, the user is asked once, "No" by
@@ -519,16 +585,6 @@ void Generacion::LeerCatalogo()
         catalogoExacto_.insert(codigo, &*catalogo_.constFind(SpanishText::fold(codigo)));
 }
 
-// Rows come ordered by client, so the client's entry is looked up only when the code changes.
-DatosCliente& Generacion::DatosDe(const QString& codigo)
-{
-    if (!ultimosDatos_ || codigo != ultimoCodigo_) {
-        ultimoCodigo_ = codigo;
-        ultimosDatos_ = &datos_[SpanishText::fold(codigo)];
-    }
-    return *ultimosDatos_;
-}
-
 // A flag as the line stores it, sharing the common texts.
 QString FlagGuardado(const QString& v)
 {
@@ -538,14 +594,20 @@ QString FlagGuardado(const QString& v)
 
 void Generacion::LeerConceptosCliente()
 {
-    ultimosDatos_ = nullptr;
+    // Rows come ordered by client: the client's entry is looked up only when the code changes.
+    ConceptosDe* d = nullptr;
+    QString codigo;
     app_.BDFacturas->forEachRow(
         QStringLiteral("SELECT Codigo, Concepto, Periodicidad, ImporteParticularConcepto, PorcentajeDescuento, "
                        "ImporteSuplidos, CantidadParticular FROM [ConceptosCliente] WHERE Asesor=? AND "
                        "Codigo BETWEEN ? AND ? ORDER BY Codigo, Concepto"),
         {app_.AsesorActual, p_.CodigoI, p_.CodigoF}, [&](const Recordset& row) {
-            DatosCliente& d = DatosDe(Texto(row.field(0)));
-            d.conConceptos = true;
+            const QString este = Texto(row.field(0));
+            if (!d || este != codigo) {
+                codigo = este;
+                d = &conceptos_[SpanishText::fold(este)];
+            }
+            d->alguno = true;
             if (filtroPeriodicidad_) {
                 const QString clase = Texto(row.field(2)).toUpper();
                 bool tomar = false;
@@ -567,22 +629,27 @@ void Generacion::LeerConceptosCliente()
             cc.PorcentajeDescuento = row.field(4).toCurrency();
             cc.ImporteSuplidos = row.field(5).toCurrency();
             cc.CantidadParticular = row.field(6).toCurrency();
-            d.conceptos.push_back(std::move(cc));
+            d->tomados.push_back(std::move(cc));
             return true;
         });
 }
 
-void Generacion::LeerIncidencias()
+void Generacion::LeerIncidencias(Database& bd)
 {
-    ultimosDatos_ = nullptr;
-    app_.BDFacturas->forEachRow(
+    std::vector<Incidencia>* d = nullptr;
+    QString codigo;
+    bd.forEachRow(
         QStringLiteral("SELECT Codigo, Concepto, DescripcionConcepto, FechaIncidencia, Cantidad, ImporteConcepto, "
                        "ImporteSuplidos, ImporteProvision, AplicaRetencion, AplicaIVA FROM [Incidencias] "
                        "WHERE Asesor=? AND Codigo BETWEEN ? AND ? AND FechaIncidencia BETWEEN ? AND ? "
                        "ORDER BY Codigo, Contador"),
         {app_.AsesorActual, p_.CodigoI, p_.CodigoF, desde_, hasta_}, [&](const Recordset& row) {
-            DatosDe(Texto(row.field(0)))
-                .incidencias.push_back(Incidencia{BuscarConcepto(Texto(row.field(1))), Texto(row.field(2)),
+            const QString este = Texto(row.field(0));
+            if (!d || este != codigo) {
+                codigo = este;
+                d = &incidencias_[SpanishText::fold(este)];
+            }
+            d->push_back(Incidencia{BuscarConcepto(Texto(row.field(1))), Texto(row.field(2)),
                                                   FlagGuardado(Texto(row.field(8))),
                                                   FlagGuardado(Texto(row.field(9))), row.field(3).toDate(),
                                                   row.field(4).toCurrency(), row.field(5).toCurrency(),
@@ -591,26 +658,49 @@ void Generacion::LeerIncidencias()
         });
 }
 
-void Generacion::LeerDatosLineas()
+// The catalogue and the client concepts on the run's connection; meanwhile the incidents and the
+// invoices already in the period, each on a connection of its own. Failures are reported in the
+// order the run reads: concepts, incidents, invoices of the period.
+void Generacion::LeerDatosLineas(bool borrar)
 {
+    const QString clave = RutinasGen::ClaveBD(app_);
+    LecturaAparte facturadas(*app_.BDFacturas, clave, [this, borrar](Database& bd) { LeerFacturadas(bd, borrar); });
+    std::exception_ptr falloConceptos, falloIncidencias;
     try {
         LeerCatalogo();
-        LeerConceptosCliente();
-        conceptosLeidos_ = true;
-    } catch (const std::exception& e) {
-        Error(e, QStringLiteral("Genera Conceptos Cliente"));
+    } catch (...) {
+        falloConceptos = std::current_exception();
     }
-    if (hayPeriodo_) {
+    if (hayPeriodo_ && falloConceptos && catalogo_.isEmpty()) {
         try {
-            if (!conceptosLeidos_ && catalogo_.isEmpty())
-                LeerCatalogo();
-            LeerIncidencias();
-            incidenciasLeidas_ = true;
-        } catch (const std::exception& e) {
-            Error(e, QStringLiteral("Genera Incidencias"));
+            LeerCatalogo();
+        } catch (...) {
+            falloIncidencias = std::current_exception();
         }
     }
-    ultimosDatos_ = nullptr;
+    std::optional<LecturaAparte> incidencias;
+    if (hayPeriodo_ && !falloIncidencias)
+        incidencias.emplace(*app_.BDFacturas, clave, [this](Database& bd) { LeerIncidencias(bd); });
+    if (!falloConceptos) {
+        try {
+            LeerConceptosCliente();
+            conceptosLeidos_ = true;
+        } catch (...) {
+            falloConceptos = std::current_exception();
+        }
+    }
+    if (incidencias) {
+        falloIncidencias = incidencias->Esperar();
+        incidenciasLeidas_ = !falloIncidencias;
+    }
+    if (falloConceptos)
+        Error(falloConceptos, QStringLiteral("Genera Conceptos Cliente"));
+    if (falloIncidencias)
+        Error(falloIncidencias, QStringLiteral("Genera Incidencias"));
+    if (const std::exception_ptr fallo = facturadas.Esperar())
+        Error(fallo, QStringLiteral("GeneraFactura"));
+    else
+        facturadasLeidas_ = true;
 }
 
 // The clients that get an invoice: those that pass the criteria and have some line. The messages
@@ -620,11 +710,12 @@ void Generacion::ElegirClientes()
     for (const ClienteLeido& c : leidos_) {
         if (!c.cumple)
             continue;
-        const auto it = datos_.constFind(SpanishText::fold(c.Codigo));
-        const DatosCliente* d = it == datos_.cend() ? nullptr : &*it;
+        const QString clave = SpanishText::fold(c.Codigo);
+        Pendiente p{c.Codigo, nullptr, nullptr};
         std::size_t lineas = 0;
         if (conceptosLeidos_) {
-            if (!d || !d->conConceptos) {
+            const auto it = conceptos_.constFind(clave);
+            if (it == conceptos_.cend() || !it->alguno) {
                 if (repetir_) {
                     const QString texto =
                         QStringLiteral("El cliente:\n\n") + c.Codigo + QStringLiteral("   ") + c.Nombre
@@ -634,30 +725,37 @@ void Generacion::ElegirClientes()
                         repetir_ = false;
                 }
             } else {
-                for (const ConceptoCli& cc : d->conceptos) {
+                for (const ConceptoCli& cc : it->tomados) {
                     if (!cc.gen)
                         app_.prompter().info(QStringLiteral("El concepto  ") + cc.Concepto
                                                  + QStringLiteral(" del codigo de cliente ") + c.Codigo
                                                  + QStringLiteral(" no existe en conceptos generales."),
                                              QStringLiteral("Validar"));
                 }
-                lineas += d->conceptos.size();
+                p.conceptos = &*it;
+                lineas += it->tomados.size();
             }
         }
-        if (incidenciasLeidas_ && d)
-            lineas += d->incidencias.size();
+        if (incidenciasLeidas_) {
+            const auto it = incidencias_.constFind(clave);
+            if (it != incidencias_.cend()) {
+                p.incidencias = &*it;
+                lineas += it->size();
+            }
+        }
         if (lineas > 0)
-            pendientes_.push_back(Pendiente{c.Codigo, d});
+            pendientes_.push_back(std::move(p));
     }
     leidos_ = {};
 }
 
 // The client's lines: its concepts of the run's letters, then its incidents of the period. Reads
 // only what the run read before its questions, so that the writing thread may call it.
-void Generacion::Lineas(const DatosCliente& d, std::vector<LineaGenerada>& lineas) const
+void Generacion::Lineas(const Pendiente& p, std::vector<LineaGenerada>& lineas) const
 {
-    if (conceptosLeidos_) {
-        for (const ConceptoCli& cc : d.conceptos) {
+    lineas.clear();
+    if (p.conceptos) {
+        for (const ConceptoCli& cc : p.conceptos->tomados) {
             LineaGenerada l;
             if (const ConceptoGen* gen = cc.gen) {
                 l.Descripcion = gen->Descripcion;
@@ -684,8 +782,8 @@ void Generacion::Lineas(const DatosCliente& d, std::vector<LineaGenerada>& linea
             lineas.push_back(std::move(l));
         }
     }
-    if (incidenciasLeidas_) {
-        for (const Incidencia& inc : d.incidencias) {
+    if (p.incidencias) {
+        for (const Incidencia& inc : *p.incidencias) {
             LineaGenerada l;
             if (const ConceptoGen* gen = inc.gen) {
                 l.Descripcion = gen->Descripcion;
@@ -756,7 +854,7 @@ void Generacion::PrepararSentencias(Database& bd)
     comprobarCabecera_ = comprobados(QStringLiteral("Cabeceras"), campos.split(QStringLiteral(", ")));
 }
 
-bool Generacion::HayFacturasNuevas(const std::set<std::int64_t>& usados) const
+bool Generacion::HayFacturasNuevas(const std::vector<std::int64_t>& usados) const
 {
     for (std::int64_t n : usados) {
         if (!std::binary_search(vistos_.begin(), vistos_.end(), n))
@@ -787,13 +885,15 @@ void Generacion::Escribir(bool borrar)
 
     bool errorEscritura = false;
     try {
-        std::set<std::int64_t> usados;
+        // Sorted; the numbers this run writes need not join them: it only goes up.
+        std::vector<std::int64_t> usados;
         bd.forEachRow(QStringLiteral("SELECT NumeroFactura FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? "
                                      "AND NumeroFactura>=?"),
                       {app_.AsesorActual, canal_, p_.NumeroFactura}, [&](const Recordset& row) {
-                          usados.insert(row.field(0).toInt64());
+                          usados.push_back(row.field(0).toInt64());
                           return true;
                       });
+        std::sort(usados.begin(), usados.end());
         if (HayFacturasNuevas(usados)) {
             t.reset();
             otroPrograma_ = true;
@@ -854,7 +954,7 @@ void Generacion::DeshacerResultado()
 // invoice, while this one numbers and writes the previous ones; messages and writes stay here, in
 // the clients' order. A failure to read the clients stops the writing where it is (as an error of
 // the write phase); a lost transaction stops the reader.
-void Generacion::GrabarFacturas(Database& bd, std::set<std::int64_t>& usados)
+void Generacion::GrabarFacturas(Database& bd, const std::vector<std::int64_t>& usados)
 {
     Cola cola;
     std::thread hilo;
@@ -866,7 +966,7 @@ void Generacion::GrabarFacturas(Database& bd, std::set<std::int64_t>& usados)
                 while (!cola.Cancelada() && SiguienteTanda(siguiente, tanda)) {
                     if (!cola.Poner(std::move(tanda)))
                         return;
-                    tanda = {};
+                    tanda = cola.Reciclada();
                 }
                 cola.Terminar();
             } catch (...) {
@@ -896,6 +996,8 @@ void Generacion::GrabarFacturas(Database& bd, std::set<std::int64_t>& usados)
     while (cola.Tomar(tanda)) {
         for (FacturaLista& f : tanda)
             GrabaFactura(bd, f, usados);
+        cola.Devolver(std::move(tanda));
+        tanda = {};
     }
     if (const std::exception_ptr fallo = cola.Fallo())
         std::rethrow_exception(fallo);
@@ -934,27 +1036,31 @@ bool Generacion::SiguienteTanda(std::size_t& siguiente, Tanda& tanda) const
                                });
 
     // Both lists are in code order; a client read before the questions and gone since gets nothing.
-    tanda.clear();
-    tanda.reserve(fin - siguiente);
-    std::size_t k = 0;
+    // The batch's vectors are filled again where they were already made.
+    std::size_t n = 0, k = 0;
+    std::vector<LineaGenerada> lineas;
     for (std::size_t j = siguiente; j < fin; ++j) {
         const Pendiente& p = pendientes_[j];
         while (k < clientes.size() && clientes[k].Codigo != p.Codigo
                && SpanishText::compare(clientes[k].Codigo, p.Codigo) < 0)
             ++k;
-        if (k < clientes.size() && clientes[k].Codigo == p.Codigo)
-            tanda.push_back(CalculaFactura(clientes[k++], *p.datos));
+        if (k < clientes.size() && clientes[k].Codigo == p.Codigo) {
+            if (n == tanda.size())
+                tanda.emplace_back();
+            CalculaFactura(clientes[k++], p, tanda[n++], lineas);
+        }
     }
+    tanda.resize(n);
     siguiente = fin;
     return true;
 }
 
 // An invoice's rows with every value but its number, each checked against its field.
-FacturaLista Generacion::CalculaFactura(const Cliente& c, const DatosCliente& d) const
+void Generacion::CalculaFactura(const Cliente& c, const Pendiente& p, FacturaLista& f,
+                                std::vector<LineaGenerada>& lineas) const
 {
-    FacturaLista f;
-    std::vector<LineaGenerada> lineas;
-    Lineas(d, lineas);
+    Lineas(p, lineas);
+    f.fallo = nullptr;
     f.fase = QStringLiteral("Lineas");
     try {
         const ImportesFactura::ImportesCalculados importes = ImportesFactura::CalcularImportes(lineas, c.porcentajes);
@@ -1023,14 +1129,13 @@ FacturaLista Generacion::CalculaFactura(const Cliente& c, const DatosCliente& d)
     } catch (...) {
         f.fallo = std::current_exception();
     }
-    return f;
 }
 
 // Numbers the invoice (skipping the numbers in use) and writes it whole, or reports why it cannot
 // and leaves its number to the next one.
-void Generacion::GrabaFactura(Database& bd, FacturaLista& f, std::set<std::int64_t>& usados)
+void Generacion::GrabaFactura(Database& bd, FacturaLista& f, const std::vector<std::int64_t>& usados)
 {
-    while (usados.count(r_.NumFac))
+    while (std::binary_search(usados.begin(), usados.end(), r_.NumFac))
         ++r_.NumFac;
     const DbValue numero(r_.NumFac);
     // The number is checked against its fields as the other values were, lines first.
@@ -1070,7 +1175,6 @@ void Generacion::GrabaFactura(Database& bd, FacturaLista& f, std::set<std::int64
         Error(e, QStringLiteral("Calcular Factura"), fase);
         throw TransaccionPerdida{};
     }
-    usados.insert(r_.NumFac);
     ++r_.NumFac;
     ++r_.FacturasGeneradas;
     r_.LineasGeneradas += std::int64_t(f.lineas.size());

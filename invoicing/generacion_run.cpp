@@ -227,12 +227,13 @@ struct CampoComprobado {
 constexpr std::size_t kPosicionNumero = 3;
 
 // A read of the billing database on a connection and a thread of its own, so that the run's
-// preparation reads its tables side by side; when either cannot be had, it is made on the run's own
-// connection when waited for. Its failure is kept for the caller to report in its turn.
+// preparation reads its tables side by side. The connection is opened as soon as the run starts
+// (opening a keyed file takes a while) and the read is given once the run knows what to read; when
+// the thread or the connection cannot be had, the read is made on the run's own connection when
+// waited for. Its failure is kept for the caller to report in its turn.
 class LecturaAparte {
 public:
-    LecturaAparte(Database& propia, const QString& clave, std::function<void(Database&)> leer)
-        : propia_(propia), leer_(std::move(leer))
+    LecturaAparte(Database& propia, const QString& clave) : propia_(propia)
     {
         const QString ruta = propia.path();
         try {
@@ -241,11 +242,18 @@ public:
                 try {
                     bd.emplace(Database::open(ruta, clave, OpenMode::SharedReadOnly));
                 } catch (...) {
-                    return;
                 }
-                abierta_ = true;
+                std::function<void(Database&)> leer;
+                {
+                    std::unique_lock<std::mutex> l(m_);
+                    abierta_ = bd.has_value();
+                    cv_.wait(l, [&] { return encargada_ || cancelada_; });
+                    if (cancelada_ || !bd)
+                        return;
+                    leer = leer_;
+                }
                 try {
-                    leer_(*bd);
+                    leer(*bd);
                 } catch (...) {
                     fallo_ = std::current_exception();
                 }
@@ -255,15 +263,26 @@ public:
     }
     ~LecturaAparte()
     {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            cancelada_ = true;
+            cv_.notify_all();
+        }
         if (hilo_.joinable())
             hilo_.join();
+    }
+    void Encargar(std::function<void(Database&)> leer)
+    {
+        std::lock_guard<std::mutex> l(m_);
+        leer_ = std::move(leer);
+        encargada_ = true;
+        cv_.notify_all();
     }
     std::exception_ptr Esperar()
     {
         if (hilo_.joinable())
             hilo_.join();
-        if (!abierta_) {
-            abierta_ = true;
+        if (!abierta_ && leer_) {
             try {
                 leer_(propia_);
             } catch (...) {
@@ -275,9 +294,13 @@ public:
 
 private:
     Database& propia_;
+    std::mutex m_;
+    std::condition_variable cv_;
     std::function<void(Database&)> leer_;
-    std::thread hilo_;
+    bool encargada_ = false;
+    bool cancelada_ = false;
     bool abierta_ = false;
+    std::thread hilo_;
     std::exception_ptr fallo_;
 };
 
@@ -294,7 +317,7 @@ private:
     void LeerCatalogo();
     void LeerConceptosCliente();
     void LeerIncidencias(Database& bd);
-    void LeerDatosLineas(bool borrar);
+    void LeerDatosLineas(bool borrar, LecturaAparte& facturadas, LecturaAparte* incidencias);
     void ElegirClientes();
     void Lineas(const Pendiente& p, std::vector<LineaGenerada>& lineas) const;
     void Escribir(bool borrar);
@@ -386,6 +409,14 @@ EstadoGeneracion Generacion::Ejecutar()
     }
     esCantidad_ = app_.MostrarCantidad == kSi;
 
+    // The incidents and the invoices already in the period are read on connections of their own,
+    // opened while the run asks its first question and reads the catalogue.
+    const QString clave = RutinasGen::ClaveBD(app_);
+    LecturaAparte facturadas(*app_.BDFacturas, clave);
+    std::optional<LecturaAparte> incidencias;
+    if (hayPeriodo_)
+        incidencias.emplace(*app_.BDFacturas, clave);
+
     bool borrar = false;
     if (!PreguntarBorrado(borrar)) {
         PonerResultado();
@@ -417,7 +448,7 @@ EstadoGeneracion Generacion::Ejecutar()
                     hilo.join();
             }
         } esperar{hilo};
-        LeerDatosLineas(borrar);
+        LeerDatosLineas(borrar, facturadas, incidencias ? &*incidencias : nullptr);
     }
     hayClientes_ = !leidos_.empty();
     if (falloClientes) {
@@ -661,26 +692,24 @@ void Generacion::LeerIncidencias(Database& bd)
 // The catalogue and the client concepts on the run's connection; meanwhile the incidents and the
 // invoices already in the period, each on a connection of its own. Failures are reported in the
 // order the run reads: concepts, incidents, invoices of the period.
-void Generacion::LeerDatosLineas(bool borrar)
+void Generacion::LeerDatosLineas(bool borrar, LecturaAparte& facturadas, LecturaAparte* incidencias)
 {
-    const QString clave = RutinasGen::ClaveBD(app_);
-    LecturaAparte facturadas(*app_.BDFacturas, clave, [this, borrar](Database& bd) { LeerFacturadas(bd, borrar); });
+    facturadas.Encargar([this, borrar](Database& bd) { LeerFacturadas(bd, borrar); });
     std::exception_ptr falloConceptos, falloIncidencias;
     try {
         LeerCatalogo();
     } catch (...) {
         falloConceptos = std::current_exception();
     }
-    if (hayPeriodo_ && falloConceptos && catalogo_.isEmpty()) {
+    if (incidencias && falloConceptos && catalogo_.isEmpty()) {
         try {
             LeerCatalogo();
         } catch (...) {
             falloIncidencias = std::current_exception();
         }
     }
-    std::optional<LecturaAparte> incidencias;
-    if (hayPeriodo_ && !falloIncidencias)
-        incidencias.emplace(*app_.BDFacturas, clave, [this](Database& bd) { LeerIncidencias(bd); });
+    if (incidencias && !falloIncidencias)
+        incidencias->Encargar([this](Database& bd) { LeerIncidencias(bd); });
     if (!falloConceptos) {
         try {
             LeerConceptosCliente();
@@ -689,7 +718,7 @@ void Generacion::LeerDatosLineas(bool borrar)
             falloConceptos = std::current_exception();
         }
     }
-    if (incidencias) {
+    if (incidencias && !falloIncidencias) {
         falloIncidencias = incidencias->Esperar();
         incidenciasLeidas_ = !falloIncidencias;
     }

@@ -317,7 +317,7 @@ private:
     void LeerCatalogo();
     void LeerConceptosCliente();
     void LeerIncidencias(Database& bd);
-    void LeerDatosLineas(bool borrar, LecturaAparte& facturadas, LecturaAparte* incidencias);
+    void LeerDatosLineas(bool borrar, LecturaAparte* incidencias);
     void ElegirClientes();
     void Lineas(const Pendiente& p, std::vector<LineaGenerada>& lineas) const;
     void Escribir(bool borrar);
@@ -409,13 +409,11 @@ EstadoGeneracion Generacion::Ejecutar()
     }
     esCantidad_ = app_.MostrarCantidad == kSi;
 
-    // The incidents and the invoices already in the period are read on connections of their own,
-    // opened while the run asks its first question and reads the catalogue.
-    const QString clave = RutinasGen::ClaveBD(app_);
-    LecturaAparte facturadas(*app_.BDFacturas, clave);
+    // The incidents are read on a connection of their own, opened while the run asks its first
+    // question and reads the catalogue.
     std::optional<LecturaAparte> incidencias;
     if (hayPeriodo_)
-        incidencias.emplace(*app_.BDFacturas, clave);
+        incidencias.emplace(*app_.BDFacturas, RutinasGen::ClaveBD(app_));
 
     bool borrar = false;
     if (!PreguntarBorrado(borrar)) {
@@ -448,7 +446,7 @@ EstadoGeneracion Generacion::Ejecutar()
                     hilo.join();
             }
         } esperar{hilo};
-        LeerDatosLineas(borrar, facturadas, incidencias ? &*incidencias : nullptr);
+        LeerDatosLineas(borrar, incidencias ? &*incidencias : nullptr);
     }
     hayClientes_ = !leidos_.empty();
     if (falloClientes) {
@@ -689,12 +687,11 @@ void Generacion::LeerIncidencias(Database& bd)
         });
 }
 
-// The catalogue and the client concepts on the run's connection; meanwhile the incidents and the
-// invoices already in the period, each on a connection of its own. Failures are reported in the
+// The catalogue, the client concepts and the invoices already in the period on the run's
+// connection; meanwhile the incidents on a connection of their own. Failures are reported in the
 // order the run reads: concepts, incidents, invoices of the period.
-void Generacion::LeerDatosLineas(bool borrar, LecturaAparte& facturadas, LecturaAparte* incidencias)
+void Generacion::LeerDatosLineas(bool borrar, LecturaAparte* incidencias)
 {
-    facturadas.Encargar([this, borrar](Database& bd) { LeerFacturadas(bd, borrar); });
     std::exception_ptr falloConceptos, falloIncidencias;
     try {
         LeerCatalogo();
@@ -718,6 +715,13 @@ void Generacion::LeerDatosLineas(bool borrar, LecturaAparte& facturadas, Lectura
             falloConceptos = std::current_exception();
         }
     }
+    std::exception_ptr falloFacturadas;
+    try {
+        LeerFacturadas(*app_.BDFacturas, borrar);
+        facturadasLeidas_ = true;
+    } catch (...) {
+        falloFacturadas = std::current_exception();
+    }
     if (incidencias && !falloIncidencias) {
         falloIncidencias = incidencias->Esperar();
         incidenciasLeidas_ = !falloIncidencias;
@@ -726,10 +730,8 @@ void Generacion::LeerDatosLineas(bool borrar, LecturaAparte& facturadas, Lectura
         Error(falloConceptos, QStringLiteral("Genera Conceptos Cliente"));
     if (falloIncidencias)
         Error(falloIncidencias, QStringLiteral("Genera Incidencias"));
-    if (const std::exception_ptr fallo = facturadas.Esperar())
-        Error(fallo, QStringLiteral("GeneraFactura"));
-    else
-        facturadasLeidas_ = true;
+    if (falloFacturadas)
+        Error(falloFacturadas, QStringLiteral("GeneraFactura"));
 }
 
 // The clients that get an invoice: those that pass the criteria and have some line. The messages

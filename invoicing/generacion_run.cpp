@@ -229,8 +229,9 @@ constexpr std::size_t kPosicionNumero = 3;
 // A read of the billing database on a connection and a thread of its own, so that the run's
 // preparation reads its tables side by side. The connection is opened as soon as the run starts
 // (opening a keyed file takes a while) and the read is given once the run knows what to read; when
-// the thread or the connection cannot be had, the read is made on the run's own connection when
-// waited for. Its failure is kept for the caller to report in its turn.
+// the thread or the connection cannot be had, or the read fails there (a read-only connection
+// cannot recover the file, say), it is made again on the run's own connection when waited for, and
+// starts over. Its failure is kept for the caller to report in its turn.
 class LecturaAparte {
 public:
     LecturaAparte(Database& propia, const QString& clave) : propia_(propia)
@@ -282,7 +283,8 @@ public:
     {
         if (hilo_.joinable())
             hilo_.join();
-        if (!abierta_ && leer_) {
+        if ((!abierta_ || fallo_) && leer_) {
+            fallo_ = nullptr;
             try {
                 leer_(propia_);
             } catch (...) {
@@ -665,6 +667,7 @@ void Generacion::LeerConceptosCliente()
 
 void Generacion::LeerIncidencias(Database& bd)
 {
+    incidencias_.clear();
     std::vector<Incidencia>* d = nullptr;
     QString codigo;
     bd.forEachRow(

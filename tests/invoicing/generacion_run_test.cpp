@@ -1,5 +1,7 @@
 #include "invoicing/generacion_run.h"
 
+#include "foundation/bases_datos.h"
+
 #include "platform/db/database.h"
 #include "tests/foundation/bd_fixture.h"
 #include "tests/support/test_env.h"
@@ -865,6 +867,29 @@ TEST_F(GeneracionTest, QuestionsComeBeforeTheWriteLock)
         EXPECT_TRUE(preguntas->vistos[i].startsWith(esperados[i])) << preguntas->vistos[i].toStdString();
     EXPECT_EQ(Facturas(), QStringList({"100:C3", "101:C2", "102:C3"}));
     EXPECT_EQ(r.ResultadoGeneracion, "A|100|103");
+}
+
+// A program that has the billing file to itself still bills the incidents of the period (read on
+// the run's own connection when no other can be opened).
+TEST_F(GeneracionTest, IncidentsAreBilledWhenTheBillingFileIsOpenExclusively)
+{
+    Cliente("C1");
+    ConceptoGen("CONT", "50.00");
+    ConceptoGen("MODE", "12.00");
+    ConceptoCli("C1", "CONT", "M");
+    Incidencia("C1", "MODE", QDate(2023, 5, 10), "0");
+    const QString ruta = fac().path();
+    fac().close();
+    app().BDFacturas = std::make_shared<Database>(Database::open(ruta, RutinasGen::ClaveBD(app()), OpenMode::Exclusive));
+    ParametrosGeneracion p = Parametros();
+    p.FechaInicial = QStringLiteral("01-04");
+    p.FechaFinal = QStringLiteral("30-06");
+
+    const EstadoGeneracion r = GeneraFactura(app(), p);
+
+    EXPECT_EQ(r.ResultadoGeneracion, "A|100|101");
+    EXPECT_EQ(r.LineasGeneradas, 2);
+    EXPECT_EQ(fac().scalar(QStringLiteral("SELECT BaseImponible FROM Cabeceras")).toCurrency(), C("62.00"));
 }
 
 // A prompter for a second program on the same data folder: "Reintentar" while the file is locked

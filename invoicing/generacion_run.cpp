@@ -226,43 +226,27 @@ struct CampoComprobado {
 // Where the invoice number sits among the values of a line and of a header.
 constexpr std::size_t kPosicionNumero = 3;
 
-// A read of the billing database on a connection and a thread of its own, so that the run's
-// preparation reads its tables side by side. The connection is opened as soon as the run starts
-// (opening a keyed file takes a while) and the read is given once the run knows what to read; when
-// the thread or the connection cannot be had, or the read fails there (a read-only connection
-// cannot recover the file, say), it is made again on the run's own connection when waited for, and
-// starts over. Its failure is kept for the caller to report in its turn.
-class LecturaAparte {
+// Reads of the billing database shared between the run's connection and a side connection on a
+// thread of its own, so that the run's preparation reads its tables side by side. The side
+// connection is opened as soon as the run starts (opening a keyed file takes a while); the reads
+// are given once the run knows what to read, biggest first, and each is taken by whichever
+// connection is free first: the side one from the biggest, the run's own from the smallest (a
+// fresh connection reads slower, so it is worth its while only on a big read). A read that fails on the side connection (a read-only connection cannot recover the file,
+// say) is made again on the run's own; each read starts over when made again. Failures are kept for
+// the caller to report in its turn.
+class LecturasAparte {
 public:
-    LecturaAparte(Database& propia, const QString& clave) : propia_(propia)
+    using Lectura = std::function<void(Database&)>;
+
+    LecturasAparte(Database& propia, const QString& clave) : propia_(propia)
     {
         const QString ruta = propia.path();
         try {
-            hilo_ = std::thread([this, ruta, clave] {
-                std::optional<Database> bd;
-                try {
-                    bd.emplace(Database::open(ruta, clave, OpenMode::SharedReadOnly));
-                } catch (...) {
-                }
-                std::function<void(Database&)> leer;
-                {
-                    std::unique_lock<std::mutex> l(m_);
-                    abierta_ = bd.has_value();
-                    cv_.wait(l, [&] { return encargada_ || cancelada_; });
-                    if (cancelada_ || !bd)
-                        return;
-                    leer = leer_;
-                }
-                try {
-                    leer(*bd);
-                } catch (...) {
-                    fallo_ = std::current_exception();
-                }
-            });
+            hilo_ = std::thread([this, ruta, clave] { Aparte(ruta, clave); });
         } catch (const std::system_error&) {
         }
     }
-    ~LecturaAparte()
+    ~LecturasAparte()
     {
         {
             std::lock_guard<std::mutex> l(m_);
@@ -272,38 +256,78 @@ public:
         if (hilo_.joinable())
             hilo_.join();
     }
-    void Encargar(std::function<void(Database&)> leer)
+    void Encargar(std::vector<Lectura> lecturas)
     {
         std::lock_guard<std::mutex> l(m_);
-        leer_ = std::move(leer);
-        encargada_ = true;
+        lecturas_ = std::move(lecturas);
+        fallos_.assign(lecturas_.size(), nullptr);
+        aparte_.assign(lecturas_.size(), false);
+        ultima_ = lecturas_.size();
+        encargadas_ = true;
         cv_.notify_all();
     }
-    std::exception_ptr Esperar()
+    // Makes here the reads nobody has taken, waits for the side thread and makes again here those
+    // that failed there. One failure (or none) per read, in the order given.
+    std::vector<std::exception_ptr> Terminar()
     {
+        while (const auto i = Siguiente(false))
+            Hacer(*i, propia_);
         if (hilo_.joinable())
             hilo_.join();
-        if ((!abierta_ || fallo_) && leer_) {
-            fallo_ = nullptr;
-            try {
-                leer_(propia_);
-            } catch (...) {
-                fallo_ = std::current_exception();
-            }
+        for (std::size_t i = 0; i < lecturas_.size(); ++i) {
+            if (aparte_[i] && fallos_[i])
+                Hacer(i, propia_);
         }
-        return fallo_;
+        return fallos_;
     }
 
 private:
+    std::optional<std::size_t> Siguiente(bool mayor)
+    {
+        std::lock_guard<std::mutex> l(m_);
+        if (primera_ >= ultima_)
+            return std::nullopt;
+        return mayor ? primera_++ : --ultima_;
+    }
+    void Hacer(std::size_t i, Database& bd)
+    {
+        fallos_[i] = nullptr;
+        try {
+            lecturas_[i](bd);
+        } catch (...) {
+            fallos_[i] = std::current_exception();
+        }
+    }
+    void Aparte(const QString& ruta, const QString& clave)
+    {
+        std::optional<Database> bd;
+        try {
+            bd.emplace(Database::open(ruta, clave, OpenMode::SharedReadOnly));
+        } catch (...) {
+            return;
+        }
+        {
+            std::unique_lock<std::mutex> l(m_);
+            cv_.wait(l, [&] { return encargadas_ || cancelada_; });
+            if (cancelada_)
+                return;
+        }
+        while (const auto i = Siguiente(true)) {
+            aparte_[*i] = true;
+            Hacer(*i, *bd);
+        }
+    }
+
     Database& propia_;
     std::mutex m_;
     std::condition_variable cv_;
-    std::function<void(Database&)> leer_;
-    bool encargada_ = false;
+    std::vector<Lectura> lecturas_;
+    std::vector<std::exception_ptr> fallos_;
+    std::vector<char> aparte_;  // made on the side connection
+    std::size_t primera_ = 0, ultima_ = 0;  // those not taken yet
+    bool encargadas_ = false;
     bool cancelada_ = false;
-    bool abierta_ = false;
     std::thread hilo_;
-    std::exception_ptr fallo_;
 };
 
 class Generacion {
@@ -319,7 +343,7 @@ private:
     void LeerCatalogo();
     void LeerConceptosCliente();
     void LeerIncidencias(Database& bd);
-    void LeerDatosLineas(bool borrar, LecturaAparte* incidencias);
+    void LeerDatosLineas(bool borrar, LecturasAparte& aparte);
     void ElegirClientes();
     void Lineas(const Pendiente& p, std::vector<LineaGenerada>& lineas) const;
     void Escribir(bool borrar);
@@ -411,11 +435,9 @@ EstadoGeneracion Generacion::Ejecutar()
     }
     esCantidad_ = app_.MostrarCantidad == kSi;
 
-    // The incidents are read on a connection of their own, opened while the run asks its first
-    // question and reads the catalogue.
-    std::optional<LecturaAparte> incidencias;
-    if (hayPeriodo_)
-        incidencias.emplace(*app_.BDFacturas, RutinasGen::ClaveBD(app_));
+    // A side connection for the preparation's reads, opened while the run asks its first question
+    // and reads the catalogue.
+    LecturasAparte aparte(*app_.BDFacturas, RutinasGen::ClaveBD(app_));
 
     bool borrar = false;
     if (!PreguntarBorrado(borrar)) {
@@ -448,7 +470,7 @@ EstadoGeneracion Generacion::Ejecutar()
                     hilo.join();
             }
         } esperar{hilo};
-        LeerDatosLineas(borrar, incidencias ? &*incidencias : nullptr);
+        LeerDatosLineas(borrar, aparte);
     }
     hayClientes_ = !leidos_.empty();
     if (falloClientes) {
@@ -526,6 +548,7 @@ void Generacion::LeerFacturadas(Database& bd, bool borrar)
         sql += QStringLiteral(" AND NumeroFactura<?");
         parametros.push_back(p_.NumeroFactura);
     }
+    facturadas_.clear();
     bd.forEachRow(sql, parametros, [&](const Recordset& row) {
         ++facturadas_[SpanishText::fold(Texto(row.field(0)))];
         return true;
@@ -690,10 +713,10 @@ void Generacion::LeerIncidencias(Database& bd)
         });
 }
 
-// The catalogue, the client concepts and the invoices already in the period on the run's
-// connection; meanwhile the incidents on a connection of their own. Failures are reported in the
-// order the run reads: concepts, incidents, invoices of the period.
-void Generacion::LeerDatosLineas(bool borrar, LecturaAparte* incidencias)
+// The catalogue and the client concepts on the run's connection; the incidents and the invoices
+// already in the period on whichever connection is free first. Failures are reported in the order
+// the run reads: concepts, incidents, invoices of the period.
+void Generacion::LeerDatosLineas(bool borrar, LecturasAparte& aparte)
 {
     std::exception_ptr falloConceptos, falloIncidencias;
     try {
@@ -701,15 +724,19 @@ void Generacion::LeerDatosLineas(bool borrar, LecturaAparte* incidencias)
     } catch (...) {
         falloConceptos = std::current_exception();
     }
-    if (incidencias && falloConceptos && catalogo_.isEmpty()) {
+    if (hayPeriodo_ && falloConceptos && catalogo_.isEmpty()) {
         try {
             LeerCatalogo();
         } catch (...) {
             falloIncidencias = std::current_exception();
         }
     }
-    if (incidencias && !falloIncidencias)
-        incidencias->Encargar([this](Database& bd) { LeerIncidencias(bd); });
+    const bool leerIncidencias = hayPeriodo_ && !falloIncidencias;
+    std::vector<LecturasAparte::Lectura> lecturas;
+    if (leerIncidencias)
+        lecturas.push_back([this](Database& bd) { LeerIncidencias(bd); });
+    lecturas.push_back([this, borrar](Database& bd) { LeerFacturadas(bd, borrar); });
+    aparte.Encargar(std::move(lecturas));
     if (!falloConceptos) {
         try {
             LeerConceptosCliente();
@@ -718,17 +745,13 @@ void Generacion::LeerDatosLineas(bool borrar, LecturaAparte* incidencias)
             falloConceptos = std::current_exception();
         }
     }
-    std::exception_ptr falloFacturadas;
-    try {
-        LeerFacturadas(*app_.BDFacturas, borrar);
-        facturadasLeidas_ = true;
-    } catch (...) {
-        falloFacturadas = std::current_exception();
-    }
-    if (incidencias && !falloIncidencias) {
-        falloIncidencias = incidencias->Esperar();
+    const std::vector<std::exception_ptr> fallos = aparte.Terminar();
+    if (leerIncidencias) {
+        falloIncidencias = fallos.front();
         incidenciasLeidas_ = !falloIncidencias;
     }
+    const std::exception_ptr falloFacturadas = fallos.back();
+    facturadasLeidas_ = !falloFacturadas;
     if (falloConceptos)
         Error(falloConceptos, QStringLiteral("Genera Conceptos Cliente"));
     if (falloIncidencias)

@@ -1,12 +1,16 @@
-// The invoice generation run on a firm of 2,000 and of 8,000 clients (about five concepts each,
-// periodicities "M", "T" and "A" mixed, incidents across the year, 30,000 earlier invoices of the
-// year in the billing database): a quarterly run with the letters "M" and "T" and the second
-// quarter as incident period. Against it, the same header and line rows inserted by a bare
-// prepared-statement loop (one transaction, the plain inserts and the counter's update, nothing
-// else) on a copy of the same file with the same key and settings.
-// Prints invoices and lines written, the run's total time and its writing phase, the bare loop, the
-// two ratios (total / loop, goal 2; writing / loop, goal 1.3) and the run's peak memory (goal
-// 100 MB at 8,000 clients).
+// The invoice generation run on firms of 2,000, 8,000, 16,000 and 32,000 clients (about five
+// concepts each, periodicities "M", "T" and "A" mixed, incidents across the year, 30,000 earlier
+// invoices of the year in the billing database): a quarterly run with the letters "M" and "T" and
+// the second quarter as incident period, in a process of its own on a fresh copy of the billing
+// database. Against it, a bare prepared-statement loop of the C API on another copy of the same
+// file with the same key and settings, doing what the run's write transaction does and nothing
+// else: BEGIN IMMEDIATE, the read of the series' numbers from the first one on, the same header and
+// line rows inserted (each invoice's lines, then its header), the read of the firm's series and the
+// update of its counter, COMMIT. It has every value ready; the run reads its clients, concepts and
+// incidents and computes the amounts, so that is what the ratios measure.
+// Per size: invoices and lines written, the run's total time and its write phase, the bare loop,
+// the two ratios with their range over the rounds (total / loop, goal 1.6, every round within 2;
+// writing / loop, goal 1.15) and the run's peak memory (goal under 100 MB at 32,000 clients).
 
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
@@ -269,8 +273,26 @@ void Paso(sqlite3* db, sqlite3_stmt* st)
     sqlite3_reset(st);
 }
 
-// The same rows with the C API: one transaction, each invoice's lines then its header, then the
-// firm's counter. Nothing else: no savepoint, no check, no lookup.
+// The statements of the run's write transaction besides its inserts: the numbers of the series in
+// use from the first one on, and the firm's series whose counter follows the run.
+const char* const kSqlUsados = "SELECT NumeroFactura FROM Cabeceras WHERE Asesor=0 AND CanalFactura='A' AND "
+                               "NumeroFactura>=?";
+const char* const kSqlSeries = "SELECT CanalFactura1, CanalFactura2 FROM Asesoria WHERE Asesor=0";
+
+void Recorrer(sqlite3* db, const char* sql, std::int64_t parametro)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (sqlite3_bind_parameter_count(st) > 0)
+        sqlite3_bind_int64(st, 1, parametro);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(st);
+}
+
+// The same rows with the C API: one transaction, the numbers in use read, each invoice's lines
+// then its header, then the firm's series read and its counter updated. Nothing else: no
+// savepoint, no check, no lookup.
 double BucleDirecto(const QString& ruta, const QString& clave, const FilasGeneradas& g, std::int64_t siguiente)
 {
     sqlite3* db = AbrirDirecto(ruta, clave);
@@ -281,6 +303,7 @@ double BucleDirecto(const QString& ruta, const QString& clave, const FilasGenera
     sqlite3_prepare_v2(db, g.sqlLinea.constData(), -1, &lin, nullptr);
     sqlite3_prepare_v2(db, "UPDATE Asesoria SET NumeroFactura1=? WHERE Asesor=0", -1, &cnt, nullptr);
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    Recorrer(db, kSqlUsados, kPrimerNumero);
     for (std::size_t i = 0; i < g.cabeceras.size(); ++i) {
         for (const Fila& l : g.lineas[i]) {
             Enlazar(lin, l);
@@ -289,6 +312,7 @@ double BucleDirecto(const QString& ruta, const QString& clave, const FilasGenera
         Enlazar(cab, g.cabeceras[i]);
         Paso(db, cab);
     }
+    Recorrer(db, kSqlSeries, 0);
     sqlite3_bind_int64(cnt, 1, siguiente);
     Paso(db, cnt);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
@@ -332,11 +356,13 @@ double BucleCapa(const QString& ruta, const QString& clave, const FilasGeneradas
     QElapsedTimer reloj;
     reloj.start();
     Transaction t(db);
+    db.forEachRow(QString::fromLatin1(kSqlUsados), {kPrimerNumero}, [](const Recordset&) { return true; });
     for (std::size_t i = 0; i < cab.size(); ++i) {
         for (const DbValues& l : lin[i])
             db.execute(sqlLin, l);
         db.execute(sqlCab, cab[i]);
     }
+    db.forEachRow(QString::fromLatin1(kSqlSeries), {}, [](const Recordset&) { return true; });
     db.execute(QStringLiteral("UPDATE Asesoria SET NumeroFactura1=? WHERE Asesor=0"), {siguiente});
     t.commit();
     return reloj.nsecsElapsed() / 1e9;
@@ -459,6 +485,9 @@ void BM_Generacion(benchmark::State& state)
 }
 BENCHMARK(BM_Generacion)->Arg(2000)->Arg(8000)->Iterations(1)->Repetitions(5)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+// The big firms take longer to build and to run: fewer rounds.
+BENCHMARK(BM_Generacion)->Arg(16000)->Arg(32000)->Iterations(1)->Repetitions(3)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 QString Rango(const std::vector<double>& v, int decimales)
 {
@@ -467,41 +496,65 @@ QString Rango(const std::vector<double>& v, int decimales)
         .arg(*std::max_element(v.begin(), v.end()), 0, 'f', decimales);
 }
 
+constexpr double kMetaRatio = 1.6, kMetaRatioMaximo = 2.0, kMetaEscritura = 1.15, kMetaPicoMb = 100;
+constexpr int kClientesMetaPico = 32000;
+
+// "figure (goal: ok|MISSED)".
+QString Frente(const QString& cifra, bool cumple, const QString& meta)
+{
+    return QStringLiteral("%1 (%2 %3)").arg(cifra, meta, cumple ? QStringLiteral("ok") : QStringLiteral("MISSED"));
+}
+
 void Resumen()
 {
-    std::printf("\n%-8s %8s %7s %9s %11s %11s %11s %11s %13s %9s %8s %8s %4s  %s\n", "clientes", "facturas",
-                "lineas", "total_ms", "ms/factura", "escrit_ms", "bucle_ms", "ratio", "ratio_escrit", "capa_ms",
-                "pico_MB", "antes_MB", "msgs", "resultado");
+    std::printf("\n%-8s %8s %7s %9s %9s %9s %9s %5s  %s\n", "clientes", "facturas", "lineas", "total_ms",
+                "escrit_ms", "bucle_ms", "capa_ms", "msgs", "resultado");
     for (const auto& [clientes, medidas] : gMedidas) {
-        std::vector<double> gen, esc, buc, rat, ratEsc, pico, base, capa;
+        std::vector<double> gen, esc, buc, capa;
         for (const Medida& m : medidas) {
             gen.push_back(m.generacion * 1e3);
             esc.push_back(m.escritura * 1e3);
             buc.push_back(m.bucle * 1e3);
-            rat.push_back(m.generacion / m.bucle);
-            ratEsc.push_back(m.escritura / m.bucle);
-            pico.push_back(m.picoMb);
-            base.push_back(m.baseMb);
             capa.push_back(m.capa * 1e3);
         }
         const Medida& u = medidas.back();
-        const double g = Mediana(gen);
-        std::printf("%-8d %8d %7lld %9.1f %11.4f %11.1f %11.1f %11.2f %13.2f %9.1f %8.1f %8.1f %4d  %s\n", clientes,
-                    u.facturas, static_cast<long long>(u.lineas), g, g / std::max(1, u.facturas), Mediana(esc),
-                    Mediana(buc), Mediana(rat), Mediana(ratEsc), Mediana(capa),
-                    *std::max_element(pico.begin(), pico.end()), *std::max_element(base.begin(), base.end()),
+        std::printf("%-8d %8d %7lld %9.1f %9.1f %9.1f %9.1f %5d  %s\n", clientes, u.facturas,
+                    static_cast<long long>(u.lineas), Mediana(gen), Mediana(esc), Mediana(buc), Mediana(capa),
                     u.mensajes, qPrintable(u.resultado));
-        std::printf("%-8s %8s %7s %9s %11s %11s %11s %11s %13s %9s\n", "  range", "", "",
-                    qPrintable(Rango(gen, 0)), "", qPrintable(Rango(esc, 0)), qPrintable(Rango(buc, 0)),
-                    qPrintable(Rango(rat, 2)), qPrintable(Rango(ratEsc, 2)), qPrintable(Rango(capa, 0)));
+        std::printf("%-8s %8s %7s %9s %9s %9s %9s\n", "  range", "", "", qPrintable(Rango(gen, 0)),
+                    qPrintable(Rango(esc, 0)), qPrintable(Rango(buc, 0)), qPrintable(Rango(capa, 0)));
     }
-    std::printf("(medians of %d rounds, and their range. total_ms: the whole run (reading, amounts, writing);\n"
-                " escrit_ms: its writing phase (lock, numbering, rows, counter, commit); bucle_ms: the same rows by a\n"
-                " bare prepared-statement loop in one transaction; ratio = total/bucle (goal 2), ratio_escrit =\n"
-                " escrit/bucle (goal 1.3), each the median of the rounds' own ratios; capa_ms: the same rows through\n"
-                " the db layer's statements, values ready; pico_MB: peak resident size of the process that ran the\n"
-                " generation (goal 100), antes_MB: its size with both databases open)\n",
-                gMedidas.empty() ? 0 : int(gMedidas.begin()->second.size()));
+    std::printf("\n%-8s %-26s %-30s %-26s %-28s %8s\n", "clientes", "ratio (goal)", "ratio range (goal)",
+                "ratio_escrit (goal)", "pico_MB (goal)", "antes_MB");
+    for (const auto& [clientes, medidas] : gMedidas) {
+        std::vector<double> rat, ratEsc, pico, base;
+        for (const Medida& m : medidas) {
+            rat.push_back(m.bucle > 0 ? m.generacion / m.bucle : 0);
+            ratEsc.push_back(m.bucle > 0 ? m.escritura / m.bucle : 0);
+            pico.push_back(m.picoMb);
+            base.push_back(m.baseMb);
+        }
+        const double r = Mediana(rat), re = Mediana(ratEsc);
+        const double rMax = *std::max_element(rat.begin(), rat.end());
+        const double p = *std::max_element(pico.begin(), pico.end());
+        const QString metaPico = clientes == kClientesMetaPico ? QStringLiteral("< 100") : QStringLiteral("--");
+        std::printf("%-8d %-26s %-30s %-26s %-28s %8.1f\n", clientes,
+                    qPrintable(Frente(QString::number(r, 'f', 2), r <= kMetaRatio, QStringLiteral("<= 1.6"))),
+                    qPrintable(Frente(Rango(rat, 2), rMax <= kMetaRatioMaximo, QStringLiteral("all <= 2"))),
+                    qPrintable(Frente(QString::number(re, 'f', 2), re <= kMetaEscritura, QStringLiteral("<= 1.15"))),
+                    qPrintable(clientes == kClientesMetaPico
+                                   ? Frente(QString::number(p, 'f', 1), p < kMetaPicoMb, metaPico)
+                                   : QString::number(p, 'f', 1)),
+                    *std::max_element(base.begin(), base.end()));
+    }
+    std::printf("(medians of the rounds, and their range. total_ms: the whole run (reading, amounts, writing);\n"
+                " escrit_ms: its write phase (lock, numbers in use, reading the clients' header data while the\n"
+                " rows are written, counter, commit); bucle_ms: the same transaction by a bare prepared-statement\n"
+                " loop with the values ready (numbers in use read, the same rows inserted, series read, counter\n"
+                " updated); capa_ms: the same through the db layer's statements; ratio = total/bucle and\n"
+                " ratio_escrit = escrit/bucle, each the median of the rounds' own ratios; pico_MB: the largest\n"
+                " peak resident size of the process that ran the generation; antes_MB: its size with both\n"
+                " databases open, before the run)\n");
 }
 
 }  // namespace

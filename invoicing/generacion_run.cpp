@@ -1,6 +1,7 @@
 #include "invoicing/generacion_run.h"
 
 #include "foundation/app_state.h"
+#include "foundation/bases_datos.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
 #include "invoicing/ver_factura.h"
@@ -14,8 +15,12 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <exception>
-#include <set>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <stdexcept>
@@ -53,37 +58,140 @@ int IndiceCampoCliente(const QString& campo)
     return indices.value(campo, -1);
 }
 
+// A client as its invoice header copies it, read while the invoices are written.
 struct Cliente {
     QString Codigo;
     std::array<QString, kNumCamposCliente> textos;
-    std::array<QString, 5> seleccion;
     ImportesFactura::PorcentajesCliente porcentajes;
     int BancoAsesorRemesa = 0;
     DbValue NotasFac;
+};
+
+// A client as the run's questions need it, read before they are asked.
+struct ClienteLeido {
+    QString Codigo;
+    QString Nombre;  // "Apellido1 Apellido2 ,Nombre" as the message shows it; only when it passes
+    bool cumple = false;  // passes the five criteria
 };
 
 struct ConceptoGen {
     QString Concepto;  // the code as the catalogue holds it
     QString Descripcion;
     Currency Cantidad, ImporteConcepto, ImporteSuplidos;
-    QString AplicaRetencion, AplicaIva;
+    QString AplicaRetencion, AplicaIva;  // as a line built from it stores them
 };
 
+// A client concept that one of the run's letters takes.
 struct ConceptoCli {
-    QString Concepto, Periodicidad;  // the periodicity upper-cased
+    const ConceptoGen* gen = nullptr;  // null: not in the catalogue
+    QString Concepto;                  // the code as the client concept holds it
     Currency ImporteParticularConcepto, PorcentajeDescuento, ImporteSuplidos, CantidadParticular;
 };
 
 struct Incidencia {
-    QString Concepto, Descripcion, AplicaRetencion, AplicaIva;
+    const ConceptoGen* gen = nullptr;
+    QString Descripcion, AplicaRetencion, AplicaIva;  // the flags as the line stores them
     QDate Fecha;
     Currency Cantidad, ImporteConcepto, ImporteSuplidos, ImporteProvision;
 };
 
-// One client's invoice waiting to be written.
-struct FacturaPendiente {
-    const Cliente* cliente = nullptr;
-    std::vector<LineaGenerada> lineas;
+// The client concepts of one client code (folded): the few values each line needs.
+struct ConceptosDe {
+    bool alguno = false;  // has client concepts, whichever letters they have
+    std::vector<ConceptoCli> tomados;  // those of the run's letters
+};
+
+// A client that gets an invoice, in the order of the numbers.
+struct Pendiente {
+    QString Codigo;
+    const ConceptosDe* conceptos = nullptr;
+    const std::vector<Incidencia>* incidencias = nullptr;
+};
+
+// One invoice's rows ready to be written but for its number; or why it cannot be.
+struct FacturaLista {
+    std::vector<DbValues> lineas;
+    DbValues cabecera;
+    std::exception_ptr fallo;  // a value that does not fit its field: left out whole
+    QString fase;
+};
+using Tanda = std::vector<FacturaLista>;
+
+// Invoices go from the thread that reads the clients and computes the amounts to the one that
+// writes, a few batches at a time, so that the memory stays the same whatever the firm's size.
+class Cola {
+public:
+    // False once the writer gave up: the producer stops.
+    bool Poner(Tanda&& t)
+    {
+        std::unique_lock<std::mutex> l(m_);
+        cv_.wait(l, [&] { return tandas_.size() < kMaxTandas || cancelada_; });
+        if (cancelada_)
+            return false;
+        tandas_.push_back(std::move(t));
+        cv_.notify_all();
+        return true;
+    }
+    void Terminar(std::exception_ptr fallo = {})
+    {
+        std::lock_guard<std::mutex> l(m_);
+        fin_ = true;
+        fallo_ = std::move(fallo);
+        cv_.notify_all();
+    }
+    // A batch the writer is done with, for the producer to fill again: its memory is freed and
+    // reused by the thread that made it.
+    void Devolver(Tanda&& t)
+    {
+        std::lock_guard<std::mutex> l(m_);
+        hechas_.push_back(std::move(t));
+    }
+    Tanda Reciclada()
+    {
+        std::lock_guard<std::mutex> l(m_);
+        if (hechas_.empty())
+            return {};
+        Tanda t = std::move(hechas_.front());
+        hechas_.pop_front();
+        return t;
+    }
+    // False at the end; then Fallo() tells whether the producer failed.
+    bool Tomar(Tanda& t)
+    {
+        std::unique_lock<std::mutex> l(m_);
+        cv_.wait(l, [&] { return !tandas_.empty() || fin_; });
+        if (tandas_.empty())
+            return false;
+        t = std::move(tandas_.front());
+        tandas_.pop_front();
+        cv_.notify_all();
+        return true;
+    }
+    void Cancelar()
+    {
+        std::lock_guard<std::mutex> l(m_);
+        cancelada_ = true;
+        cv_.notify_all();
+    }
+    bool Cancelada()
+    {
+        std::lock_guard<std::mutex> l(m_);
+        return cancelada_;
+    }
+    std::exception_ptr Fallo()
+    {
+        std::lock_guard<std::mutex> l(m_);
+        return fallo_;
+    }
+
+private:
+    static constexpr std::size_t kMaxTandas = 4;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<Tanda> tandas_, hechas_;
+    bool fin_ = false;
+    bool cancelada_ = false;
+    std::exception_ptr fallo_;
 };
 
 QString Texto(const DbValue& v) { return v.isNull() ? QString() : v.toString(); }
@@ -115,6 +223,113 @@ struct CampoComprobado {
     FieldDef campo;
 };
 
+// Where the invoice number sits among the values of a line and of a header.
+constexpr std::size_t kPosicionNumero = 3;
+
+// Reads of the billing database shared between the run's connection and a side connection on a
+// thread of its own, so that the run's preparation reads its tables side by side. The side
+// connection is opened as soon as the run starts (opening a keyed file takes a while); the reads
+// are given once the run knows what to read, biggest first, and each is taken by whichever
+// connection is free first: the side one from the biggest, the run's own from the smallest (a
+// fresh connection reads slower, so it is worth its while only on a big read). A read that fails on the side connection (a read-only connection cannot recover the file,
+// say) is made again on the run's own; each read starts over when made again. Failures are kept for
+// the caller to report in its turn.
+class LecturasAparte {
+public:
+    using Lectura = std::function<void(Database&)>;
+
+    LecturasAparte(Database& propia, const QString& clave) : propia_(propia)
+    {
+        const QString ruta = propia.path();
+        try {
+            hilo_ = std::thread([this, ruta, clave] { Aparte(ruta, clave); });
+        } catch (const std::system_error&) {
+        }
+    }
+    ~LecturasAparte()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            cancelada_ = true;
+            cv_.notify_all();
+        }
+        if (hilo_.joinable())
+            hilo_.join();
+    }
+    void Encargar(std::vector<Lectura> lecturas)
+    {
+        std::lock_guard<std::mutex> l(m_);
+        lecturas_ = std::move(lecturas);
+        fallos_.assign(lecturas_.size(), nullptr);
+        aparte_.assign(lecturas_.size(), false);
+        ultima_ = lecturas_.size();
+        encargadas_ = true;
+        cv_.notify_all();
+    }
+    // Makes here the reads nobody has taken, waits for the side thread and makes again here those
+    // that failed there. One failure (or none) per read, in the order given.
+    std::vector<std::exception_ptr> Terminar()
+    {
+        while (const auto i = Siguiente(false))
+            Hacer(*i, propia_);
+        if (hilo_.joinable())
+            hilo_.join();
+        for (std::size_t i = 0; i < lecturas_.size(); ++i) {
+            if (aparte_[i] && fallos_[i])
+                Hacer(i, propia_);
+        }
+        return fallos_;
+    }
+
+private:
+    std::optional<std::size_t> Siguiente(bool mayor)
+    {
+        std::lock_guard<std::mutex> l(m_);
+        if (primera_ >= ultima_)
+            return std::nullopt;
+        return mayor ? primera_++ : --ultima_;
+    }
+    void Hacer(std::size_t i, Database& bd)
+    {
+        fallos_[i] = nullptr;
+        try {
+            lecturas_[i](bd);
+        } catch (...) {
+            fallos_[i] = std::current_exception();
+        }
+    }
+    void Aparte(const QString& ruta, const QString& clave)
+    {
+        std::optional<Database> bd;
+        try {
+            bd.emplace(Database::open(ruta, clave, OpenMode::SharedReadOnly));
+        } catch (...) {
+            return;
+        }
+        {
+            std::unique_lock<std::mutex> l(m_);
+            cv_.wait(l, [&] { return encargadas_ || cancelada_; });
+            if (cancelada_)
+                return;
+        }
+        while (const auto i = Siguiente(true)) {
+            aparte_[*i] = true;
+            Hacer(*i, *bd);
+        }
+    }
+
+    Database& propia_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<Lectura> lecturas_;
+    std::vector<std::exception_ptr> fallos_;
+    std::vector<char> aparte_;  // made on the side connection
+    std::size_t primera_ = 0, ultima_ = 0;  // those not taken yet
+    bool encargadas_ = false;
+    bool cancelada_ = false;
+    std::thread hilo_;
+};
+
 class Generacion {
 public:
     Generacion(AppState& app, const ParametrosGeneracion& p) : app_(app), p_(p) {}
@@ -122,24 +337,28 @@ public:
 
 private:
     bool PreguntarBorrado(bool& borrar);
-    void LeerFacturadas(bool borrar);
+    void LeerFacturadas(Database& bd, bool borrar);
     bool PreguntarFacturados();
     void LeerClientes();
     void LeerCatalogo();
     void LeerConceptosCliente();
-    void LeerIncidencias();
-    void LeerDatosLineas();
-    void GenerarLineas();
-    void GeneraConceptosCliente(const Cliente& c, const QString& clave, std::vector<LineaGenerada>& lineas);
-    void GeneraIncidencias(const QString& clave, std::vector<LineaGenerada>& lineas);
+    void LeerIncidencias(Database& bd);
+    void LeerDatosLineas(bool borrar, LecturasAparte& aparte);
+    void ElegirClientes();
+    void Lineas(const Pendiente& p, std::vector<LineaGenerada>& lineas) const;
     void Escribir(bool borrar);
     void PrepararSentencias(Database& bd);
-    bool HayFacturasNuevas(const std::set<std::int64_t>& usados) const;
-    void CalculaGrabaFactura(Database& bd, const FacturaPendiente& f, std::set<std::int64_t>& usados);
+    bool HayFacturasNuevas(const std::vector<std::int64_t>& usados) const;
+    void GrabarFacturas(Database& bd, const std::vector<std::int64_t>& usados);
+    bool SiguienteTanda(std::size_t& siguiente, Tanda& tanda) const;
+    void CalculaFactura(const Cliente& c, const Pendiente& p, FacturaLista& f,
+                        std::vector<LineaGenerada>& lineas) const;
+    void GrabaFactura(Database& bd, FacturaLista& f, const std::vector<std::int64_t>& usados);
     void GrabarContadores(Database& bd);
     void DeshacerResultado();
     void PonerResultado();
     void Error(const std::exception& e, const QString& rutina, const QString& fichero = {});
+    void Error(const std::exception_ptr& e, const QString& rutina, const QString& fichero = {});
 
     AppState& app_;
     const ParametrosGeneracion& p_;
@@ -157,25 +376,25 @@ private:
     bool otroPrograma_ = false;  // another program wrote into the series meanwhile: nothing written
     std::vector<std::int64_t> vistos_;  // numbers at or above the first one when the question was asked
 
-    std::vector<Cliente> clientes_;
+    // Before the questions: every client of the range (without its header data), and what the
+    // billing database holds for each code; then the clients that get an invoice, in code order.
+    // Their header data is read again while the invoices are written, a few at a time.
+    std::vector<ClienteLeido> leidos_;
+    bool hayClientes_ = false;
     QHash<QString, ConceptoGen> catalogo_;  // by folded code: the first row of each code
     QHash<QString, const ConceptoGen*> catalogoExacto_;  // by each code as stored
     const ConceptoGen* BuscarConcepto(const QString& codigo) const;
-    const QString& ClaveCliente(const QString& codigo);
-    QString ultimoCodigo_, ultimaClave_;
-    QHash<QString, std::vector<ConceptoCli>> conceptos_;  // by folded client code, in code order
+    QHash<QString, ConceptosDe> conceptos_;  // by folded client code, the rows in code order
     QHash<QString, std::vector<Incidencia>> incidencias_;
     bool conceptosLeidos_ = false;
     bool incidenciasLeidas_ = false;
-    std::vector<FacturaPendiente> pendientes_;
+    std::vector<Pendiente> pendientes_;
     QHash<QString, std::int64_t> facturadas_;  // invoices of the series in the run's period, by folded code
     bool facturadasLeidas_ = false;
     QString sqlLinea_, sqlCabecera_;
     bool conPrecio_ = false;
     int numCamposCabecera_ = 0;
     std::vector<CampoComprobado> comprobarLinea_, comprobarCabecera_;
-    std::vector<DbValues> valoresLineas_;  // reused from invoice to invoice
-    DbValues valoresCabecera_;
 };
 
 void Generacion::Error(const std::exception& e, const QString& rutina, const QString& fichero)
@@ -184,6 +403,17 @@ void Generacion::Error(const std::exception& e, const QString& rutina, const QSt
         RutinasGen::TratarError(app_, *le, kVentana, rutina, fichero);
     else
         RutinasGen::TratarError(app_, ComoLegacy(e), kVentana, rutina, fichero);
+}
+
+void Generacion::Error(const std::exception_ptr& e, const QString& rutina, const QString& fichero)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+        Error(x, rutina, fichero);
+    } catch (...) {
+        Error(LegacyError(ErrorNumbers::Generic, QString()), rutina, fichero);
+    }
 }
 
 EstadoGeneracion Generacion::Ejecutar()
@@ -204,6 +434,10 @@ EstadoGeneracion Generacion::Ejecutar()
             filtroPeriodicidad_ = true;
     }
     esCantidad_ = app_.MostrarCantidad == kSi;
+
+    // A side connection for the preparation's reads, opened while the run asks its first question
+    // and reads the catalogue.
+    LecturasAparte aparte(*app_.BDFacturas, RutinasGen::ClaveBD(app_));
 
     bool borrar = false;
     if (!PreguntarBorrado(borrar)) {
@@ -236,21 +470,15 @@ EstadoGeneracion Generacion::Ejecutar()
                     hilo.join();
             }
         } esperar{hilo};
-        LeerDatosLineas();
-        LeerFacturadas(borrar);
+        LeerDatosLineas(borrar, aparte);
     }
+    hayClientes_ = !leidos_.empty();
     if (falloClientes) {
-        try {
-            std::rethrow_exception(falloClientes);
-        } catch (const std::exception& e) {
-            Error(e, QStringLiteral("GeneraFactura"));
-        } catch (...) {
-            Error(LegacyError(ErrorNumbers::Generic, QString()), QStringLiteral("GeneraFactura"));
-        }
+        Error(falloClientes, QStringLiteral("GeneraFactura"));
         errorGeneral_ = true;
     }
 
-    if (!errorGeneral_ && clientes_.empty()) {
+    if (!errorGeneral_ && !hayClientes_) {
         if (borrar) {
             Escribir(true);
             if (otroPrograma_)
@@ -262,10 +490,7 @@ EstadoGeneracion Generacion::Ejecutar()
         return r_;
     }
 
-    if (!clientes_.empty())
-        GenerarLineas();
-    conceptos_.clear();
-    incidencias_.clear();
+    ElegirClientes();
     if (!PreguntarFacturados()) {
         r_.TomaFoco = hayPeriodo_ ? kCampoFechaInicial : kCampoFechaFactura;
         return r_;
@@ -312,7 +537,7 @@ bool Generacion::PreguntarBorrado(bool& borrar)
 // already holds dated in the run's period (without one, on its invoice date) are read with the
 // run's other data, while the clients are read; those the higher-numbers question is about to
 // delete do not count.
-void Generacion::LeerFacturadas(bool borrar)
+void Generacion::LeerFacturadas(Database& bd, bool borrar)
 {
     const QDate desde = hayPeriodo_ ? desde_ : fechaFactura_;
     const QDate hasta = hayPeriodo_ ? hasta_ : fechaFactura_;
@@ -323,15 +548,11 @@ void Generacion::LeerFacturadas(bool borrar)
         sql += QStringLiteral(" AND NumeroFactura<?");
         parametros.push_back(p_.NumeroFactura);
     }
-    try {
-        app_.BDFacturas->forEachRow(sql, parametros, [&](const Recordset& row) {
-            ++facturadas_[SpanishText::fold(Texto(row.field(0)))];
-            return true;
-        });
-        facturadasLeidas_ = true;
-    } catch (const std::exception& e) {
-        Error(e, QStringLiteral("GeneraFactura"));
-    }
+    facturadas_.clear();
+    bd.forEachRow(sql, parametros, [&](const Recordset& row) {
+        ++facturadas_[SpanishText::fold(Texto(row.field(0)))];
+        return true;
+    });
 }
 
 // When some of the clients about to be billed have such invoices, the user is asked once, "No" by
@@ -345,8 +566,8 @@ bool Generacion::PreguntarFacturados()
     std::int64_t facturadas = 0;
     if (!facturadas_.isEmpty()) {
         QSet<QString> clientes;
-        for (const FacturaPendiente& f : pendientes_)
-            clientes.insert(SpanishText::fold(f.cliente->Codigo));
+        for (const Pendiente& f : pendientes_)
+            clientes.insert(SpanishText::fold(f.Codigo));
         for (auto it = facturadas_.cbegin(); it != facturadas_.cend(); ++it)
             if (clientes.contains(it.key()))
                 facturadas += it.value();
@@ -366,31 +587,26 @@ bool Generacion::PreguntarFacturados()
                                  MsgIcon::Question, QStringLiteral("Generar facturas"), 1);
 }
 
+// The clients of the range, with only what the criteria and the messages need.
 void Generacion::LeerClientes()
 {
-    QString sql = QStringLiteral("SELECT Codigo");
-    for (const char* campo : kCamposCliente)
-        sql += QStringLiteral(", ") + QString::fromLatin1(campo);
-    sql += QStringLiteral(", CodigoSeleccion1, CodigoSeleccion2, CodigoSeleccion3, CodigoSeleccion4, "
-                          "CodigoSeleccion5, PorcentajeDescuento, PorcentajeIVA, PorcentajeRetencion, "
-                          "BancoAsesorRemesa, NotasFac FROM [Contribuyentes] WHERE Apl3=1 AND "
-                          "Codigo BETWEEN ? AND ? ORDER BY Codigo");
-    app_.BDGeneral->forEachRow(sql, {p_.CodigoI, p_.CodigoF}, [&](const Recordset& row) {
-        Cliente c;
-        int i = 0;
-        c.Codigo = Texto(row.field(i++));
-        for (QString& t : c.textos)
-            t = Texto(row.field(i++));
-        for (QString& s : c.seleccion)
-            s = Criterio(Texto(row.field(i++)));
-        c.porcentajes.PorcentajeDescuento = row.field(i++).toCurrency();
-        c.porcentajes.PorcentajeIVA = row.field(i++).toCurrency();
-        c.porcentajes.PorcentajeRetencion = row.field(i++).toCurrency();
-        c.BancoAsesorRemesa = row.field(i++).toInt();
-        c.NotasFac = row.field(i++);
-        clientes_.push_back(std::move(c));
-        return true;
-    });
+    app_.BDGeneral->forEachRow(
+        QStringLiteral("SELECT Codigo, Apellido1, Apellido2, Nombre, CodigoSeleccion1, CodigoSeleccion2, "
+                       "CodigoSeleccion3, CodigoSeleccion4, CodigoSeleccion5 FROM [Contribuyentes] WHERE Apl3=1 "
+                       "AND Codigo BETWEEN ? AND ? ORDER BY Codigo"),
+        {p_.CodigoI, p_.CodigoF}, [&](const Recordset& row) {
+            ClienteLeido c;
+            c.Codigo = Texto(row.field(0));
+            std::array<QString, 5> seleccion;
+            for (int i = 0; i < 5; ++i)
+                seleccion[i] = Criterio(Texto(row.field(4 + i)));
+            c.cumple = CumpleSeleccion(p_.CodigoSeleccion, seleccion);
+            if (c.cumple)
+                c.Nombre = Texto(row.field(1)) + QLatin1Char(' ') + Texto(row.field(2)) + QStringLiteral(" ,")
+                           + Texto(row.field(3));
+            leidos_.push_back(std::move(c));
+            return true;
+        });
 }
 
 // Codes are nearly always typed as the catalogue holds them; the folded form settles the rest.
@@ -416,186 +632,239 @@ void Generacion::LeerCatalogo()
                 return true;
             catalogo_.insert(clave, ConceptoGen{codigos.last(), Texto(row.field(1)), row.field(2).toCurrency(),
                                                 row.field(3).toCurrency(), row.field(4).toCurrency(),
-                                                Texto(row.field(5)), Texto(row.field(6))});
+                                                FlagLinea(Texto(row.field(5))), FlagLinea(Texto(row.field(6)))});
             return true;
         });
     for (const QString& codigo : codigos)
         catalogoExacto_.insert(codigo, &*catalogo_.constFind(SpanishText::fold(codigo)));
 }
 
-// Rows come ordered by client, so the folded code changes only from one client to the next.
-const QString& Generacion::ClaveCliente(const QString& codigo)
+// A flag as the line stores it, sharing the common texts.
+QString FlagGuardado(const QString& v)
 {
-    if (codigo != ultimoCodigo_) {
-        ultimoCodigo_ = codigo;
-        ultimaClave_ = SpanishText::fold(codigo);
-    }
-    return ultimaClave_;
+    const QString f = FlagLinea(v);
+    return f == kSi ? kSi : f == kNo ? kNo : f;
 }
 
 void Generacion::LeerConceptosCliente()
 {
+    // Rows come ordered by client: the client's entry is looked up only when the code changes.
+    ConceptosDe* d = nullptr;
+    QString codigo;
     app_.BDFacturas->forEachRow(
         QStringLiteral("SELECT Codigo, Concepto, Periodicidad, ImporteParticularConcepto, PorcentajeDescuento, "
                        "ImporteSuplidos, CantidadParticular FROM [ConceptosCliente] WHERE Asesor=? AND "
                        "Codigo BETWEEN ? AND ? ORDER BY Codigo, Concepto"),
-        {app_.AsesorActual, p_.CodigoI, p_.CodigoF}, [&, lista = static_cast<std::vector<ConceptoCli>*>(nullptr),
-                                                      codigo = QString()](const Recordset& row) mutable {
-            // The rows come by client: the client's list is looked up once.
+        {app_.AsesorActual, p_.CodigoI, p_.CodigoF}, [&](const Recordset& row) {
             const QString este = Texto(row.field(0));
-            if (!lista || este != codigo) {
+            if (!d || este != codigo) {
                 codigo = este;
-                lista = &conceptos_[ClaveCliente(este)];
+                d = &conceptos_[SpanishText::fold(este)];
             }
-            lista->push_back(ConceptoCli{Texto(row.field(1)), Texto(row.field(2)).toUpper(), row.field(3).toCurrency(),
-                                         row.field(4).toCurrency(), row.field(5).toCurrency(),
-                                         row.field(6).toCurrency()});
+            d->alguno = true;
+            if (filtroPeriodicidad_) {
+                const QString clase = Texto(row.field(2)).toUpper();
+                bool tomar = false;
+                for (const QString& p : periodicidades_) {
+                    if (!p.isEmpty() && p == clase) {
+                        tomar = true;
+                        break;
+                    }
+                }
+                if (!tomar)
+                    return true;
+            }
+            ConceptoCli cc;
+            cc.Concepto = Texto(row.field(1));
+            cc.gen = BuscarConcepto(cc.Concepto);
+            if (cc.gen && cc.gen->Concepto == cc.Concepto)
+                cc.Concepto = cc.gen->Concepto;  // one copy of the text
+            cc.ImporteParticularConcepto = row.field(3).toCurrency();
+            cc.PorcentajeDescuento = row.field(4).toCurrency();
+            cc.ImporteSuplidos = row.field(5).toCurrency();
+            cc.CantidadParticular = row.field(6).toCurrency();
+            d->tomados.push_back(std::move(cc));
             return true;
         });
 }
 
-void Generacion::LeerIncidencias()
+void Generacion::LeerIncidencias(Database& bd)
 {
-    app_.BDFacturas->forEachRow(
+    incidencias_.clear();
+    std::vector<Incidencia>* d = nullptr;
+    QString codigo;
+    bd.forEachRow(
         QStringLiteral("SELECT Codigo, Concepto, DescripcionConcepto, FechaIncidencia, Cantidad, ImporteConcepto, "
                        "ImporteSuplidos, ImporteProvision, AplicaRetencion, AplicaIVA FROM [Incidencias] "
                        "WHERE Asesor=? AND Codigo BETWEEN ? AND ? AND FechaIncidencia BETWEEN ? AND ? "
                        "ORDER BY Codigo, Contador"),
         {app_.AsesorActual, p_.CodigoI, p_.CodigoF, desde_, hasta_}, [&](const Recordset& row) {
-            incidencias_[ClaveCliente(Texto(row.field(0)))].push_back(
-                Incidencia{Texto(row.field(1)), Texto(row.field(2)), Texto(row.field(8)), Texto(row.field(9)),
-                           row.field(3).toDate(), row.field(4).toCurrency(), row.field(5).toCurrency(),
-                           row.field(6).toCurrency(), row.field(7).toCurrency()});
+            const QString este = Texto(row.field(0));
+            if (!d || este != codigo) {
+                codigo = este;
+                d = &incidencias_[SpanishText::fold(este)];
+            }
+            d->push_back(Incidencia{BuscarConcepto(Texto(row.field(1))), Texto(row.field(2)),
+                                                  FlagGuardado(Texto(row.field(8))),
+                                                  FlagGuardado(Texto(row.field(9))), row.field(3).toDate(),
+                                                  row.field(4).toCurrency(), row.field(5).toCurrency(),
+                                                  row.field(6).toCurrency(), row.field(7).toCurrency()});
             return true;
         });
 }
 
-void Generacion::LeerDatosLineas()
+// The catalogue and the client concepts on the run's connection; the incidents and the invoices
+// already in the period on whichever connection is free first. Failures are reported in the order
+// the run reads: concepts, incidents, invoices of the period.
+void Generacion::LeerDatosLineas(bool borrar, LecturasAparte& aparte)
 {
+    std::exception_ptr falloConceptos, falloIncidencias;
     try {
         LeerCatalogo();
-        LeerConceptosCliente();
-        conceptosLeidos_ = true;
-    } catch (const std::exception& e) {
-        Error(e, QStringLiteral("Genera Conceptos Cliente"));
+    } catch (...) {
+        falloConceptos = std::current_exception();
     }
-    if (hayPeriodo_) {
+    if (hayPeriodo_ && falloConceptos && catalogo_.isEmpty()) {
         try {
-            if (!conceptosLeidos_ && catalogo_.isEmpty())
-                LeerCatalogo();
-            LeerIncidencias();
-            incidenciasLeidas_ = true;
-        } catch (const std::exception& e) {
-            Error(e, QStringLiteral("Genera Incidencias"));
+            LeerCatalogo();
+        } catch (...) {
+            falloIncidencias = std::current_exception();
         }
     }
+    const bool leerIncidencias = hayPeriodo_ && !falloIncidencias;
+    std::vector<LecturasAparte::Lectura> lecturas;
+    if (leerIncidencias)
+        lecturas.push_back([this](Database& bd) { LeerIncidencias(bd); });
+    lecturas.push_back([this, borrar](Database& bd) { LeerFacturadas(bd, borrar); });
+    aparte.Encargar(std::move(lecturas));
+    if (!falloConceptos) {
+        try {
+            LeerConceptosCliente();
+            conceptosLeidos_ = true;
+        } catch (...) {
+            falloConceptos = std::current_exception();
+        }
+    }
+    const std::vector<std::exception_ptr> fallos = aparte.Terminar();
+    if (leerIncidencias) {
+        falloIncidencias = fallos.front();
+        incidenciasLeidas_ = !falloIncidencias;
+    }
+    const std::exception_ptr falloFacturadas = fallos.back();
+    facturadasLeidas_ = !falloFacturadas;
+    if (falloConceptos)
+        Error(falloConceptos, QStringLiteral("Genera Conceptos Cliente"));
+    if (falloIncidencias)
+        Error(falloIncidencias, QStringLiteral("Genera Incidencias"));
+    if (falloFacturadas)
+        Error(falloFacturadas, QStringLiteral("GeneraFactura"));
 }
 
-void Generacion::GenerarLineas()
+// The clients that get an invoice: those that pass the criteria and have some line. The messages
+// about what a client lacks come here, in code order, before anything is locked or written.
+void Generacion::ElegirClientes()
 {
-    for (const Cliente& c : clientes_) {
-        if (!CumpleSeleccion(p_.CodigoSeleccion, c.seleccion))
+    for (const ClienteLeido& c : leidos_) {
+        if (!c.cumple)
             continue;
-        FacturaPendiente f;
-        f.cliente = &c;
         const QString clave = SpanishText::fold(c.Codigo);
-        if (conceptosLeidos_)
-            GeneraConceptosCliente(c, clave, f.lineas);
-        if (incidenciasLeidas_)
-            GeneraIncidencias(clave, f.lineas);
-        if (!f.lineas.empty())
-            pendientes_.push_back(std::move(f));
-    }
-}
-
-void Generacion::GeneraConceptosCliente(const Cliente& c, const QString& clave, std::vector<LineaGenerada>& lineas)
-{
-    const auto it = conceptos_.constFind(clave);
-    if (it == conceptos_.cend() || it->empty()) {
-        if (repetir_) {
-            const QString texto =
-                QStringLiteral("El cliente:\n\n") + c.Codigo + QStringLiteral("   ") + c.textos[1]
-                + QLatin1Char(' ') + c.textos[2] + QStringLiteral(" ,") + c.textos[3]
-                + QStringLiteral("\n\nno tiene conceptos asignados para facturar.\n\n"
-                                 "Pulse <No> para omitir el resto de mensajes.          ");
-            if (!app_.prompter().yesNo(texto, MsgIcon::Question, QStringLiteral("Validar")))
-                repetir_ = false;
-        }
-        return;
-    }
-    for (const ConceptoCli& cc : *it) {
-        if (filtroPeriodicidad_) {
-            const QString& clase = cc.Periodicidad;
-            bool tomar = false;
-            for (const QString& p : periodicidades_) {
-                if (!p.isEmpty() && p == clase) {
-                    tomar = true;
-                    break;
+        Pendiente p{c.Codigo, nullptr, nullptr};
+        std::size_t lineas = 0;
+        if (conceptosLeidos_) {
+            const auto it = conceptos_.constFind(clave);
+            if (it == conceptos_.cend() || !it->alguno) {
+                if (repetir_) {
+                    const QString texto =
+                        QStringLiteral("El cliente:\n\n") + c.Codigo + QStringLiteral("   ") + c.Nombre
+                        + QStringLiteral("\n\nno tiene conceptos asignados para facturar.\n\n"
+                                         "Pulse <No> para omitir el resto de mensajes.          ");
+                    if (!app_.prompter().yesNo(texto, MsgIcon::Question, QStringLiteral("Validar")))
+                        repetir_ = false;
                 }
+            } else {
+                for (const ConceptoCli& cc : it->tomados) {
+                    if (!cc.gen)
+                        app_.prompter().info(QStringLiteral("El concepto  ") + cc.Concepto
+                                                 + QStringLiteral(" del codigo de cliente ") + c.Codigo
+                                                 + QStringLiteral(" no existe en conceptos generales."),
+                                             QStringLiteral("Validar"));
+                }
+                p.conceptos = &*it;
+                lineas += it->tomados.size();
             }
-            if (!tomar)
-                continue;
         }
-        LineaGenerada l;
-        if (const ConceptoGen* gen = BuscarConcepto(cc.Concepto)) {
-            l.Descripcion = gen->Descripcion;
-            l.Cantidad = gen->Cantidad;
-            l.ImporteConcepto = gen->ImporteConcepto;
-            l.ImporteSuplidos = gen->ImporteSuplidos;
-            l.AplicaRetencion = gen->AplicaRetencion;
-            l.AplicaIva = gen->AplicaIva;
-        } else {
-            app_.prompter().info(QStringLiteral("El concepto  ") + cc.Concepto
-                                     + QStringLiteral(" del codigo de cliente ") + c.Codigo
-                                     + QStringLiteral(" no existe en conceptos generales."),
-                                 QStringLiteral("Validar"));
+        if (incidenciasLeidas_) {
+            const auto it = incidencias_.constFind(clave);
+            if (it != incidencias_.cend()) {
+                p.incidencias = &*it;
+                lineas += it->size();
+            }
         }
-        l.Fecha = fechaFactura_;
-        l.Concepto = cc.Concepto;
-        if (!cc.CantidadParticular.isZero())
-            l.Cantidad = cc.CantidadParticular;
-        if (!cc.ImporteParticularConcepto.isZero())
-            l.ImporteConcepto = cc.ImporteParticularConcepto;
-        if (!cc.ImporteSuplidos.isZero())
-            l.ImporteSuplidos = cc.ImporteSuplidos;
-        l.PorcentajeDescuento = cc.PorcentajeDescuento;
-        if (!esCantidad_)
-            l.Cantidad = Currency();
-        l.AplicaRetencion = FlagLinea(l.AplicaRetencion);
-        l.AplicaIva = FlagLinea(l.AplicaIva);
-        lineas.push_back(std::move(l));
+        if (lineas > 0)
+            pendientes_.push_back(std::move(p));
     }
+    leidos_ = {};
 }
 
-void Generacion::GeneraIncidencias(const QString& clave, std::vector<LineaGenerada>& lineas)
+// The client's lines: its concepts of the run's letters, then its incidents of the period. Reads
+// only what the run read before its questions, so that the writing thread may call it.
+void Generacion::Lineas(const Pendiente& p, std::vector<LineaGenerada>& lineas) const
 {
-    const auto it = incidencias_.constFind(clave);
-    if (it == incidencias_.cend())
-        return;
-    for (const Incidencia& inc : *it) {
-        LineaGenerada l;
-        if (const ConceptoGen* gen = BuscarConcepto(inc.Concepto)) {
-            l.Descripcion = gen->Descripcion;
-            l.Cantidad = gen->Cantidad;
-            l.ImporteConcepto = gen->ImporteConcepto;
-            l.ImporteSuplidos = gen->ImporteSuplidos;
-            l.Concepto = gen->Concepto;
+    lineas.clear();
+    if (p.conceptos) {
+        for (const ConceptoCli& cc : p.conceptos->tomados) {
+            LineaGenerada l;
+            if (const ConceptoGen* gen = cc.gen) {
+                l.Descripcion = gen->Descripcion;
+                l.Cantidad = gen->Cantidad;
+                l.ImporteConcepto = gen->ImporteConcepto;
+                l.ImporteSuplidos = gen->ImporteSuplidos;
+                l.AplicaRetencion = gen->AplicaRetencion;
+                l.AplicaIva = gen->AplicaIva;
+            } else {
+                l.AplicaRetencion = kSi;
+                l.AplicaIva = kSi;
+            }
+            l.Fecha = fechaFactura_;
+            l.Concepto = cc.Concepto;
+            if (!cc.CantidadParticular.isZero())
+                l.Cantidad = cc.CantidadParticular;
+            if (!cc.ImporteParticularConcepto.isZero())
+                l.ImporteConcepto = cc.ImporteParticularConcepto;
+            if (!cc.ImporteSuplidos.isZero())
+                l.ImporteSuplidos = cc.ImporteSuplidos;
+            l.PorcentajeDescuento = cc.PorcentajeDescuento;
+            if (!esCantidad_)
+                l.Cantidad = Currency();
+            lineas.push_back(std::move(l));
         }
-        if (!inc.Descripcion.isEmpty())
-            l.Descripcion = inc.Descripcion;
-        if (!inc.Cantidad.isZero())
-            l.Cantidad = inc.Cantidad;
-        if (!inc.ImporteConcepto.isZero())
-            l.ImporteConcepto = inc.ImporteConcepto;
-        if (!inc.ImporteSuplidos.isZero())
-            l.ImporteSuplidos = inc.ImporteSuplidos;
-        l.Fecha = inc.Fecha;
-        l.ImporteProvision = inc.ImporteProvision;
-        l.AplicaRetencion = FlagLinea(inc.AplicaRetencion);
-        l.AplicaIva = FlagLinea(inc.AplicaIva);
-        if (!esCantidad_)
-            l.Cantidad = Currency();
-        lineas.push_back(std::move(l));
+    }
+    if (p.incidencias) {
+        for (const Incidencia& inc : *p.incidencias) {
+            LineaGenerada l;
+            if (const ConceptoGen* gen = inc.gen) {
+                l.Descripcion = gen->Descripcion;
+                l.Cantidad = gen->Cantidad;
+                l.ImporteConcepto = gen->ImporteConcepto;
+                l.ImporteSuplidos = gen->ImporteSuplidos;
+                l.Concepto = gen->Concepto;
+            }
+            if (!inc.Descripcion.isEmpty())
+                l.Descripcion = inc.Descripcion;
+            if (!inc.Cantidad.isZero())
+                l.Cantidad = inc.Cantidad;
+            if (!inc.ImporteConcepto.isZero())
+                l.ImporteConcepto = inc.ImporteConcepto;
+            if (!inc.ImporteSuplidos.isZero())
+                l.ImporteSuplidos = inc.ImporteSuplidos;
+            l.Fecha = inc.Fecha;
+            l.ImporteProvision = inc.ImporteProvision;
+            l.AplicaRetencion = inc.AplicaRetencion;
+            l.AplicaIva = inc.AplicaIva;
+            if (!esCantidad_)
+                l.Cantidad = Currency();
+            lineas.push_back(std::move(l));
+        }
     }
 }
 
@@ -642,7 +911,7 @@ void Generacion::PrepararSentencias(Database& bd)
     comprobarCabecera_ = comprobados(QStringLiteral("Cabeceras"), campos.split(QStringLiteral(", ")));
 }
 
-bool Generacion::HayFacturasNuevas(const std::set<std::int64_t>& usados) const
+bool Generacion::HayFacturasNuevas(const std::vector<std::int64_t>& usados) const
 {
     for (std::int64_t n : usados) {
         if (!std::binary_search(vistos_.begin(), vistos_.end(), n))
@@ -673,13 +942,15 @@ void Generacion::Escribir(bool borrar)
 
     bool errorEscritura = false;
     try {
-        std::set<std::int64_t> usados;
+        // Sorted; the numbers this run writes need not join them: it only goes up.
+        std::vector<std::int64_t> usados;
         bd.forEachRow(QStringLiteral("SELECT NumeroFactura FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? "
                                      "AND NumeroFactura>=?"),
                       {app_.AsesorActual, canal_, p_.NumeroFactura}, [&](const Recordset& row) {
-                          usados.insert(row.field(0).toInt64());
+                          usados.push_back(row.field(0).toInt64());
                           return true;
                       });
+        std::sort(usados.begin(), usados.end());
         if (HayFacturasNuevas(usados)) {
             t.reset();
             otroPrograma_ = true;
@@ -698,12 +969,9 @@ void Generacion::Escribir(bool borrar)
                        clave);
             usados.clear();
         }
-        if (r_.TomaFoco == -1 && !clientes_.empty()) {
+        if (r_.TomaFoco == -1 && hayClientes_) {
             PrepararSentencias(bd);
-            for (FacturaPendiente& f : pendientes_) {
-                CalculaGrabaFactura(bd, f, usados);
-                f.lineas = {};
-            }
+            GrabarFacturas(bd, usados);
         }
     } catch (const TransaccionPerdida&) {
         t.reset();
@@ -715,7 +983,7 @@ void Generacion::Escribir(bool borrar)
     }
 
     // A run cut short by an error keeps the counter as it was unless some invoice was written.
-    const bool completa = !errorGeneral_ && !errorEscritura && !clientes_.empty();
+    const bool completa = !errorGeneral_ && !errorEscritura && hayClientes_;
     try {
         if (completa || r_.FacturasGeneradas > 0)
             GrabarContadores(bd);
@@ -739,27 +1007,130 @@ void Generacion::DeshacerResultado()
     r_.LineasGeneradas = 0;
 }
 
-void Generacion::CalculaGrabaFactura(Database& bd, const FacturaPendiente& f, std::set<std::int64_t>& usados)
+// A second thread reads the clients' header data, a batch at a time, and computes and checks each
+// invoice, while this one numbers and writes the previous ones; messages and writes stay here, in
+// the clients' order. A failure to read the clients stops the writing where it is (as an error of
+// the write phase); a lost transaction stops the reader.
+void Generacion::GrabarFacturas(Database& bd, const std::vector<std::int64_t>& usados)
 {
-    while (usados.count(r_.NumFac))
-        ++r_.NumFac;
-    const Cliente& c = *f.cliente;
-
-    QString fase = QStringLiteral("Lineas");
+    Cola cola;
+    std::thread hilo;
     try {
-        const ImportesFactura::ImportesCalculados importes =
-            ImportesFactura::CalcularImportes(f.lineas, c.porcentajes);
-        if (valoresLineas_.size() < f.lineas.size())
-            valoresLineas_.resize(f.lineas.size());
-        for (std::size_t i = 0; i < f.lineas.size(); ++i) {
-            const LineaGenerada& l = f.lineas[i];
+        hilo = std::thread([&] {
+            try {
+                std::size_t siguiente = 0;
+                Tanda tanda;
+                while (!cola.Cancelada() && SiguienteTanda(siguiente, tanda)) {
+                    if (!cola.Poner(std::move(tanda)))
+                        return;
+                    tanda = cola.Reciclada();
+                }
+                cola.Terminar();
+            } catch (...) {
+                cola.Terminar(std::current_exception());
+            }
+        });
+    } catch (const std::system_error&) {
+        std::size_t siguiente = 0;
+        Tanda tanda;
+        while (SiguienteTanda(siguiente, tanda)) {
+            for (FacturaLista& f : tanda)
+                GrabaFactura(bd, f, usados);
+        }
+        return;
+    }
+    struct Parar {
+        Cola& cola;
+        std::thread& hilo;
+        ~Parar()
+        {
+            cola.Cancelar();
+            hilo.join();
+        }
+    } parar{cola, hilo};
+
+    Tanda tanda;
+    while (cola.Tomar(tanda)) {
+        for (FacturaLista& f : tanda)
+            GrabaFactura(bd, f, usados);
+        cola.Devolver(std::move(tanda));
+        tanda = {};
+    }
+    if (const std::exception_ptr fallo = cola.Fallo())
+        std::rethrow_exception(fallo);
+}
+
+// The next batch of invoices: the header data of the next clients due, read in one short query,
+// with each invoice's amounts and rows. False when every client is done.
+bool Generacion::SiguienteTanda(std::size_t& siguiente, Tanda& tanda) const
+{
+    constexpr std::size_t kClientesPorTanda = 64;
+    if (siguiente >= pendientes_.size())
+        return false;
+    const std::size_t fin = std::min(siguiente + kClientesPorTanda, pendientes_.size());
+
+    QString sql = QStringLiteral("SELECT Codigo");
+    for (const char* campo : kCamposCliente)
+        sql += QStringLiteral(", ") + QString::fromLatin1(campo);
+    sql += QStringLiteral(", PorcentajeDescuento, PorcentajeIVA, PorcentajeRetencion, BancoAsesorRemesa, NotasFac "
+                          "FROM [Contribuyentes] WHERE Apl3=1 AND Codigo BETWEEN ? AND ? ORDER BY Codigo");
+    std::vector<Cliente> clientes;
+    clientes.reserve(fin - siguiente);
+    app_.BDGeneral->forEachRow(sql, {pendientes_[siguiente].Codigo, pendientes_[fin - 1].Codigo},
+                               [&](const Recordset& row) {
+                                   Cliente c;
+                                   int i = 0;
+                                   c.Codigo = Texto(row.field(i++));
+                                   for (QString& t : c.textos)
+                                       t = Texto(row.field(i++));
+                                   c.porcentajes.PorcentajeDescuento = row.field(i++).toCurrency();
+                                   c.porcentajes.PorcentajeIVA = row.field(i++).toCurrency();
+                                   c.porcentajes.PorcentajeRetencion = row.field(i++).toCurrency();
+                                   c.BancoAsesorRemesa = row.field(i++).toInt();
+                                   c.NotasFac = row.field(i++);
+                                   clientes.push_back(std::move(c));
+                                   return true;
+                               });
+
+    // Both lists are in code order; a client read before the questions and gone since gets nothing.
+    // The batch's vectors are filled again where they were already made.
+    std::size_t n = 0, k = 0;
+    std::vector<LineaGenerada> lineas;
+    for (std::size_t j = siguiente; j < fin; ++j) {
+        const Pendiente& p = pendientes_[j];
+        while (k < clientes.size() && clientes[k].Codigo != p.Codigo
+               && SpanishText::compare(clientes[k].Codigo, p.Codigo) < 0)
+            ++k;
+        if (k < clientes.size() && clientes[k].Codigo == p.Codigo) {
+            if (n == tanda.size())
+                tanda.emplace_back();
+            CalculaFactura(clientes[k++], p, tanda[n++], lineas);
+        }
+    }
+    tanda.resize(n);
+    siguiente = fin;
+    return true;
+}
+
+// An invoice's rows with every value but its number, each checked against its field.
+void Generacion::CalculaFactura(const Cliente& c, const Pendiente& p, FacturaLista& f,
+                                std::vector<LineaGenerada>& lineas) const
+{
+    Lineas(p, lineas);
+    f.fallo = nullptr;
+    f.fase = QStringLiteral("Lineas");
+    try {
+        const ImportesFactura::ImportesCalculados importes = ImportesFactura::CalcularImportes(lineas, c.porcentajes);
+        f.lineas.resize(lineas.size());
+        for (std::size_t i = 0; i < lineas.size(); ++i) {
+            const LineaGenerada& l = lineas[i];
             const ImportesFactura::ImportesLinea& li = importes.lineas[i];
-            DbValues& v = valoresLineas_[i];
+            DbValues& v = f.lineas[i];
             v.resize(conPrecio_ ? 15 : 14);
             v[0] = app_.AsesorActual;
             v[1] = c.Codigo;
             v[2] = canal_;
-            v[3] = r_.NumFac;
+            v[3] = std::int64_t(0);  // the number, given when the invoice is written
             v[4] = l.Fecha == fechaFactura_ ? fechaFacturaBd_ : DbValue(l.Fecha);
             v[5] = l.Concepto;
             v[6] = l.Descripcion;
@@ -773,10 +1144,11 @@ void Generacion::CalculaGrabaFactura(Database& bd, const FacturaPendiente& f, st
             if (conPrecio_)
                 v[14] = li.Precio;
             for (const CampoComprobado& k : comprobarLinea_)
-                Database::checkFieldValue(k.campo, v[k.posicion]);
+                if (k.posicion != kPosicionNumero)
+                    Database::checkFieldValue(k.campo, v[k.posicion]);
         }
 
-        fase = QStringLiteral("Cabeceras");
+        f.fase = QStringLiteral("Cabeceras");
         // The client's fields are asked for in the order the client query read them: the next one
         // is found without a lookup.
         int siguiente = 0;
@@ -787,13 +1159,13 @@ void Generacion::CalculaGrabaFactura(Database& bd, const FacturaPendiente& f, st
             return i >= 0 ? c.textos[i] : QString();
         };
         const ImportesFactura::ImportesCabecera& a = importes.cabecera;
-        DbValues& h = valoresCabecera_;
+        DbValues& h = f.cabecera;
         h.resize(std::size_t(numCamposCabecera_));
         std::size_t k = 0;
         h[k++] = app_.AsesorActual;
         h[k++] = c.Codigo;
         h[k++] = canal_;
-        h[k++] = r_.NumFac;
+        h[k++] = std::int64_t(0);
         h[k++] = fechaFacturaBd_;
         for (auto& [campo, valor] : ImportesFactura::DatosClienteFactura(lector))
             h[k++] = std::move(valor);
@@ -809,24 +1181,57 @@ void Generacion::CalculaGrabaFactura(Database& bd, const FacturaPendiente& f, st
             h[k++] = *rotulo;
         h[k++] = c.NotasFac;
         for (const CampoComprobado& cc : comprobarCabecera_)
-            Database::checkFieldValue(cc.campo, h[cc.posicion]);
+            if (cc.posicion != kPosicionNumero)
+                Database::checkFieldValue(cc.campo, h[cc.posicion]);
+    } catch (...) {
+        f.fallo = std::current_exception();
+    }
+}
+
+// Numbers the invoice (skipping the numbers in use) and writes it whole, or reports why it cannot
+// and leaves its number to the next one.
+void Generacion::GrabaFactura(Database& bd, FacturaLista& f, const std::vector<std::int64_t>& usados)
+{
+    while (std::binary_search(usados.begin(), usados.end(), r_.NumFac))
+        ++r_.NumFac;
+    const DbValue numero(r_.NumFac);
+    // The number is checked against its fields as the other values were, lines first.
+    QString fase = QStringLiteral("Lineas");
+    try {
+        if (!f.lineas.empty()) {
+            for (const CampoComprobado& k : comprobarLinea_)
+                if (k.posicion == kPosicionNumero)
+                    Database::checkFieldValue(k.campo, numero);
+        }
+        fase = QStringLiteral("Cabeceras");
+        if (!f.fallo || f.fase == fase) {
+            for (const CampoComprobado& k : comprobarCabecera_)
+                if (k.posicion == kPosicionNumero)
+                    Database::checkFieldValue(k.campo, numero);
+        }
     } catch (const std::exception& e) {
         // Nothing of this invoice is written: its number goes to the next one.
         Error(e, QStringLiteral("Calcular Factura"), fase);
         return;
     }
+    if (f.fallo) {
+        Error(f.fallo, QStringLiteral("Calcular Factura"), f.fase);
+        return;
+    }
+    for (DbValues& v : f.lineas)
+        v[kPosicionNumero] = numero;
+    f.cabecera[kPosicionNumero] = numero;
 
     fase = QStringLiteral("Lineas");
     try {
-        for (std::size_t i = 0; i < f.lineas.size(); ++i)
-            bd.execute(sqlLinea_, valoresLineas_[i]);
+        for (const DbValues& v : f.lineas)
+            bd.execute(sqlLinea_, v);
         fase = QStringLiteral("Cabeceras");
-        bd.execute(sqlCabecera_, valoresCabecera_);
+        bd.execute(sqlCabecera_, f.cabecera);
     } catch (const std::exception& e) {
         Error(e, QStringLiteral("Calcular Factura"), fase);
         throw TransaccionPerdida{};
     }
-    usados.insert(r_.NumFac);
     ++r_.NumFac;
     ++r_.FacturasGeneradas;
     r_.LineasGeneradas += std::int64_t(f.lineas.size());

@@ -10,6 +10,10 @@
 // counter) or not at all, and one left out leaves no gap in the series. The write lock is taken
 // before the free numbers are looked for; a run that then finds invoices of its series written by
 // another program since it asked about higher numbers writes nothing.
+//
+// Before its questions the run keeps, per client, only the few values each line needs; the header
+// data of the clients is read again a batch at a time while the invoices are written, so that what
+// it holds per client stays small. Every question and message comes before the write lock.
 
 #include "invoicing/importes_factura.h"
 
@@ -49,7 +53,7 @@ struct EstadoGeneracion {
     QString ResultadoGeneracion;
     int FacturasGeneradas = 0;
     std::int64_t LineasGeneradas = 0;
-    double SegundosEscritura = 0;  // the write phase: lock, numbering, rows, counter and commit
+    double SegundosEscritura = 0;  // the write phase: lock, numbering, header data read, rows, counter, commit
 };
 
 // The run, on app.BDGeneral (clients, read on a second thread meanwhile) and app.BDFacturas

@@ -1,9 +1,12 @@
 #include "invoicing/generacion_run.h"
 
+#include "foundation/bases_datos.h"
+
 #include "platform/db/database.h"
 #include "tests/foundation/bd_fixture.h"
 #include "tests/support/test_env.h"
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <latch>
@@ -658,6 +661,235 @@ TEST_F(GeneracionTest, LinesAreWrittenWithoutAPriceColumn)
 
     EXPECT_EQ(GeneraFactura(app(), Parametros()).ResultadoGeneracion, "A|100|101");
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas WHERE NumeroFactura=100")), 1);
+}
+
+// A firm larger than the run takes at a time: clients stored out of code order and in either case,
+// concepts of three periodicities (one typed in lower case), clients billed only for an incident,
+// clients left out by the letters or by the criteria, and numbers already used in the middle of the
+// range. The invoices follow the client code, each with exactly its own client's lines and amounts,
+// and skip only the numbers in use.
+TEST_F(GeneracionTest, ALongRunNumbersItsClientsInCodeOrderWithTheirOwnLines)
+{
+    constexpr int kClientes = 700;
+    ConceptoGen("CONT", "50.00");
+    ConceptoGen("TRIM", "30.00");
+    ConceptoGen("ANUA", "80.00");
+    ConceptoGen("MODE", "12.00");
+    for (int numero : {150, 151, 420})
+        Anterior("A", numero, "VIEJO");
+
+    // What each kind of client gets: its lines and its taxable base (none: no invoice).
+    struct Clase {
+        int lineas;
+        const char* base;
+    };
+    const Clase clases[] = {
+        {1, "50.00"},   // CONT monthly
+        {2, "80.00"},   // CONT monthly, TRIM quarterly, ANUA yearly (left out)
+        {0, nullptr},   // ANUA only: nothing to bill, no number
+        {1, "12.00"},   // ANUA and an incident of the period: the incident alone
+        {1, "30.00"},   // TRIM typed "trim" with letter "t"
+        {0, nullptr},   // CONT, but the client fails the criteria
+    };
+    const auto codigo = [](int i) {
+        return QStringLiteral("%1%2").arg(i % 2 ? QLatin1Char('k') : QLatin1Char('K')).arg(i, 4, 10, QLatin1Char('0'));
+    };
+    for (int k = 0; k < kClientes; ++k) {
+        const int i = (k * 263) % kClientes;  // stored out of order
+        ClienteFx c{codigo(i)};
+        if (i % 6 == 5)
+            c.seleccion[0] = U("Sí");
+        Cliente(c);
+        // The client's concepts and incidents are stored under its code in the other case.
+        const QByteArray otroCaso = (c.codigo.at(0).isUpper() ? c.codigo.toLower() : c.codigo.toUpper()).toLatin1();
+        const char* otro = otroCaso.constData();
+        switch (i % 6) {
+        case 0: ConceptoCli(otro, "CONT", "M"); break;
+        case 1:
+            ConceptoCli(otro, "CONT", "M");
+            ConceptoCli(otro, "TRIM", "T");
+            ConceptoCli(otro, "ANUA", "A");
+            break;
+        case 2: ConceptoCli(otro, "ANUA", "A"); break;
+        case 3:
+            ConceptoCli(otro, "ANUA", "A");
+            Incidencia(otro, "MODE", QDate(2023, 5, 15), "0");
+            break;
+        case 4: ConceptoCli(otro, "trim", "t"); break;
+        case 5: ConceptoCli(otro, "CONT", "M"); break;
+        }
+    }
+    ParametrosGeneracion p = Parametros();
+    p.CodigoSeleccion[0] = QStringLiteral("No");
+    p.Periodicidad = {QStringLiteral("M"), QStringLiteral("T"), QString(), QString(), QString()};
+    p.FechaInicial = QStringLiteral("01-04");
+    p.FechaFinal = QStringLiteral("30-06");
+    prompter().expect(U("Existen números de factura superiores"), MsgAnswer::No);
+
+    const EstadoGeneracion r = GeneraFactura(app(), p);
+
+    QStringList esperadas({"150:VIEJO", "151:VIEJO", "420:VIEJO"});
+    QStringList detalle;  // "number:code:lines:base" of each invoice written
+    std::int64_t numero = 100, lineas = 0;
+    for (int i = 0; i < kClientes; ++i) {
+        const Clase& c = clases[i % 6];
+        if (!c.lineas)
+            continue;
+        while (numero == 150 || numero == 151 || numero == 420)
+            ++numero;
+        detalle << QStringLiteral("%1:%2:%3:%4").arg(numero).arg(codigo(i)).arg(c.lineas).arg(U(c.base));
+        esperadas << QStringLiteral("%1:%2").arg(numero++).arg(codigo(i));
+        lineas += c.lineas;
+    }
+    std::sort(esperadas.begin(), esperadas.end(),
+              [](const QString& a, const QString& b) { return a.section(':', 0, 0).toInt() < b.section(':', 0, 0).toInt(); });
+    EXPECT_TRUE(prompter().allAnswered());
+    EXPECT_EQ(r.FacturasGeneradas, int(detalle.size()));
+    EXPECT_EQ(r.LineasGeneradas, lineas);
+    EXPECT_EQ(r.ResultadoGeneracion, QStringLiteral("A|100|%1").arg(numero));
+    EXPECT_EQ(Contador(1), numero);
+    EXPECT_EQ(Facturas(), esperadas);
+    QStringList escritas;
+    fac().forEachRow(QStringLiteral("SELECT c.NumeroFactura, c.Codigo, (SELECT count(*) FROM Lineas l WHERE "
+                                    "l.NumeroFactura=c.NumeroFactura AND l.CanalFactura=c.CanalFactura AND "
+                                    "l.Codigo=c.Codigo), c.BaseImponible FROM Cabeceras c WHERE c.Codigo<>'VIEJO' "
+                                    "ORDER BY c.NumeroFactura"),
+                     {}, [&](const Recordset& row) {
+                         escritas << QStringLiteral("%1:%2:%3:%4")
+                                         .arg(row.field(0).toInt64())
+                                         .arg(row.field(1).toString())
+                                         .arg(row.field(2).toInt64())
+                                         .arg(row.field(3).toCurrency().toString());
+                         return true;
+                     });
+    EXPECT_EQ(escritas, detalle);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), lineas);
+}
+
+// Late in a long run: an invoice that does not fit is left out whole and the next one takes its
+// number; a write the database refuses all the same undoes every invoice already written.
+TEST_F(GeneracionTest, AFailureLateInALongRun)
+{
+    constexpr int kClientes = 600;
+    QList<FieldDef> campos = fac().tableDef(QStringLiteral("Cabeceras")).fields;
+    for (FieldDef& f : campos) {
+        if (f.name == QStringLiteral("Apellido1"))
+            f.size = 5;
+    }
+    fac().rebuildTable(QStringLiteral("Cabeceras"), campos);
+    ConceptoGen("CONT", "50.00");
+    ConceptoGen("NOMI", "20.00");
+    for (int i = 0; i < kClientes; ++i) {
+        ClienteFx c{QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0'))};
+        if (i == 450)
+            c.apellido1 = U("Fernández");
+        Cliente(c);
+        const QByteArray codigo = c.codigo.toLatin1();
+        ConceptoCli(codigo.constData(), "CONT", "M");
+        ConceptoCli(codigo.constData(), "NOMI", "M");
+    }
+    prompter().allowErrorReports();
+
+    const EstadoGeneracion r = GeneraFactura(app(), Parametros());
+
+    ASSERT_EQ(prompter().errorReports().size(), 1u);
+    EXPECT_EQ(prompter().errorReports()[0].routine, "Calcular Factura");
+    EXPECT_EQ(r.ResultadoGeneracion, QStringLiteral("A|100|%1").arg(100 + kClientes - 1));
+    const QStringList facturas = Facturas();
+    ASSERT_EQ(facturas.size(), kClientes - 1);
+    EXPECT_EQ(facturas[449], "549:C0449");
+    EXPECT_EQ(facturas[450], "550:C0451");
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas WHERE Codigo='C0450'")), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 2 * (kClientes - 1));
+    EXPECT_EQ(LineasHuerfanas(), 0);
+    EXPECT_EQ(Contador(1), 100 + kClientes - 1);
+
+    // The same run again, once the client fits, with the database refusing that client's header.
+    fac().execute(QStringLiteral("DELETE FROM Cabeceras"));
+    fac().execute(QStringLiteral("DELETE FROM Lineas"));
+    fac().execute(QStringLiteral("UPDATE Asesoria SET NumeroFactura1=100"));
+    gen().execute(QStringLiteral("UPDATE Contribuyentes SET Apellido1='Gil' WHERE Codigo='C0450'"));
+    fac().execute(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON Cabeceras WHEN NEW.Codigo='C0450' "
+                                 "BEGIN SELECT RAISE(ABORT, 'cabecera rechazada'); END"));
+
+    const EstadoGeneracion s = GeneraFactura(app(), Parametros());
+
+    ASSERT_EQ(prompter().errorReports().size(), 2u);
+    EXPECT_EQ(prompter().errorReports()[1].routine, "Calcular Factura");
+    EXPECT_EQ(s.FacturasGeneradas, 0);
+    EXPECT_EQ(s.ResultadoGeneracion, "A|100|100");
+    EXPECT_TRUE(Facturas().isEmpty());
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 0);
+    EXPECT_EQ(Contador(1), 100);
+}
+
+// Every question and message of the run comes before it takes the write lock: while one is on
+// screen, another program can still write into the billing database.
+TEST_F(GeneracionTest, QuestionsComeBeforeTheWriteLock)
+{
+    class Preguntas : public Prompter {
+    public:
+        explicit Preguntas(const AppState& app) : otro(bd_fixture::AbrirFacturas(app)) {}
+        MsgAnswer ask(const MsgRequest& r) override
+        {
+            bool escrito = true;
+            try {
+                otro.execute(QStringLiteral("UPDATE Asesoria SET Nombre='Otro programa' WHERE Asesor=0"));
+            } catch (const LegacyError&) {
+                escrito = false;
+            }
+            vistos << (escrito ? QString() : QStringLiteral("[bloqueado] ")) + r.text.simplified();
+            return r.text.contains(U("Ya existe")) ? MsgAnswer::Yes : MsgAnswer::No;
+        }
+        void reportError(const ErrorReport& r) override { vistos << r.description; }
+        int exec(QDialog&) override { return 0; }
+        Database otro;
+        QStringList vistos;
+    };
+    auto propio = std::make_unique<Preguntas>(app());
+    Preguntas* preguntas = propio.get();
+    app().setPrompter(std::move(propio));
+
+    Anterior("A", 100, "C3", QDate(2023, 6, 30));
+    ConceptoGen("CONT", "50.00");
+    Cliente("C1");  // no concepts
+    Cliente("C2");
+    ConceptoCli("C2", "GONE", "M", "25.00");  // not in the catalogue
+    Cliente("C3");
+    ConceptoCli("C3", "CONT", "M");
+
+    const EstadoGeneracion r = GeneraFactura(app(), Parametros());
+
+    const QStringList esperados{U("!!! ATENCION !!! Existen números"), U("El cliente: C1 Pérez Gil ,Ana no tiene"),
+                                U("El concepto GONE del codigo de cliente C2"), U("!!! ATENCION !!! Ya existe 1 factura")};
+    ASSERT_EQ(preguntas->vistos.size(), esperados.size()) << preguntas->vistos.join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < esperados.size(); ++i)
+        EXPECT_TRUE(preguntas->vistos[i].startsWith(esperados[i])) << preguntas->vistos[i].toStdString();
+    EXPECT_EQ(Facturas(), QStringList({"100:C3", "101:C2", "102:C3"}));
+    EXPECT_EQ(r.ResultadoGeneracion, "A|100|103");
+}
+
+// A program that has the billing file to itself still bills the incidents of the period (read on
+// the run's own connection when no other can be opened).
+TEST_F(GeneracionTest, IncidentsAreBilledWhenTheBillingFileIsOpenExclusively)
+{
+    Cliente("C1");
+    ConceptoGen("CONT", "50.00");
+    ConceptoGen("MODE", "12.00");
+    ConceptoCli("C1", "CONT", "M");
+    Incidencia("C1", "MODE", QDate(2023, 5, 10), "0");
+    const QString ruta = fac().path();
+    fac().close();
+    app().BDFacturas = std::make_shared<Database>(Database::open(ruta, RutinasGen::ClaveBD(app()), OpenMode::Exclusive));
+    ParametrosGeneracion p = Parametros();
+    p.FechaInicial = QStringLiteral("01-04");
+    p.FechaFinal = QStringLiteral("30-06");
+
+    const EstadoGeneracion r = GeneraFactura(app(), p);
+
+    EXPECT_EQ(r.ResultadoGeneracion, "A|100|101");
+    EXPECT_EQ(r.LineasGeneradas, 2);
+    EXPECT_EQ(fac().scalar(QStringLiteral("SELECT BaseImponible FROM Cabeceras")).toCurrency(), C("62.00"));
 }
 
 // A prompter for a second program on the same data folder: "Reintentar" while the file is locked

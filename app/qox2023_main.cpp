@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -85,6 +86,22 @@ int main(int argc, char** argv)
         RutinasGen::AtenderActivaciones(app, &principal, AppState::TituloAplicacion);
     } catch (const LegacyError&) {
         // The start-up tells the user about an unusable temp folder.
+    }
+    // FENDRAL_MEDIR_ARRANQUE=1 (the start-up benchmark): once the window is ready and has drawn
+    // itself, print "listo" and the monotonic clock in nanoseconds, then end as a confirmed exit
+    // does.
+    if (qEnvironmentVariableIntValue("FENDRAL_MEDIR_ARRANQUE") == 1) {
+        QObject::connect(
+            &principal, &Principal::arranqueListo, &principal,
+            [&principal] {
+                timespec ahora {};
+                clock_gettime(CLOCK_MONOTONIC, &ahora);
+                std::printf("listo %lld\n", static_cast<long long>(ahora.tv_sec) * 1000000000LL + ahora.tv_nsec);
+                std::fflush(stdout);
+                principal.CierreProgramado = true;
+                principal.close();
+            },
+            Qt::QueuedConnection);
     }
     principal.show();
     return qapp.exec();

@@ -469,7 +469,9 @@ void Principal::Form_Activate()
     if (!ok) {
         CierreProgramado = true;
         close();
+        return;
     }
+    emit arranqueListo();
 }
 
 bool Principal::PedirNuevoDirectorio()

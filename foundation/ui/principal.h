@@ -115,6 +115,8 @@ public:
 signals:
     // The window has been unloaded: the program ends.
     void programaTerminado();
+    // The start-up has ended well: the databases are open and the options answer.
+    void arranqueListo();
 
 protected:
     void showEvent(QShowEvent* event) override;

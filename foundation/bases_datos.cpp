@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <filesystem>
+#include <future>
 
 namespace RutinasGen {
 
@@ -96,6 +97,27 @@ int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPa
     const QString rutaGeneral = ProgramFolders::RutaBDGeneral(app);
     const QString rutaFacturas = ProgramFolders::RutaBDFacturas(app);
 
+    // Each opening spends most of its time deriving the key: the billing database is opened on a
+    // thread of its own while this one opens the general one. A connection has no tie to the
+    // thread that opened it once the opening is over. Whatever the outcome, the steps below run
+    // in the old order, so the messages are the same: a failed background opening is not
+    // reported but done again in its turn, and one not needed (an earlier step failed) is closed
+    // before returning.
+    std::future<Database> facturasAnticipada =
+        std::async(std::launch::async, [rutaFacturas, clave] { return Database::open(rutaFacturas, clave); });
+    struct Descartar {
+        std::future<Database>& f;
+        ~Descartar()
+        {
+            if (f.valid()) {
+                try {
+                    f.get().close();
+                } catch (...) {
+                }
+            }
+        }
+    } descartar{facturasAnticipada};
+
     base = rutaGeneral;
     if (!paso(rutaGeneral, [&] {
             app.BDGeneral = std::make_shared<Database>(Database::open(rutaGeneral, clave));
@@ -103,6 +125,14 @@ int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPa
         return respuesta;
     base = rutaFacturas;
     if (!paso(rutaFacturas, [&] {
+            if (facturasAnticipada.valid()) {
+                try {
+                    app.BDFacturas = std::make_shared<Database>(facturasAnticipada.get());
+                    return;
+                } catch (const LegacyError&) {
+                    // Opened again below, so that the message tells what the file is like now.
+                }
+            }
             app.BDFacturas = std::make_shared<Database>(Database::open(rutaFacturas, clave));
         }))
         return respuesta;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -124,6 +125,63 @@ TEST_F(BasesDatosTest, AMissingDatabaseIsAnOtherErrorReport)
     EXPECT_EQ(prompter().errorReports().size(), 1u);
     // What opened before the failure stays open until CerrarBDs.
     EXPECT_TRUE(app().BDGeneral);
+}
+
+// Both files are opened at once; what a failure leaves must still be what opening them one after
+// the other left: one message, for the first file that failed, the later file closed again.
+TEST_F(BasesDatosTest, AFailedOpeningReportsTheFirstFileThatFailedAndHoldsNothingAfterIt)
+{
+    const QString general = datos + QStringLiteral("GEN23.MDB");
+    const QString facturas = datos + QStringLiteral("QOX23.MDB");
+    struct Caso {
+        bool generalDanada, facturasDanada, facturasEnUso;
+        int respuesta;
+        QString mensaje, fallida;
+        bool generalAbierta;
+        MsgAnswer respuestaMensaje = MsgAnswer::Ok;
+    };
+    const Caso casos[] = {
+        {true, false, false, 2, general + QStringLiteral(" está defectuosa"), general, false},
+        {false, true, false, 2, facturas + QStringLiteral(" está defectuosa"), facturas, true},
+        {true, true, false, 2, general + QStringLiteral(" está defectuosa"), general, false},
+        {false, false, true, 1, QStringLiteral("bloqueado"), facturas, true, MsgAnswer::Cancel},
+        {true, false, true, 2, general + QStringLiteral(" está defectuosa"), general, false},
+    };
+    const auto leer = [](const QString& ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto escribir = [](const QString& ruta, const QByteArray& datos) {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(datos);
+    };
+    const QByteArray buenaGeneral = leer(general);
+    const QByteArray buenaFacturas = leer(facturas);
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(n++);
+        escribir(general, c.generalDanada ? QByteArray(4096, 'z') : buenaGeneral);
+        escribir(facturas, c.facturasDanada ? QByteArray(4096, 'z') : buenaFacturas);
+        std::optional<Database> otroUsuario;
+        if (c.facturasEnUso)
+            otroUsuario.emplace(Database::open(facturas, RutinasGen::ClaveBD(app()), OpenMode::Exclusive));
+
+        prompter().expect(c.mensaje, c.respuestaMensaje);
+        const size_t mostrados = prompter().shown().size();
+        QString fallida;
+        EXPECT_EQ(RutinasGen::AbrirBDs(app(), {}, &fallida), c.respuesta);
+        EXPECT_EQ(prompter().shown().size(), mostrados + 1);
+        EXPECT_EQ(fallida, c.fallida);
+        EXPECT_EQ(bool(app().BDGeneral), c.generalAbierta);
+        EXPECT_FALSE(app().BDFacturas);
+        EXPECT_FALSE(app().TablaContribuyentes);
+        otroUsuario.reset();
+        // Nothing of this program holds the billing database any longer.
+        EXPECT_FALSE(Database::isFileInUse(facturas));
+        RutinasGen::CerrarBDs(app());
+    }
+    EXPECT_TRUE(prompter().allAnswered());
 }
 
 TEST_F(BasesDatosTest, CloseReleasesEverythingButTheScratchDatabase)

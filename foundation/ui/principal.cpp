@@ -307,7 +307,9 @@ void Principal::construir()
     LbCopia->setObjectName(QStringLiteral("LbCopia"));
     LbCopia->setFont(fuenteBarra);
     LbCopia->hide();
-    barra->addWidget(LbCopia);
+    // On the data folder's line, so that the window keeps its layout while it shows.
+    auto* lineaDatos = new QHBoxLayout;
+    lineaDatos->addWidget(LbCopia);
     LbPathDatos = new QLabel(this);
     LbPathDatos->setObjectName(QStringLiteral("LbPathDatos"));
     LbPathDatos->setFont(fuenteBarra);
@@ -317,7 +319,8 @@ void Principal::construir()
     // A long folder must not widen the window.
     LbPathDatos->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     LbPathDatos->installEventFilter(this);
-    barra->addWidget(LbPathDatos);
+    lineaDatos->addWidget(LbPathDatos, 1);
+    barra->addLayout(lineaDatos);
     raiz->addLayout(barra);
 
     // Out of sight.

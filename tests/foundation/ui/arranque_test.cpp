@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 #include "tests/foundation/ui/principal_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/ui/rotulos.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -438,6 +439,7 @@ TEST_F(CopiaArranqueTest, AnOptionChosenWhileTheBackupRunsWaitsForItsEnd)
     Principal p(app(), VentanasEspia(llamadas));
     p.Form_Activate();
     ComprobarListaConCopiaEnCurso(p);
+    ComprobarRotulos(p);
 
     p.LbOp_Click(0);
     ComprobarCopiaTerminada(p);

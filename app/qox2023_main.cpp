@@ -2,6 +2,7 @@
 
 #include "app/ventanas_qox.h"
 #include "foundation/app_state.h"
+#include "foundation/bases_datos.h"
 #include "foundation/ui/arranque.h"
 #include "foundation/ui/ejecutar_exe.h"
 #include "foundation/ui/principal.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv)
     app.setPrompter(std::make_unique<QtPrompter>(app));
     app.setImpresion(std::make_unique<QtPrintService>([&app]() -> Prompter& { return app.prompter(); }));
 
+    // The year databases' keys are derived while the window is being built.
+    RutinasGen::AnticiparAperturaBDs(app);
     RutinasImp::InstalarListados(app);
     VentanasPrincipal ventanas = VentanasPrincipal::Predeterminadas();
     InstalarVentanas(ventanas);

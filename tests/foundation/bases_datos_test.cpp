@@ -3,6 +3,7 @@
 
 #include "foundation/bases_datos.h"
 #include "foundation/esquema.h"
+#include "foundation/rutinas_gen_ini.h"
 #include "foundation/rutinas_gen_tablas.h"
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "platform/db/database.h"
@@ -12,7 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -182,6 +185,56 @@ TEST_F(BasesDatosTest, AFailedOpeningReportsTheFirstFileThatFailedAndHoldsNothin
         RutinasGen::CerrarBDs(app());
     }
     EXPECT_TRUE(prompter().allAnswered());
+}
+
+// The program starts opening the files its settings name before the window is built; the opening
+// takes those connections when they are of the files it opens (it does not open the files again:
+// here they are even moved away meanwhile), and otherwise closes them unused.
+TEST_F(BasesDatosTest, AnEarlyOpeningIsTakenForItsOwnFilesAndClosedForOthers)
+{
+    const QString general = datos + QStringLiteral("GEN23.MDB");
+    const QString facturas = datos + QStringLiteral("QOX23.MDB");
+    const QString otra = t->folders.root() + QStringLiteral("Otra/");
+    bd_fixture::CrearDatos(app(), otra);
+    app().PathDatos = datos;
+    const auto anticipar = [&](const QString& pathDatosIni) {
+        ASSERT_TRUE(RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"),
+                                            QStringLiteral("PathAplicacion"), t->folders.root()));
+        ASSERT_TRUE(RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"),
+                                            QStringLiteral("PathDatos"), pathDatosIni));
+        RutinasGen::AnticiparAperturaBDs(app());
+        ASSERT_TRUE(app().aperturaAnticipada);
+    };
+
+    anticipar(datos);
+    // Both openings under way (each takes its file's lock first), then given time to end.
+    for (int i = 0; i < 100 && !(Database::isFileInUse(general) && Database::isFileInUse(facturas)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(QFile::rename(general, general + QStringLiteral(".fuera")));
+    ASSERT_TRUE(QFile::rename(facturas, facturas + QStringLiteral(".fuera")));
+    EXPECT_EQ(RutinasGen::AbrirBDs(app()), -1);
+    EXPECT_FALSE(app().aperturaAnticipada);
+    ASSERT_TRUE(app().BDGeneral && app().BDFacturas);
+    EXPECT_TRUE(app().TablaContribuyentes && app().TablaConceptosGen);
+    RutinasGen::CerrarBDs(app());
+    ASSERT_TRUE(QFile::rename(general + QStringLiteral(".fuera"), general));
+    ASSERT_TRUE(QFile::rename(facturas + QStringLiteral(".fuera"), facturas));
+
+    anticipar(otra);
+    std::weak_ptr<RutinasGen::AperturaAnticipada> anticipada = app().aperturaAnticipada;
+    EXPECT_EQ(RutinasGen::AbrirBDs(app()), -1);
+    EXPECT_TRUE(anticipada.expired());
+    EXPECT_EQ(app().BDGeneral->path(), general);
+    EXPECT_EQ(app().BDFacturas->path(), facturas);
+    EXPECT_FALSE(Database::isFileInUse(otra + QStringLiteral("GEN23.MDB")));
+    EXPECT_FALSE(Database::isFileInUse(otra + QStringLiteral("QOX23.MDB")));
+
+    // Without a program folder in the settings nothing is started.
+    ASSERT_TRUE(RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"),
+                                        QStringLiteral("PathAplicacion"), QString()));
+    RutinasGen::AnticiparAperturaBDs(app());
+    EXPECT_FALSE(app().aperturaAnticipada);
 }
 
 TEST_F(BasesDatosTest, CloseReleasesEverythingButTheScratchDatabase)

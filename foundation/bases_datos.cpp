@@ -5,6 +5,7 @@
 #include "foundation/app_state.h"
 #include "foundation/program_folders.h"
 #include "foundation/rutinas_gen_errores.h"
+#include "foundation/rutinas_gen_ini.h"
 #include "foundation/rutinas_gen_tablas.h"
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "platform/core/file_utils.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <filesystem>
+#include <future>
 
 namespace RutinasGen {
 
@@ -76,6 +78,49 @@ QString TextoPathDatos(const AppState& app)
     return QStringLiteral("Directorio de Datos en  ") + app.PathDatos;
 }
 
+struct AperturaAnticipada {
+    QString clave, rutaGeneral, rutaFacturas;
+    std::future<Database> general, facturas;
+
+    // Closes what nobody took; waits for an opening still running.
+    ~AperturaAnticipada()
+    {
+        for (std::future<Database>* f : {&general, &facturas}) {
+            if (f->valid()) {
+                try {
+                    f->get().close();
+                } catch (...) {
+                }
+            }
+        }
+    }
+};
+
+namespace {
+
+std::future<Database> AbrirEnSegundoPlano(const QString& ruta, const QString& clave)
+{
+    return std::async(std::launch::async, [ruta, clave] { return Database::open(ruta, clave); });
+}
+
+}  // namespace
+
+void AnticiparAperturaBDs(AppState& app)
+{
+    const QString programa = ProgramFolders::PathAplicacionIni(app);
+    if (programa.isEmpty())
+        return;
+    const QString carpeta = ProgramFolders::NormalizarCarpeta(ProgramFolders::ElegirPathDatos(
+        LeerIni(app, app.FicheroIni, QStringLiteral("General"), QStringLiteral("PathDatos")), programa));
+    auto a = std::make_shared<AperturaAnticipada>();
+    a->clave = ClaveBD(app);
+    a->rutaGeneral = FileUtils::resolveIgnoringCase(carpeta + app.NombreBDGeneral);
+    a->rutaFacturas = FileUtils::resolveIgnoringCase(carpeta + app.IdAplicacion + QStringLiteral(".MDB"));
+    a->general = AbrirEnSegundoPlano(a->rutaGeneral, a->clave);
+    a->facturas = AbrirEnSegundoPlano(a->rutaFacturas, a->clave);
+    app.aperturaAnticipada = std::move(a);
+}
+
 int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPathDatos, QString* fallida)
 {
     const QString rutina = QStringLiteral("AbrirBDs%()");
@@ -96,15 +141,36 @@ int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPa
     const QString rutaGeneral = ProgramFolders::RutaBDGeneral(app);
     const QString rutaFacturas = ProgramFolders::RutaBDFacturas(app);
 
+    // Each opening spends most of its time deriving the key: the billing database is opened on a
+    // thread of its own while this one opens the general one (or both were started with the
+    // program). A connection has no tie to the thread that opened it once the opening is over.
+    // Whatever the outcome, the steps below run in the old order, so the messages are the same: a
+    // failed background opening is not reported but done again in its turn, and one not needed
+    // (an earlier step failed) is closed before returning.
+    auto anticipada = std::move(app.aperturaAnticipada);
+    if (!anticipada || anticipada->clave != clave || anticipada->rutaGeneral != rutaGeneral
+        || anticipada->rutaFacturas != rutaFacturas) {
+        anticipada.reset();  // of other files: closed unused
+        anticipada = std::make_shared<AperturaAnticipada>();
+        anticipada->facturas = AbrirEnSegundoPlano(rutaFacturas, clave);
+    }
+    const auto tomar = [&](std::future<Database>& f, const QString& ruta, std::shared_ptr<Database>& destino) {
+        if (f.valid()) {
+            try {
+                destino = std::make_shared<Database>(f.get());
+                return;
+            } catch (const LegacyError&) {
+                // Opened again below, so that the message tells what the file is like now.
+            }
+        }
+        destino = std::make_shared<Database>(Database::open(ruta, clave));
+    };
+
     base = rutaGeneral;
-    if (!paso(rutaGeneral, [&] {
-            app.BDGeneral = std::make_shared<Database>(Database::open(rutaGeneral, clave));
-        }))
+    if (!paso(rutaGeneral, [&] { tomar(anticipada->general, rutaGeneral, app.BDGeneral); }))
         return respuesta;
     base = rutaFacturas;
-    if (!paso(rutaFacturas, [&] {
-            app.BDFacturas = std::make_shared<Database>(Database::open(rutaFacturas, clave));
-        }))
+    if (!paso(rutaFacturas, [&] { tomar(anticipada->facturas, rutaFacturas, app.BDFacturas); }))
         return respuesta;
     base = rutaGeneral;
     if (!paso(QStringLiteral("Contribuyentes"), [&] { abrirTablaContribuyentes(app); }))

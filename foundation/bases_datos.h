@@ -39,6 +39,13 @@ QString TextoPathDatos(const AppState& app);
 int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPathDatos = {},
              QString* fallida = nullptr);
 
+// Starts opening, in the background, the general and billing databases of the data folder that the
+// settings name now, so that their keys are derived while the main window is being built. Nothing
+// when the settings name no program folder. The first AbrirBDs takes the connections when they are
+// of the files it opens, and closes them otherwise; a failed one is opened again in its turn, so
+// that its message tells what the file is like then.
+void AnticiparAperturaBDs(AppState& app);
+
 // Opens the scratch database at `ruta` (no password) into `bd`, creating it when missing; a
 // damaged one is deleted and created again (once). False when it cannot be opened.
 bool AbrirBDTemp(AppState& app, const QString& ruta, std::shared_ptr<Database>& bd);

@@ -2,6 +2,7 @@
 
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
+#include "foundation/esquema.h"
 #include "foundation/program_folders.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_gen_ini.h"
@@ -32,11 +33,29 @@ void Copiar(const QString& origen, const QString& carpeta)
     }
 }
 
-void TocarMarca(const AppState& app, const QString& marca)
+// A database through the db layer's online copy, into a temporary name that is renamed over the
+// old copy at the end. One that cannot be opened with the key (another program's, damaged, held
+// exclusively) is skipped; a failure of the copy itself is thrown.
+void CopiarBaseDatos(const QString& origen, const QString& carpeta, const QString& clave,
+                     const std::function<bool()>& seguir)
+{
+    if (!QFileInfo(origen).isFile())
+        return;
+    Database bd;
+    try {
+        bd = Database::open(origen, clave, OpenMode::Shared);
+    } catch (const LegacyError&) {
+        return;
+    }
+    Esquema::ConstruirYRenombrar(carpeta + QFileInfo(origen).fileName() + kExtension,
+                                 [&](const QString& temporal) { bd.backupTo(temporal, clave, seguir); });
+}
+
+void TocarMarca(const QString& marca, const QDateTime& fecha)
 {
     QFile f(marca);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || !f.setFileTime(app.clock().now(), QFileDevice::FileModificationTime))
+        || !f.setFileTime(fecha, QFileDevice::FileModificationTime))
         throw LegacyError(ErrorNumbers::PathFileAccess, f.errorString());
 }
 
@@ -76,7 +95,7 @@ QStringList FicherosPrograma(const AppState& app)
             programa + QStringLiteral("vroqox.bmp")};
 }
 
-Resultado CopiaSeguridadBD(AppState& app)
+std::variant<Resultado, Plan> Preparar(AppState& app)
 {
     const QString ajuste = RutinasGen::LeerIni(app, app.FicheroIni, QStringLiteral("General"),
                                                QStringLiteral("CopiaSeguridadBD"));
@@ -98,26 +117,68 @@ Resultado CopiaSeguridadBD(AppState& app)
         if (!TocaCopia(app.clock().today(), fecha))
             return Resultado::NoToca;
     }
+    Plan plan;
+    plan.carpeta = carpeta;
+    plan.marca = marca;
+    for (const QString& bd : BasesDeDatos(app))
+        plan.basesDeDatos << FileUtils::resolveIgnoringCase(bd);
+    for (const QString& f : FicherosPrograma(app))
+        plan.ficheros << FileUtils::resolveIgnoringCase(f);
+    plan.clave = RutinasGen::ClaveBD(app);
+    plan.fecha = app.clock().now();
+    return plan;
+}
 
-    CursorEspera reloj;
+Resultado Ejecutar(const Plan& plan, const std::function<bool()>& seguir)
+{
     try {
-        for (const QString& bd : BasesDeDatos(app)) {
-            const QString origen = FileUtils::resolveIgnoringCase(bd);
-            // A database another program has open may be half-way through a write.
-            if (Database::isFileInUse(origen) || !RutinasGen::BDAccesible(app, origen))
-                continue;
-            Copiar(origen, carpeta);
+        for (const QString& origen : plan.basesDeDatos) {
+            if (seguir && !seguir())
+                return Resultado::Interrumpida;
+            CopiarBaseDatos(origen, plan.carpeta, plan.clave, seguir);
         }
-        for (const QString& f : FicherosPrograma(app)) {
-            const QString origen = FileUtils::resolveIgnoringCase(f);
+        for (const QString& origen : plan.ficheros) {
+            if (seguir && !seguir())
+                return Resultado::Interrumpida;
             if (QFileInfo(origen).isFile())
-                Copiar(origen, carpeta);
+                Copiar(origen, plan.carpeta);
         }
-        TocarMarca(app, marca);
+        TocarMarca(plan.marca, plan.fecha);
     } catch (const std::exception&) {
         return Resultado::Interrumpida;
     }
     return Resultado::Hecha;
+}
+
+Resultado CopiaSeguridadBD(AppState& app)
+{
+    auto preparada = Preparar(app);
+    if (const auto* r = std::get_if<Resultado>(&preparada))
+        return *r;
+    CursorEspera reloj;
+    return Ejecutar(std::get<Plan>(preparada));
+}
+
+EnCurso::EnCurso(Plan plan)
+    : hilo_([this, plan = std::move(plan)] {
+          resultado_ = Ejecutar(plan, [this] { return seguir_.load(); });
+          terminada_ = true;
+      })
+{
+}
+
+EnCurso::~EnCurso()
+{
+    seguir_ = false;
+    if (hilo_.joinable())
+        hilo_.join();
+}
+
+Resultado EnCurso::esperar()
+{
+    if (hilo_.joinable())
+        hilo_.join();
+    return resultado_;
 }
 
 }  // namespace CopiaSeguridad

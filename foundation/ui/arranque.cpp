@@ -132,8 +132,6 @@ bool BucleApertura(AppState& app, const Acciones& acciones)
             if (RutinasGen::ReformatearBD(app)) {
                 if (acciones.reformatearDbApl)
                     acciones.reformatearDbApl();
-                if (acciones.procesarLineaComandos)
-                    acciones.procesarLineaComandos();
                 return true;
             }
         } else if (resultado == RutinasGen::RespuestaDefectuosa) {
@@ -162,8 +160,22 @@ bool Arrancar(AppState& app, const Acciones& acciones)
         return false;
     if (!AbrirTemporal(app))
         return false;
-    CopiaSeguridad::CopiaSeguridadBD(app);
-    return BucleApertura(app, acciones);
+    if (!BucleApertura(app, acciones))
+        return false;
+    // The backup of the folder the loop ended on, copied from the open files; before the command
+    // line, which may open a window that waits for the user.
+    auto copia = CopiaSeguridad::Preparar(app);
+    if (auto* plan = std::get_if<CopiaSeguridad::Plan>(&copia)) {
+        if (acciones.copiaSeguridad) {
+            acciones.copiaSeguridad(std::move(*plan));
+        } else {
+            CursorEspera reloj;
+            CopiaSeguridad::Ejecutar(*plan);
+        }
+    }
+    if (acciones.procesarLineaComandos)
+        acciones.procesarLineaComandos();
+    return true;
 }
 
 QString LineaComandos(const QStringList& argumentos) { return argumentos.join(QLatin1Char(' ')); }

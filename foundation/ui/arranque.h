@@ -4,6 +4,8 @@
 // weekly backup, the opening loop and the command line. The main window runs them on its first
 // activation and lends them the few things only it can do (show the data folder, open windows).
 
+#include "foundation/copia_seguridad.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -34,11 +36,16 @@ struct Acciones {
     std::function<bool()> pedirNuevoDirectorio;            // the new-data-folder question
     std::function<void()> reformatearDbApl;
     std::function<void()> procesarLineaComandos;
+    // Runs a due weekly backup in the background (the window keeps it and shows that it runs);
+    // empty: the start-up copies before it goes on.
+    std::function<void(CopiaSeguridad::Plan)> copiaSeguridad;
 };
 
 inline const QString CaptionSelecDir = QStringLiteral("Seleccionar la Partición del Programa: Qox2023.Exe");
 
-// Everything the first activation does after its title check. False when the program must end.
+// Everything the first activation does after its title check: the folders, the scratch database,
+// the opening loop and, once the databases are open, the weekly backup and the command line.
+// False when the program must end.
 bool Arrancar(AppState& app, const Acciones& acciones);
 
 // PathAplicacion from [General] PathAplicacion; when that is empty the user picks the folder. A
@@ -49,7 +56,8 @@ bool ObtenerPathAplicacion(AppState& app);
 // The temp folder and the scratch database in it. False when either cannot be used (told).
 bool AbrirTemporal(AppState& app);
 
-// Opens the databases until they open (true) or the user gives up (false).
+// Opens the databases until they open (true) or the user gives up (false); the command line is
+// not processed here.
 bool BucleApertura(AppState& app, const Acciones& acciones);
 
 inline const QString PreguntaReparar = QStringLiteral(

@@ -4,6 +4,7 @@
 #include "foundation/ui/arranque.h"
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/bases_datos.h"
+#include "foundation/copia_seguridad.h"
 #include "foundation/ui/colores.h"
 #include "foundation/ejecutar_exe.h"
 #include "foundation/ui/imagenes_tema.h"
@@ -137,6 +138,7 @@ Principal::Principal(AppState& app, VentanasPrincipal ventanas, QWidget* parent)
     Form_Initialize();
 }
 
+// A backup still running stops at its next step, leaving no half file.
 Principal::~Principal() = default;
 
 // ---- Construction ------------------------------------------------------------------------------
@@ -301,6 +303,13 @@ void Principal::construir()
     }
     otras->addStretch(1);
     barra->addLayout(otras);
+    LbCopia = new QLabel(QStringLiteral("Copia de seguridad semanal en curso... "), this);
+    LbCopia->setObjectName(QStringLiteral("LbCopia"));
+    LbCopia->setFont(fuenteBarra);
+    LbCopia->hide();
+    // On the data folder's line, so that the window keeps its layout while it shows.
+    auto* lineaDatos = new QHBoxLayout;
+    lineaDatos->addWidget(LbCopia);
     LbPathDatos = new QLabel(this);
     LbPathDatos->setObjectName(QStringLiteral("LbPathDatos"));
     LbPathDatos->setFont(fuenteBarra);
@@ -310,7 +319,8 @@ void Principal::construir()
     // A long folder must not widen the window.
     LbPathDatos->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     LbPathDatos->installEventFilter(this);
-    barra->addWidget(LbPathDatos);
+    lineaDatos->addWidget(LbPathDatos, 1);
+    barra->addLayout(lineaDatos);
     raiz->addLayout(barra);
 
     // Out of sight.
@@ -456,6 +466,7 @@ void Principal::Form_Activate()
     acciones.pedirNuevoDirectorio = [this] { return PedirNuevoDirectorio(); };
     acciones.reformatearDbApl = [this] { ReformatearDbApl(); };
     acciones.procesarLineaComandos = [this] { ProcesarLineaComandos(); };
+    acciones.copiaSeguridad = [this](CopiaSeguridad::Plan plan) { IniciarCopiaSeguridad(std::move(plan)); };
 
     bool ok = false;
     try {
@@ -469,7 +480,49 @@ void Principal::Form_Activate()
     if (!ok) {
         CierreProgramado = true;
         close();
+        return;
     }
+    emit arranqueListo();
+}
+
+void Principal::IniciarCopiaSeguridad(CopiaSeguridad::Plan plan)
+{
+    if (copia_)
+        return;
+    copia_ = std::make_unique<CopiaSeguridad::EnCurso>(std::move(plan));
+    LbCopia->show();
+    setCursor(Qt::BusyCursor);
+    if (!vigilanciaCopia_) {
+        vigilanciaCopia_ = new QTimer(this);
+        vigilanciaCopia_->setInterval(50);
+        connect(vigilanciaCopia_, &QTimer::timeout, this, [this] {
+            if (copia_ && copia_->terminada())
+                terminarCopiaSeguridad();
+        });
+    }
+    vigilanciaCopia_->start();
+}
+
+bool Principal::CopiaSeguridadEnCurso() const { return copia_ != nullptr; }
+
+void Principal::EsperarCopiaSeguridad()
+{
+    if (!copia_)
+        return;
+    CursorEspera reloj;
+    terminarCopiaSeguridad();
+}
+
+void Principal::terminarCopiaSeguridad()
+{
+    // A failed copy says nothing: the marker keeps its date and the next start tries again.
+    if (copia_)
+        copia_->esperar();
+    copia_.reset();
+    if (vigilanciaCopia_)
+        vigilanciaCopia_->stop();
+    LbCopia->hide();
+    unsetCursor();
 }
 
 bool Principal::PedirNuevoDirectorio()
@@ -500,6 +553,7 @@ void Principal::Abrir(const VentanasPrincipal::Ventana& ventana)
 
 void Principal::LbOp_Click(int index)
 {
+    EsperarCopiaSeguridad();
     const OpcionPrincipal* opcion = BuscarOpcion(index);
     if (!opcion)
         return;
@@ -515,6 +569,7 @@ void Principal::LbOp_Click(int index)
 
 void Principal::LlamarOpcion(const QString& letra, std::optional<int> numero)
 {
+    EsperarCopiaSeguridad();
     Cursor::Espera();
     if (letra == QLatin1String("C")) {
         if (ventanas_.Contribuyentes)
@@ -551,6 +606,7 @@ void Principal::MostrarMenuBD() { mostrarMenu(MnBaseDatos); }
 
 void Principal::MnCod_Click(int index)
 {
+    EsperarCopiaSeguridad();
     Cursor::Espera();
     try {
         switch (index) {
@@ -580,6 +636,7 @@ void Principal::MnCod_Click(int index)
 
 void Principal::MnBD_Click(int index)
 {
+    EsperarCopiaSeguridad();
     try {
         if (index == 0) {
             Cursor::Espera();
@@ -608,6 +665,7 @@ void Principal::MnBD_Click(int index)
 
 void Principal::CambiarDirectorioDatos()
 {
+    EsperarCopiaSeguridad();
     Cursor::Espera();
     app_.ValorRetorno.clear();
     Abrir(ventanas_.CambiarDir);
@@ -713,6 +771,7 @@ bool Principal::Form_QueryUnload()
 void Principal::Form_Unload()
 {
     descargada_ = true;
+    EsperarCopiaSeguridad();
     RutinasGen::CerrarBDs(app_);
     try {
         if (app_.BDTemporal)
@@ -804,6 +863,7 @@ void Principal::BuscarExesAnteriores()
 
 void Principal::MnExes_Click(int index)
 {
+    EsperarCopiaSeguridad();
     const QString ruta = MnExes[index]->data().toString();
     if (ruta.isEmpty())
         return;

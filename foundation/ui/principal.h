@@ -9,11 +9,17 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class AppState;
 class QAction;
+class QTimer;
+namespace CopiaSeguridad {
+class EnCurso;
+struct Plan;
+}
 class QFrame;
 class QLabel;
 class QMenu;
@@ -47,6 +53,13 @@ public:
     bool PedirNuevoDirectorio();
     void ReformatearDbApl() {}
     void ProcesarLineaComandos();
+
+    // ---- The weekly backup, run in the background once the databases are open. While it runs,
+    // LbCopia says so and the window shows the busy pointer; every option, and the exit, waits
+    // for its end first.
+    void IniciarCopiaSeguridad(CopiaSeguridad::Plan plan);
+    bool CopiaSeguridadEnCurso() const;
+    void EsperarCopiaSeguridad();
 
     // ---- Options
     void LbOp_Click(int index);
@@ -95,6 +108,7 @@ public:
     QLabel* LbEjercicio = nullptr;
     QLabel* LbVer = nullptr;
     QLabel* LbPathDatos = nullptr;
+    QLabel* LbCopia = nullptr;  // "Copia de seguridad semanal en curso", while it runs
     QLabel* LbFecha = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* ImApli = nullptr;
@@ -115,6 +129,8 @@ public:
 signals:
     // The window has been unloaded: the program ends.
     void programaTerminado();
+    // The start-up has ended well: the databases are open and the options answer.
+    void arranqueListo();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -134,5 +150,9 @@ private:
     QString lineaComandos_;
     bool arrancado_ = false;
     bool descargada_ = false;
-    std::vector<QLabel*> separadores_;  // "|" of the bottom bar, by the option that follows
+    void terminarCopiaSeguridad();
+
+    std::vector<QLabel*> separadores_;
+    std::unique_ptr<CopiaSeguridad::EnCurso> copia_;
+    QTimer* vigilanciaCopia_ = nullptr;  // "|" of the bottom bar, by the option that follows
 };

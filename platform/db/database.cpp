@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 
@@ -774,6 +775,72 @@ void Database::exportTo(const QString& path, const QString& key)
     }
     c.flushStatements();
     c.exec(QStringLiteral("DETACH DATABASE fendral_export"));
+}
+
+void Database::backupTo(const QString& path, const QString& key, const std::function<bool()>& seguir)
+{
+    Connection& c = need(d_);
+    const QFileInfo fi(path);
+    if (fi.exists())
+        throw LegacyError(ErrorNumbers::DatabaseExists, QStringLiteral("La base de datos '%1' ya existe.").arg(path));
+    if (!fi.absoluteDir().exists())
+        throw LegacyError(ErrorNumbers::PathNotFound,
+                          QStringLiteral("No se ha encontrado la ruta de acceso '%1'.").arg(fi.absolutePath()));
+    sqlite3* destino = nullptr;
+    sqlite3_backup* copia = nullptr;
+    const auto abandonar = [&](const LegacyError& e) {
+        if (copia)
+            sqlite3_backup_finish(copia);
+        if (destino)
+            sqlite3_close_v2(destino);
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-journal"));
+        throw e;
+    };
+    const QByteArray ruta = QFile::encodeName(path);
+    int rc = sqlite3_open_v2(ruta.constData(), &destino,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK && !key.isEmpty()) {
+        const QByteArray k = key.toUtf8();
+        rc = sqlite3_key(destino, k.constData(), int(k.size()));
+    }
+    if (rc != SQLITE_OK)
+        abandonar(LegacyError(ErrorNumbers::PathFileAccess,
+                              QStringLiteral("No se puede escribir '%1': %2").arg(path, QString::fromUtf8(sqlite3_errstr(rc)))));
+    copia = sqlite3_backup_init(destino, "main", c.db, "main");
+    if (!copia)
+        abandonar(LegacyError(ErrorNumbers::Generic, QString::fromUtf8(sqlite3_errmsg(destino))));
+    // Small steps give the writers of the file their turn; a step that finds the file locked is
+    // tried again after a pause, for as long as a writer of the program may hold it.
+    constexpr int kPaginasPorPaso = 256;
+    constexpr int kPausaMs = 20;
+    constexpr int kEsperaMaximaMs = 60000;
+    int esperaMs = 0;
+    for (;;) {
+        if (seguir && !seguir())
+            abandonar(LegacyError(ErrorNumbers::Generic, QStringLiteral("La copia de '%1' se ha detenido.").arg(path)));
+        rc = sqlite3_backup_step(copia, kPaginasPorPaso);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc == SQLITE_OK)
+            continue;
+        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
+            if (esperaMs >= kEsperaMaximaMs)
+                abandonar(c.error(rc, c.path));
+            QThread::msleep(kPausaMs);
+            esperaMs += kPausaMs;
+            continue;
+        }
+        abandonar(c.error(rc, c.path));
+    }
+    rc = sqlite3_backup_finish(copia);
+    copia = nullptr;
+    if (rc != SQLITE_OK)
+        abandonar(LegacyError(ErrorNumbers::Generic, QString::fromUtf8(sqlite3_errmsg(destino))));
+    rc = sqlite3_close_v2(destino);
+    destino = nullptr;
+    if (rc != SQLITE_OK)
+        abandonar(LegacyError(ErrorNumbers::Generic, QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
 void Database::rekey(const QString& newKey)

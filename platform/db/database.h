@@ -175,6 +175,14 @@ public:
     // Writes a compacted copy of the whole file to a new path (3204 when it exists) with the key
     // given ("" for plain).
     void exportTo(const QString& path, const QString& key);
+    // Writes a copy of the whole file, page for page, to a new path (3204 when it exists), keyed
+    // with `key`, which must be this file's own key (the engine copies pages as they are). It goes
+    // through the engine's online backup, so the copy is one committed state of the file even while
+    // other connections (of this program or another) write to it: pages are read under a read lock,
+    // and the copy starts again when another connection commits between two steps. A lock held
+    // by a writer is waited for. `seguir`, asked between steps and while waiting, stops the copy
+    // when it answers false (3001). On any failure no file is left at `path`.
+    void backupTo(const QString& path, const QString& key, const std::function<bool()>& seguir = {});
     // Changes the key of the open (encrypted) file.
     void rekey(const QString& newKey);
 

@@ -3,6 +3,7 @@
 
 #include "foundation/bases_datos.h"
 #include "foundation/esquema.h"
+#include "foundation/rutinas_gen_ini.h"
 #include "foundation/rutinas_gen_tablas.h"
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "platform/db/database.h"
@@ -12,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -124,6 +128,113 @@ TEST_F(BasesDatosTest, AMissingDatabaseIsAnOtherErrorReport)
     EXPECT_EQ(prompter().errorReports().size(), 1u);
     // What opened before the failure stays open until CerrarBDs.
     EXPECT_TRUE(app().BDGeneral);
+}
+
+// Both files are opened at once; what a failure leaves must still be what opening them one after
+// the other left: one message, for the first file that failed, the later file closed again.
+TEST_F(BasesDatosTest, AFailedOpeningReportsTheFirstFileThatFailedAndHoldsNothingAfterIt)
+{
+    const QString general = datos + QStringLiteral("GEN23.MDB");
+    const QString facturas = datos + QStringLiteral("QOX23.MDB");
+    struct Caso {
+        bool generalDanada, facturasDanada, facturasEnUso;
+        int respuesta;
+        QString mensaje, fallida;
+        bool generalAbierta;
+        MsgAnswer respuestaMensaje = MsgAnswer::Ok;
+    };
+    const Caso casos[] = {
+        {true, false, false, 2, general + QStringLiteral(" está defectuosa"), general, false},
+        {false, true, false, 2, facturas + QStringLiteral(" está defectuosa"), facturas, true},
+        {true, true, false, 2, general + QStringLiteral(" está defectuosa"), general, false},
+        {false, false, true, 1, QStringLiteral("bloqueado"), facturas, true, MsgAnswer::Cancel},
+        {true, false, true, 2, general + QStringLiteral(" está defectuosa"), general, false},
+    };
+    const auto leer = [](const QString& ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto escribir = [](const QString& ruta, const QByteArray& datos) {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(datos);
+    };
+    const QByteArray buenaGeneral = leer(general);
+    const QByteArray buenaFacturas = leer(facturas);
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(n++);
+        escribir(general, c.generalDanada ? QByteArray(4096, 'z') : buenaGeneral);
+        escribir(facturas, c.facturasDanada ? QByteArray(4096, 'z') : buenaFacturas);
+        std::optional<Database> otroUsuario;
+        if (c.facturasEnUso)
+            otroUsuario.emplace(Database::open(facturas, RutinasGen::ClaveBD(app()), OpenMode::Exclusive));
+
+        prompter().expect(c.mensaje, c.respuestaMensaje);
+        const size_t mostrados = prompter().shown().size();
+        QString fallida;
+        EXPECT_EQ(RutinasGen::AbrirBDs(app(), {}, &fallida), c.respuesta);
+        EXPECT_EQ(prompter().shown().size(), mostrados + 1);
+        EXPECT_EQ(fallida, c.fallida);
+        EXPECT_EQ(bool(app().BDGeneral), c.generalAbierta);
+        EXPECT_FALSE(app().BDFacturas);
+        EXPECT_FALSE(app().TablaContribuyentes);
+        otroUsuario.reset();
+        // Nothing of this program holds the billing database any longer.
+        EXPECT_FALSE(Database::isFileInUse(facturas));
+        RutinasGen::CerrarBDs(app());
+    }
+    EXPECT_TRUE(prompter().allAnswered());
+}
+
+// The program starts opening the files its settings name before the window is built; the opening
+// takes those connections when they are of the files it opens (it does not open the files again:
+// here they are even moved away meanwhile), and otherwise closes them unused.
+TEST_F(BasesDatosTest, AnEarlyOpeningIsTakenForItsOwnFilesAndClosedForOthers)
+{
+    const QString general = datos + QStringLiteral("GEN23.MDB");
+    const QString facturas = datos + QStringLiteral("QOX23.MDB");
+    const QString otra = t->folders.root() + QStringLiteral("Otra/");
+    bd_fixture::CrearDatos(app(), otra);
+    app().PathDatos = datos;
+    const auto anticipar = [&](const QString& pathDatosIni) {
+        ASSERT_TRUE(RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"),
+                                            QStringLiteral("PathAplicacion"), t->folders.root()));
+        ASSERT_TRUE(RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"),
+                                            QStringLiteral("PathDatos"), pathDatosIni));
+        RutinasGen::AnticiparAperturaBDs(app());
+        ASSERT_TRUE(app().aperturaAnticipada);
+    };
+
+    anticipar(datos);
+    // Both openings under way (each takes its file's lock first), then given time to end.
+    for (int i = 0; i < 100 && !(Database::isFileInUse(general) && Database::isFileInUse(facturas)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(QFile::rename(general, general + QStringLiteral(".fuera")));
+    ASSERT_TRUE(QFile::rename(facturas, facturas + QStringLiteral(".fuera")));
+    EXPECT_EQ(RutinasGen::AbrirBDs(app()), -1);
+    EXPECT_FALSE(app().aperturaAnticipada);
+    ASSERT_TRUE(app().BDGeneral && app().BDFacturas);
+    EXPECT_TRUE(app().TablaContribuyentes && app().TablaConceptosGen);
+    RutinasGen::CerrarBDs(app());
+    ASSERT_TRUE(QFile::rename(general + QStringLiteral(".fuera"), general));
+    ASSERT_TRUE(QFile::rename(facturas + QStringLiteral(".fuera"), facturas));
+
+    anticipar(otra);
+    std::weak_ptr<RutinasGen::AperturaAnticipada> anticipada = app().aperturaAnticipada;
+    EXPECT_EQ(RutinasGen::AbrirBDs(app()), -1);
+    EXPECT_TRUE(anticipada.expired());
+    EXPECT_EQ(app().BDGeneral->path(), general);
+    EXPECT_EQ(app().BDFacturas->path(), facturas);
+    EXPECT_FALSE(Database::isFileInUse(otra + QStringLiteral("GEN23.MDB")));
+    EXPECT_FALSE(Database::isFileInUse(otra + QStringLiteral("QOX23.MDB")));
+
+    // Without a program folder in the settings nothing is started.
+    ASSERT_TRUE(RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"),
+                                        QStringLiteral("PathAplicacion"), QString()));
+    RutinasGen::AnticiparAperturaBDs(app());
+    EXPECT_FALSE(app().aperturaAnticipada);
 }
 
 TEST_F(BasesDatosTest, CloseReleasesEverythingButTheScratchDatabase)

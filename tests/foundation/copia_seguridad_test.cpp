@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
+#include <thread>
 
 using CopiaSeguridad::Resultado;
 
@@ -188,6 +190,64 @@ TEST_F(CopiaSeguridadTest, ADatabaseInUseIsSkippedAndTheRestIsCopied)
     EXPECT_FALSE(QFileInfo::exists(seguridad + QStringLiteral("GEN23.MDB.Vro")));
     EXPECT_TRUE(QFileInfo::exists(seguridad + QStringLiteral("QOX23.MDB.Vro")));
     EXPECT_EQ(fechaMarca(), kJueves);
+}
+
+// The program's own connection holds a write transaction whose pages already reached the file
+// (more than its cache holds) when the backup starts: a copy of the bytes on disk would be half of
+// it. The copy waits for the commit and holds the committed rows, whole.
+TEST_F(CopiaSeguridadTest, ADatabaseBeingWrittenIsCopiedAsOneCommittedState)
+{
+    hoy(kJueves);
+    auto preparada = CopiaSeguridad::Preparar(app());
+    ASSERT_TRUE(std::holds_alternative<CopiaSeguridad::Plan>(preparada));
+
+    Database programa = Database::open(app().PathDatos + QStringLiteral("GEN23.MDB"), RutinasGen::ClaveBD(app()));
+    programa.execute(QStringLiteral("PRAGMA cache_size=10"));
+    programa.beginTransaction();
+    for (int i = 0; i < 200; ++i)
+        programa.execute(QStringLiteral("INSERT INTO Prueba VALUES (?)"), {DbValue(1000 + i)});
+    programa.execute(QStringLiteral("CREATE TABLE Relleno (Datos BLOB)"));
+    for (int i = 0; i < 100; ++i)
+        programa.execute(QStringLiteral("INSERT INTO Relleno VALUES (randomblob(4000))"));
+
+    CopiaSeguridad::EnCurso copia(std::get<CopiaSeguridad::Plan>(std::move(preparada)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(copia.terminada());
+    programa.commit();
+    EXPECT_EQ(copia.esperar(), Resultado::Hecha);
+    EXPECT_TRUE(copia.terminada());
+
+    Database copiada = Database::open(seguridad + QStringLiteral("GEN23.MDB.Vro"), RutinasGen::ClaveBD(app()));
+    EXPECT_EQ(copiada.integrityCheck(), QStringList{QStringLiteral("ok")});
+    EXPECT_EQ(copiada.scalar(QStringLiteral("SELECT count(*) FROM Prueba")).toInt(), 201);
+    EXPECT_EQ(copiada.scalar(QStringLiteral("SELECT count(*) FROM Relleno")).toInt(), 100);
+    EXPECT_EQ(fechaMarca(), kJueves);
+}
+
+// Stopped half-way (the program closing), the backup leaves the copies it had and no half file,
+// and the week is not counted as done.
+TEST_F(CopiaSeguridadTest, AStoppedBackupLeavesNoHalfFileAndTheNextStartTriesAgain)
+{
+    hoy(kJueves);
+    auto preparada = CopiaSeguridad::Preparar(app());
+    ASSERT_TRUE(std::holds_alternative<CopiaSeguridad::Plan>(preparada));
+    // A writer holds the first database, so the copy is still waiting when it is stopped.
+    Database programa = Database::open(app().PathDatos + QStringLiteral("GEN23.MDB"), RutinasGen::ClaveBD(app()));
+    programa.execute(QStringLiteral("PRAGMA cache_size=10"));
+    programa.beginTransaction();
+    programa.execute(QStringLiteral("CREATE TABLE Relleno (Datos BLOB)"));
+    for (int i = 0; i < 100; ++i)
+        programa.execute(QStringLiteral("INSERT INTO Relleno VALUES (randomblob(4000))"));
+    {
+        CopiaSeguridad::EnCurso copia(std::get<CopiaSeguridad::Plan>(std::move(preparada)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        copia.detener();
+        EXPECT_EQ(copia.esperar(), Resultado::Interrumpida);
+    }
+    programa.rollback();
+    EXPECT_TRUE(copias().isEmpty()) << copias().join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(fechaMarca().isValid());
+    EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Hecha);
 }
 
 TEST_F(CopiaSeguridadTest, AFolderThatCannotBeCreatedIsReported)

@@ -2,6 +2,7 @@
 // and command line, first through the routines and then through the main window's activation.
 
 #include "foundation/ui/arranque.h"
+#include "foundation/copia_seguridad.h"
 #include "foundation/bases_datos.h"
 #include "foundation/ui/cambiar_dir.h"
 #include "foundation/ejecutar_exe.h"
@@ -10,6 +11,7 @@
 #include "platform/db/database.h"
 #include "tests/foundation/ui/principal_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/ui/rotulos.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QPushButton>
+#include <optional>
 
 using namespace principal_fixture;
 
@@ -373,6 +376,101 @@ TEST_F(ArranqueTest, TheNewFolderAnswerAtStartUpUsesTheDataFolderDialog)
     EXPECT_FALSE(p.CierreProgramado);
     EXPECT_EQ(app().PathDatos, otra);
     EXPECT_EQ(p.LbPathDatos->text(), QStringLiteral("Directorio de Datos en  ") + otra);
+}
+
+// The weekly backup runs once the databases are open, while the window already answers. A writer
+// holding one of the suite's databases keeps it running for a moment (the copy waits for it, then
+// leaves that file out), long enough to look at the window meanwhile.
+class CopiaArranqueTest : public ArranqueTest {
+protected:
+    void SetUp() override
+    {
+        ArranqueTest::SetUp();
+        CrearCarpetaPrograma(programa());
+        EscribirVro(app(), "General", "PathAplicacion", programa());
+        QDir().mkpath(datos());
+        const QString otra = datos() + QStringLiteral("Maz23.Mdb");
+        Database::create(otra, RutinasGen::ClaveBD(app())).close();
+        escritor.emplace(Database::open(otra, RutinasGen::ClaveBD(app())));
+        escritor->execute(QStringLiteral("PRAGMA cache_size=10"));
+        escritor->beginTransaction();
+        escritor->execute(QStringLiteral("CREATE TABLE Relleno (Datos BLOB)"));
+        for (int i = 0; i < 100; ++i)
+            escritor->execute(QStringLiteral("INSERT INTO Relleno VALUES (randomblob(4000))"));
+    }
+    void TearDown() override
+    {
+        escritor.reset();
+        ArranqueTest::TearDown();
+    }
+
+    // The backup running and shown, the databases open and the options enabled.
+    void ComprobarListaConCopiaEnCurso(Principal& p)
+    {
+        EXPECT_FALSE(p.CierreProgramado);
+        EXPECT_TRUE(p.CopiaSeguridadEnCurso());
+        EXPECT_FALSE(p.LbCopia->isHidden());
+        EXPECT_EQ(p.cursor().shape(), Qt::BusyCursor);
+        EXPECT_TRUE(app().BDGeneral && app().BDFacturas);
+        EXPECT_TRUE(p.LbOp[111]->isEnabled());
+        EXPECT_FALSE(QFileInfo::exists(datos() + "Seguridad/Seguridad.Vro"));
+    }
+
+    // Done: the two year databases copied, the held one left out, no temporary file, the marker
+    // dated today and nothing shown any longer.
+    void ComprobarCopiaTerminada(Principal& p)
+    {
+        EXPECT_FALSE(p.CopiaSeguridadEnCurso());
+        EXPECT_TRUE(p.LbCopia->isHidden());
+        EXPECT_NE(p.cursor().shape(), Qt::BusyCursor);
+        EXPECT_EQ(QDir(datos() + "Seguridad").entryList(QDir::Files, QDir::Name),
+                  (QStringList{"GEN23.MDB.Vro", "QOX23.MDB.Vro", "Seguridad.Vro"}));
+        EXPECT_EQ(QFileInfo(datos() + "Seguridad/Seguridad.Vro").lastModified().date(), app().clock().today());
+        // Once a day: a later start the same day copies nothing.
+        EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), CopiaSeguridad::Resultado::NoToca);
+    }
+
+    std::optional<Database> escritor;
+};
+
+TEST_F(CopiaArranqueTest, AnOptionChosenWhileTheBackupRunsWaitsForItsEnd)
+{
+    QStringList llamadas;
+    Principal p(app(), VentanasEspia(llamadas));
+    p.Form_Activate();
+    ComprobarListaConCopiaEnCurso(p);
+    ComprobarRotulos(p);
+
+    p.LbOp_Click(0);
+    ComprobarCopiaTerminada(p);
+    EXPECT_EQ(llamadas.size(), 1);
+}
+
+TEST_F(CopiaArranqueTest, TheExitWaitsForTheBackup)
+{
+    Principal p(app());
+    QSignalSpy fin(&p, &Principal::programaTerminado);
+    p.Form_Activate();
+    ComprobarListaConCopiaEnCurso(p);
+
+    p.CierreProgramado = true;
+    p.close();
+    EXPECT_EQ(fin.count(), 1);
+    ComprobarCopiaTerminada(p);
+}
+
+TEST_F(ArranqueTest, ABackupFolderThatCannotBeMadeIsToldAndTheProgramStillStarts)
+{
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    QDir().mkpath(datos());
+    CrearFichero(datos() + "Seguridad", "un fichero, no una carpeta");
+    prompter().expect(QStringLiteral("Se ha producido un error al intentar crear el directorio:"));
+    Principal p(app());
+    p.Form_Activate();
+    EXPECT_FALSE(p.CierreProgramado);
+    EXPECT_FALSE(p.CopiaSeguridadEnCurso());
+    EXPECT_TRUE(app().BDGeneral && app().BDFacturas);
 }
 
 }  // namespace

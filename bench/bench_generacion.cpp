@@ -548,8 +548,9 @@ void Resumen()
                     *std::max_element(base.begin(), base.end()));
     }
     std::printf("(medians of the rounds, and their range. total_ms: the whole run (reading, amounts, writing);\n"
-                " escrit_ms: its write phase (lock, numbers in use, reading the clients' header data while the\n"
-                " rows are written, counter, commit); bucle_ms: the same transaction by a bare prepared-statement\n"
+                " escrit_ms: its write phase from the lock (numbers in use, the rows written while the clients'\n"
+                " header data is read and their invoices computed, begun just before the lock, counter,\n"
+                " commit); bucle_ms: the same transaction by a bare prepared-statement\n"
                 " loop with the values ready (numbers in use read, the same rows inserted, series read, counter\n"
                 " updated); capa_ms: the same through the db layer's statements; ratio = total/bucle and\n"
                 " ratio_escrit = escrit/bucle, each the median of the rounds' own ratios; pico_MB: the largest\n"

@@ -349,7 +349,9 @@ private:
     void Escribir(bool borrar);
     void PrepararSentencias(Database& bd);
     bool HayFacturasNuevas(const std::vector<std::int64_t>& usados) const;
-    void GrabarFacturas(Database& bd, const std::vector<std::int64_t>& usados);
+    struct Productor;
+    std::unique_ptr<Productor> EmpezarProductor();
+    void GrabarFacturas(Database& bd, const std::vector<std::int64_t>& usados, Productor* productor);
     bool SiguienteTanda(std::size_t& siguiente, Tanda& tanda) const;
     void CalculaFactura(const Cliente& c, const Pendiente& p, FacturaLista& f,
                         std::vector<LineaGenerada>& lineas) const;
@@ -927,6 +929,19 @@ bool Generacion::HayFacturasNuevas(const std::vector<std::int64_t>& usados) cons
 void Generacion::Escribir(bool borrar)
 {
     Database& bd = *app_.BDFacturas;
+    // The statements are made and the first invoices computed before the lock is asked for, so that
+    // the lock is held only to write. Should making the statements fail here, they are made again
+    // under the lock, where the failure is reported as a fault of the write phase.
+    std::unique_ptr<Productor> productor;
+    bool preparadas = false;
+    if (r_.TomaFoco == -1 && hayClientes_) {
+        try {
+            PrepararSentencias(bd);
+            preparadas = true;
+            productor = EmpezarProductor();
+        } catch (const std::exception&) {
+        }
+    }
     QElapsedTimer reloj;
     std::unique_ptr<Transaction> t;
     if (!RutinasGen::ConReintento(app_, kVentana, QStringLiteral("GeneraFactura"), QString(), [&] {
@@ -970,8 +985,9 @@ void Generacion::Escribir(bool borrar)
             usados.clear();
         }
         if (r_.TomaFoco == -1 && hayClientes_) {
-            PrepararSentencias(bd);
-            GrabarFacturas(bd, usados);
+            if (!preparadas)
+                PrepararSentencias(bd);
+            GrabarFacturas(bd, usados, productor.get());
         }
     } catch (const TransaccionPerdida&) {
         t.reset();
@@ -1010,13 +1026,26 @@ void Generacion::DeshacerResultado()
 // A second thread reads the clients' header data, a batch at a time, and computes and checks each
 // invoice, while this one numbers and writes the previous ones; messages and writes stay here, in
 // the clients' order. A failure to read the clients stops the writing where it is (as an error of
-// the write phase); a lost transaction stops the reader.
-void Generacion::GrabarFacturas(Database& bd, const std::vector<std::int64_t>& usados)
-{
+// the write phase); a lost transaction, or a run that writes nothing after all, stops the reader.
+struct Generacion::Productor {
     Cola cola;
     std::thread hilo;
+    void Parar()
+    {
+        cola.Cancelar();
+        if (hilo.joinable())
+            hilo.join();
+    }
+    ~Productor() { Parar(); }
+};
+
+// Null when no thread can be started: the invoices are then computed as they are written.
+std::unique_ptr<Generacion::Productor> Generacion::EmpezarProductor()
+{
+    auto p = std::make_unique<Productor>();
+    Cola& cola = p->cola;
     try {
-        hilo = std::thread([&] {
+        p->hilo = std::thread([this, &cola] {
             try {
                 std::size_t siguiente = 0;
                 Tanda tanda;
@@ -1031,6 +1060,14 @@ void Generacion::GrabarFacturas(Database& bd, const std::vector<std::int64_t>& u
             }
         });
     } catch (const std::system_error&) {
+        return nullptr;
+    }
+    return p;
+}
+
+void Generacion::GrabarFacturas(Database& bd, const std::vector<std::int64_t>& usados, Productor* productor)
+{
+    if (!productor) {
         std::size_t siguiente = 0;
         Tanda tanda;
         while (SiguienteTanda(siguiente, tanda)) {
@@ -1040,15 +1077,10 @@ void Generacion::GrabarFacturas(Database& bd, const std::vector<std::int64_t>& u
         return;
     }
     struct Parar {
-        Cola& cola;
-        std::thread& hilo;
-        ~Parar()
-        {
-            cola.Cancelar();
-            hilo.join();
-        }
-    } parar{cola, hilo};
-
+        Productor& p;
+        ~Parar() { p.Parar(); }
+    } parar{*productor};
+    Cola& cola = productor->cola;
     Tanda tanda;
     while (cola.Tomar(tanda)) {
         for (FacturaLista& f : tanda)

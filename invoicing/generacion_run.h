@@ -13,7 +13,9 @@
 //
 // Before its questions the run keeps, per client, only the few values each line needs; the header
 // data of the clients is read again a batch at a time while the invoices are written, so that what
-// it holds per client stays small. Every question and message comes before the write lock.
+// it holds per client stays small; the first batches are read and computed while the write lock is
+// asked for, so that the lock is held only to write. Every question and message comes before the
+// write lock.
 
 #include "invoicing/importes_factura.h"
 
@@ -53,7 +55,9 @@ struct EstadoGeneracion {
     QString ResultadoGeneracion;
     int FacturasGeneradas = 0;
     std::int64_t LineasGeneradas = 0;
-    double SegundosEscritura = 0;  // the write phase: lock, numbering, header data read, rows, counter, commit
+    // The write phase, from the lock: numbering, rows (their header data read and amounts computed
+    // alongside, begun just before the lock), counter, commit.
+    double SegundosEscritura = 0;
 };
 
 // The run, on app.BDGeneral (clients, read on a second thread meanwhile) and app.BDFacturas

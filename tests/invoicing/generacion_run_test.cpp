@@ -3,6 +3,7 @@
 #include "foundation/bases_datos.h"
 
 #include "platform/db/database.h"
+#include "platform/db/transaction.h"
 #include "tests/foundation/bd_fixture.h"
 #include "tests/support/test_env.h"
 
@@ -978,6 +979,35 @@ TEST_F(GeneracionTest, ARunThatFindsAnotherProgramsInvoicesUnderTheLockWritesNot
     EXPECT_EQ(rb.FacturasGeneradas, 0);
     EXPECT_EQ(respuestasB->textos, QStringList({U(kOtroPrograma)}));
     EXPECT_EQ(respuestasB->ventanas, 0);
+}
+
+// Another program holds the write lock and the user gives up waiting for it: the invoices the run
+// had started computing meanwhile (more than its queue holds) are dropped, nothing is written and
+// the counter stays; the run returns, and the lock it never got is free for the other program.
+TEST_F(GeneracionTest, GivingUpTheWriteLockWritesNothingOfWhatWasComputed)
+{
+    prompter().expect(QStringLiteral("bloqueado(a) en estos momentos"), MsgAnswer::Cancel);
+
+    constexpr int kClientes = 400;
+    ConceptoGen("CONT", "50.00");
+    for (int i = 0; i < kClientes; ++i) {
+        const QByteArray codigo = QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
+        Cliente(codigo.constData());
+        ConceptoCli(codigo.constData(), "CONT", "M");
+    }
+
+    Database otro = bd_fixture::AbrirFacturas(app());
+    {
+        Transaction t(otro);
+        otro.execute(QStringLiteral("UPDATE Asesoria SET Nombre='Otro programa' WHERE Asesor=0"));
+        const EstadoGeneracion r = GeneraFactura(app(), Parametros());
+        EXPECT_EQ(r.FacturasGeneradas, 0);
+        t.commit();
+    }
+    EXPECT_TRUE(Facturas().isEmpty());
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 0);
+    EXPECT_EQ(Contador(1), 100);
+    otro.execute(QStringLiteral("UPDATE Asesoria SET Nombre='Otra vez' WHERE Asesor=0"));
 }
 
 // Two runs started together: whichever takes the lock second finds the other's invoices and writes

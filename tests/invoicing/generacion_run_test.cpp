@@ -850,6 +850,7 @@ TEST_F(GeneracionTest, QuestionsComeBeforeTheWriteLock)
     auto propio = std::make_unique<Preguntas>(app());
     Preguntas* preguntas = propio.get();
     app().setPrompter(std::move(propio));
+    t->prompter = nullptr;  // the scripted prompter went with it
 
     Anterior("A", 100, "C3", QDate(2023, 6, 30));
     ConceptoGen("CONT", "50.00");

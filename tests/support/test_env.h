@@ -48,7 +48,8 @@ protected:
     void SetUp() override { t = std::make_unique<TestApp>(); }
     void TearDown() override
     {
-        if (t && !t->prompter->allAnswered())
+        // A test that hands the program a prompter of its own clears t->prompter: the scripted one is gone.
+        if (t && t->prompter && !t->prompter->allAnswered())
             ADD_FAILURE() << "Some scripted answers were never asked for";
         t.reset();
     }

@@ -125,6 +125,15 @@ inline double Mediana(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// "min-max" of the rounds, with the given decimals; empty when there were none.
+inline QString Rango(const std::vector<double>& v, int decimales)
+{
+    if (v.empty())
+        return {};
+    const auto [menor, mayor] = std::minmax_element(v.begin(), v.end());
+    return QStringLiteral("%1-%2").arg(*menor, 0, 'f', decimales).arg(*mayor, 0, 'f', decimales);
+}
+
 // Before the QGuiApplication: the offscreen platform unless another is set and, for the
 // benchmark itself (not the run's own process, which inherits them), the three settings folders
 // pointed at fresh folders under `entorno`, so that it never reads or writes the user's own.

@@ -221,14 +221,6 @@ void BM_Arranque(benchmark::State& state)
 }
 BENCHMARK(BM_Arranque)->Iterations(1)->Repetitions(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-QString Rango(std::vector<double> v, int decimales)
-{
-    if (v.empty())
-        return {};
-    return QStringLiteral("%1-%2")
-        .arg(*std::min_element(v.begin(), v.end()), 0, 'f', decimales)
-        .arg(*std::max_element(v.begin(), v.end()), 0, 'f', decimales);
-}
 
 void Resumen()
 {

@@ -204,11 +204,6 @@ void BM_Eliminar(benchmark::State& state)
 BENCHMARK(BM_Eliminar)->Arg(1000)->Arg(kSerieA)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(
     benchmark::kMillisecond);
 
-QString Rango(const std::vector<double>& v, int decimales)
-{
-    const auto [menor, mayor] = std::minmax_element(v.begin(), v.end());
-    return QStringLiteral("%1-%2").arg(*menor, 0, 'f', decimales).arg(*mayor, 0, 'f', decimales);
-}
 
 }  // namespace
 
@@ -235,8 +230,8 @@ int main(int argc, char** argv)
         std::printf("%-9d %12.0f %10.0f %7.2f <=%.1f %-5s %14s %14s\n", hasta, BenchApoyo::Mediana(eli),
                     BenchApoyo::Mediana(buc), ratio, kObjetivo, ratio <= kObjetivo ? "ok" : "LENTO",
                     qPrintable(medidas.back().quedanRun), qPrintable(medidas.back().quedanBucle));
-        std::printf("%-9s %12s %10s %7s\n", "  range", qPrintable(Rango(eli, 0)), qPrintable(Rango(buc, 0)),
-                    qPrintable(Rango(rat, 2)));
+        std::printf("%-9s %12s %10s %7s\n", "  range", qPrintable(BenchApoyo::Rango(eli, 0)), qPrintable(BenchApoyo::Rango(buc, 0)),
+                    qPrintable(BenchApoyo::Rango(rat, 2)));
     }
     std::printf("\nMedians of the rounds, and their range. eliminar_ms: \"&Eliminar\" by series and number, A 1 to the\n"
                 "number shown (the warning answered OK), on a fresh copy of a file of %d invoices of %d lines;\n"

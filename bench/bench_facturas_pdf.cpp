@@ -510,11 +510,6 @@ void BM_FacturasPdf(benchmark::State& state)
 
 BENCHMARK(BM_FacturasPdf)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-QString Rango(const std::vector<double>& v, int decimales)
-{
-    const auto [menor, mayor] = std::minmax_element(v.begin(), v.end());
-    return QStringLiteral("%1-%2").arg(*menor, 0, 'f', decimales).arg(*mayor, 0, 'f', decimales);
-}
 
 }  // namespace
 
@@ -540,8 +535,8 @@ int main(int argc, char** argv)
     std::printf("%-9d %9.0f %11.0f %7.2f <=%.1f %-5s %8d %9d %11s\n", kFacturas, BenchApoyo::Mediana(lote),
                 BenchApoyo::Mediana(directo), r, kObjetivo, r <= kObjetivo ? "ok" : "LENTO", gPaginasLote,
                 gPaginasDirecto, gMismoTexto ? "sí" : "NO");
-    std::printf("%-9s %9s %11s %7s\n", "  range", qPrintable(Rango(lote, 0)), qPrintable(Rango(directo, 0)),
-                qPrintable(Rango(ratio, 2)));
+    std::printf("%-9s %9s %11s %7s\n", "  range", qPrintable(BenchApoyo::Rango(lote, 0)), qPrintable(BenchApoyo::Rango(directo, 0)),
+                qPrintable(BenchApoyo::Rango(ratio, 2)));
     std::printf("\nMedians of %d rounds, and their range. lote_ms: \"Listado de Facturas\" by series and number,\n"
                 "A 1 to %d, printed to one PDF file through the program's batch (rows read, layouts placed, pages\n"
                 "drawn); directo_ms: the same pages drawn straight with QPdfWriter in one document, with the same\n"

@@ -489,12 +489,6 @@ BENCHMARK(BM_Generacion)->Arg(2000)->Arg(8000)->Iterations(1)->Repetitions(5)->U
 BENCHMARK(BM_Generacion)->Arg(16000)->Arg(32000)->Iterations(1)->Repetitions(3)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-QString Rango(const std::vector<double>& v, int decimales)
-{
-    return QStringLiteral("%1-%2")
-        .arg(*std::min_element(v.begin(), v.end()), 0, 'f', decimales)
-        .arg(*std::max_element(v.begin(), v.end()), 0, 'f', decimales);
-}
 
 constexpr double kMetaRatio = 1.6, kMetaRatioMaximo = 2.0, kMetaEscritura = 1.15, kMetaPicoMb = 100;
 constexpr int kClientesMetaPico = 32000;

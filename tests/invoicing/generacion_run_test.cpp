@@ -122,6 +122,27 @@ protected:
 
     std::int64_t Cuenta(const QString& sql, const DbValues& params = {}) { return fac().scalar(sql, params).toInt64(); }
 
+    // The billing database refuses the header of one client's invoice.
+    void RechazarCabecera(const QString& codigo)
+    {
+        fac().execute(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON Cabeceras WHEN NEW.Codigo='%1' "
+                                     "BEGIN SELECT RAISE(ABORT, 'cabecera rechazada'); END")
+                          .arg(codigo));
+    }
+
+    // A run undone by a write the database refused: its error reported last, nothing written, the
+    // counter where it was.
+    void EsperarNadaEscrito(const EstadoGeneracion& r)
+    {
+        ASSERT_FALSE(prompter().errorReports().empty());
+        EXPECT_EQ(prompter().errorReports().back().routine, "Calcular Factura");
+        EXPECT_EQ(r.FacturasGeneradas, 0);
+        EXPECT_EQ(r.ResultadoGeneracion, "A|100|100");
+        EXPECT_TRUE(Facturas().isEmpty());
+        EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 0);
+        EXPECT_EQ(Contador(1), 100);
+    }
+
     // An invoice already in the series.
     void Anterior(const char* canal, int numero, const char* codigo, QDate fecha = QDate(2023, 6, 1))
     {
@@ -613,19 +634,13 @@ TEST_F(GeneracionTest, AWriteThatFailsAllTheSameUndoesTheWholeRun)
         Cliente(c);
         ConceptoCli(c, "CONT", "M");
     }
-    fac().execute(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON Cabeceras WHEN NEW.Codigo='C2' "
-                                 "BEGIN SELECT RAISE(ABORT, 'cabecera rechazada'); END"));
+    RechazarCabecera(QStringLiteral("C2"));
     prompter().allowErrorReports();
 
     const EstadoGeneracion r = GeneraFactura(app(), Parametros());
 
     ASSERT_EQ(prompter().errorReports().size(), 1u);
-    EXPECT_EQ(prompter().errorReports()[0].routine, "Calcular Factura");
-    EXPECT_EQ(r.FacturasGeneradas, 0);
-    EXPECT_EQ(r.ResultadoGeneracion, "A|100|100");
-    EXPECT_TRUE(Facturas().isEmpty());
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 0);
-    EXPECT_EQ(Contador(1), 100);
+    EsperarNadaEscrito(r);
 }
 
 TEST_F(GeneracionTest, AClientWith600LinesGetsOneInvoiceWithAllOfThem)
@@ -810,18 +825,12 @@ TEST_F(GeneracionTest, AFailureLateInALongRun)
     fac().execute(QStringLiteral("DELETE FROM Lineas"));
     fac().execute(QStringLiteral("UPDATE Asesoria SET NumeroFactura1=100"));
     gen().execute(QStringLiteral("UPDATE Contribuyentes SET Apellido1='Gil' WHERE Codigo='C0450'"));
-    fac().execute(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON Cabeceras WHEN NEW.Codigo='C0450' "
-                                 "BEGIN SELECT RAISE(ABORT, 'cabecera rechazada'); END"));
+    RechazarCabecera(QStringLiteral("C0450"));
 
     const EstadoGeneracion s = GeneraFactura(app(), Parametros());
 
     ASSERT_EQ(prompter().errorReports().size(), 2u);
-    EXPECT_EQ(prompter().errorReports()[1].routine, "Calcular Factura");
-    EXPECT_EQ(s.FacturasGeneradas, 0);
-    EXPECT_EQ(s.ResultadoGeneracion, "A|100|100");
-    EXPECT_TRUE(Facturas().isEmpty());
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 0);
-    EXPECT_EQ(Contador(1), 100);
+    EsperarNadaEscrito(s);
 }
 
 // Every question and message of the run comes before it takes the write lock: while one is on

@@ -81,6 +81,19 @@ protected:
 
     void hoy(const QDate& fecha) { t->clock->set(QDateTime(fecha, QTime(9, 30))); }
 
+    // The program's own connection to GEN23.MDB in the middle of a write transaction whose pages
+    // already reached the file (more than its small cache holds).
+    Database EscribiendoGeneral()
+    {
+        Database programa = Database::open(app().PathDatos + QStringLiteral("GEN23.MDB"), RutinasGen::ClaveBD(app()));
+        programa.execute(QStringLiteral("PRAGMA cache_size=10"));
+        programa.beginTransaction();
+        programa.execute(QStringLiteral("CREATE TABLE Relleno (Datos BLOB)"));
+        for (int i = 0; i < 100; ++i)
+            programa.execute(QStringLiteral("INSERT INTO Relleno VALUES (randomblob(4000))"));
+        return programa;
+    }
+
     QStringList copias() const
     {
         return QDir(seguridad).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
@@ -201,14 +214,9 @@ TEST_F(CopiaSeguridadTest, ADatabaseBeingWrittenIsCopiedAsOneCommittedState)
     auto preparada = CopiaSeguridad::Preparar(app());
     ASSERT_TRUE(std::holds_alternative<CopiaSeguridad::Plan>(preparada));
 
-    Database programa = Database::open(app().PathDatos + QStringLiteral("GEN23.MDB"), RutinasGen::ClaveBD(app()));
-    programa.execute(QStringLiteral("PRAGMA cache_size=10"));
-    programa.beginTransaction();
+    Database programa = EscribiendoGeneral();
     for (int i = 0; i < 200; ++i)
         programa.execute(QStringLiteral("INSERT INTO Prueba VALUES (?)"), {DbValue(1000 + i)});
-    programa.execute(QStringLiteral("CREATE TABLE Relleno (Datos BLOB)"));
-    for (int i = 0; i < 100; ++i)
-        programa.execute(QStringLiteral("INSERT INTO Relleno VALUES (randomblob(4000))"));
 
     CopiaSeguridad::EnCurso copia(std::get<CopiaSeguridad::Plan>(std::move(preparada)));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -232,12 +240,7 @@ TEST_F(CopiaSeguridadTest, AStoppedBackupLeavesNoHalfFileAndTheNextStartTriesAga
     auto preparada = CopiaSeguridad::Preparar(app());
     ASSERT_TRUE(std::holds_alternative<CopiaSeguridad::Plan>(preparada));
     // A writer holds the first database, so the copy is still waiting when it is stopped.
-    Database programa = Database::open(app().PathDatos + QStringLiteral("GEN23.MDB"), RutinasGen::ClaveBD(app()));
-    programa.execute(QStringLiteral("PRAGMA cache_size=10"));
-    programa.beginTransaction();
-    programa.execute(QStringLiteral("CREATE TABLE Relleno (Datos BLOB)"));
-    for (int i = 0; i < 100; ++i)
-        programa.execute(QStringLiteral("INSERT INTO Relleno VALUES (randomblob(4000))"));
+    Database programa = EscribiendoGeneral();
     {
         CopiaSeguridad::EnCurso copia(std::get<CopiaSeguridad::Plan>(std::move(preparada)));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -6,6 +6,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/locations.h"
 #include "platform/core/storage.h"
+#include "platform/core/thread_starter.h"
 #include "platform/mail/mail_transport.h"
 #include "platform/process/process_launcher.h"
 #include "platform/core/prompter.h"
@@ -107,6 +108,7 @@ public:
     MailTransport& mail() { return *mail_; }
     const Clock& clock() const { return *clock_; }
     const Storage& storage() const { return *storage_; }
+    ThreadStarter& threads() { return *threads_; }
     // The program's printer, the report preview and printing. No default either: a program's main
     // installs QtPrintService (platform/report/ui/qt_print_service.h).
     PrintService& impresion();
@@ -115,6 +117,7 @@ public:
     void setMail(std::unique_ptr<MailTransport> m) { mail_ = std::move(m); }
     void setClock(std::unique_ptr<Clock> c) { clock_ = std::move(c); }
     void setStorage(std::unique_ptr<Storage> s) { storage_ = std::move(s); }
+    void setThreads(std::unique_ptr<ThreadStarter> t) { threads_ = std::move(t); }
     void setImpresion(std::unique_ptr<PrintService> p) { impresion_ = std::move(p); }
 
 private:
@@ -123,5 +126,6 @@ private:
     std::unique_ptr<MailTransport> mail_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Storage> storage_;
+    std::unique_ptr<ThreadStarter> threads_;
     std::unique_ptr<PrintService> impresion_;
 };

@@ -169,8 +169,12 @@ bool Arrancar(AppState& app, const Acciones& acciones)
         if (acciones.copiaSeguridad) {
             acciones.copiaSeguridad(std::move(*plan));
         } else {
-            CursorEspera reloj;
-            CopiaSeguridad::Ejecutar(*plan);
+            CopiaSeguridad::Informe informe;
+            {
+                CursorEspera reloj;
+                informe = CopiaSeguridad::Ejecutar(*plan);
+            }
+            CopiaSeguridad::Avisar(app, informe);
         }
     }
     if (acciones.procesarLineaComandos)

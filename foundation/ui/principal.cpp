@@ -489,7 +489,7 @@ void Principal::IniciarCopiaSeguridad(CopiaSeguridad::Plan plan)
 {
     if (copia_)
         return;
-    copia_ = std::make_unique<CopiaSeguridad::EnCurso>(std::move(plan));
+    copia_ = std::make_unique<CopiaSeguridad::EnCurso>(std::move(plan), app_.threads());
     LbCopia->show();
     setCursor(Qt::BusyCursor);
     if (!vigilanciaCopia_) {
@@ -515,14 +515,15 @@ void Principal::EsperarCopiaSeguridad()
 
 void Principal::terminarCopiaSeguridad()
 {
-    // A failed copy says nothing: the marker keeps its date and the next start tries again.
-    if (copia_)
-        copia_->esperar();
+    if (!copia_)
+        return;
+    const CopiaSeguridad::Informe informe = copia_->esperar();
     copia_.reset();
     if (vigilanciaCopia_)
         vigilanciaCopia_->stop();
     LbCopia->hide();
     unsetCursor();
+    CopiaSeguridad::Avisar(app_, informe);
 }
 
 bool Principal::PedirNuevoDirectorio()

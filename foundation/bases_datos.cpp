@@ -277,14 +277,18 @@ QStringList CamposObsoletosContribuyentes()
             QStringLiteral("FaxExtranjero"),         QStringLiteral("LongitudCuenta")};
 }
 
-bool ReformatearBD(AppState& app)
+bool ReformatearBD(AppState& app, bool* convertida)
 {
+    if (convertida)
+        *convertida = false;
     const QString tabla = QStringLiteral("Contribuyentes");
     if (!app.BDGeneral || !ExisteCampo(*app.BDGeneral, tabla, QStringLiteral("LongitudCuenta")))
         return true;
 
     cerrarSinErrores(app.TablaContribuyentes);
     RutinasMnt::CampoEliminar(app, *app.BDGeneral, tabla, CamposObsoletosContribuyentes());
+    if (convertida)
+        *convertida = !ExisteCampo(*app.BDGeneral, tabla, QStringLiteral("LongitudCuenta"));
     // Without the client cursor nothing can work: a failed reopening counts as a failed opening.
     return ConReintento(app, kModulo, QStringLiteral("ReformatearBD()"), tabla,
                         [&] { abrirTablaContribuyentes(app); });

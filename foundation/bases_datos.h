@@ -62,8 +62,9 @@ bool BDAccesible(const AppState& app, const QString& ruta);
 QStringList CamposObsoletosContribuyentes();
 
 // Drops the obsolete client columns when LongitudCuenta is still present, keeping every row, and
-// reopens TablaContribuyentes. True on success (also when there was nothing to do).
-bool ReformatearBD(AppState& app);
+// reopens TablaContribuyentes. True on success (also when there was nothing to do); `convertida`,
+// when given, tells whether the columns were dropped.
+bool ReformatearBD(AppState& app, bool* convertida = nullptr);
 
 // Copies a model database (keyed with ClaveBDPredeterminada()) or last year's database (keyed with
 // `claveOrigen`) to `destino` through a temporary file in the destination folder, changing its

@@ -9,8 +9,9 @@
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_gen_ini.h"
-#include "platform/core/file_utils.h"
 #include "platform/core/cursor.h"
+#include "platform/core/file_utils.h"
+#include "platform/db/database.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,7 +122,7 @@ bool PedirNuevoDirectorio(AppState& app, const std::function<void()>& cambiarDir
     return true;
 }
 
-bool BucleApertura(AppState& app, const Acciones& acciones)
+bool BucleApertura(AppState& app, const Acciones& acciones, QStringList* cambiadas)
 {
     for (;;) {
         QString fallida;
@@ -129,7 +130,10 @@ bool BucleApertura(AppState& app, const Acciones& acciones)
         if (resultado == -1) {
             if (acciones.habilitarTraspaso)
                 acciones.habilitarTraspaso();
-            if (RutinasGen::ReformatearBD(app)) {
+            bool convertida = false;
+            if (RutinasGen::ReformatearBD(app, &convertida)) {
+                if (convertida && cambiadas)
+                    *cambiadas << app.BDGeneral->path();
                 if (acciones.reformatearDbApl)
                     acciones.reformatearDbApl();
                 return true;
@@ -138,7 +142,9 @@ bool BucleApertura(AppState& app, const Acciones& acciones)
             Cursor::Normal();
             if (app.prompter().yesNo(PreguntaReparar) && acciones.reparar) {
                 RutinasGen::CerrarBDs(app);
-                acciones.reparar(fallida);
+                const QStringList reconstruidas = acciones.reparar(fallida);
+                if (cambiadas)
+                    *cambiadas << reconstruidas;
                 continue;
             }
         }
@@ -160,11 +166,13 @@ bool Arrancar(AppState& app, const Acciones& acciones)
         return false;
     if (!AbrirTemporal(app))
         return false;
-    if (!BucleApertura(app, acciones))
+    QStringList cambiadas;
+    if (!BucleApertura(app, acciones, &cambiadas))
         return false;
     // The backup of the folder the loop ended on, copied from the open files; before the command
-    // line, which may open a window that waits for the user.
-    auto copia = CopiaSeguridad::Preparar(app);
+    // line, which may open a window that waits for the user. Last week's copy of a database this
+    // start changed for good stays: it may hold what the change lost.
+    auto copia = CopiaSeguridad::Preparar(app, cambiadas);
     if (auto* plan = std::get_if<CopiaSeguridad::Plan>(&copia)) {
         if (acciones.copiaSeguridad) {
             acciones.copiaSeguridad(std::move(*plan));

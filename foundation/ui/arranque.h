@@ -32,7 +32,8 @@ namespace Arranque {
 struct Acciones {
     std::function<void(const QString&)> mostrarPathDatos;  // the data-folder label
     std::function<void()> habilitarTraspaso;               // the option "Traspaso de datos"
-    std::function<void(const QString&)> reparar;           // the repair window, modal, on that file
+    // The repair window, modal, on that file; the databases it rebuilt from a damaged file.
+    std::function<QStringList(const QString&)> reparar;
     std::function<bool()> pedirNuevoDirectorio;            // the new-data-folder question
     std::function<void()> reformatearDbApl;
     std::function<void()> procesarLineaComandos;
@@ -57,8 +58,9 @@ bool ObtenerPathAplicacion(AppState& app);
 bool AbrirTemporal(AppState& app);
 
 // Opens the databases until they open (true) or the user gives up (false); the command line is
-// not processed here.
-bool BucleApertura(AppState& app, const Acciones& acciones);
+// not processed here. `cambiadas`, when given, gets the databases this start changed for good: the
+// ones the repair window rebuilt, the general one when its old client columns were dropped.
+bool BucleApertura(AppState& app, const Acciones& acciones, QStringList* cambiadas = nullptr);
 
 inline const QString PreguntaReparar = QStringLiteral(
     "Se ha detectado que alguna tabla o base de datos está defectuosa, ¿desea repararla ahora?");

@@ -462,7 +462,7 @@ void Principal::Form_Activate()
     acciones.mostrarPathDatos = [this](const QString& texto) { LbPathDatos->setText(texto); };
     acciones.habilitarTraspaso = [this] { LbOp[111]->setEnabled(true); };
     if (ventanas_.Reparacion)
-        acciones.reparar = [this](const QString& fichero) { ventanas_.Reparacion(*this, fichero); };
+        acciones.reparar = [this](const QString& fichero) { return ventanas_.Reparacion(*this, fichero); };
     acciones.pedirNuevoDirectorio = [this] { return PedirNuevoDirectorio(); };
     acciones.reformatearDbApl = [this] { ReformatearDbApl(); };
     acciones.procesarLineaComandos = [this] { ProcesarLineaComandos(); };

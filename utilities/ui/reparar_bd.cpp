@@ -138,6 +138,8 @@ void RepararBD::OpReparar()
             Lb[1]->repaint();
         });
         mensaje = Reparacion::MensajeFinal(r);
+        if (r.rebuilt)
+            Reconstruidas << r.path;
     } catch (const LegacyError& e) {
         Lb[1]->hide();
         Cursor::Normal();
@@ -152,9 +154,10 @@ void RepararBD::OpReparar()
     CmOp[1]->setEnabled(true);
 }
 
-void AbrirRepararBD(AppState& app, QWidget* parent, const QString& fichero)
+QStringList AbrirRepararBD(AppState& app, QWidget* parent, const QString& fichero)
 {
     RepararBD ventana(app, parent);
     ventana.Cmp[0]->setText(fichero);
     app.prompter().exec(ventana);
+    return ventana.Reconstruidas;
 }

@@ -230,12 +230,64 @@ TEST_F(ArranqueTest, TheRepairWindowRunsWithTheDatabasesClosedAndTheLoopStartsAg
         EXPECT_FALSE(app().BDGeneral);
         QFile::remove(datos() + "GEN23.MDB");
         QFile::copy(programa() + "2023/_GEN23.MDB", datos() + "GEN23.MDB");
+        return QStringList{};
     };
     prompter().expect(QStringLiteral("defectuosa")).expect(Arranque::PreguntaReparar, MsgAnswer::Yes);
     EXPECT_TRUE(Arranque::Arrancar(app(), acciones));
     EXPECT_EQ(reparaciones, 1);
     EXPECT_EQ(nuevoDirectorio, 0);
     EXPECT_EQ(lineaComandos, 1);
+}
+
+// The weekly backup after a start that changed a database for good (rebuilt from a damaged file,
+// old client columns dropped) keeps last week's copy of it; an ordinary start renews it.
+TEST_F(ArranqueTest, ABackupAfterAStartThatRebuiltOrConvertedADatabaseKeepsLastWeeksCopy)
+{
+    enum class Caso { Normal, Reconstruida, Convertida };
+    for (const Caso caso : {Caso::Normal, Caso::Reconstruida, Caso::Convertida}) {
+        SCOPED_TRACE(int(caso));
+        t.reset();
+        t = std::make_unique<TestApp>();
+        t->clock->set(QDateTime(QDate(2023, 6, 19), QTime(9, 0)));  // a Monday
+        CrearCarpetaPrograma(programa());
+        EscribirVro(app(), "General", "PathAplicacion", programa());
+        QDir().mkpath(datos() + "Seguridad");
+        const QByteArray anterior = "la copia de la semana pasada";
+        CrearFichero(datos() + "Seguridad/GEN23.MDB.Vro", anterior);
+        CrearFichero(datos() + "Seguridad/QOX23.MDB.Vro", anterior);
+        CrearFichero(datos() + "Seguridad/Seguridad.Vro", {});
+        QFile marca(datos() + "Seguridad/Seguridad.Vro");
+        ASSERT_TRUE(marca.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(marca.setFileTime(QDateTime(QDate(2023, 6, 12), QTime(9, 0)), QFileDevice::FileModificationTime));
+        marca.close();
+
+        auto acciones = Acciones();
+        QFile::copy(programa() + "2023/_QOX23.MDB", datos() + "QOX23.MDB");
+        if (caso == Caso::Reconstruida) {
+            CrearFichero(datos() + "GEN23.MDB", QByteArray(4096, 'z'));
+            acciones.reparar = [&](const QString& fichero) {
+                QFile::remove(fichero);
+                QFile::copy(programa() + "2023/_GEN23.MDB", fichero);
+                return QStringList{fichero};
+            };
+            prompter().expect(QStringLiteral("defectuosa")).expect(Arranque::PreguntaReparar, MsgAnswer::Yes);
+        } else {
+            QFile::copy(programa() + "2023/_GEN23.MDB", datos() + "GEN23.MDB");
+            if (caso == Caso::Convertida) {
+                Database g = Database::open(datos() + "GEN23.MDB", RutinasGen::ClaveBD(app()));
+                g.addField(QStringLiteral("Contribuyentes"), FieldDef::text(QStringLiteral("LongitudCuenta"), 2));
+            }
+        }
+
+        ASSERT_TRUE(Arranque::Arrancar(app(), acciones));
+        EXPECT_FALSE(app().BDGeneral->fieldExists(QStringLiteral("Contribuyentes"), QStringLiteral("LongitudCuenta")));
+        EXPECT_EQ(Contenido(datos() + "Seguridad/GEN23.MDB.Vro") == anterior, caso != Caso::Normal);
+        EXPECT_NE(Contenido(datos() + "Seguridad/QOX23.MDB.Vro"), anterior);
+        EXPECT_EQ(QFileInfo(datos() + "Seguridad/Seguridad.Vro").lastModified().date(), QDate(2023, 6, 19));
+        RutinasGen::CerrarBDs(app());
+        app().BDTemporal.reset();
+        EXPECT_TRUE(prompter().allAnswered());
+    }
 }
 
 TEST_F(ArranqueTest, ALockedDatabaseRetriesThenMovesToANewDataFolder)

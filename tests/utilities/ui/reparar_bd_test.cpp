@@ -123,6 +123,9 @@ TEST_F(RepararBDTest, AtStartUpADamagedDatabaseLeadsThroughTheWindowBackToAnOpen
     EscribirVro(app(), "General", "PathAplicacion", app().PathAplicacion);
     bd_fixture::CrearDatos(app(), app().PathAplicacion + "Datos/");
     const QByteArray danada = bd_fixture::DanarAsesoria(qox(), RutinasGen::ClaveBD(app()));
+    // Last week's copy: the backup of this start keeps it, as the rebuilt file lost rows.
+    QDir().mkpath(app().PathDatos + "Seguridad");
+    CrearFichero(app().PathDatos + "Seguridad/QOX23.MDB.Vro", "la copia de la semana pasada");
     CarpetaTrabajoAjena ajena;
 
     Arranque::Acciones acciones;
@@ -130,7 +133,9 @@ TEST_F(RepararBDTest, AtStartUpADamagedDatabaseLeadsThroughTheWindowBackToAnOpen
     acciones.reparar = [&](const QString& fichero) {
         ++ventanas;
         EXPECT_FALSE(app().BDFacturas);
-        AbrirRepararBD(app(), nullptr, fichero);
+        const QStringList reconstruidas = AbrirRepararBD(app(), nullptr, fichero);
+        EXPECT_EQ(reconstruidas, QStringList{qox()});
+        return reconstruidas;
     };
     prompter().onDialog("RepararBD", [&](QDialog& d) {
         auto& w = static_cast<RepararBD&>(d);
@@ -150,6 +155,8 @@ TEST_F(RepararBDTest, AtStartUpADamagedDatabaseLeadsThroughTheWindowBackToAnOpen
     ASSERT_TRUE(app().BDFacturas);
     EXPECT_GT(app().BDFacturas->scalar("SELECT count(*) FROM Asesoria").toInt(), 100);
     EXPECT_EQ(Contenido(qox() + ".20230615-100000.CPY"), danada);
+    EXPECT_EQ(Contenido(app().PathDatos + "Seguridad/QOX23.MDB.Vro"), QByteArray("la copia de la semana pasada"));
+    EXPECT_TRUE(QFileInfo::exists(app().PathDatos + "Seguridad/GEN23.MDB.Vro"));
     EXPECT_EQ(ajena.contenido(), "");
     RutinasGen::CerrarBDs(app());
 }

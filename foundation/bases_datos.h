@@ -24,6 +24,14 @@ QString ClaveBDPredeterminada();
 QString ClaveBD(const Locations& locations);
 QString ClaveBD(const AppState& app);
 
+// Said at the start when clave.bd is there but gives no key (empty, or it cannot be read), naming
+// it; "" otherwise.
+QString AvisoFicheroClave(const AppState& app);
+
+// AbrirBDs's answer when the database password opens neither year database: the user was told
+// where the key came from, and that the files are not damaged for that.
+constexpr int RespuestaClave = 3;
+
 // The scratch database: temp folder + "VROTemp3.Mdb".
 QString RutaBDTemporal(const AppState& app);
 

@@ -162,6 +162,10 @@ bool Arrancar(AppState& app, const Acciones& acciones)
     if (!ObtenerPathAplicacion(app))
         return false;
     ProgramFolders::AsignarCarpetas(app, app.PathAplicacion);
+    if (const QString aviso = RutinasGen::AvisoFicheroClave(app); !aviso.isEmpty()) {
+        Cursor::Normal();
+        app.prompter().info(aviso);
+    }
     if (!RutinasGen::CrearPathDatos(app, app.PathDatos))
         return false;
     if (!AbrirTemporal(app))

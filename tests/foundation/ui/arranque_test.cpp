@@ -215,6 +215,67 @@ TEST_F(ArranqueTest, ADamagedDatabaseOffersRepairThenAnotherDataFolder)
     EXPECT_EQ(lineaComandos, 0);
 }
 
+// A database password that opens neither year database is not damage: the user is told where the
+// key came from (never the key) and is offered another data folder, not a repair.
+TEST_F(ArranqueTest, AKeyThatOpensNeitherYearDatabaseIsToldAndNoRepairIsOffered)
+{
+    const QString fichero = t->folders.windowsDir() + QStringLiteral("clave.bd");
+    struct Caso {
+        const char* nombre;
+        QByteArray claveBd;  // "" no key file
+        QString claveDatos;  // the key the data were made with
+        QString origen;
+    };
+    const Caso casos[] = {
+        {"otra clave en clave.bd", "otra clave\n", RutinasGen::ClaveBDPredeterminada(),
+         QStringLiteral("La clave configurada es la del fichero '") + fichero
+             + QStringLiteral("': escriba en él la clave con la que se crearon.")},
+        {"datos con otra clave, sin clave.bd", {}, QStringLiteral("secreto"),
+         QStringLiteral("No hay fichero de clave de las bases de datos y se usa la clave predeterminada del "
+                        "programa: si estas bases de datos se crearon con otra clave, escríbala en el fichero '")
+             + fichero + QStringLiteral("'.")},
+    };
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(fichero);
+        if (!c.claveBd.isEmpty())
+            CrearFichero(fichero, c.claveBd);
+        QDir(datos()).removeRecursively();
+        QDir().mkpath(datos());
+        Esquema::CrearBaseDatos(datos() + "GEN23.MDB", c.claveDatos, Esquema::TablasGeneral());
+        Esquema::CrearBaseDatos(datos() + "QOX23.MDB", c.claveDatos, Esquema::TablasFacturas());
+        const QByteArray general = Contenido(datos() + "GEN23.MDB");
+        nuevoDirectorio = 0;
+        prompter()
+            .expect(QStringLiteral("Las bases de datos GEN23.MDB y QOX23.MDB de la carpeta '") + datos()
+                    + QStringLiteral("' no se abren con la clave de las bases de datos configurada: se crearon con "
+                                     "otra clave, o no son bases de datos de este programa. No están dañadas por "
+                                     "ello: no las repare.\n\n")
+                    + c.origen)
+            .expect(Arranque::PreguntaNuevoDirectorio, MsgAnswer::No);
+        EXPECT_FALSE(Arranque::Arrancar(app(), Acciones()));
+        EXPECT_EQ(nuevoDirectorio, 1);
+        EXPECT_EQ(Contenido(datos() + "GEN23.MDB"), general);
+        EXPECT_TRUE(prompter().allAnswered());
+        for (const auto& m : prompter().shown())
+            EXPECT_FALSE(m.request.text.contains(QStringLiteral("otra clave\n"))) << "the key is never shown";
+    }
+}
+
+// An empty key file is told at the start, naming it; the default key then opens the databases.
+TEST_F(ArranqueTest, AnEmptyKeyFileIsToldAtTheStart)
+{
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    CrearFichero(t->folders.windowsDir() + QStringLiteral("clave.bd"), {});
+    prompter().expect(QStringLiteral("El fichero de la clave de las bases de datos '") + t->folders.windowsDir()
+                      + QStringLiteral("clave.bd' está vacío"));
+    EXPECT_TRUE(Arranque::Arrancar(app(), Acciones()));
+    EXPECT_TRUE(app().BDGeneral && app().BDFacturas);
+}
+
 TEST_F(ArranqueTest, TheRepairWindowRunsWithTheDatabasesClosedAndTheLoopStartsAgain)
 {
     CrearCarpetaPrograma(programa());

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTemporaryFile>
 #include <filesystem>
 #include <future>
 
@@ -293,6 +294,24 @@ int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPa
     if (mostrarPathDatos)
         mostrarPathDatos(TextoPathDatos(app));
     return -1;
+}
+
+QString AvisoSoloLectura(const AppState& app)
+{
+    QStringList lineas;
+    // A file made and removed at once: the engine's journal needs the same.
+    QTemporaryFile prueba(ProgramFolders::NormalizarCarpeta(app.PathDatos) + QStringLiteral(".escritura-XXXXXX"));
+    if (!app.PathDatos.isEmpty() && !prueba.open())
+        lineas << QStringLiteral("- La carpeta de datos '%1' es de solo lectura.").arg(app.PathDatos);
+    for (const auto& bd : {app.BDGeneral, app.BDFacturas}) {
+        if (bd && bd->isReadOnly())
+            lineas << QStringLiteral("- La base de datos '%1' es de solo lectura.").arg(bd->path());
+    }
+    if (lineas.isEmpty())
+        return {};
+    return QStringLiteral("Los datos de este ejercicio no se pueden modificar:\n\n") + lineas.join(QLatin1Char('\n'))
+           + QStringLiteral("\n\nPuede consultarlos, pero no se guardará ningún cambio. Dé permiso de escritura a su "
+                            "usuario y vuelva a iniciar el programa.");
 }
 
 bool AbrirBDTemp(AppState& app, const QString& ruta, std::shared_ptr<Database>& bd)

@@ -54,6 +54,10 @@ int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPa
 // that its message tells what the file is like then.
 void AnticiparAperturaBDs(AppState& app);
 
+// Said once the year databases are open when the data folder or one of them cannot be written
+// (every change would fail), naming each; "" otherwise.
+QString AvisoSoloLectura(const AppState& app);
+
 // Opens the scratch database at `ruta` (no password) into `bd`, creating it when missing; a
 // damaged one is deleted and created again (once). False when it cannot be opened.
 bool AbrirBDTemp(AppState& app, const QString& ruta, std::shared_ptr<Database>& bd);

@@ -130,6 +130,14 @@ QString FicheroMarca(const AppState& app)
     return FileUtils::resolveIgnoringCase(CarpetaCopia(app) + QStringLiteral("Seguridad.Vro"));
 }
 
+QString CopiaSemanal(const QString& rutaBD)
+{
+    const QFileInfo bd(rutaBD);
+    const QString copia = FileUtils::resolveIgnoringCase(bd.absolutePath() + QStringLiteral("/Seguridad/")
+                                                         + bd.fileName() + kExtension);
+    return QFileInfo(copia).isFile() ? copia : QString();
+}
+
 bool TocaCopia(const QDate& hoy, const std::optional<QDate>& fechaMarca)
 {
     if (!fechaMarca || !fechaMarca->isValid())

@@ -48,6 +48,10 @@ struct Informe {
 QString CarpetaCopia(const AppState& app);
 QString FicheroMarca(const AppState& app);
 
+// The weekly copy of a database file: "Seguridad/<name>.Vro" beside it, found whatever the case of
+// its name; "" when there is none.
+QString CopiaSemanal(const QString& rutaBD);
+
 // Whether a backup is due with the folder in place: always without a marker; otherwise on a
 // Monday whose date is later than the marker's.
 bool TocaCopia(const QDate& hoy, const std::optional<QDate>& fechaMarca);

@@ -173,6 +173,10 @@ bool Arrancar(AppState& app, const Acciones& acciones)
     QStringList cambiadas;
     if (!BucleApertura(app, acciones, &cambiadas))
         return false;
+    if (const QString aviso = RutinasGen::AvisoSoloLectura(app); !aviso.isEmpty()) {
+        Cursor::Normal();
+        app.prompter().info(aviso);
+    }
     // The backup of the folder the loop ended on, copied from the open files; before the command
     // line, which may open a window that waits for the user. Last week's copy of a database this
     // start changed for good stays: it may hold what the change lost.

@@ -3,6 +3,7 @@
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/imagenes_tema.h"
+#include "foundation/rutinas_gen_reparacion.h"
 #include "foundation/ui/teclado.h"
 #include "platform/db/repair.h"
 #include "platform/core/cursor.h"
@@ -143,7 +144,7 @@ void RepararBD::OpReparar()
     } catch (const LegacyError& e) {
         Lb[1]->hide();
         Cursor::Normal();
-        app_.prompter().ask({e.description(), MsgButtons::Ok, MsgIcon::Critical, windowTitle()});
+        app_.prompter().ask({RutinasGen::AvisoReparacionFallida(e, ruta), MsgButtons::Ok, MsgIcon::Critical, windowTitle()});
         CmOp[1]->setEnabled(true);
         return;
     }

@@ -10,6 +10,7 @@
 #include "foundation/ui/selec_dir.h"
 #include "platform/db/database.h"
 #include "tests/foundation/ui/principal_fixture.h"
+#include "tests/support/permisos_efectivos.h"
 #include "tests/support/test_env.h"
 #include "tests/support/ui/rotulos.h"
 
@@ -274,6 +275,57 @@ TEST_F(ArranqueTest, AnEmptyKeyFileIsToldAtTheStart)
                       + QStringLiteral("clave.bd' está vacío"));
     EXPECT_TRUE(Arranque::Arrancar(app(), Acciones()));
     EXPECT_TRUE(app().BDGeneral && app().BDFacturas);
+}
+
+// A data folder or year database that cannot be written is told as soon as the databases are open,
+// before the user types anything; the program still starts, to look at the data.
+TEST_F(ArranqueTest, AReadOnlyDataFolderOrDatabaseIsToldAtTheStart)
+{
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    EscribirVro(app(), "General", "CopiaSeguridadBD", "N");
+    QDir().mkpath(datos());
+    QFile::copy(programa() + "2023/_GEN23.MDB", datos() + "GEN23.MDB");
+    QFile::copy(programa() + "2023/_QOX23.MDB", datos() + "QOX23.MDB");
+    const auto lectura = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto escritura = lectura | QFileDevice::WriteOwner;
+    const auto carpeta = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    struct Caso {
+        const char* nombre;
+        bool carpetaSoloLectura, facturasSoloLectura;
+        QStringList lineas;
+    };
+    const Caso casos[] = {
+        {"todo se puede escribir", false, false, {}},
+        {"QOX23.MDB de solo lectura", false, true,
+         {QStringLiteral("- La base de datos '") + datos() + QStringLiteral("QOX23.MDB' es de solo lectura.")}},
+        {"la carpeta de solo lectura", true, false,
+         {QStringLiteral("- La carpeta de datos '") + datos() + QStringLiteral("' es de solo lectura.")}},
+        {"las dos", true, true,
+         {QStringLiteral("- La carpeta de datos '") + datos() + QStringLiteral("' es de solo lectura."),
+          QStringLiteral("- La base de datos '") + datos() + QStringLiteral("QOX23.MDB' es de solo lectura.")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::setPermissions(datos() + "QOX23.MDB", c.facturasSoloLectura ? lectura : escritura);
+        QFile::setPermissions(datos(), (c.carpetaSoloLectura ? lectura : escritura) | carpeta);
+        {
+            PermisosEfectivos permisos;
+            if (!permisos.activo())
+                GTEST_SKIP() << "file modes do not bind this user";
+            if (!c.lineas.isEmpty())
+                prompter().expect(QStringLiteral("Los datos de este ejercicio no se pueden modificar:\n\n")
+                                  + c.lineas.join(QLatin1Char('\n'))
+                                  + QStringLiteral("\n\nPuede consultarlos, pero no se guardará ningún cambio. Dé "
+                                                   "permiso de escritura a su usuario y vuelva a iniciar el programa."));
+            EXPECT_TRUE(Arranque::Arrancar(app(), Acciones()));
+            EXPECT_TRUE(prompter().allAnswered());
+            RutinasGen::CerrarBDs(app());
+            app().BDTemporal.reset();
+        }
+        QFile::setPermissions(datos(), escritura | carpeta);
+        QFile::setPermissions(datos() + "QOX23.MDB", escritura);
+    }
 }
 
 TEST_F(ArranqueTest, TheRepairWindowRunsWithTheDatabasesClosedAndTheLoopStartsAgain)

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTest>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,17 +66,27 @@ TEST_F(RepararBDTest, TwoRunsInARowBothEndWithTheMessageAndTheWindowStaysOpen)
     EXPECT_EQ(bd_fixture::AbrirFacturas(app()).integrityCheck(), QStringList{"ok"});
 }
 
-TEST_F(RepararBDTest, AnErrorShowsItsDescriptionAndInicioIsEnabledAgain)
+// A file that cannot be repaired: its error, and the weekly copy to go back to.
+TEST_F(RepararBDTest, AnErrorShowsItsDescriptionWithTheWeeklyCopyAndInicioIsEnabledAgain)
 {
-    const QString texto = t->folders.root() + "datos/NOTAS.MDB";
-    CrearFichero(texto, QByteArray(3000, 'n'));
+    const QString copia = app().PathDatos + "Seguridad/QOX23.MDB.Vro";
+    QDir().mkpath(app().PathDatos + "Seguridad");
+    QFile::copy(qox(), copia);
+    CrearFichero(qox(), QByteArray(3000, 'n'));
     RepararBD w(app());
-    w.Cmp[0]->setText(texto);
-    prompter().expect("NOTAS.MDB", MsgAnswer::Ok, "VRO Informática - Reparar Bases de Datos");
+    w.Cmp[0]->setText(qox());
+    prompter().expect("Formato de base de datos no reconocido: '" + qox()
+                          + "'.\n\nEl fichero no es una base de datos de este programa, o la clave de las bases de "
+                            "datos configurada no lo abre.\n\nHay una copia de seguridad semanal de esta base de "
+                            "datos, del "
+                          + QFileInfo(copia).lastModified().toString("dd-MM-yyyy") + ": '" + copia
+                          + "'. Para volver a ella, salga de los programas, cambie el nombre de '" + qox()
+                          + "' (no lo borre) y copie en su lugar la copia semanal con el nombre 'QOX23.MDB'.",
+                      MsgAnswer::Ok, "VRO Informática - Reparar Bases de Datos");
     w.CmOp[1]->click();
     EXPECT_TRUE(w.CmOp[1]->isEnabled());
     EXPECT_TRUE(w.Lb[1]->isHidden());
-    EXPECT_EQ(Contenido(texto), QByteArray(3000, 'n'));
+    EXPECT_EQ(Contenido(qox()), QByteArray(3000, 'n'));
 }
 
 TEST_F(RepararBDTest, TheFileDialogOffersMdbFilesAndKeepsTheNameAsSpelt)

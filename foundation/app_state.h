@@ -22,9 +22,6 @@ class Database;
 class Recordset;
 struct InformesFicha;
 struct Selectores;
-namespace RutinasGen {
-struct AperturaAnticipada;
-}
 
 class AppState {
 public:
@@ -66,10 +63,6 @@ public:
 
     // The pickers and sub-windows windows open (foundation/ui/selectores.h: Selectores::De).
     std::shared_ptr<Selectores> selectores;
-
-    // The year databases being opened in the background since the program started
-    // (RutinasGen::AnticiparAperturaBDs); the first AbrirBDs takes them or closes them.
-    std::shared_ptr<RutinasGen::AperturaAnticipada> aperturaAnticipada;
 
     // The client card's reports and their rows, kept loaded from one section to the next
     // (collections/listados_ficha.h); empty when none is loaded.

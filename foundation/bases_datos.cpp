@@ -144,50 +144,57 @@ QString TextoPathDatos(const AppState& app)
     return QStringLiteral("Directorio de Datos en  ") + app.PathDatos;
 }
 
-struct AperturaAnticipada {
-    QString clave, rutaGeneral, rutaFacturas;
-    std::future<Database> general, facturas;
-
-    // Closes what nobody took; waits for an opening still running.
-    ~AperturaAnticipada()
-    {
-        for (std::future<Database>* f : {&general, &facturas}) {
-            if (f->valid()) {
-                try {
-                    f->get().close();
-                } catch (...) {
-                }
-            }
-        }
-    }
-};
-
 namespace {
 
-std::future<Database> AbrirEnSegundoPlano(const QString& ruta, const QString& clave)
+// Opens the file on a thread of its own; a thread that cannot be started leaves the opening to
+// AbrirBDs, on its own thread, in its turn.
+AperturaAnticipada::Apertura AbrirEnSegundoPlano(AppState& app, const QString& ruta, const QString& clave)
 {
-    return std::async(std::launch::async, [ruta, clave] { return Database::open(ruta, clave); });
+    auto tarea = std::make_shared<std::packaged_task<Database()>>([ruta, clave] { return Database::open(ruta, clave); });
+    AperturaAnticipada::Apertura a;
+    a.resultado = tarea->get_future();
+    try {
+        a.hilo = app.threads().start([tarea] { (*tarea)(); });
+    } catch (const std::system_error&) {
+        a.resultado = {};
+    }
+    return a;
 }
 
 }  // namespace
 
-void AnticiparAperturaBDs(AppState& app)
+AperturaAnticipada::~AperturaAnticipada()
+{
+    for (Apertura* a : {&general, &facturas}) {
+        if (a->resultado.valid()) {
+            try {
+                a->resultado.get().close();
+            } catch (...) {
+            }
+        }
+        if (a->hilo.joinable())
+            a->hilo.join();
+    }
+}
+
+std::unique_ptr<AperturaAnticipada> AnticiparAperturaBDs(AppState& app)
 {
     const QString programa = ProgramFolders::PathAplicacionIni(app);
     if (programa.isEmpty())
-        return;
+        return nullptr;
     const QString carpeta = ProgramFolders::NormalizarCarpeta(ProgramFolders::ElegirPathDatos(
         LeerIni(app, app.FicheroIni, QStringLiteral("General"), QStringLiteral("PathDatos")), programa));
-    auto a = std::make_shared<AperturaAnticipada>();
+    auto a = std::make_unique<AperturaAnticipada>();
     a->clave = ClaveBD(app);
     a->rutaGeneral = FileUtils::resolveIgnoringCase(carpeta + app.NombreBDGeneral);
     a->rutaFacturas = FileUtils::resolveIgnoringCase(carpeta + app.IdAplicacion + QStringLiteral(".MDB"));
-    a->general = AbrirEnSegundoPlano(a->rutaGeneral, a->clave);
-    a->facturas = AbrirEnSegundoPlano(a->rutaFacturas, a->clave);
-    app.aperturaAnticipada = std::move(a);
+    a->general = AbrirEnSegundoPlano(app, a->rutaGeneral, a->clave);
+    a->facturas = AbrirEnSegundoPlano(app, a->rutaFacturas, a->clave);
+    return a;
 }
 
-int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPathDatos, QString* fallida)
+int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPathDatos, QString* fallida,
+             std::unique_ptr<AperturaAnticipada> anticipada)
 {
     const QString rutina = QStringLiteral("AbrirBDs%()");
     int respuesta = RespuestaOtro;
@@ -213,17 +220,16 @@ int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPa
     // Whatever the outcome, the steps below run in the old order, so the messages are the same: a
     // failed background opening is not reported but done again in its turn, and one not needed
     // (an earlier step failed) is closed before returning.
-    auto anticipada = std::move(app.aperturaAnticipada);
     if (!anticipada || anticipada->clave != clave || anticipada->rutaGeneral != rutaGeneral
         || anticipada->rutaFacturas != rutaFacturas) {
         anticipada.reset();  // of other files: closed unused
-        anticipada = std::make_shared<AperturaAnticipada>();
-        anticipada->facturas = AbrirEnSegundoPlano(rutaFacturas, clave);
+        anticipada = std::make_unique<AperturaAnticipada>();
+        anticipada->facturas = AbrirEnSegundoPlano(app, rutaFacturas, clave);
     }
-    const auto tomar = [&](std::future<Database>& f, const QString& ruta, std::shared_ptr<Database>& destino) {
-        if (f.valid()) {
+    const auto tomar = [&](AperturaAnticipada::Apertura& a, const QString& ruta, std::shared_ptr<Database>& destino) {
+        if (a.resultado.valid()) {
             try {
-                destino = std::make_shared<Database>(f.get());
+                destino = std::make_shared<Database>(a.resultado.get());
                 return;
             } catch (const LegacyError&) {
                 // Opened again below, so that the message tells what the file is like now.

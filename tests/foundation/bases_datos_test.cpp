@@ -204,33 +204,30 @@ TEST_F(BasesDatosTest, AnEarlyOpeningIsTakenForItsOwnFilesAndClosedForOthers)
     bd_fixture::CrearDatos(app(), otra);
     app().PathDatos = datos;
     const auto anticipar = [&](const QString& pathDatosIni) {
-        ASSERT_TRUE(RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"),
+        EXPECT_TRUE(RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"),
                                             QStringLiteral("PathAplicacion"), t->folders.root()));
-        ASSERT_TRUE(RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"),
+        EXPECT_TRUE(RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"),
                                             QStringLiteral("PathDatos"), pathDatosIni));
-        RutinasGen::AnticiparAperturaBDs(app());
-        ASSERT_TRUE(app().aperturaAnticipada);
+        auto a = RutinasGen::AnticiparAperturaBDs(app());
+        EXPECT_TRUE(a);
+        return a;
     };
 
-    anticipar(datos);
+    auto anticipada = anticipar(datos);
     // Both openings under way (each takes its file's lock first), then given time to end.
     for (int i = 0; i < 100 && !(Database::isFileInUse(general) && Database::isFileInUse(facturas)); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(QFile::rename(general, general + QStringLiteral(".fuera")));
     ASSERT_TRUE(QFile::rename(facturas, facturas + QStringLiteral(".fuera")));
-    EXPECT_EQ(RutinasGen::AbrirBDs(app()), -1);
-    EXPECT_FALSE(app().aperturaAnticipada);
+    EXPECT_EQ(RutinasGen::AbrirBDs(app(), {}, nullptr, std::move(anticipada)), -1);
     ASSERT_TRUE(app().BDGeneral && app().BDFacturas);
     EXPECT_TRUE(app().TablaContribuyentes && app().TablaConceptosGen);
     RutinasGen::CerrarBDs(app());
     ASSERT_TRUE(QFile::rename(general + QStringLiteral(".fuera"), general));
     ASSERT_TRUE(QFile::rename(facturas + QStringLiteral(".fuera"), facturas));
 
-    anticipar(otra);
-    std::weak_ptr<RutinasGen::AperturaAnticipada> anticipada = app().aperturaAnticipada;
-    EXPECT_EQ(RutinasGen::AbrirBDs(app()), -1);
-    EXPECT_TRUE(anticipada.expired());
+    EXPECT_EQ(RutinasGen::AbrirBDs(app(), {}, nullptr, anticipar(otra)), -1);
     EXPECT_EQ(app().BDGeneral->path(), general);
     EXPECT_EQ(app().BDFacturas->path(), facturas);
     EXPECT_FALSE(Database::isFileInUse(otra + QStringLiteral("GEN23.MDB")));
@@ -239,8 +236,7 @@ TEST_F(BasesDatosTest, AnEarlyOpeningIsTakenForItsOwnFilesAndClosedForOthers)
     // Without a program folder in the settings nothing is started.
     ASSERT_TRUE(RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"),
                                         QStringLiteral("PathAplicacion"), QString()));
-    RutinasGen::AnticiparAperturaBDs(app());
-    EXPECT_FALSE(app().aperturaAnticipada);
+    EXPECT_FALSE(RutinasGen::AnticiparAperturaBDs(app()));
 }
 
 TEST_F(BasesDatosTest, CloseReleasesEverythingButTheScratchDatabase)

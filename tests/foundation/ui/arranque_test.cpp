@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QPushButton>
 #include <optional>
+#include <system_error>
 
 using namespace principal_fixture;
 
@@ -543,6 +544,97 @@ TEST_F(ArranqueTest, TheNewFolderAnswerAtStartUpUsesTheDataFolderDialog)
     EXPECT_EQ(p.LbPathDatos->text(), QStringLiteral("Directorio de Datos en  ") + otra);
 }
 
+// A stopped update of the program folder is dealt with first, once the program folder is known:
+// before the databases open, the backup copies the program folder's files or the command line opens
+// a window; also when what it left would make the start fail (here, the year's folder missing);
+// and when it must close the program, nothing else happens.
+TEST_F(ArranqueTest, AStoppedUpdateIsRecoveredBeforeAnythingElse)
+{
+    struct Caso {
+        const char* nombre;
+        bool sinCarpetaEjercicio;  // the stopped update left the program folder without "2023/"
+        bool cerrar;               // the recovery put files back: the program must close
+    };
+    const Caso casos[] = {{"nada que recuperar", false, false},
+                          {"sin la carpeta del ejercicio", true, false},
+                          {"archivos repuestos", false, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        t.reset();
+        t = std::make_unique<TestApp>();
+        CrearCarpetaPrograma(programa());
+        EscribirVro(app(), "General", "PathAplicacion", programa());
+        if (c.sinCarpetaEjercicio)
+            QDir(programa() + "2023").removeRecursively();
+        QStringList llamadas;
+        VentanasPrincipal v = VentanasEspia(llamadas);
+        int recuperaciones = 0;
+        v.RecuperarActualizacion = [&](Principal& p) {
+            ++recuperaciones;
+            EXPECT_EQ(p.app().PathAplicacion, programa());
+            EXPECT_FALSE(p.app().BDGeneral || p.app().BDFacturas);
+            EXPECT_FALSE(QFileInfo::exists(datos() + "Seguridad"));
+            EXPECT_TRUE(llamadas.isEmpty());
+            if (c.sinCarpetaEjercicio)
+                CrearCarpetaPrograma(programa());
+            return c.cerrar;
+        };
+        Principal p(app(), std::move(v));
+        p.setLineaComandos(QStringLiteral("ED1"));
+        QSignalSpy fin(&p, &Principal::programaTerminado);
+        p.Form_Activate();
+        EXPECT_EQ(recuperaciones, 1);
+        EXPECT_EQ(p.CierreProgramado, c.cerrar);
+        EXPECT_EQ(fin.count(), c.cerrar ? 1 : 0);
+        EXPECT_EQ(bool(app().BDGeneral), !c.cerrar);
+        EXPECT_EQ(QFileInfo::exists(datos() + "Seguridad/Seguridad.Vro"), !c.cerrar);
+        EXPECT_EQ(llamadas, c.cerrar ? QStringList{} : QStringList{QStringLiteral("Contribuyentes 1")});
+        p.CierreProgramado = true;
+        p.close();
+    }
+}
+
+// A starter of threads that refuses, as a system out of threads does.
+struct SinHilos : ThreadStarter {
+    int pedidos = 0;
+    std::thread start(std::function<void()>) override
+    {
+        ++pedidos;
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+};
+
+// The early opening and the weekly backup run beside the window on threads of their own; when no
+// thread can be started, they are done on the window's own thread and the program starts all the same.
+TEST_F(ArranqueTest, WithoutThreadsTheStartOpensAndCopiesOnItsOwnThread)
+{
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    QString carpeta = datos();
+    app().PathAplicacion = programa();
+    ASSERT_TRUE(RutinasGen::CrearPathDatos(app(), carpeta));
+    auto hilos = std::make_unique<SinHilos>();
+    SinHilos* sinHilos = hilos.get();
+    app().setThreads(std::move(hilos));
+
+    auto arranque = std::make_unique<Arranque::Secuencia>(app());
+    arranque->AnticiparApertura();
+    QStringList llamadas;
+    Principal p(app(), VentanasEspia(llamadas));
+    p.setArranque(std::move(arranque));
+    p.Form_Activate();
+    EXPECT_FALSE(p.CierreProgramado);
+    EXPECT_TRUE(app().BDGeneral && app().BDFacturas && app().TablaContribuyentes);
+    // The backup was made before the start returned.
+    EXPECT_TRUE(QFileInfo::exists(datos() + "Seguridad/Seguridad.Vro"));
+    EXPECT_TRUE(QFileInfo::exists(datos() + "Seguridad/QOX23.MDB.Vro"));
+    EXPECT_EQ(sinHilos->pedidos, 3);  // the two early openings and the backup
+    QTRY_VERIFY(!p.CopiaSeguridadEnCurso());
+    EXPECT_TRUE(p.LbCopia->isHidden());
+    p.CierreProgramado = true;
+    p.close();
+}
+
 // The weekly backup runs once the databases are open, while the window already answers. A writer
 // holding one of the suite's databases keeps it running for a moment (the copy waits for it, then
 // leaves that file out), long enough to look at the window meanwhile.
@@ -598,17 +690,74 @@ protected:
     std::optional<Database> escritor;
 };
 
-TEST_F(CopiaArranqueTest, AnOptionChosenWhileTheBackupRunsWaitsForItsEnd)
+// The recording windows, each noting whether the backup was still running when it was asked for.
+VentanasPrincipal VentanasQueMiranLaCopia(QStringList& llamadas)
 {
-    QStringList llamadas;
-    Principal p(app(), VentanasEspia(llamadas));
+    VentanasPrincipal v = VentanasEspia(llamadas);
+    const auto mirar = [&llamadas](auto& entrada) {
+        entrada = [&llamadas, f = entrada](Principal& p, auto&&... argumentos) {
+            const bool enCurso = p.CopiaSeguridadEnCurso();
+            f(p, argumentos...);
+            llamadas.last() += enCurso ? QStringLiteral(" durante la copia") : QStringLiteral(" tras la copia");
+        };
+    };
+    mirar(v.Contribuyentes);
+    mirar(v.CambiarDir);
+    mirar(v.Ayuda);
+    mirar(v.TraspasoEjer);
+    mirar(v.TraspasarCodigos);
+    mirar(v.AnalizarBD);
+    return v;
+}
+
+// Every way into an option waits at one gate for a backup still running: the labels, the menus,
+// the keys (F1, and F2, the carry-over that rewrites both year files) and the command line.
+TEST_F(CopiaArranqueTest, EveryWayIntoAnOptionWaitsForTheBackup)
+{
+    struct Camino {
+        const char* nombre;
+        std::function<void(Principal&)> elegir;
+        QString ventana;
+        QString lineaComandos;
+    };
+    const Camino caminos[] = {
+        {"una opción", [](Principal& p) { QTest::mouseClick(p.LbOp[0], Qt::LeftButton); }, "Contribuyentes", {}},
+        {"la carpeta de datos", [](Principal& p) { QTest::mouseClick(p.LbPathDatos, Qt::LeftButton); }, "CambiarDir", {}},
+        {"la ayuda", [](Principal& p) { QTest::mouseClick(p.ImAyuda, Qt::LeftButton); }, "Ayuda", {}},
+        {"F1", [](Principal& p) { QTest::keyClick(&p, Qt::Key_F1); }, "Ayuda", {}},
+        {"F2", [](Principal& p) { QTest::keyClick(&p, Qt::Key_F2); }, "TraspasoEjer", {}},
+        {"F3", [](Principal& p) { QTest::keyClick(&p, Qt::Key_F3); }, "CambiarDir", {}},
+        {"el menú de códigos", [](Principal& p) { p.MnCod[10]->trigger(); }, "TraspasarCodigos I", {}},
+        {"el menú de bases de datos", [](Principal& p) { p.MnBD[10]->trigger(); }, "AnalizarBD", {}},
+        {"la línea de órdenes", {}, "Contribuyentes 1", QStringLiteral("ED1")},
+    };
+    for (const Camino& c : caminos) {
+        SCOPED_TRACE(c.nombre);
+        QDir(datos() + "Seguridad").removeRecursively();
+        QStringList llamadas;
+        Principal p(app(), VentanasQueMiranLaCopia(llamadas));
+        p.setLineaComandos(c.lineaComandos);
+        p.Form_Activate();
+        if (c.elegir) {
+            ComprobarListaConCopiaEnCurso(p);
+            c.elegir(p);
+        }
+        EXPECT_EQ(llamadas, QStringList{c.ventana + QStringLiteral(" tras la copia")});
+        ComprobarCopiaTerminada(p);
+        p.CierreProgramado = true;
+        p.close();
+    }
+}
+
+// The backup tells the window when it ends: the window stops showing it without an option chosen.
+TEST_F(CopiaArranqueTest, TheWindowHearsTheEndOfTheBackupByItself)
+{
+    Principal p(app());
     p.Form_Activate();
     ComprobarListaConCopiaEnCurso(p);
     ComprobarRotulos(p);
-
-    p.LbOp_Click(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.CopiaSeguridadEnCurso(), 30000);
     ComprobarCopiaTerminada(p);
-    EXPECT_EQ(llamadas.size(), 1);
 }
 
 TEST_F(CopiaArranqueTest, TheExitWaitsForTheBackup)

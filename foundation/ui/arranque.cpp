@@ -205,7 +205,7 @@ bool Secuencia::Ejecutar(const Acciones& acciones)
     NombresDelEjercicio(app);
 
     // 1. The program folder, and at once what a stopped update left in it: before anything of the
-    //    folder is read or copied, and whatever it left would make of the rest.
+    //    folder is read or copied, and even when what it left would make the rest fail.
     if (!ObtenerPathAplicacion(app))
         return false;
     if (acciones.recuperarActualizacion && acciones.recuperarActualizacion())

@@ -4,6 +4,7 @@
 #include "foundation/bases_datos.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
+#include "invoicing/generacion_hilos.h"
 #include "invoicing/ver_factura.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
@@ -15,12 +16,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
 #include <exception>
-#include <functional>
-#include <mutex>
-#include <optional>
 #include <system_error>
 #include <thread>
 #include <stdexcept>
@@ -117,83 +113,6 @@ struct FacturaLista {
 };
 using Tanda = std::vector<FacturaLista>;
 
-// Invoices go from the thread that reads the clients and computes the amounts to the one that
-// writes, a few batches at a time, so that the memory stays the same whatever the firm's size.
-class Cola {
-public:
-    // False once the writer gave up: the producer stops.
-    bool Poner(Tanda&& t)
-    {
-        std::unique_lock<std::mutex> l(m_);
-        cv_.wait(l, [&] { return tandas_.size() < kMaxTandas || cancelada_; });
-        if (cancelada_)
-            return false;
-        tandas_.push_back(std::move(t));
-        cv_.notify_all();
-        return true;
-    }
-    void Terminar(std::exception_ptr fallo = {})
-    {
-        std::lock_guard<std::mutex> l(m_);
-        fin_ = true;
-        fallo_ = std::move(fallo);
-        cv_.notify_all();
-    }
-    // A batch the writer is done with, for the producer to fill again: its memory is freed and
-    // reused by the thread that made it.
-    void Devolver(Tanda&& t)
-    {
-        std::lock_guard<std::mutex> l(m_);
-        hechas_.push_back(std::move(t));
-    }
-    Tanda Reciclada()
-    {
-        std::lock_guard<std::mutex> l(m_);
-        if (hechas_.empty())
-            return {};
-        Tanda t = std::move(hechas_.front());
-        hechas_.pop_front();
-        return t;
-    }
-    // False at the end; then Fallo() tells whether the producer failed.
-    bool Tomar(Tanda& t)
-    {
-        std::unique_lock<std::mutex> l(m_);
-        cv_.wait(l, [&] { return !tandas_.empty() || fin_; });
-        if (tandas_.empty())
-            return false;
-        t = std::move(tandas_.front());
-        tandas_.pop_front();
-        cv_.notify_all();
-        return true;
-    }
-    void Cancelar()
-    {
-        std::lock_guard<std::mutex> l(m_);
-        cancelada_ = true;
-        cv_.notify_all();
-    }
-    bool Cancelada()
-    {
-        std::lock_guard<std::mutex> l(m_);
-        return cancelada_;
-    }
-    std::exception_ptr Fallo()
-    {
-        std::lock_guard<std::mutex> l(m_);
-        return fallo_;
-    }
-
-private:
-    static constexpr std::size_t kMaxTandas = 4;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::deque<Tanda> tandas_, hechas_;
-    bool fin_ = false;
-    bool cancelada_ = false;
-    std::exception_ptr fallo_;
-};
-
 QString Texto(const DbValue& v) { return v.isNull() ? QString() : v.toString(); }
 
 // "Sí"/"No" as they are; anything else is no choice.
@@ -225,110 +144,6 @@ struct CampoComprobado {
 
 // Where the invoice number sits among the values of a line and of a header.
 constexpr std::size_t kPosicionNumero = 3;
-
-// Reads of the billing database shared between the run's connection and a side connection on a
-// thread of its own, so that the run's preparation reads its tables side by side. The side
-// connection is opened as soon as the run starts (opening a keyed file takes a while); the reads
-// are given once the run knows what to read, biggest first, and each is taken by whichever
-// connection is free first: the side one from the biggest, the run's own from the smallest (a
-// fresh connection reads slower, so it is worth its while only on a big read). A read that fails on the side connection (a read-only connection cannot recover the file,
-// say) is made again on the run's own; each read starts over when made again. Failures are kept for
-// the caller to report in its turn.
-class LecturasAparte {
-public:
-    using Lectura = std::function<void(Database&)>;
-
-    LecturasAparte(Database& propia, const QString& clave) : propia_(propia)
-    {
-        const QString ruta = propia.path();
-        try {
-            hilo_ = std::thread([this, ruta, clave] { Aparte(ruta, clave); });
-        } catch (const std::system_error&) {
-        }
-    }
-    ~LecturasAparte()
-    {
-        {
-            std::lock_guard<std::mutex> l(m_);
-            cancelada_ = true;
-            cv_.notify_all();
-        }
-        if (hilo_.joinable())
-            hilo_.join();
-    }
-    void Encargar(std::vector<Lectura> lecturas)
-    {
-        std::lock_guard<std::mutex> l(m_);
-        lecturas_ = std::move(lecturas);
-        fallos_.assign(lecturas_.size(), nullptr);
-        aparte_.assign(lecturas_.size(), false);
-        ultima_ = lecturas_.size();
-        encargadas_ = true;
-        cv_.notify_all();
-    }
-    // Makes here the reads nobody has taken, waits for the side thread and makes again here those
-    // that failed there. One failure (or none) per read, in the order given.
-    std::vector<std::exception_ptr> Terminar()
-    {
-        while (const auto i = Siguiente(false))
-            Hacer(*i, propia_);
-        if (hilo_.joinable())
-            hilo_.join();
-        for (std::size_t i = 0; i < lecturas_.size(); ++i) {
-            if (aparte_[i] && fallos_[i])
-                Hacer(i, propia_);
-        }
-        return fallos_;
-    }
-
-private:
-    std::optional<std::size_t> Siguiente(bool mayor)
-    {
-        std::lock_guard<std::mutex> l(m_);
-        if (primera_ >= ultima_)
-            return std::nullopt;
-        return mayor ? primera_++ : --ultima_;
-    }
-    void Hacer(std::size_t i, Database& bd)
-    {
-        fallos_[i] = nullptr;
-        try {
-            lecturas_[i](bd);
-        } catch (...) {
-            fallos_[i] = std::current_exception();
-        }
-    }
-    void Aparte(const QString& ruta, const QString& clave)
-    {
-        std::optional<Database> bd;
-        try {
-            bd.emplace(Database::open(ruta, clave, OpenMode::SharedReadOnly));
-        } catch (...) {
-            return;
-        }
-        {
-            std::unique_lock<std::mutex> l(m_);
-            cv_.wait(l, [&] { return encargadas_ || cancelada_; });
-            if (cancelada_)
-                return;
-        }
-        while (const auto i = Siguiente(true)) {
-            aparte_[*i] = true;
-            Hacer(*i, *bd);
-        }
-    }
-
-    Database& propia_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::vector<Lectura> lecturas_;
-    std::vector<std::exception_ptr> fallos_;
-    std::vector<char> aparte_;  // made on the side connection
-    std::size_t primera_ = 0, ultima_ = 0;  // those not taken yet
-    bool encargadas_ = false;
-    bool cancelada_ = false;
-    std::thread hilo_;
-};
 
 class Generacion {
 public:
@@ -1028,7 +843,7 @@ void Generacion::DeshacerResultado()
 // the clients' order. A failure to read the clients stops the writing where it is (as an error of
 // the write phase); a lost transaction, or a run that writes nothing after all, stops the reader.
 struct Generacion::Productor {
-    Cola cola;
+    Cola<Tanda> cola;
     std::thread hilo;
     void Parar()
     {
@@ -1043,7 +858,7 @@ struct Generacion::Productor {
 std::unique_ptr<Generacion::Productor> Generacion::EmpezarProductor()
 {
     auto p = std::make_unique<Productor>();
-    Cola& cola = p->cola;
+    Cola<Tanda>& cola = p->cola;
     try {
         p->hilo = std::thread([this, &cola] {
             try {
@@ -1080,7 +895,7 @@ void Generacion::GrabarFacturas(Database& bd, const std::vector<std::int64_t>& u
         Productor& p;
         ~Parar() { p.Parar(); }
     } parar{*productor};
-    Cola& cola = productor->cola;
+    Cola<Tanda>& cola = productor->cola;
     Tanda tanda;
     while (cola.Tomar(tanda)) {
         for (FacturaLista& f : tanda)

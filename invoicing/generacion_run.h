@@ -15,7 +15,8 @@
 // data of the clients is read again a batch at a time while the invoices are written, so that what
 // it holds per client stays small; the first batches are read and computed while the write lock is
 // asked for, so that the lock is held only to write. Every question and message comes before the
-// write lock.
+// write lock. The queue between those two threads and the reads shared with a side connection are
+// in invoicing/generacion_hilos.h.
 
 #include "invoicing/importes_factura.h"
 

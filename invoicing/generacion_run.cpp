@@ -1091,17 +1091,17 @@ void Generacion::GrabarContadores(Database& bd)
     bd.forEachRow(QStringLiteral("SELECT CanalFactura1, CanalFactura2 FROM [Asesoria] WHERE Asesor=?"),
                   {app_.AsesorActual}, [&](const Recordset& row) {
                       existe = true;
-                      canal1 = Texto(row.field(0)).trimmed();
-                      canal2 = Texto(row.field(1)).trimmed();
+                      canal1 = Texto(row.field(0));
+                      canal2 = Texto(row.field(1));
                       return false;
                   });
     if (!existe)
         return;
-    const QString canal = p_.Canal.trimmed();
-    if (SpanishText::equal(canal1, canal))
+    // The series the run wrote into, as its invoices' key compares it: " A" is not "A".
+    if (IntercambioFactura::MismaSerie(canal1, canal_))
         bd.execute(QStringLiteral("UPDATE [Asesoria] SET NumeroFactura1=? WHERE Asesor=?"),
                    {r_.NumFac, app_.AsesorActual});
-    if (SpanishText::equal(canal2, canal))
+    if (IntercambioFactura::MismaSerie(canal2, canal_))
         bd.execute(QStringLiteral("UPDATE [Asesoria] SET NumeroFactura2=? WHERE Asesor=?"),
                    {r_.NumFac, app_.AsesorActual});
 }

@@ -1,5 +1,7 @@
 #include "invoicing/generacion_run.h"
 
+#include "invoicing/generacion_fac.h"
+
 #include "foundation/bases_datos.h"
 
 #include "platform/db/database.h"
@@ -243,6 +245,44 @@ TEST_F(GeneracionTest, BlankSeriesIsStoredAsTwoBlanks)
     prompter().expect(U("Existen números"), MsgAnswer::No);
     prompter().expect(U("Ya existe 1 factura de esta serie"), MsgAnswer::Yes);
     EXPECT_EQ(GeneraFactura(app(), p).ResultadoGeneracion, "|5|7");
+}
+
+// The firm's two series "A" and " A" (a blank at its start): each run takes its series' own next
+// number, as the window gives it, and moves only that series' counter; neither series has a gap.
+TEST_F(GeneracionTest, SeriesThatDifferByALeadingBlankKeepTheirOwnNumbers)
+{
+    fac().execute(QStringLiteral("UPDATE Asesoria SET CanalFactura2=' A', NumeroFactura2=7"));
+    ConceptoGen("CONT", "50.00");
+    for (const char* c : {"C1", "C2"}) {
+        Cliente(c);
+        ConceptoCli(c, "CONT", "M");
+    }
+    // The series and its next number as the generation window takes them from the firm's record.
+    const auto generar = [&](const char* canal, const char* fecha) {
+        Recordset asesoria = fac().openTable(QStringLiteral("Asesoria"));
+        const std::optional<QString> numero =
+            RutinasGeneracion::NumeroDeCanal(RutinasGeneracion::LeerAsesoria(asesoria), QString::fromLatin1(canal));
+        EXPECT_TRUE(numero.has_value()) << canal;
+        ParametrosGeneracion p = Parametros();
+        p.Canal = QString::fromLatin1(canal);
+        p.NumeroFactura = numero.value_or(QString()).toLongLong();
+        p.FechaFactura = QString::fromLatin1(fecha);
+        return GeneraFactura(app(), p).ResultadoGeneracion;
+    };
+
+    EXPECT_EQ(generar(" A", "31-01"), " A|7|9");
+    EXPECT_EQ(Contador(1), 100);
+    EXPECT_EQ(Contador(2), 9);
+    EXPECT_EQ(generar("A", "31-01"), "A|100|102");
+    EXPECT_EQ(Contador(1), 102);
+    EXPECT_EQ(Contador(2), 9);
+    EXPECT_EQ(generar(" A", "28-02"), " A|9|11");
+    EXPECT_EQ(generar("A", "28-02"), "A|102|104");
+    EXPECT_EQ(Contador(1), 104);
+    EXPECT_EQ(Contador(2), 11);
+
+    EXPECT_EQ(Facturas(QStringLiteral(" A")), QStringList({"7:C1", "8:C2", "9:C1", "10:C2"}));
+    EXPECT_EQ(Facturas(QStringLiteral("A")), QStringList({"100:C1", "101:C2", "102:C1", "103:C2"}));
 }
 
 // A run whose clients already have invoices of the series dated in its period (without a period, on

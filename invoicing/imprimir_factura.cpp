@@ -114,9 +114,25 @@ void ImprimirFacturas(AppState& app, const QList<IntercambioFactura::ClaveFactur
 
 QString FicheroFactura(const QString& carpeta, const QString& canal, std::int64_t numero, const QString& extension)
 {
-    QString nombre = canal.trimmed() + QString::number(numero);
-    nombre.replace(QLatin1Char('/'), QLatin1Char('-'));
-    return QDir(carpeta).filePath(nombre + QLatin1Char('.') + extension);
+    // The series as the invoice's key keeps it, written so that no two series and numbers give one
+    // name: letters and digits as they are, a blank as "_", "/" as "-", any other character as "+"
+    // and its four hex digits; after a series ending in a digit, "_" (a series never ends in a
+    // blank), so that "A1" 5 is not "A" 15.
+    const QString serie = IntercambioFactura::SinBlancosFinales(canal);
+    QString nombre;
+    for (const QChar c : serie) {
+        if (c.isLetter() || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            nombre += c;
+        else if (c == QLatin1Char(' '))
+            nombre += QLatin1Char('_');
+        else if (c == QLatin1Char('/'))
+            nombre += QLatin1Char('-');
+        else
+            nombre += QStringLiteral("+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    if (!serie.isEmpty() && serie.back() >= QLatin1Char('0') && serie.back() <= QLatin1Char('9'))
+        nombre += QLatin1Char('_');
+    return QDir(carpeta).filePath(nombre + QString::number(numero) + QLatin1Char('.') + extension);
 }
 
 void EnviarFacturaEMail(AppState& app, const QString& canal, std::int64_t numero, const EditorCorreo& correo)

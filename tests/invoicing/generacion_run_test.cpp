@@ -1,5 +1,7 @@
 #include "invoicing/generacion_run.h"
 
+#include "invoicing/generacion_fac.h"
+
 #include "foundation/bases_datos.h"
 
 #include "platform/db/database.h"
@@ -245,10 +247,48 @@ TEST_F(GeneracionTest, BlankSeriesIsStoredAsTwoBlanks)
     EXPECT_EQ(GeneraFactura(app(), p).ResultadoGeneracion, "|5|7");
 }
 
-// A run whose clients already have invoices of the series dated in its period (without a period, on
-// its invoice date) asks once, "No" by default, naming how many; "No" writes nothing and keeps the
-// window open. Invoices of other clients, other series, other dates, or about to be deleted by the
-// higher-numbers question, do not count.
+// The firm's two series "A" and " A" (a blank at its start): each run takes its series' own next
+// number, as the window gives it, and moves only that series' counter; neither series has a gap.
+TEST_F(GeneracionTest, SeriesThatDifferByALeadingBlankKeepTheirOwnNumbers)
+{
+    fac().execute(QStringLiteral("UPDATE Asesoria SET CanalFactura2=' A', NumeroFactura2=7"));
+    ConceptoGen("CONT", "50.00");
+    for (const char* c : {"C1", "C2"}) {
+        Cliente(c);
+        ConceptoCli(c, "CONT", "M");
+    }
+    // The series and its next number as the generation window takes them from the firm's record.
+    const auto generar = [&](const char* canal, const char* fecha) {
+        Recordset asesoria = fac().openTable(QStringLiteral("Asesoria"));
+        const std::optional<QString> numero =
+            RutinasGeneracion::NumeroDeCanal(RutinasGeneracion::LeerAsesoria(asesoria), QString::fromLatin1(canal));
+        EXPECT_TRUE(numero.has_value()) << canal;
+        ParametrosGeneracion p = Parametros();
+        p.Canal = QString::fromLatin1(canal);
+        p.NumeroFactura = numero.value_or(QString()).toLongLong();
+        p.FechaFactura = QString::fromLatin1(fecha);
+        return GeneraFactura(app(), p).ResultadoGeneracion;
+    };
+
+    EXPECT_EQ(generar(" A", "31-01"), " A|7|9");
+    EXPECT_EQ(Contador(1), 100);
+    EXPECT_EQ(Contador(2), 9);
+    EXPECT_EQ(generar("A", "31-01"), "A|100|102");
+    EXPECT_EQ(Contador(1), 102);
+    EXPECT_EQ(Contador(2), 9);
+    EXPECT_EQ(generar(" A", "28-02"), " A|9|11");
+    EXPECT_EQ(generar("A", "28-02"), "A|102|104");
+    EXPECT_EQ(Contador(1), 104);
+    EXPECT_EQ(Contador(2), 11);
+
+    EXPECT_EQ(Facturas(QStringLiteral(" A")), QStringList({"7:C1", "8:C2", "9:C1", "10:C2"}));
+    EXPECT_EQ(Facturas(QStringLiteral("A")), QStringList({"100:C1", "101:C2", "102:C1", "103:C2"}));
+}
+
+// A run whose clients already have invoices of the series dated within three weeks of its invoice
+// date asks once, "No" by default, naming how many and their dates; "No" writes nothing and keeps the
+// window open. Invoices of other clients, other series, other dates (also dates in the run's
+// period), or about to be deleted by the higher-numbers question, do not count.
 TEST_F(GeneracionTest, BillingTheSameClientsAgainAsksFirst)
 {
     ConceptoGen("CONT", "50.00");
@@ -260,7 +300,9 @@ TEST_F(GeneracionTest, BillingTheSameClientsAgainAsksFirst)
     ParametrosGeneracion p = Parametros();
     p.NumeroFactura = 103;
 
-    prompter().expect(U("Ya existen 3 facturas de esta serie para estos clientes con fecha 30-06."), MsgAnswer::No,
+    prompter().expect(U("Ya existen 3 facturas de esta serie para estos clientes con fecha entre el 09-06 y el "
+                        "21-07."),
+                      MsgAnswer::No,
                       QStringLiteral("Generar facturas"));
     EstadoGeneracion r = GeneraFactura(app(), p);
     ASSERT_TRUE(prompter().allAnswered());
@@ -278,30 +320,148 @@ TEST_F(GeneracionTest, BillingTheSameClientsAgainAsksFirst)
     EXPECT_EQ(r.ResultadoGeneracion, "A|103|106");
     EXPECT_EQ(Facturas().size(), 6);
 
-    // Another date and no period: nothing to ask.
+    // A month later, no period: nothing to ask.
     p.FechaFactura = QStringLiteral("31-07");
     p.NumeroFactura = 106;
     EXPECT_EQ(GeneraFactura(app(), p).FacturasGeneradas, 3);
 
-    // With a period: C1's invoice in it and c2's (codes compare without regard to case) count; the
-    // day before the period, another client, another series and the invoices the run deletes do not.
+    // With a period: C1's invoice three weeks before the invoice date and c2's three weeks after it
+    // (codes compare without regard to case) count; a day more, a date in the period, another
+    // client, another series and the invoices the run deletes do not.
     fac().execute(QStringLiteral("DELETE FROM Cabeceras"));
-    Anterior("A", 50, "C1", QDate(2023, 4, 1));
-    Anterior("A", 51, "c2", QDate(2023, 6, 30));
-    Anterior("A", 52, "C3", QDate(2023, 3, 31));
-    Anterior("A", 53, "VIEJO", QDate(2023, 5, 1));
-    Anterior("B", 54, "C3", QDate(2023, 5, 1));
-    Anterior("A", 200, "C3", QDate(2023, 5, 1));
+    Anterior("A", 50, "C1", QDate(2023, 6, 14));
+    Anterior("A", 51, "c2", QDate(2023, 7, 26));
+    Anterior("A", 52, "C3", QDate(2023, 6, 13));
+    Anterior("A", 53, "C3", QDate(2023, 4, 1));
+    Anterior("A", 54, "VIEJO", QDate(2023, 7, 5));
+    Anterior("B", 55, "C3", QDate(2023, 7, 5));
+    Anterior("A", 200, "C3", QDate(2023, 7, 5));
     p.FechaInicial = QStringLiteral("01-04");
     p.FechaFinal = QStringLiteral("30-06");
+    p.FechaFactura = QStringLiteral("05-07");
     p.NumeroFactura = 200;
     prompter().expect(U("Existen números"), MsgAnswer::Yes);
-    prompter().expect(U("Ya existen 2 facturas de esta serie para estos clientes con fecha entre el 01-04 y el "
-                        "30-06."),
+    prompter().expect(U("Ya existen 2 facturas de esta serie para estos clientes con fecha entre el 14-06 y el "
+                        "26-07."),
                       MsgAnswer::No);
     r = GeneraFactura(app(), p);
     EXPECT_EQ(r.TomaFoco, 2);
-    EXPECT_EQ(Facturas(), QStringList({"50:C1", "51:c2", "52:C3", "53:VIEJO", "200:C3"}));
+    EXPECT_EQ(Facturas(), QStringList({"50:C1", "51:c2", "52:C3", "53:C3", "54:VIEJO", "200:C3"}));
+}
+
+// The rule of billing again, row by row: a first run on an empty series, then a second one for the
+// same three clients, each with a monthly concept (C1 has an incident in the second quarter, C2 two
+// in the third, C3 one in January). Where the second run bills the same clients again, however the
+// slip came about, it asks, "No" by default, and Enter writes nothing; where it bills the next
+// month or quarter it asks nothing and writes.
+TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
+{
+    class Intro : public Prompter {
+    public:
+        MsgAnswer ask(const MsgRequest& r) override
+        {
+            preguntas.push_back(r);
+            if (r.buttons != MsgButtons::YesNo)
+                return MsgAnswer::Ok;
+            return r.defaultButton == 1 ? MsgAnswer::No : MsgAnswer::Yes;
+        }
+        void reportError(const ErrorReport& r) override { ADD_FAILURE() << r.description.toStdString(); }
+        int exec(QDialog&) override { return 0; }
+        std::vector<MsgRequest> preguntas;
+    };
+    auto propio = std::make_unique<Intro>();
+    Intro* intro = propio.get();
+    app().setPrompter(std::move(propio));
+    t->prompter = nullptr;  // the scripted prompter went with it
+
+    ConceptoGen("CONT", "50.00");
+    ConceptoGen("MODE", "40.00");
+    for (const char* c : {"C1", "C2", "C3"}) {
+        Cliente(c);
+        ConceptoCli(c, "CONT", "M");
+    }
+    Incidencia("C1", "MODE", QDate(2023, 5, 15), "0");
+    Incidencia("C2", "MODE", QDate(2023, 7, 3), "0");
+    Incidencia("C2", "MODE", QDate(2023, 8, 20), "0");
+    Incidencia("C3", "MODE", QDate(2023, 1, 10), "0");
+
+    struct Ejecucion {
+        const char* desde;  // "" with "": no period
+        const char* hasta;
+        const char* fecha;
+    };
+    struct Fila {
+        Ejecucion primera, segunda;
+        const char* pregunta;  // what the second run asks; nullptr: nothing
+    };
+    const Fila filas[] = {
+        {{"", "", "31-01"}, {"", "", "31-01"},
+         "Ya existen 3 facturas de esta serie para estos clientes con fecha entre el 10-01 y el 21-02."},
+        // Came back the next day.
+        {{"", "", "30-06"}, {"", "", "01-07"},
+         "Ya existen 3 facturas de esta serie para estos clientes con fecha entre el 10-06 y el 22-07."},
+        {{"01-04", "30-06", "05-07"}, {"01-04", "30-06", "05-07"},
+         "Ya existen 3 facturas de esta serie para estos clientes con fecha entre el 14-06 y el 26-07."},
+        {{"01-04", "30-06", "05-07"}, {"01-04", "30-06", "20-07"},
+         "Ya existen 3 facturas de esta serie para estos clientes con fecha entre el 29-06 y el 10-08."},
+        {{"01-01", "31-01", "31-01"}, {"01-01", "31-01", "31-01"},
+         "Ya existen 3 facturas de esta serie para estos clientes con fecha entre el 10-01 y el 21-02."},
+        // The quarter again, much later: the invoice that holds its incident.
+        {{"01-04", "30-06", "05-07"}, {"01-04", "30-06", "31-08"},
+         "Ya existe 1 factura de esta serie para estos clientes que incluye incidencias del 01-04 al 30-06."},
+        // The next quarter, whose period holds the last one's invoice date (and one of whose
+        // incidents comes before it).
+        {{"01-04", "30-06", "05-07"}, {"01-07", "30-09", "05-10"}, nullptr},
+        {{"", "", "01-02"}, {"", "", "01-03"}, nullptr},
+        {{"", "", "30-06"}, {"", "", "31-07"}, nullptr},
+    };
+    const auto parametros = [](const Ejecucion& e, std::int64_t numero) {
+        ParametrosGeneracion p = Parametros();
+        p.FechaInicial = QString::fromLatin1(e.desde);
+        p.FechaFinal = QString::fromLatin1(e.hasta);
+        p.FechaFactura = QString::fromLatin1(e.fecha);
+        p.NumeroFactura = numero;
+        return p;
+    };
+    const auto texto = [](const Ejecucion& e) {
+        return QStringLiteral("%1..%2 dated %3")
+            .arg(QLatin1String(e.desde), QLatin1String(e.hasta), QLatin1String(e.fecha))
+            .toStdString();
+    };
+    for (const Fila& f : filas) {
+        SCOPED_TRACE(texto(f.primera) + " then " + texto(f.segunda));
+        fac().execute(QStringLiteral("DELETE FROM Cabeceras"));
+        fac().execute(QStringLiteral("DELETE FROM Lineas"));
+        fac().execute(QStringLiteral("UPDATE Asesoria SET NumeroFactura1=100"));
+        intro->preguntas.clear();
+        ASSERT_EQ(GeneraFactura(app(), parametros(f.primera, 100)).FacturasGeneradas, 3);
+        ASSERT_TRUE(intro->preguntas.empty()) << intro->preguntas[0].text.toStdString();
+        const std::int64_t lineas = Cuenta(QStringLiteral("SELECT count(*) FROM Lineas"));
+
+        const EstadoGeneracion r = GeneraFactura(app(), parametros(f.segunda, 103));
+
+        if (f.pregunta) {
+            EXPECT_EQ(intro->preguntas.size(), 1u);
+            for (const MsgRequest& pregunta : intro->preguntas) {
+                EXPECT_EQ(pregunta.text, U("    !!!  ATENCION  !!!\n\n") + U(f.pregunta)
+                                             + U("\n\n¿Desea facturarles de nuevo?  "));
+                EXPECT_EQ(pregunta.title, "Generar facturas");
+                EXPECT_EQ(pregunta.buttons, MsgButtons::YesNo);
+                EXPECT_EQ(pregunta.defaultButton, 1);
+            }
+            EXPECT_EQ(r.TomaFoco, *f.segunda.desde ? 2 : 9);
+            EXPECT_EQ(r.ResultadoGeneracion, "");
+            EXPECT_EQ(r.FacturasGeneradas, 0);
+            EXPECT_EQ(Facturas(), QStringList({"100:C1", "101:C2", "102:C3"}));
+            EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), lineas);
+            EXPECT_EQ(Contador(1), 103);
+        } else {
+            EXPECT_TRUE(intro->preguntas.empty()) << intro->preguntas[0].text.toStdString();
+            EXPECT_EQ(r.ResultadoGeneracion, "A|103|106");
+            EXPECT_EQ(Facturas().size(), 6);
+            EXPECT_EQ(Contador(1), 106);
+        }
+    }
 }
 
 // One client per row of the selection rules; the window proposes "No" in the two named criteria.

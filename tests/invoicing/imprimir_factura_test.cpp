@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -436,10 +438,81 @@ TEST_F(ImprimirFacturaTest, WithoutPdfTheInvoiceGoesAsHtml)
     EXPECT_TRUE(Leer(html).contains(QStringLiteral("133,80")));
 }
 
+// " A"12 and "A"12 are two invoices of two clients: mailed one after the other, as PDF or as HTML,
+// each goes in a file of its own that holds that invoice, and neither replaces the other.
+TEST_F(ImprimirFacturaTest, LeadingBlankSeriesIsMailedInAFileOfItsOwn)
+{
+    Insertar(QStringLiteral("Cabeceras"), Leer(SourceDir() + QStringLiteral("/tests/invoicing/data/rpt_fac/cabecera.txt")),
+             {QStringLiteral("CanalFactura= A"), QStringLiteral("Email=blas@example.com")});
+    fac().execute(QStringLiteral("INSERT INTO Lineas (Asesor, Codigo, CanalFactura, NumeroFactura, FechaLinea, "
+                                 "DescripcionConcepto, ImporteConcepto) "
+                                 "VALUES (0, 'F1', ' A', 12, '2023-06-30', 'Serie con blanco', 1000000)"));
+    for (const bool pdf : {true, false}) {
+        if (!pdf)
+            app().setImpresion(std::make_unique<SinPdf>());
+        Correos.clear();
+        for (const QString& canal : {QStringLiteral("A"), QStringLiteral(" A")}) {
+            prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::Yes);
+            EnviarFacturaEMail(app(), canal, 12, Editor());
+        }
+        ASSERT_EQ(Correos.size(), 2u) << pdf;
+        const QString a = Correos[0].value(3), blanco = Correos[1].value(3);
+        const QString extension = pdf ? QStringLiteral(".pdf") : QStringLiteral(".html");
+        EXPECT_EQ(a, t->folders.root() + QStringLiteral("correo/A12") + extension);
+        EXPECT_EQ(blanco, t->folders.root() + QStringLiteral("correo/_A12") + extension);
+        const QString textoA = pdf ? TextoPdf(a) : Leer(a);
+        const QString textoBlanco = pdf ? TextoPdf(blanco) : Leer(blanco);
+        EXPECT_TRUE(textoA.contains(QStringLiteral("Contabilidad mensual"))) << textoA.toStdString();
+        EXPECT_FALSE(textoA.contains(QStringLiteral("Serie con blanco")));
+        EXPECT_TRUE(textoBlanco.contains(QStringLiteral("Serie con blanco"))) << textoBlanco.toStdString();
+        EXPECT_FALSE(textoBlanco.contains(QStringLiteral("Contabilidad mensual")));
+    }
+    EXPECT_EQ(QDir(t->folders.root() + QStringLiteral("correo")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"A12.html", "A12.pdf", "_A12.html", "_A12.pdf"}));
+}
+
 TEST(FicheroFactura, SeriesSlashStaysInTheFolder)
 {
     EXPECT_EQ(FicheroFactura(QStringLiteral("/c"), QStringLiteral("A/"), 7, QStringLiteral("pdf")), "/c/A-7.pdf");
     EXPECT_EQ(FicheroFactura(QStringLiteral("/c/"), QStringLiteral("B "), 7, QStringLiteral("pdf")), "/c/B7.pdf");
+}
+
+// Two invoices never share a file name, whatever their series (of at most two characters) and
+// numbers, not even where case does not count; an ordinary series keeps its plain name, and every
+// name stays in the folder and is a name any file system takes.
+TEST(FicheroFactura, TwoInvoicesNeverShareAName)
+{
+    const QString c = QStringLiteral("/c");
+    const QString pdf = QStringLiteral("pdf");
+    EXPECT_EQ(FicheroFactura(c, QStringLiteral("A"), 5, pdf), "/c/A5.pdf");
+    EXPECT_EQ(FicheroFactura(c, QStringLiteral("AB"), 5, pdf), "/c/AB5.pdf");
+    EXPECT_EQ(FicheroFactura(c, QStringLiteral("Ñ"), 5, pdf), QStringLiteral("/c/Ñ5.pdf"));
+    EXPECT_EQ(FicheroFactura(c, QStringLiteral("  "), 5, pdf), "/c/5.pdf");
+    EXPECT_EQ(FicheroFactura(c, QStringLiteral(" A"), 5, pdf), "/c/_A5.pdf");
+    EXPECT_EQ(FicheroFactura(c, QStringLiteral(" A "), 5, pdf), "/c/_A5.pdf") << "the same series";
+    EXPECT_EQ(FicheroFactura(c, QStringLiteral("A1"), 5, pdf), "/c/A1_5.pdf");
+
+    const QStringList series{"",   "A",  " A", "AB", "A/", "A-", "/",  "-",  "_",  " _", "A_", "1",  " 1",
+                             "A1", "12", "1A", ".",  "..", "A.", "+",  "+0", "~",  ":",  "\\", "*",  "?",
+                             "|",  "<",  "\"", " /", "/1", "%",  "Ñ", "ÑA", "é",  " é", "0",  "00", "\t"};
+    QHash<QString, QString> vistos;  // name without regard to case -> the invoice that took it
+    for (const QString& serie : series) {
+        for (const std::int64_t numero : {1, 5, 10, 12, 15, 51, 105, 125, 2147483647}) {
+            const QString ruta = FicheroFactura(c, serie, numero, pdf);
+            const QString factura = QLatin1Char('"') + serie + QStringLiteral("\" ") + QString::number(numero);
+            const QFileInfo f(ruta);
+            EXPECT_EQ(f.path(), c) << factura.toStdString();
+            const QString nombre = f.fileName();
+            EXPECT_FALSE(nombre.startsWith(QLatin1Char('.'))) << factura.toStdString();
+            for (const QChar x : nombre)
+                EXPECT_TRUE(x.isLetterOrNumber() || QStringLiteral("_-+.").contains(x))
+                    << factura.toStdString() << " " << nombre.toStdString();
+            const QString clave = nombre.toLower();
+            EXPECT_FALSE(vistos.contains(clave))
+                << factura.toStdString() << " and " << vistos.value(clave).toStdString() << ": " << nombre.toStdString();
+            vistos.insert(clave, factura);
+        }
+    }
 }
 
 }  // namespace

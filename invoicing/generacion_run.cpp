@@ -123,7 +123,7 @@ QString TextoConceptosAusentes(const QMap<QString, ConceptoAusente>& ausentes)
                                 : QStringLiteral("\n    y %1 conceptos más").arg(resto);
             break;
         }
-        texto += QStringLiteral("\n    ") + a.Concepto + QStringLiteral("    ")
+        texto += QStringLiteral("\n    ") + a.Concepto + QStringLiteral(": ")
                  + (a.clientes.size() == 1 ? QStringLiteral("cliente ") + a.Cliente
                                            : QStringLiteral("%1 clientes").arg(a.clientes.size()));
     }

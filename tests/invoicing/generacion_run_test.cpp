@@ -404,7 +404,7 @@ TEST_F(GeneracionTest, MissingConceptsAndFeesTakenAtCents)
     ParametrosGeneracion p = Parametros();
     p.FechaInicial = QStringLiteral("01-06");
     p.FechaFinal = QStringLiteral("30-06");
-    prompter().expect(U("no existen en conceptos generales; sus líneas no se facturan:\n\n    GONE    cliente C1"),
+    prompter().expect(U("no existen en conceptos generales; sus líneas no se facturan:\n\n    GONE: cliente C1"),
                       MsgAnswer::Ok, QStringLiteral("Validar"));
 
     GeneraFactura(app(), p);
@@ -437,9 +437,9 @@ TEST_F(GeneracionTest, ConceptsMissingFromTheCatalogueAreNamedOnceAndNotBilled)
     }
     prompter().expect(U("Estos conceptos asignados a clientes no existen en conceptos generales; sus líneas no "
                         "se facturan:\n\n"
-                        "    Gon2    5 clientes\n"
-                        "    GONE    11 clientes\n"
-                        "    LOST    cliente C12"),
+                        "    Gon2: 5 clientes\n"
+                        "    GONE: 11 clientes\n"
+                        "    LOST: cliente C12"),
                       MsgAnswer::Ok, QStringLiteral("Validar"));
 
     const EstadoGeneracion r = GeneraFactura(app(), Parametros());
@@ -899,7 +899,7 @@ TEST_F(GeneracionTest, QuestionsComeBeforeTheWriteLock)
 
     const QStringList esperados{U("!!! ATENCION !!! Existen números"), U("El cliente: C1 Pérez Gil ,Ana no tiene"),
                                 U("Estos conceptos asignados a clientes no existen en conceptos generales; sus "
-                                  "líneas no se facturan: GONE cliente C2"),
+                                  "líneas no se facturan: GONE: cliente C2"),
                                 U("!!! ATENCION !!! Ya existe 1 factura")};
     ASSERT_EQ(preguntas->vistos.size(), esperados.size()) << preguntas->vistos.join(QLatin1Char('\n')).toStdString();
     for (int i = 0; i < esperados.size(); ++i)

@@ -1,5 +1,6 @@
 #include "invoicing/generacion_run.h"
 
+#include "clients/conceptos_gen.h"
 #include "foundation/bases_datos.h"
 
 #include "platform/db/database.h"
@@ -427,7 +428,8 @@ TEST_F(GeneracionTest, MissingConceptsAndFeesTakenAtCents)
 // them, and bills none of their lines: a client left with none of its concepts gets no invoice.
 TEST_F(GeneracionTest, ConceptsMissingFromTheCatalogueAreNamedOnceAndNotBilled)
 {
-    ConceptoGen("CONT", "50.00");
+    for (const char* c : {"CONT", "GONE", "GON2", "LOST"})
+        ConceptoGen(c, "50.00");
     for (int i = 1; i <= 12; ++i) {
         const QByteArray codigo = QByteArray("C") + QByteArray::number(i);
         Cliente(codigo.constData());
@@ -435,6 +437,13 @@ TEST_F(GeneracionTest, ConceptsMissingFromTheCatalogueAreNamedOnceAndNotBilled)
         if (i != 12)
             ConceptoCli(codigo.constData(), i % 2 ? "cont" : "Gon2", "M");
     }
+    std::vector<qint64> borrados;
+    fac().forEachRow(QStringLiteral("SELECT NUMREG FROM ConceptosGenerales WHERE Concepto <> 'CONT'"), {},
+                     [&](const Recordset& row) {
+                         borrados.push_back(row.field(0).toInt64());
+                         return true;
+                     });
+    DatosConceptosGen::Eliminar(fac(), borrados);  // as the catalogue window deletes them
     prompter().expect(U("Estos conceptos asignados a clientes no existen en conceptos generales; sus líneas no "
                         "se facturan:\n\n"
                         "    Gon2: 5 clientes\n"

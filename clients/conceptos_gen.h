@@ -87,6 +87,13 @@ std::vector<FilaConcepto> Cargar(Database& bd, const QString& sql, const QList<C
 void Grabar(Database& bd, const QList<ColumnaConcepto>& columnas, FilaConcepto& fila);
 // Deletes these rows in one transaction. Throws LegacyError.
 void Eliminar(Database& bd, const std::vector<qint64>& numregs);
+// How many clients would be left with a concept the catalogue no longer has, were these rows
+// deleted: the clients of a row's firm that have a concept of its code, unless another row keeps
+// that code. Throws LegacyError.
+int ClientesSinConcepto(Database& bd, const std::vector<qint64>& numregs);
+// The question before deleting rows: for one row `pregunta` alone, or after the number of clients
+// that use its `concepto`; for several, after the number of clients that use any of them.
+QString PreguntaEliminar(const QString& pregunta, int filas, const QString& concepto, int clientes);
 // Stores a copy of the row with every non-Null field but NUMREG; the copy's NUMREG. Throws
 // LegacyError (3021 when the row is gone).
 qint64 Duplicar(Database& bd, qint64 numreg);

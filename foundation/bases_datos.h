@@ -39,6 +39,12 @@ QString TextoPathDatos(const AppState& app);
 int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPathDatos = {},
              QString* fallida = nullptr);
 
+// The firm's settings kept while the year is open, from the billing database's firm record:
+// MostrarCantidad ("No" without a record or when Null) and NombreEmpresa (trimmed; empty without a
+// record). AbrirBDs reads them; whatever rewrites that record reads them again. Throw LegacyError.
+void LeerMostrarCantidad(AppState& app);
+void LeerNombreEmpresa(AppState& app);
+
 // Starts opening, in the background, the general and billing databases of the data folder that the
 // settings name now, so that their keys are derived while the main window is being built. Nothing
 // when the settings name no program folder. The first AbrirBDs takes the connections when they are

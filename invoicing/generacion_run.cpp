@@ -14,6 +14,8 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QMap>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <exception>
@@ -99,6 +101,34 @@ struct ConceptosDe {
     bool alguno = false;  // has client concepts, whichever letters they have
     std::vector<ConceptoCli> tomados;  // those of the run's letters
 };
+
+// A code of client concepts that the catalogue lacks: their lines are left out, and the run names
+// it once with the clients that have it.
+struct ConceptoAusente {
+    QString Concepto, Cliente;  // as the first client that has it holds it
+    QSet<QString> clientes;     // folded codes
+};
+
+// The run's one message about them, by code; the first ten named, the rest counted.
+QString TextoConceptosAusentes(const QMap<QString, ConceptoAusente>& ausentes)
+{
+    constexpr int kNombrados = 10;
+    QString texto = QStringLiteral("Estos conceptos asignados a clientes no existen en conceptos generales; "
+                                   "sus líneas no se facturan:\n");
+    int n = 0;
+    for (const ConceptoAusente& a : ausentes) {
+        if (n++ == kNombrados) {
+            const auto resto = ausentes.size() - kNombrados;
+            texto += resto == 1 ? QStringLiteral("\n    y 1 concepto más")
+                                : QStringLiteral("\n    y %1 conceptos más").arg(resto);
+            break;
+        }
+        texto += QStringLiteral("\n    ") + a.Concepto + QStringLiteral(": ")
+                 + (a.clientes.size() == 1 ? QStringLiteral("cliente ") + a.Cliente
+                                           : QStringLiteral("%1 clientes").arg(a.clientes.size()));
+    }
+    return texto;
+}
 
 // A client that gets an invoice, in the order of the numbers.
 struct Pendiente {
@@ -649,6 +679,7 @@ void Generacion::LeerDatosLineas(bool borrar, LecturasAparte& aparte)
 // about what a client lacks come here, in code order, before anything is locked or written.
 void Generacion::ElegirClientes()
 {
+    QMap<QString, ConceptoAusente> ausentes;
     for (const ClienteLeido& c : leidos_) {
         if (!c.cumple)
             continue;
@@ -668,14 +699,18 @@ void Generacion::ElegirClientes()
                 }
             } else {
                 for (const ConceptoCli& cc : it->tomados) {
-                    if (!cc.gen)
-                        app_.prompter().info(QStringLiteral("El concepto  ") + cc.Concepto
-                                                 + QStringLiteral(" del codigo de cliente ") + c.Codigo
-                                                 + QStringLiteral(" no existe en conceptos generales."),
-                                             QStringLiteral("Validar"));
+                    if (cc.gen) {
+                        ++lineas;
+                        continue;
+                    }
+                    ConceptoAusente& a = ausentes[SpanishText::fold(cc.Concepto)];
+                    if (a.clientes.isEmpty()) {
+                        a.Concepto = cc.Concepto.trimmed();
+                        a.Cliente = c.Codigo.trimmed();
+                    }
+                    a.clientes.insert(clave);
                 }
                 p.conceptos = &*it;
-                lineas += it->tomados.size();
             }
         }
         if (incidenciasLeidas_) {
@@ -689,6 +724,8 @@ void Generacion::ElegirClientes()
             pendientes_.push_back(std::move(p));
     }
     leidos_ = {};
+    if (!ausentes.isEmpty())
+        app_.prompter().info(TextoConceptosAusentes(ausentes), QStringLiteral("Validar"));
 }
 
 // The client's lines: its concepts of the run's letters, then its incidents of the period. Reads
@@ -698,18 +735,16 @@ void Generacion::Lineas(const Pendiente& p, std::vector<LineaGenerada>& lineas) 
     lineas.clear();
     if (p.conceptos) {
         for (const ConceptoCli& cc : p.conceptos->tomados) {
+            const ConceptoGen* gen = cc.gen;
+            if (!gen)
+                continue;  // named before the questions, not billed
             LineaGenerada l;
-            if (const ConceptoGen* gen = cc.gen) {
-                l.Descripcion = gen->Descripcion;
-                l.Cantidad = gen->Cantidad;
-                l.ImporteConcepto = gen->ImporteConcepto;
-                l.ImporteSuplidos = gen->ImporteSuplidos;
-                l.AplicaRetencion = gen->AplicaRetencion;
-                l.AplicaIva = gen->AplicaIva;
-            } else {
-                l.AplicaRetencion = kSi;
-                l.AplicaIva = kSi;
-            }
+            l.Descripcion = gen->Descripcion;
+            l.Cantidad = gen->Cantidad;
+            l.ImporteConcepto = gen->ImporteConcepto;
+            l.ImporteSuplidos = gen->ImporteSuplidos;
+            l.AplicaRetencion = gen->AplicaRetencion;
+            l.AplicaIva = gen->AplicaIva;
             l.Fecha = fechaFactura_;
             l.Concepto = cc.Concepto;
             if (!cc.CantidadParticular.isZero())

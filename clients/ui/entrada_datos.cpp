@@ -494,13 +494,19 @@ void EntradaDatos::Eliminar()
     } catch (const LegacyError&) {
         codigo = TextoCmp(0).trimmed();
     }
-    QString pregunta = QStringLiteral("¿Eliminar el registro?");
-    if (otra)
-        pregunta = QStringLiteral("Este código se utiliza en otras aplicaciones de Vro.\n"
-                                  "Si se elimina el resto de aplicaciones ya no podrá utilizarlo.\n\n")
-                   + pregunta;
+    // The client's invoices go with it: the user is told which before saying Sí.
+    QStringList facturas;
+    if (!RutinasGen::ConReintento(app, kNombre, QStringLiteral("RegEliminarM%()"), QString(), [&] {
+            if (!app.BDFacturas)
+                throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));
+            facturas = RutinasClientes::FacturasCliente(*app.BDFacturas, codigo);
+        })) {
+        EnfocarCampo(UltimoCampo());
+        return;
+    }
     Cursor::Normal();
-    if (!app.prompter().yesNo(pregunta, MsgIcon::Question, QStringLiteral("Eliminar"))) {
+    if (!app.prompter().yesNo(RutinasClientes::PreguntaEliminarCliente(facturas, otra), MsgIcon::Question,
+                              QStringLiteral("Eliminar"), facturas.isEmpty() ? 0 : 1)) {
         EnfocarCampo(UltimoCampo());
         return;
     }

@@ -311,6 +311,75 @@ QString controlText(const Report& report, const ReportData& data, const ReportCo
 
 namespace {
 
+const ReportSection* sectionOf(const Report& report, const ReportControl& control)
+{
+    for (int i = 1; i <= report.sectionCount(); ++i) {
+        const ReportSection* s = report.section(i);
+        for (int k = 1; k <= s->controlCount(); ++k)
+            if (s->control(k) == &control)
+                return s;
+    }
+    return nullptr;
+}
+
+// The widest text the control shows anywhere in the report, measured on one line.
+QString widestText(const Report& report, const ReportData& data, const ReportLayout& layout,
+                   const ReportControl& control)
+{
+    const ReportSection* section = sectionOf(report, control);
+    const QFontMetricsF fm(qfontOf(control.font));
+    QString widest;
+    qreal width = -1;
+    for (const ReportPage& page : layout.pages())
+        for (const PlacedBand& band : page.bands) {
+            if (band.section != section)
+                continue;
+            const QString text = controlText(report, data, control, band, 1, layout.pageCount());
+            if (const qreal w = fm.horizontalAdvance(text); w > width) {
+                width = w;
+                widest = text;
+            }
+        }
+    return widest;
+}
+
+}  // namespace
+
+void shrinkToFit(Report& report, const ReportData& data, const std::vector<std::vector<ReportControl*>>& groups,
+                 double minimumPointSize)
+{
+    constexpr double step = 0.25;
+    struct Member {
+        ReportControl* control;
+        QString widest;
+        ReportFont font;  // as it was
+    };
+    const ReportLayout layout = ReportLayout::stream(report, data);
+    for (const std::vector<ReportControl*>& group : groups) {
+        std::vector<Member> members;
+        for (ReportControl* c : group)
+            if (c && isTextKind(*c) && sectionOf(report, *c))
+                members.push_back({c, widestText(report, data, layout, *c), c->font});
+        const auto fit = [&] {
+            for (const Member& m : members)
+                if (QFontMetricsF(qfontOf(m.control->font)).horizontalAdvance(m.widest)
+                    > m.control->geometry.width() - 2 * TextPadding)
+                    return false;
+            return true;
+        };
+        while (!members.empty() && !fit() && members.front().control->font.pointSize - step >= minimumPointSize)
+            for (Member& m : members)
+                m.control->font.pointSize -= step;
+        for (Member& m : members) {
+            const qreal drop =
+                QFontMetricsF(qfontOf(m.font)).ascent() - QFontMetricsF(qfontOf(m.control->font)).ascent();
+            m.control->geometry.setTop(m.control->geometry.top() + qRound(drop));
+        }
+    }
+}
+
+namespace {
+
 Qt::PenStyle penStyleOf(BorderStyle s)
 {
     switch (s) {

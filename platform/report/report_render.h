@@ -69,6 +69,14 @@ QString formatReportValue(const DbValue& value, const QString& format);
 QString controlText(const Report& report, const ReportData& data, const ReportControl& control,
                     const PlacedBand& band, int pageNumber, int pageCount);
 
+// Makes every control of each group (a column: its lines and its totals) show on one line the
+// widest text it has anywhere in the report over these rows: while one of the group cannot, all of
+// them are set a quarter point smaller, down to `minimumPointSize`, each moved down so that its
+// text keeps the baseline it had. A group that fits is left as it is; controls that are not text
+// controls of the report are left alone.
+void shrinkToFit(Report& report, const ReportData& data, const std::vector<std::vector<ReportControl*>>& groups,
+                 double minimumPointSize);
+
 // Draws the whole report onto the device, in the report's orientation or in the job's. False, with
 // a Spanish message in `error`, when the device cannot be painted on.
 bool renderReport(const Report& report, const ReportData& data, QPagedPaintDevice& device,

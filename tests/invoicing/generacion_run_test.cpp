@@ -1,5 +1,6 @@
 #include "invoicing/generacion_run.h"
 
+#include "clients/conceptos_gen.h"
 #include "invoicing/generacion_fac.h"
 
 #include "foundation/bases_datos.h"
@@ -552,6 +553,8 @@ TEST(GeneracionCriterios, ABlankOnEitherSideNeverExcludes)
             << k.ventana[0].toStdString() << "/" << k.cliente[0].toStdString();
 }
 
+// A client concept the catalogue lacks is left out even with a fee of its own; an incident carries
+// its own data and is billed whatever its concept.
 TEST_F(GeneracionTest, MissingConceptsAndFeesTakenAtCents)
 {
     Cliente("C1");
@@ -562,28 +565,60 @@ TEST_F(GeneracionTest, MissingConceptsAndFeesTakenAtCents)
     ParametrosGeneracion p = Parametros();
     p.FechaInicial = QStringLiteral("01-06");
     p.FechaFinal = QStringLiteral("30-06");
-    prompter().expect(U("El concepto  GONE del codigo de cliente C1 no existe en conceptos generales."),
+    prompter().expect(U("no existen en conceptos generales; sus líneas no se facturan:\n\n    GONE: cliente C1"),
                       MsgAnswer::Ok, QStringLiteral("Validar"));
 
     GeneraFactura(app(), p);
 
     Recordset l = fac().query(QStringLiteral("SELECT * FROM Lineas ORDER BY ContadorLineas"));
-    ASSERT_EQ(l.recordCount(), 3);
+    ASSERT_EQ(l.recordCount(), 2);
     EXPECT_EQ(l.field("ImporteConcepto").toCurrency(), C("100.03"));
-    l.moveNext();
-    EXPECT_EQ(l.field("CodigoConcepto").toString(), "GONE");
-    EXPECT_EQ(l.field("ImporteConcepto").toCurrency(), C("25.00"));
-    EXPECT_EQ(l.field("AplicaIva").toString(), U("Sí"));
-    EXPECT_EQ(l.field("AplicaRetencion").toString(), U("Sí"));
     l.moveNext();
     EXPECT_EQ(l.field("CodigoConcepto").toString(), "");  // the incident's concept is not in the catalogue
     EXPECT_EQ(l.field("DescripcionConcepto").toString(), U("Gestión"));
     EXPECT_EQ(l.field("AplicaIva").toString(), "No");
 
     Recordset c = fac().query(QStringLiteral("SELECT * FROM Cabeceras"));
-    EXPECT_EQ(c.field("BaseImponible").toCurrency(), C("137.03"));
-    EXPECT_EQ(c.field("BaseIva").toCurrency(), C("125.03"));
-    EXPECT_EQ(c.field("TotalFactura").toCurrency(), C("144.54"));
+    EXPECT_EQ(c.field("BaseImponible").toCurrency(), C("112.03"));
+    EXPECT_EQ(c.field("BaseIva").toCurrency(), C("100.03"));
+    EXPECT_EQ(c.field("TotalFactura").toCurrency(), C("118.04"));
+}
+
+// After concepts were deleted from the catalogue, the run names them once with the clients that have
+// them, and bills none of their lines: a client left with none of its concepts gets no invoice.
+TEST_F(GeneracionTest, ConceptsMissingFromTheCatalogueAreNamedOnceAndNotBilled)
+{
+    for (const char* c : {"CONT", "GONE", "GON2", "LOST"})
+        ConceptoGen(c, "50.00");
+    for (int i = 1; i <= 12; ++i) {
+        const QByteArray codigo = QByteArray("C") + QByteArray::number(i);
+        Cliente(codigo.constData());
+        ConceptoCli(codigo.constData(), i == 12 ? "LOST" : "GONE", "M", "25.00");
+        if (i != 12)
+            ConceptoCli(codigo.constData(), i % 2 ? "cont" : "Gon2", "M");
+    }
+    std::vector<qint64> borrados;
+    fac().forEachRow(QStringLiteral("SELECT NUMREG FROM ConceptosGenerales WHERE Concepto <> 'CONT'"), {},
+                     [&](const Recordset& row) {
+                         borrados.push_back(row.field(0).toInt64());
+                         return true;
+                     });
+    DatosConceptosGen::Eliminar(fac(), borrados);  // as the catalogue window deletes them
+    prompter().expect(U("Estos conceptos asignados a clientes no existen en conceptos generales; sus líneas no "
+                        "se facturan:\n\n"
+                        "    Gon2: 5 clientes\n"
+                        "    GONE: 11 clientes\n"
+                        "    LOST: cliente C12"),
+                      MsgAnswer::Ok, QStringLiteral("Validar"));
+
+    const EstadoGeneracion r = GeneraFactura(app(), Parametros());
+
+    EXPECT_EQ(prompter().shown().size(), 1u) << "one message for the whole run";
+    EXPECT_EQ(r.FacturasGeneradas, 6);  // the clients with CONT
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 6);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas WHERE CodigoConcepto <> 'cont'")), 0);
+    EXPECT_EQ(Facturas(), (QStringList{"100:C1", "101:C11", "102:C3", "103:C5", "104:C7", "105:C9"}));
+    EXPECT_EQ(Contador(1), 106) << "no gap";
 }
 
 // Codes compare as the database compares them (case and trailing blanks aside), and of two catalogue
@@ -1032,12 +1067,14 @@ TEST_F(GeneracionTest, QuestionsComeBeforeTheWriteLock)
     const EstadoGeneracion r = GeneraFactura(app(), Parametros());
 
     const QStringList esperados{U("!!! ATENCION !!! Existen números"), U("El cliente: C1 Pérez Gil ,Ana no tiene"),
-                                U("El concepto GONE del codigo de cliente C2"), U("!!! ATENCION !!! Ya existe 1 factura")};
+                                U("Estos conceptos asignados a clientes no existen en conceptos generales; sus "
+                                  "líneas no se facturan: GONE: cliente C2"),
+                                U("!!! ATENCION !!! Ya existe 1 factura")};
     ASSERT_EQ(preguntas->vistos.size(), esperados.size()) << preguntas->vistos.join(QLatin1Char('\n')).toStdString();
     for (int i = 0; i < esperados.size(); ++i)
         EXPECT_TRUE(preguntas->vistos[i].startsWith(esperados[i])) << preguntas->vistos[i].toStdString();
-    EXPECT_EQ(Facturas(), QStringList({"100:C3", "101:C2", "102:C3"}));
-    EXPECT_EQ(r.ResultadoGeneracion, "A|100|103");
+    EXPECT_EQ(Facturas(), QStringList({"100:C3", "101:C3"}));  // C2 has nothing left to bill
+    EXPECT_EQ(r.ResultadoGeneracion, "A|100|102");
 }
 
 // A program that has the billing file to itself still bills the incidents of the period (read on

@@ -307,6 +307,63 @@ TEST_F(ConceptosGenTest, DeletesTheSelectedRows)
     EXPECT_EQ(w->Modelo()->rowCount(), 1);
 }
 
+TEST_F(ConceptosGenTest, DeletingAConceptThatClientsUseSaysHowManyAndDefaultsToNo)
+{
+    for (const char* c : {"A1", "B1", "C1", "D1", "D1", "E1", "F1", "G1"})
+        Insertar(c, "x");
+    const std::pair<const char*, const char*> asignados[] = {
+        {"K1", "B1"}, {"K2", "B1"}, {"K3", "b1"}, {"K1", "C1"}, {"K1", "E1"}, {"K4", "D1"}, {"K5", "D1"},
+    };
+    for (const auto& [cliente, concepto] : asignados)
+        Bd().execute(QStringLiteral("INSERT INTO [ConceptosCliente] (Asesor, Codigo, Concepto) VALUES (0, ?, ?)"),
+                     {DbValue(cliente), DbValue(concepto)});
+    struct Caso {
+        QStringList codigos;  // one: the current row, no selection; several: selected
+        const char* pregunta;
+        int porDefecto;  // 0 Sí, 1 No
+    };
+    const Caso casos[] = {
+        {{"A1"}, "¿Eliminar linea?", 0},
+        {{"B1"}, "El concepto B1 está asignado a 3 clientes: si se elimina, ya no se les facturará.\n\n"
+                 "¿Eliminar linea?", 1},
+        {{"C1"}, "El concepto C1 está asignado a 1 cliente: si se elimina, ya no se le facturará.\n\n"
+                 "¿Eliminar linea?", 1},
+        {{"D1"}, "¿Eliminar linea?", 0},  // its other row stays in the catalogue
+        {{"D1", "E1"}, "Los conceptos seleccionados están asignados a 3 clientes: si se eliminan, ya no se les "
+                       "facturarán.\n\n¿Eliminar concepto(s)?", 1},
+        {{"F1", "G1"}, "¿Eliminar concepto(s)?", 0},
+    };
+    Abrir();
+    for (const Caso& c : casos) {
+        const QString nombre = c.codigos.join(QLatin1Char(','));
+        const auto marcar = [&] {
+            if (c.codigos.size() == 1) {
+                Ir(int(Columna(0).indexOf(c.codigos.first())), 0);
+                return;
+            }
+            QList<int> filas;
+            for (const QString& codigo : c.codigos)
+                filas << int(Columna(0).indexOf(codigo));
+            SeleccionarFilas(filas);
+        };
+        const QStringList antes = Codigos();
+        marcar();
+        prompter().expect(QString(), MsgAnswer::No, QStringLiteral("Eliminar"));
+        QTest::keyClick(w->Dg, Qt::Key_Delete);
+        EXPECT_EQ(prompter().shown().back().request.text.toStdString(), c.pregunta) << nombre.toStdString();
+        EXPECT_EQ(prompter().shown().back().request.defaultButton, c.porDefecto) << nombre.toStdString();
+        EXPECT_EQ(Codigos(), antes) << nombre.toStdString() << ": No deletes nothing";
+
+        marcar();
+        prompter().expect(QString(), MsgAnswer::Yes, QStringLiteral("Eliminar"));
+        QTest::keyClick(w->Dg, Qt::Key_Delete);
+        QStringList despues = antes;
+        for (const QString& codigo : c.codigos)
+            despues.removeOne(codigo);
+        EXPECT_EQ(Codigos(), despues) << nombre.toStdString() << ": Sí deletes as before";
+    }
+}
+
 TEST_F(ConceptosGenTest, HeaderClicksSortAndSwitchTheDirection)
 {
     Insertar("C1", "Zeta", C("5"));

@@ -120,6 +120,8 @@ ConceptosGen::ConceptosGen(AppState& app, QWidget* parent, bool cantidad)
     });
     connect(delegado_, &DelegadoConceptosGen::botonColumna, this,
             [this] { QTimer::singleShot(0, this, &ConceptosGen::EditarDescripcion); });
+    connect(delegado_, &DelegadoConceptosGen::entryRefused, this,
+            [this](const QString& mensaje) { app_.prompter().info(mensaje); });
 
     resize(Pixeles(cantidad ? 13400 : 12100), Pixeles(7400));
     RutinasMnt::AspectoForm(app_, this);

@@ -170,6 +170,8 @@ void EntradaFacturas::Construir()
             [this](int tecla, Qt::KeyboardModifiers estado) {
                 QTimer::singleShot(0, this, [this, tecla, estado] { Dg_KeyDown(tecla, estado); });
             });
+    connect(delegado_, &DelegadoLineas::entryRefused, this,
+            [this](const QString& mensaje) { app_.prompter().info(mensaje); });
     connect(delegado_, &DelegadoLineas::botonColumna, this, [this] {
         QTimer::singleShot(0, this, [this] {
             if (ColumnaActual() == 0)

@@ -3,6 +3,7 @@
 #include "foundation/app_state.h"
 #include "foundation/descriptor_campo.h"
 #include "foundation/rutinas_mnt_busquedas.h"
+#include "foundation/rutinas_prot.h"
 #include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/formulario_mnt.h"
 #include "foundation/ui/rutinas_mnt.h"
@@ -21,6 +22,20 @@ namespace {
 const QString kNif = QStringLiteral("=> Se ha de informar el Nif.");
 
 bool Blanco(const FormularioMnt& w, int i) { return w.TextoCmp(i).trimmed().isEmpty(); }
+
+// A line naming the first part of the account in boxes `entidad`, `oficina` and `cuenta` that is
+// not whole, with the focus on it; false when the three are whole.
+bool CuentaIncompleta(FormularioMnt& w, ValidacionMnt& v, int entidad, int oficina, int cuenta)
+{
+    const auto parte = RutinasProt::ParteIncompleta(w.TextoCmp(entidad), w.TextoCmp(oficina), w.TextoCmp(cuenta));
+    if (!parte)
+        return false;
+    const int caja = *parte == RutinasProt::ParteCuenta::Entidad   ? entidad
+                     : *parte == RutinasProt::ParteCuenta::Oficina ? oficina
+                                                                   : cuenta;
+    v.Anadir(RutinasProt::LineaParteIncompleta(*parte), caja);
+    return true;
+}
 
 bool ExisteConcepto(AppState& app, const QString& concepto)
 {
@@ -62,7 +77,11 @@ void ValidarCliente(FormularioMnt& w, ValidacionMnt& v)
     if (Blanco(w, 2))
         v.Anadir(QStringLiteral("=> Se ha de informar el primer apellido."), 2);
     const QString iban = w.TextoCmp(37).trimmed();
-    if (iban.size() < 2 || iban.startsWith(QLatin1String("ES")))
+    if (iban.size() >= 2 && !iban.startsWith(QLatin1String("ES")))
+        return;
+    // A client may have no account at all; one begun must be whole before its digits are computed.
+    const bool sinCuenta = Blanco(w, 21) && Blanco(w, 22) && Blanco(w, 23) && Blanco(w, 24);
+    if (sinCuenta || !CuentaIncompleta(w, v, 21, 22, 24))
         RutinasMnt::CompletarCuenta(w, 21, 22, 23, 24, 37);
 }
 
@@ -152,6 +171,10 @@ void ValidarBanco(FormularioMnt& w, ValidacionMnt& v)
         v.Anadir(kNif, 1);
     if (Blanco(w, 2))
         v.Anadir(QStringLiteral("=> Se ha de informar el Nombre."), 2);
+    // A blank part is asked for; a part typed but not whole is named, and no digits are made up.
+    const bool enBlanco = Blanco(w, 17) || Blanco(w, 18) || Blanco(w, 20);
+    if (!enBlanco && CuentaIncompleta(w, v, 17, 18, 20))
+        return;
     RutinasMnt::CompletarCuenta(w, 17, 18, 19, 20, 21);
     if (Blanco(w, 17) || Blanco(w, 18) || Blanco(w, 19) || Blanco(w, 20))
         v.Anadir(QStringLiteral("=> Se ha de informar el nº cuenta corriente."), 17);

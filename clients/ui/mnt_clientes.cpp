@@ -3,6 +3,7 @@
 #include "foundation/app_state.h"
 #include "foundation/descriptor_campo.h"
 #include "foundation/rutinas_mnt_busquedas.h"
+#include "foundation/rutinas_gen_digitos.h"
 #include "foundation/rutinas_prot.h"
 #include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/formulario_mnt.h"
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <optional>
 
 namespace {
@@ -22,6 +24,14 @@ namespace {
 const QString kNif = QStringLiteral("=> Se ha de informar el Nif.");
 
 bool Blanco(const FormularioMnt& w, int i) { return w.TextoCmp(i).trimmed().isEmpty(); }
+
+// A NIF shown as stored in another form (before the box kept it in its one form) is saved in it.
+void NifEnSuForma(FormularioMnt& w, int indice)
+{
+    const QString nif = RutinasGen::NormalizarNif(w.TextoCmp(indice));
+    if (nif != w.TextoCmp(indice))
+        w.PonerTextoCmp(indice, nif);
+}
 
 // A line naming the first part of the account in boxes `entidad`, `oficina` and `cuenta` that is
 // not whole, with the focus on it; false when the three are whole.
@@ -50,6 +60,19 @@ bool ExisteConcepto(AppState& app, const QString& concepto)
 
 namespace MntClientes {
 
+void PrepararNif(FormularioMnt& w, int indice)
+{
+    if (auto* caja = qobject_cast<QLineEdit*>(w.Campo(indice)))
+        caja->setValidator(new RutinasGen::ValidadorNif(caja));
+}
+
+void ComprobarNif(FormularioMnt& w, int indice)
+{
+    QString nif = w.TextoCmp(indice);
+    RutinasGen::LetraDni(w.App(), nif);
+    w.PonerTextoCmp(indice, nif);
+}
+
 void PresentarCodigo(FormularioMnt& w)
 {
     if (w.LbCodigo)
@@ -72,6 +95,7 @@ void PresentarCliente(FormularioMnt& w, Recordset& rs)
 
 void ValidarCliente(FormularioMnt& w, ValidacionMnt& v)
 {
+    NifEnSuForma(w, 1);
     if (Blanco(w, 1))
         v.Anadir(kNif, 1);
     if (Blanco(w, 2))
@@ -159,6 +183,7 @@ bool SituarIncidencia(Recordset& rs, const QString& codigoCliente, const QString
 
 void ValidarAsesoria(FormularioMnt& w, ValidacionMnt& v)
 {
+    NifEnSuForma(w, 0);
     if (Blanco(w, 0))
         v.Anadir(kNif, 0);
     if (Blanco(w, 1))
@@ -167,6 +192,7 @@ void ValidarAsesoria(FormularioMnt& w, ValidacionMnt& v)
 
 void ValidarBanco(FormularioMnt& w, ValidacionMnt& v)
 {
+    NifEnSuForma(w, 1);
     if (Blanco(w, 1))
         v.Anadir(kNif, 1);
     if (Blanco(w, 2))

@@ -12,6 +12,12 @@ struct ValidacionMnt;
 
 namespace MntClientes {
 
+// ---- Tax numbers, alike in the clients', banks' and firm's windows.
+// The box keeps the NIF's one form as it is typed or pasted (RutinasGen::ValidadorNif).
+void PrepararNif(FormularioMnt& w, int indice);
+// Enter on the box: the DNI's letter completed or asked about (RutinasGen::LetraDni).
+void ComprobarNif(FormularioMnt& w, int indice);
+
 // ---- Clients (EntradaDatos).
 // The code label and the program check boxes Apl1..Apl5 of the record.
 void PresentarCliente(FormularioMnt& w, Recordset& rs);

@@ -229,6 +229,7 @@ TEST_F(ConceptosGenTest, AmountsTypedOrPastedAreStoredAsMeant)
         } else {
             Teclear(e, QString::fromUtf8(c.texto));
         }
+        QCoreApplication::processEvents();  // a refusal is told once the key is done with
         EXPECT_TRUE(prompter().allAnswered());
         QTest::keyClick(e, Qt::Key_Return);
         QCoreApplication::processEvents();

@@ -722,6 +722,7 @@ TEST_F(EntradaFacturasTest, AmountsTypedOrPastedInCellsAreStoredAsMeant)
         if (c.mensaje)
             prompter().expect(QString::fromUtf8(c.mensaje));
         QTest::keyClick(editor(), Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();  // a refusal is told once the key is done with
         EXPECT_TRUE(prompter().allAnswered());
         if (c.mensaje) {
             EXPECT_EQ(editor()->text(), antes);

@@ -15,7 +15,6 @@
 #include "foundation/ui/imagenes_tema.h"
 #include "foundation/ui/principal.h"
 #include "foundation/ui/rutinas_gen_correo.h"
-#include "foundation/rutinas_gen_digitos.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "foundation/rutinas_gen_tablas.h"

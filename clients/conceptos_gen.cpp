@@ -8,7 +8,6 @@
 
 #include <QMap>
 #include <QPair>
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -52,8 +51,6 @@ QList<ColumnaConcepto> Columnas(bool cantidad)
     return c;
 }
 
-bool EsDigitoAscii(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
 // The blank a row keeps in an empty text shows, and is edited, as an empty cell.
 QString TextoDeCelda(const DbValue& valor)
 {
@@ -74,25 +71,17 @@ const QList<ColumnaConcepto>& ColumnasConceptosGen(bool cantidad)
 
 namespace ReglasConceptosGen {
 
-Tecleo FiltrarTecla(CeldaConcepto tipo, int limite, const QString& texto, int seleccionados, QChar tecla)
+bool FiltrarTecla(int limite, const QString& texto, int seleccionados, QChar tecla)
 {
-    if (tecla == QChar(8))
-        return {};
-    if (limite > 0 && texto.size() - seleccionados >= limite)
-        return {false, false};
-    if (tipo != CeldaConcepto::Importe)
-        return {};
-    if (texto.count(QLatin1Char(',')) >= 2)
-        return {false, true};
-    if (EsDigitoAscii(tecla) || tecla == QLatin1Char(','))
-        return {};
-    return {false, false};
+    return tecla == QChar(8) || limite <= 0 || texto.size() - seleccionados < limite;
 }
 
-bool TextoImporteValido(const QString& texto)
+ImporteTecleado::Reglas ReglasImporte(const ColumnaConcepto& columna)
 {
-    static const QRegularExpression patron(QStringLiteral("^(-(?=[0-9]))?[0-9]*(,[0-9]*)?,?$"));
-    return patron.match(texto).hasMatch();
+    ImporteTecleado::Reglas r;
+    r.negativos = false;
+    r.limite = columna.limite;
+    return r;
 }
 
 QString NormalizarCelda(const ColumnaConcepto& columna, const QString& texto)

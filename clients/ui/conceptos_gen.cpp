@@ -120,6 +120,9 @@ ConceptosGen::ConceptosGen(AppState& app, QWidget* parent, bool cantidad)
     });
     connect(delegado_, &DelegadoConceptosGen::botonColumna, this,
             [this] { QTimer::singleShot(0, this, &ConceptosGen::EditarDescripcion); });
+    // Told once the key is done with: the message takes the focus, and so closes the editor.
+    connect(delegado_, &DelegadoConceptosGen::entryRefused, this,
+            [this](const QString& mensaje) { app_.prompter().info(mensaje); }, Qt::QueuedConnection);
 
     resize(Pixeles(cantidad ? 13400 : 12100), Pixeles(7400));
     RutinasMnt::AspectoForm(app_, this);

@@ -15,7 +15,6 @@
 #include "foundation/ui/imagenes_tema.h"
 #include "foundation/ui/principal.h"
 #include "foundation/ui/rutinas_gen_correo.h"
-#include "foundation/rutinas_gen_digitos.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "foundation/rutinas_gen_tablas.h"
@@ -75,6 +74,7 @@ EntradaDatos::EntradaDatos(AppState& app, QWidget* padre) : FormularioMnt(app, k
     EjercicioEnTitulo = true;
     RutinasMnt::AspectoMnt(*this);
     RutinasMnt::DefineCamposMnt(app, *this);
+    MntClientes::PrepararNif(*this, 1);
     Teclado->TeclaPropia = [this](int indice, QKeyEvent* ke) { return TeclaCampo(indice, ke); };
     // The code box never takes part in the modified mark: it only asks for the code of a new client.
     Teclado->AlSalir = [this](int indice) {
@@ -799,9 +799,7 @@ bool EntradaDatos::TeclaCampo(int indice, QKeyEvent* ke)
     const int tecla = ke->key();
     if (Intro(tecla) && estado == Qt::NoModifier) {
         if (indice == 1) {
-            QString nif = TextoCmp(1);
-            RutinasGen::LetraDni(app, nif);
-            PonerTextoCmp(1, nif);
+            MntClientes::ComprobarNif(*this, 1);
             return false;
         }
         if (indice == 25) {

@@ -378,6 +378,60 @@ TEST_F(VentanaClientes, SavingCompletesTheSpanishAccountAndKeepsAForeignPrefix)
     }
 }
 
+// A client's Spanish account is stored whole or not at all: an entity, office or account number
+// that is not 4, 4 and 10 digits is refused with a line naming it and no control digits are made
+// up for it. A client without an account, a whole account and an account under a foreign prefix
+// are stored as before.
+TEST_F(VentanaClientes, AnAccountThatIsNotWholeIsRefusedWithoutMakingUpItsDigits)
+{
+    struct Caso {
+        const char* iban;
+        const char* entidad;
+        const char* oficina;
+        const char* dc;
+        const char* cuenta;
+        const char* linea;  // nullptr: saved as typed, with these digits
+        int foco;
+        const char* dcGuardado;
+    };
+    const Caso casos[] = {
+        {"", "2100", "0418", "", "200051332", "=> El número de cuenta ha de tener 10 dígitos.", 24, nullptr},
+        {"ES", "2100", "0418", "45", "02000513", "=> El número de cuenta ha de tener 10 dígitos.", 24, nullptr},
+        {"", "", "", "45", "", "=> La entidad de la cuenta ha de tener 4 dígitos.", 21, nullptr},
+        {"", "2100", "", "", "", "=> La oficina de la cuenta ha de tener 4 dígitos.", 22, nullptr},
+        {"", "", "", "", "", nullptr, 0, ""},
+        {"", "2100", "0418", "", "0200051332", nullptr, 0, "45"},
+        {"PT50", "12", "34", "99", "5", nullptr, 0, "99"},
+    };
+    Alta({QStringLiteral("C1")});
+    Abrir();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.iban) + "/" + c.entidad + "-" + c.oficina + "-" + c.dc + "-" + c.cuenta);
+        Escribir(37, QString::fromLatin1(c.iban));
+        Escribir(21, QString::fromLatin1(c.entidad));
+        Escribir(22, QString::fromLatin1(c.oficina));
+        Escribir(23, QString::fromLatin1(c.dc));
+        Escribir(24, QString::fromLatin1(c.cuenta));
+        const QString cuentaAntes = CampoCliente(QStringLiteral("C1"), QStringLiteral("BancoCuenta")).toString();
+        if (c.linea)
+            prompter().expect(QStringLiteral("Verificar los siguientes datos:\n\n") + QString::fromUtf8(c.linea)
+                                  + QLatin1Char('\n'),
+                              MsgAnswer::Ok, QStringLiteral("Validaciones"));
+        Tecla(Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(prompter().allAnswered());
+        if (c.linea) {
+            EXPECT_EQ(ventana->TextoCmp(23), QString::fromLatin1(c.dc)) << "no control digits made up";
+            EXPECT_TRUE(Linea(c.foco)->hasFocus());
+            EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("BancoCuenta")).toString(), cuentaAntes);
+        } else {
+            EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("BancoCuenta")).toString().trimmed(),
+                      QString::fromLatin1(c.cuenta));
+            EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("BancoDC")).toString().trimmed(),
+                      QString::fromLatin1(c.dcGuardado));
+        }
+    }
+}
+
 TEST_F(VentanaClientes, TheSummaryCardSavesFirst)
 {
     Alta({QStringLiteral("C1")});

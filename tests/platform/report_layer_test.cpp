@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +56,27 @@ void ExpectGolden(const QByteArray& actual, const QString& name)
     }
     EXPECT_EQ(QString::fromUtf8(ReadFile(path)).toStdString(), QString::fromUtf8(actual).toStdString())
         << "golden file " << path.toStdString();
+}
+
+// The words pdftotext finds on page 1, each with its box in twips from the top left of the paper.
+struct Word {
+    QString text;
+    QRectF box;
+};
+std::vector<Word> WordsOf(const QString& pdf)
+{
+    std::vector<Word> words;
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    const QString html = RunTool(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                  QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        const auto twips = [&](int i) { return m.captured(i).toDouble() * Twips::PerPoint; };
+        words.push_back({m.captured(5), QRectF(QPointF(twips(1), twips(2)), QPointF(twips(3), twips(4)))});
+    }
+    return words;
 }
 
 qint64 CentsOf(const QString& amount)  // "1.234,56"
@@ -380,4 +402,69 @@ TEST(ReportLayer, ControlsAreDrawnAtTheirPlaceInTheirColours)
     EXPECT_EQ(at(4060, 60), near(Qt::white));  // outside the circle, inside its box
     EXPECT_EQ(at(6040, 300), near(Qt::yellow));
     EXPECT_EQ(at(8720, 720), near(Qt::white));  // hidden
+}
+
+// A text that does not grow shows the whole lines its box holds and nothing of the next one: when
+// it is longer, the last line shown ends in "…". Its words all lie inside the box, so a street line
+// placed under a client's name is never drawn over. A text that grows still shows all of itself.
+TEST(ReportLayer, FixedTextShowsTheWholeLinesItsBoxHoldsAndAnEllipsis)
+{
+    const QString largo = QStringLiteral("María Ángeles Fernández de la Torre-Villalobos Martínez de Aragón y Castilla");
+    struct Case {
+        const char* name;
+        int height;
+        bool canGrow;
+        Alignment alignment;
+        QString caption;
+        int lines;  // 0: as many as the text needs
+        bool ellipsis;
+    } cases[] = {
+        {"one line", 260, false, Alignment::Left, largo, 1, true},
+        {"two lines", 500, false, Alignment::Left, largo, 2, true},
+        {"right aligned", 260, false, Alignment::Right, largo, 1, true},
+        {"fits", 260, false, Alignment::Left, QStringLiteral("Ana Ruiz Gil"), 1, false},
+        {"fits in two", 500, false, Alignment::Left, QStringLiteral("Alcalá de Henares\nMadrid"), 2, false},
+        {"grows", 260, true, Alignment::Left, largo, 0, false},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Report r;
+        ReportSection& s = r.addSection(SectionKind::PageHeader, QStringLiteral("Pagina"), 2000);
+        ReportControl& label = s.addLabel(QStringLiteral("LbNombre"), {1000, 500, 3000, c.height}, c.caption);
+        label.font.family = QStringLiteral("DejaVu Sans");
+        label.font.pointSize = 10;
+        label.font.bold = true;
+        label.canGrow = c.canGrow;
+        label.alignment = c.alignment;
+        const QString pdf = dir.filePath(QStringLiteral("etiqueta.pdf"));
+        ASSERT_TRUE(ReportExport::writePdf(r, ReportData(), pdf));
+
+        const std::vector<Word> words = WordsOf(pdf);
+        ASSERT_FALSE(words.empty());
+        const QRectF box(r.leftMargin + 1000, r.topMargin + 500, 3000, c.height);
+        QStringList shown;
+        std::set<int> tops;
+        for (const Word& w : words) {
+            shown << w.text;
+            tops.insert(qRound(w.box.top()));
+            if (!c.canGrow) {
+                EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(w.box))
+                    << w.text.toStdString() << " lies outside its box, down to " << w.box.bottom();
+            }
+        }
+        if (c.lines > 0) {
+            EXPECT_EQ(int(tops.size()), c.lines);
+        }
+        const QString text = shown.join(QLatin1Char(' '));
+        EXPECT_EQ(text.endsWith(QChar(0x2026)), c.ellipsis) << text.toStdString();
+        // What is shown is the caption's beginning (the last word may be cut before its "…").
+        QString start = text;
+        start.chop(c.ellipsis ? 1 : 0);
+        EXPECT_TRUE(QString(c.caption).replace(QLatin1Char('\n'), QLatin1Char(' ')).startsWith(start))
+            << text.toStdString();
+        if (!c.ellipsis) {
+            EXPECT_EQ(start, QString(c.caption).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        }
+    }
 }

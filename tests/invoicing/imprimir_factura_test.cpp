@@ -4,6 +4,7 @@
 #include "platform/core/currency.h"
 #include "tests/foundation/bd_fixture.h"
 #include "tests/invoicing/fila_fixture.h"
+#include "tests/support/palabras_pdf.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -418,6 +419,49 @@ TEST_F(ImprimirFacturaTest, BatchReadsTheFirmAndLayoutOnceAndTheNextBatchReadsTh
     ImprimirFacturas(app(), lote);
     EXPECT_EQ(titulos, (QStringList{"FACTURA Nº Asesoría Fernández S.L.", "FACTURA Nº Asesoría Fernández S.L.",
                                     "PROFORMA Otra Firma", "PROFORMA Otra Firma"}));
+}
+
+// A 65-character name takes the two lines its box has in both layouts, and an address of about 50
+// characters its one line: page 1 shows every word of them, none cut short, and no text drawn over
+// another.
+TEST_F(ImprimirFacturaTest, LongNamesAndAddressesFitTheirBoxesInBothLayouts)
+{
+    fac().execute(QStringLiteral("UPDATE Cabeceras SET Nombre = ?, Apellido1 = ?, Apellido2 = ?, Domicilio = ?, "
+                                 "Numero = '125', Poblacion = ?, "
+                                 "Provincia = 'Madrid', NombreEnvio = ?, DireccionEnvio = ?, PoblacionEnvio = ?"),
+                  {QStringLiteral("María Ángeles"), QStringLiteral("Fernández de la Torre-Villalobos"),
+                   QStringLiteral("Martínez de Aragón"), QStringLiteral("Avenida de la Constitución Española 1978"),
+                   QStringLiteral("Alcalá de Henares"), QStringLiteral("Fernández de la Torre-Villalobos, María Ángeles M."),
+                   QStringLiteral("Calle del Doctor Fernández de Henares Martín, 12 B"),
+                   QStringLiteral("Alcalá de Henares")});
+    const QString textos = QStringLiteral(
+        "María Ángeles Fernández de la Torre-Villalobos Martínez de Aragón "
+        "AV Avenida de la Constitución Española 1978 125 44002 Alcalá de Henares (Madrid) "
+        "Fernández de la Torre-Villalobos, María Ángeles M. Calle del Doctor Fernández de Henares Martín, 12 B");
+    for (const char* modo : {"No", "Sí"}) {
+        SCOPED_TRACE(modo);
+        fac().execute(QStringLiteral("UPDATE Asesoria SET MostrarCantidad = ?"), {QString::fromUtf8(modo)});
+        prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
+        prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
+        EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
+        Guardar(Pdf(), modo[0] == 'N' ? "f1-largo.pdf" : "f1-largo-cantidad.pdf");
+        const std::vector<PalabraPdf> palabras = PalabrasPdf(Pdf());
+        EXPECT_EQ(PalabrasSolapadas(palabras), QStringList());
+        // Words as pieces that end at a hyphen, since a line may break after one.
+        const auto trozos = [](const QString& texto) {
+            QStringList r;
+            for (const QString& palabra : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                for (const QString& t : palabra.split(QRegularExpression(QStringLiteral("(?<=-)")), Qt::SkipEmptyParts))
+                    r << t;
+            return r;
+        };
+        QStringList vistas;
+        for (const PalabraPdf& p : palabras)
+            vistas << trozos(p.texto);
+        for (const QString& trozo : trozos(textos))
+            EXPECT_TRUE(vistas.contains(trozo)) << trozo.toStdString() << "\n" << vistas.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(vistas.join(QLatin1Char(' ')).contains(QChar(0x2026))) << vistas.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 class SinPdf : public RecordingPrintService {

@@ -7,6 +7,7 @@
 #include "platform/report/report_export.h"
 #include "platform/report/report_render.h"
 #include "tests/support/informe_prueba.h"
+#include "tests/support/palabras_pdf.h"
 #include "tests/support/test_env.h"
 
 #include <QFile>
@@ -56,27 +57,6 @@ void ExpectGolden(const QByteArray& actual, const QString& name)
     }
     EXPECT_EQ(QString::fromUtf8(ReadFile(path)).toStdString(), QString::fromUtf8(actual).toStdString())
         << "golden file " << path.toStdString();
-}
-
-// The words pdftotext finds on page 1, each with its box in twips from the top left of the paper.
-struct Word {
-    QString text;
-    QRectF box;
-};
-std::vector<Word> WordsOf(const QString& pdf)
-{
-    std::vector<Word> words;
-    static const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    const QString html = RunTool(QStringLiteral("pdftotext"),
-                                 {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
-                                  QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        const auto twips = [&](int i) { return m.captured(i).toDouble() * Twips::PerPoint; };
-        words.push_back({m.captured(5), QRectF(QPointF(twips(1), twips(2)), QPointF(twips(3), twips(4)))});
-    }
-    return words;
 }
 
 qint64 CentsOf(const QString& amount)  // "1.234,56"
@@ -440,17 +420,17 @@ TEST(ReportLayer, FixedTextShowsTheWholeLinesItsBoxHoldsAndAnEllipsis)
         const QString pdf = dir.filePath(QStringLiteral("etiqueta.pdf"));
         ASSERT_TRUE(ReportExport::writePdf(r, ReportData(), pdf));
 
-        const std::vector<Word> words = WordsOf(pdf);
+        const std::vector<PalabraPdf> words = PalabrasPdf(pdf);
         ASSERT_FALSE(words.empty());
         const QRectF box(r.leftMargin + 1000, r.topMargin + 500, 3000, c.height);
         QStringList shown;
         std::set<int> tops;
-        for (const Word& w : words) {
-            shown << w.text;
-            tops.insert(qRound(w.box.top()));
+        for (const PalabraPdf& w : words) {
+            shown << w.texto;
+            tops.insert(qRound(w.caja.top()));
             if (!c.canGrow) {
-                EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(w.box))
-                    << w.text.toStdString() << " lies outside its box, down to " << w.box.bottom();
+                EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(w.caja))
+                    << w.texto.toStdString() << " lies outside its box, down to " << w.caja.bottom();
             }
         }
         if (c.lines > 0) {

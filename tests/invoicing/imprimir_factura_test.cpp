@@ -464,6 +464,69 @@ TEST_F(ImprimirFacturaTest, LongNamesAndAddressesFitTheirBoxesInBothLayouts)
     }
 }
 
+// A batch whose layout file is missing or damaged stops before it prints anything, with one message
+// that names the file, says what is wrong with it and where its weekly copy is (or that there is
+// none yet), instead of one message for each invoice.
+TEST_F(ImprimirFacturaTest, BatchWithAMissingOrDamagedLayoutPrintsNothingAndSaysSoOnce)
+{
+    Copias(1);
+    for (int numero : {14, 15}) {
+        Cabecera(numero);
+        Linea(numero, "2023-06-30", "Otra", "5.00");
+    }
+    const QString programa = t->folders.root() + QStringLiteral("programa/");
+    const QString fichero = programa + QStringLiteral("QOXMOD.INI");
+    const QString seguridad = app().PathDatos + QStringLiteral("Seguridad/");
+    const QString copia = seguridad + QStringLiteral("QOXMOD.INI.Vro");
+    QDir().mkpath(programa);
+    app().PathAplicacion = programa;
+    QFile original(SourceDir() + QStringLiteral("/data/programa/QOXMOD.INI"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray diseño = original.readAll();
+    const auto escribir = [](const QString& ruta, const QByteArray& bytes) {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+
+    const QString nada = QStringLiteral("\r\rNo se ha impreso ninguna factura.");
+    const QString conCopia = QStringLiteral("\r\rLa copia de seguridad semanal del diseño está en:\r\r") + copia
+                             + QStringLiteral("\r\rCópiela en la carpeta del programa con el nombre QOXMOD.INI.");
+    const QString sinCopia = QStringLiteral("\r\rLa copia de seguridad semanal (carpeta ") + seguridad
+                             + QStringLiteral(") todavía no tiene ninguna copia del diseño.");
+    const QString falta = QStringLiteral("No se encuentra el diseño de las facturas:\r\r") + fichero;
+    const QString dañado = QStringLiteral("El diseño de las facturas está dañado:\r\r") + fichero;
+    const struct {
+        const char* caso;
+        QByteArray contenido;  // empty: no file
+        bool hayCopia;
+        QString mensaje;
+    } casos[] = {
+        {"removed", {}, true, falta + nada + conCopia},
+        {"cut in half", diseño.left(diseño.size() / 2), true,
+         dañado + QStringLiteral("\r\r(Elemento 22 del diseño: falta el dato 14.)") + nada + conCopia},
+        {"cut before its elements, no copy yet", diseño.left(diseño.indexOf("[Elementos]")), false,
+         dañado + nada + sinCopia},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QFile::remove(fichero);
+        if (!c.contenido.isEmpty())
+            escribir(fichero, c.contenido);
+        QDir(seguridad).removeRecursively();
+        if (c.hayCopia) {
+            QDir().mkpath(seguridad);
+            escribir(copia, diseño);
+        }
+        t->impresion->jobs.clear();
+        prompter().expect(c.mensaje, MsgAnswer::Ok, QStringLiteral("Información"));
+        ImprimirFacturas(app(), {ClaveFactura{QStringLiteral("A"), 12}, ClaveFactura{QStringLiteral("A"), 14},
+                                 ClaveFactura{QStringLiteral("A"), 15}});
+        EXPECT_TRUE(t->impresion->jobs.empty());
+        EXPECT_TRUE(prompter().errorReports().empty());
+    }
+}
+
 class SinPdf : public RecordingPrintService {
 public:
     bool pdfAvailable() const override { return false; }

@@ -71,6 +71,11 @@ QString FicheroMarca(const AppState& app)
     return FileUtils::resolveIgnoringCase(CarpetaCopia(app) + QStringLiteral("Seguridad.Vro"));
 }
 
+QString CopiaDe(const AppState& app, const QString& fichero)
+{
+    return FileUtils::resolveIgnoringCase(CarpetaCopia(app) + QFileInfo(fichero).fileName() + kExtension);
+}
+
 bool TocaCopia(const QDate& hoy, const std::optional<QDate>& fechaMarca)
 {
     if (!fechaMarca || !fechaMarca->isValid())

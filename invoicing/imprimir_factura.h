@@ -32,7 +32,9 @@ ResultadoFactura ImprimirFactura(AppState& app, const QString& canal, std::int64
 
 // One printer dialog (cancel prints nothing), then every invoice of the list in order on the
 // printer chosen. Ends with one message naming the invoices that could not be printed; one
-// without lines is not named. The firm and the layout file are read once for the whole list.
+// without lines is not named. The firm and the layout file are read once for the whole list; a
+// layout file that is missing or cannot be placed stops the batch before anything is printed,
+// with one message that names it and its copy in the weekly backup.
 void ImprimirFacturas(AppState& app, const QList<IntercambioFactura::ClaveFactura>& facturas);
 
 // The invoice file: the folder and "<series><number>.<extension>" ("A5.pdf"), the series as the

@@ -7,8 +7,9 @@
 // kept on one page with its first detail, and its footer; one detail band per row; the report
 // footer follows the last band, on a new page when it does not fit. No band is ever split: one
 // that does not fit goes to the next page whole. A control with CanGrow gets the height its
-// wrapped text needs and its band grows by as much. The page count is known before anything is
-// drawn, so "%P" is right on every page.
+// wrapped text needs and its band grows by as much; a text control without it shows the whole
+// lines its box holds (the last one shown ends in "…" when more text follows). The page count is
+// known before anything is drawn, so "%P" is right on every page.
 //
 // Drawing (renderReport) paints the pages onto any paged device (QPdfWriter, QPrinter, the
 // preview): the device's page layout is set to the report's paper and orientation with no

@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "platform/report/report_export.h"
 #include "tests/foundation/bd_fixture.h"
+#include "tests/support/palabras_pdf.h"
 #include "tests/support/test_env.h"
 
 #include <QFile>
@@ -515,6 +516,45 @@ TEST_F(ListadosTest, IncidentsAreCopiedWithTheClientNameAndListedWithTheirSums)
     EXPECT_EQ(FilasIncidencias(app()).rowCount(), 1);
     EXPECT_FALSE(texto_.contains(QStringLiteral("Recurso")));
     EXPECT_TRUE(texto_.contains(QStringLiteral("Zapata Ruiz Eva")));
+}
+
+// ---- Long names ---------------------------------------------------------------------------------
+
+// A 50-character surname, in the client's name and in the shipping name, keeps to its column's one
+// line in every listing: cut with "…" where the column is narrower, never drawn over the next row.
+TEST_F(ListadosTest, LongNamesKeepToTheirColumnInEveryListing)
+{
+    const QString apellido = QStringLiteral("Fernández de la Torre-Villalobos Martínez de Aragó");
+    ASSERT_EQ(apellido.size(), 50);
+    app().BDFacturas->execute(QStringLiteral("UPDATE Cabeceras SET Apellido1 = ?, NombreEnvio = ? WHERE Codigo = 'C1'"),
+                              {apellido, apellido});
+    app().BDGeneral->execute(QStringLiteral("UPDATE Contribuyentes SET Apellido1 = ? WHERE Codigo = 'C1'"), {apellido});
+    const QDate hoy = app().clock().now().date();
+    const struct {
+        const char* listado;
+        std::function<bool()> listar;
+    } casos[] = {
+        {"diario por cliente", [&] { return ListarDiario(app(), ValoresInicialesDiario(hoy)); }},
+        {"diario por fecha",
+         [&] {
+             TextosDiario c = ValoresInicialesDiario(hoy);
+             c[kCodigoD].clear();
+             return ListarDiario(app(), c);
+         }},
+        {"resumen",
+         [&] {
+             TextosResumen c = ValoresInicialesResumen(hoy);
+             c[kResumenFechaInicial] = QStringLiteral("01-01");
+             return ListarResumen(app(), c, OrdenResumen::Nombre);
+         }},
+        {"incidencias", [&] { return ListadoIncidencias(app(), {QStringLiteral("01-03"), QStringLiteral("31-03")}); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.listado);
+        ASSERT_TRUE(c.listar());
+        EXPECT_EQ(PalabrasSolapadas(PalabrasPdf(ultimoPdf_)), QStringList());
+        EXPECT_TRUE(texto_.contains(QStringLiteral("Fernández de la"))) << texto_.toStdString();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/core/currency.h"
 #include "tests/foundation/bd_fixture.h"
 #include "tests/invoicing/fila_fixture.h"
+#include "tests/support/palabras_pdf.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
@@ -420,6 +421,112 @@ TEST_F(ImprimirFacturaTest, BatchReadsTheFirmAndLayoutOnceAndTheNextBatchReadsTh
     ImprimirFacturas(app(), lote);
     EXPECT_EQ(titulos, (QStringList{"FACTURA Nº Asesoría Fernández S.L.", "FACTURA Nº Asesoría Fernández S.L.",
                                     "PROFORMA Otra Firma", "PROFORMA Otra Firma"}));
+}
+
+// A 65-character name takes the two lines its box has in both layouts, and an address of about 50
+// characters its one line: page 1 shows every word of them, none cut short, and no text drawn over
+// another.
+TEST_F(ImprimirFacturaTest, LongNamesAndAddressesFitTheirBoxesInBothLayouts)
+{
+    fac().execute(QStringLiteral("UPDATE Cabeceras SET Nombre = ?, Apellido1 = ?, Apellido2 = ?, Domicilio = ?, "
+                                 "Numero = '125', Poblacion = ?, "
+                                 "Provincia = 'Madrid', NombreEnvio = ?, DireccionEnvio = ?, PoblacionEnvio = ?"),
+                  {QStringLiteral("María Ángeles"), QStringLiteral("Fernández de la Torre-Villalobos"),
+                   QStringLiteral("Martínez de Aragón"), QStringLiteral("Avenida de la Constitución Española 1978"),
+                   QStringLiteral("Alcalá de Henares"), QStringLiteral("Fernández de la Torre-Villalobos, María Ángeles M."),
+                   QStringLiteral("Calle del Doctor Fernández de Henares Martín, 12 B"),
+                   QStringLiteral("Alcalá de Henares")});
+    const QString textos = QStringLiteral(
+        "María Ángeles Fernández de la Torre-Villalobos Martínez de Aragón "
+        "AV Avenida de la Constitución Española 1978 125 44002 Alcalá de Henares (Madrid) "
+        "Fernández de la Torre-Villalobos, María Ángeles M. Calle del Doctor Fernández de Henares Martín, 12 B");
+    for (const char* modo : {"No", "Sí"}) {
+        SCOPED_TRACE(modo);
+        fac().execute(QStringLiteral("UPDATE Asesoria SET MostrarCantidad = ?"), {QString::fromUtf8(modo)});
+        prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
+        prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
+        EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
+        Guardar(Pdf(), modo[0] == 'N' ? "f1-largo.pdf" : "f1-largo-cantidad.pdf");
+        const std::vector<PalabraPdf> palabras = PalabrasPdf(Pdf());
+        EXPECT_EQ(PalabrasSolapadas(palabras), QStringList());
+        // Words as pieces that end at a hyphen, since a line may break after one.
+        const auto trozos = [](const QString& texto) {
+            QStringList r;
+            for (const QString& palabra : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                for (const QString& t : palabra.split(QRegularExpression(QStringLiteral("(?<=-)")), Qt::SkipEmptyParts))
+                    r << t;
+            return r;
+        };
+        QStringList vistas;
+        for (const PalabraPdf& p : palabras)
+            vistas << trozos(p.texto);
+        for (const QString& trozo : trozos(textos))
+            EXPECT_TRUE(vistas.contains(trozo)) << trozo.toStdString() << "\n" << vistas.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(vistas.join(QLatin1Char(' ')).contains(QChar(0x2026))) << vistas.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// A batch whose layout file is missing or damaged stops before it prints anything, with one message
+// that names the file, says what is wrong with it and where its weekly copy is (or that there is
+// none yet), instead of one message for each invoice.
+TEST_F(ImprimirFacturaTest, BatchWithAMissingOrDamagedLayoutPrintsNothingAndSaysSoOnce)
+{
+    Copias(1);
+    for (int numero : {14, 15}) {
+        Cabecera(numero);
+        Linea(numero, "2023-06-30", "Otra", "5.00");
+    }
+    const QString programa = t->folders.root() + QStringLiteral("programa/");
+    const QString fichero = programa + QStringLiteral("QOXMOD.INI");
+    const QString seguridad = app().PathDatos + QStringLiteral("Seguridad/");
+    const QString copia = seguridad + QStringLiteral("QOXMOD.INI.Vro");
+    QDir().mkpath(programa);
+    app().PathAplicacion = programa;
+    QFile original(SourceDir() + QStringLiteral("/data/programa/QOXMOD.INI"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray diseño = original.readAll();
+    const auto escribir = [](const QString& ruta, const QByteArray& bytes) {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+
+    const QString nada = QStringLiteral("\r\rNo se ha impreso ninguna factura.");
+    const QString conCopia = QStringLiteral("\r\rLa copia de seguridad semanal del diseño está en:\r\r") + copia
+                             + QStringLiteral("\r\rCópiela en la carpeta del programa con el nombre QOXMOD.INI.");
+    const QString sinCopia = QStringLiteral("\r\rLa copia de seguridad semanal (carpeta ") + seguridad
+                             + QStringLiteral(") todavía no tiene ninguna copia del diseño.");
+    const QString falta = QStringLiteral("No se encuentra el diseño de las facturas:\r\r") + fichero;
+    const QString dañado = QStringLiteral("El diseño de las facturas está dañado:\r\r") + fichero;
+    const struct {
+        const char* caso;
+        QByteArray contenido;  // empty: no file
+        bool hayCopia;
+        QString mensaje;
+    } casos[] = {
+        {"removed", {}, true, falta + nada + conCopia},
+        {"cut in half", diseño.left(diseño.size() / 2), true,
+         dañado + QStringLiteral("\r\r(Elemento 22 del diseño: falta el dato 14.)") + nada + conCopia},
+        {"cut before its elements, no copy yet", diseño.left(diseño.indexOf("[Elementos]")), false,
+         dañado + nada + sinCopia},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QFile::remove(fichero);
+        if (!c.contenido.isEmpty())
+            escribir(fichero, c.contenido);
+        QDir(seguridad).removeRecursively();
+        if (c.hayCopia) {
+            QDir().mkpath(seguridad);
+            escribir(copia, diseño);
+        }
+        t->impresion->jobs.clear();
+        prompter().expect(c.mensaje, MsgAnswer::Ok, QStringLiteral("Información"));
+        ImprimirFacturas(app(), {ClaveFactura{QStringLiteral("A"), 12}, ClaveFactura{QStringLiteral("A"), 14},
+                                 ClaveFactura{QStringLiteral("A"), 15}});
+        EXPECT_TRUE(t->impresion->jobs.empty());
+        EXPECT_TRUE(prompter().errorReports().empty());
+    }
 }
 
 class SinPdf : public RecordingPrintService {

@@ -71,10 +71,12 @@ struct ConsultaRemesa {
 };
 
 // Points where a test may make the run fail: "estampado" after the first invoice is stamped,
-// "confirmar" after the file is in place and before the stamps commit.
+// "grabar" just before the file is written, "confirmar" after the file is in place and before the
+// stamps commit.
 using PasoRemesaFn = std::function<void(const char* paso)>;
 
-// The run. `carpeta` is the output folder (ending in "/" for the file options). The report
+// The run. `carpeta` is the output folder (ending in "/" for the file options). A full disk is
+// told to the user as such, with nothing written or stamped. The report
 // options show the receipts (1) or the summary (3) of the selection (collections/recibos.h) and,
 // once shown, stamp the listed invoices that the remittance admits
 // (RutinasRecibos::EstamparCobradas). Its own errors go to the error handler; it does not throw.

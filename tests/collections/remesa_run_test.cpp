@@ -4,6 +4,7 @@
 #include "collections/remesa_run.h"
 
 #include "collections/cabeceras_tmp.h"
+#include "platform/core/file_utils.h"
 #include "platform/core/legacy_error.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace RutinasRemesa;
@@ -404,6 +406,36 @@ TEST_F(RemesaRunTest, FalloSinFicheroNiEstampas)
         EXPECT_EQ(ConFecha(), 0);
         for (const auto& s : prompter().shown())
             EXPECT_FALSE(s.request.text.startsWith(kFinGrabacion));
+    }
+}
+
+// A full disk while the file is written: the user is told so, with the file and its folder, and
+// there is no new file and no stamp; a file the user agreed to replace is kept whole.
+TEST_F(RemesaRunTest, DiscoLleno)
+{
+    const QString ruta = carpeta + QStringLiteral("REMESA");
+    const auto lleno = [&](const char* paso) {
+        if (QByteArray(paso) == "grabar")
+            throw FileUtils::errorForErrno(ENOSPC, ruta);
+    };
+    for (bool conAnterior : {false, true}) {
+        SCOPED_TRACE(conAnterior);
+        if (conAnterior) {
+            QFile f(ruta);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+            f.close();
+            prompter().expect(U("ya existe"), MsgAnswer::Yes);
+        }
+        prompter().expect(U("No se ha generado el fichero ") + ruta + U(": el disco está lleno. Libere espacio en "
+                                                                       "el disco de la carpeta ")
+                          + carpeta + U(" o elija otra carpeta."));
+        EXPECT_FALSE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado, lleno));
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden),
+                  conAnterior ? QStringList{U("REMESA")} : QStringList{});
+        EXPECT_EQ(Leer(QStringLiteral("REMESA")), conAnterior ? QByteArray("anterior") : QByteArray());
+        EXPECT_EQ(ConFecha(), 0);
     }
 }
 

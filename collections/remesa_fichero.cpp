@@ -61,17 +61,32 @@ Acreedor ComprobarAcreedor(const DatosRemesa& remesa)
         a.Rechazo = kNoGenerado + MensajeCuentaAcreedor(*motivo, remesa.Banco, remesa.Banco.Cuenta);
         return a;
     }
+    auto sinInformar = [](const QString& campo) {
+        return kNoGenerado + QStringLiteral("El ") + campo
+               + QStringLiteral(" de la asesoría no está informado: infórmelo en los Datos de la Asesoría.");
+    };
     const QString nif = remesa.Asesoria.Nif.trimmed();
     if (nif.isEmpty()) {
-        a.Rechazo = kNoGenerado
-                    + QStringLiteral("El NIF de la asesoría no está informado: infórmelo en los Datos de la "
-                                     "Asesoría.");
+        a.Rechazo = sinInformar(QStringLiteral("NIF"));
         return a;
     }
     if (!NifCorrecto(nif)) {
         a.Rechazo = kNoGenerado + QStringLiteral("El NIF de la asesoría ") + nif
                     + QStringLiteral(" no es correcto: debe tener solo letras mayúsculas y cifras, y no ser cero "
                                      "(revíselo en los Datos de la Asesoría).");
+        return a;
+    }
+    // The files name the creditor: a blank name makes the XML fail its schema and the flat files
+    // carry blanks.
+    const QString nombre = remesa.Asesoria.Nombre.trimmed();
+    if (nombre.isEmpty()) {
+        a.Rechazo = sinInformar(QStringLiteral("nombre"));
+        return a;
+    }
+    if (!TieneNombre(nombre)) {
+        a.Rechazo = kNoGenerado + QStringLiteral("El nombre de la asesoría no tiene letras del alfabeto latino ni "
+                                                 "cifras, y el fichero lo escribiría en blanco: revíselo en los "
+                                                 "Datos de la Asesoría.");
         return a;
     }
     const std::optional<QString> sufijo = Sufijo(remesa.Sufijo);

@@ -27,7 +27,8 @@ struct FicheroRemesa {
 // the creditor identifier and the account of the firm's bank with its IBAN prefix (computed when
 // none is stored). `Rechazo` names the first field that keeps the file from being written, as the
 // user must mend it: the bank's account (missing, malformed, wrong control digits, wrong IBAN),
-// the firm's NIF (missing, or not only capital letters and digits, or all zeros) or the suffix.
+// the firm's NIF (missing, or not only capital letters and digits, or all zeros), the firm's name
+// (missing, or one the files would write blank: TieneNombre) or the suffix.
 struct Acreedor {
     QString Nif9;
     QString Sufijo;

@@ -1,5 +1,6 @@
 #include "collections/remesa_valores.h"
 
+#include "collections/remesa_texto.h"
 #include "foundation/digitos_control.h"
 #include "platform/core/spanish_format.h"
 
@@ -259,17 +260,15 @@ QString VersionCuaderno(const QString& tipoAdeudo) { return tipoAdeudo.left(5); 
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-// A name the files can write: at least one letter or digit that the SEPA character set keeps
-// (the ordinal signs º and ª are dropped from the debtor's name).
 bool TieneNombre(const QString& nombre)
 {
-    for (QChar c : nombre)
-        if (c.isLetterOrNumber() && c != u'º' && c != u'ª')
+    for (QChar c : TextoEpc(nombre))
+        if (c.isLetterOrNumber())
             return true;
     return false;
 }
+
+namespace {
 
 std::optional<MotivoExclusion> MotivoDe(Adeudo& a)
 {

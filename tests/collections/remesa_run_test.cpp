@@ -135,8 +135,9 @@ TEST_F(RemesaRunTest, RangoPorFormato)
 }
 
 // The creditor side is checked before anything is written, in every format: a firm's bank
-// without account, with wrong control digits or a wrong IBAN prefix, and a missing or malformed
-// NIF each get a message naming the field, and leave no file and no stamp. A bank without a
+// without account, with wrong control digits or a wrong IBAN prefix, a missing or malformed
+// NIF, and a missing name or one the files would write blank each get a message naming the
+// field, and leave no file and no stamp. A bank without a
 // stored IBAN prefix gets it computed.
 TEST_F(RemesaRunTest, AcreedorIncorrecto)
 {
@@ -155,11 +156,14 @@ TEST_F(RemesaRunTest, AcreedorIncorrecto)
         {"UPDATE Asesoria SET Nif=NULL", "El NIF de la asesoría no está informado"},
         {"UPDATE Asesoria SET Nif='B-1234567'", "El NIF de la asesoría B-1234567 no es correcto"},
         {"UPDATE Asesoria SET Nif='000000000'", "El NIF de la asesoría 000000000 no es correcto"},
+        {"UPDATE Asesoria SET Nombre=NULL", "El nombre de la asesoría no está informado"},
+        {"UPDATE Asesoria SET Nombre='Иванов и партнёры'",
+         "El nombre de la asesoría no tiene letras del alfabeto latino ni cifras"},
     };
     const char* restaurar[] = {
         "UPDATE Bancos SET BancoIBAN=NULL, BancoEntidad='0081', BancoOficina='0200', BancoDC='20', "
         "BancoCuenta='3333333333' WHERE CodigoBanco=1",
-        "UPDATE Asesoria SET Nif='B12345674'",
+        "UPDATE Asesoria SET Nif='B12345674', Nombre='Asesoría Ñandú'",
     };
     for (const Caso& c : casos) {
         for (int opcion : {kGrabarSepa, kGrabarN19, kGrabarXml}) {
@@ -182,20 +186,25 @@ TEST_F(RemesaRunTest, AcreedorIncorrecto)
     EXPECT_EQ(Leer(QStringLiteral("REMESA")).split('\n').at(1).mid(265, 24), "ES2200810200203333333333");
 }
 
-// A debtor without a name is left out with the others that cannot be charged and named in the
-// same message: the message would lose its debtor (and the bank refuse it) otherwise.
+// A debtor without a name, or with one the files write blank (no Latin letter nor digit), is left
+// out with the others that cannot be charged and named in the same message: the message would
+// lose its debtor (and the bank refuse it) otherwise.
 TEST_F(RemesaRunTest, DeudorSinNombre)
 {
     fac().execute(U("INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, Codigo, NombreEnvio, TotalFactura, "
                     "BancoAsesorRemesa, BancoEntidad, BancoOficina, BancoDC, BancoCuenta) VALUES "
                     "(0, 'A', 8, 'C008', NULL, ?, 1, '2100', '0418', '45', '0200051332'), "
-                    "(0, 'A', 9, 'C009', '  ', ?, 1, '2100', '0418', '45', '0200051332')"),
-                  {DbValue(Currency::fromUnits(15)), DbValue(Currency::fromUnits(16))});
+                    "(0, 'A', 9, 'C009', '  ', ?, 1, '2100', '0418', '45', '0200051332'), "
+                    "(0, 'A', 10, 'C010', 'Иван Петров', ?, 1, '2100', '0418', '45', '0200051332'), "
+                    "(0, 'A', 11, 'C011', '王小明', ?, 1, '2100', '0418', '45', '0200051332')"),
+                  {DbValue(Currency::fromUnits(15)), DbValue(Currency::fromUnits(16)), DbValue(Currency::fromUnits(17)),
+                   DbValue(Currency::fromUnits(18))});
     EsperarExcluidas();
     EsperarFin();
-    ASSERT_TRUE(GeneraRemesa(app(), kGrabarXml, carpeta, Rango("A", 1, 9), estado));
+    ASSERT_TRUE(GeneraRemesa(app(), kGrabarXml, carpeta, Rango("A", 1, 11), estado));
     const QString excluidas = prompter().shown().at(prompter().shown().size() - 2).request.text;
-    for (const char* f : {"Factura A 8 - Cliente C008 : sin nombre", "Factura A 9 - Cliente C009 : sin nombre"})
+    for (const char* f : {"Factura A 8 - Cliente C008 : sin nombre", "Factura A 9 - Cliente C009 : sin nombre",
+                          "Factura A 10 - Cliente C010 : sin nombre", "Factura A 11 - Cliente C011 : sin nombre"})
         EXPECT_TRUE(excluidas.contains(U(f))) << excluidas.toStdString();
     const QByteArray xml = Leer(QStringLiteral("REMESA.xml"));
     EXPECT_EQ(xml.count("<DrctDbtTxInf>"), 3);

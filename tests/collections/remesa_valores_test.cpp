@@ -5,6 +5,7 @@
 #include "foundation/digitos_control.h"
 #include "platform/core/clock.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <stdexcept>
@@ -51,6 +52,7 @@ DatosRemesa RemesaValida()
 {
     DatosRemesa r;
     r.Asesoria.Nif = QStringLiteral("B12345674");
+    r.Asesoria.Nombre = QStringLiteral("Asesoría Martín");
     r.Banco = {3, Cuenta("ES80", "0049", "0001", "52", "0000000123")};
     r.FechaPresentacion = QDate(2023, 3, 10);
     r.FechaCargo = QDate(2023, 3, 15);
@@ -233,6 +235,11 @@ TEST(Admision, LeavesOutWhatABankWouldRefuse)
         {Nombre(Factura(18, "7.00", kCuentaBuena), "ºª ."), MotivoExclusion::SinNombre, ""},
         {Nombre(Factura(19, "7.00", kCuentaBuena), " Ñ "), std::nullopt, "ES91"},
         {Factura(20, "0.005", kCuentaBuena), std::nullopt, "ES91"},  // rounds to 0,01
+        // A name the files write blank: no letter of the Latin alphabet nor digit.
+        {Nombre(Factura(21, "7.00", kCuentaBuena), "Иван Петров"), MotivoExclusion::SinNombre, ""},
+        {Nombre(Factura(22, "7.00", kCuentaBuena), "王小明"), MotivoExclusion::SinNombre, ""},
+        {Nombre(Factura(23, "7.00", kCuentaBuena), "Иван Petrov"), std::nullopt, "ES91"},
+        {Nombre(Factura(24, "7.00", kCuentaBuena), "Łódź 王"), std::nullopt, "ES91"},
     };
     std::vector<Adeudo> adeudos;
     for (const Caso& c : casos)
@@ -257,7 +264,10 @@ TEST(Admision, LeavesOutWhatABankWouldRefuse)
     }
     EXPECT_EQ(ia, r.Admitidos.size());
     EXPECT_EQ(ie, r.Excluidos.size());
-    EXPECT_EQ(r.Admitidos.back().TotalFactura, Currency::fromCents(1));  // admitted as charged
+    const auto veinte = std::find_if(r.Admitidos.begin(), r.Admitidos.end(),
+                                     [](const Adeudo& a) { return a.NumeroFactura == 20; });
+    ASSERT_NE(veinte, r.Admitidos.end());
+    EXPECT_EQ(veinte->TotalFactura, Currency::fromCents(1));  // admitted as charged
 
     const QString m = MensajeExcluidos(r.Excluidos);
     EXPECT_TRUE(m.startsWith("Las siguientes facturas no se incluyen en la remesa:\n\n"));
@@ -357,7 +367,8 @@ TEST(FicherosPlanos, ASuffixOrAnAmountThatCannotBeWrittenRefusesTheFile)
 }
 
 // The creditor side of every file: the firm's bank account checked as a debtor's (its IBAN prefix
-// computed when missing), then the firm's NIF, then the suffix; the first wrong field is named.
+// computed when missing), then the firm's NIF, its name (one the files can write), then the
+// suffix; the first wrong field is named.
 TEST(Acreedor, TheFirstWrongFieldIsNamed)
 {
     struct Caso {
@@ -381,6 +392,10 @@ TEST(Acreedor, TheFirstWrongFieldIsNamed)
         {[](DatosRemesa& r) { r.Asesoria.Nif = QStringLiteral("b12345674"); },
          "El NIF de la asesoría b12345674 no es correcto"},
         {[](DatosRemesa& r) { r.Asesoria.Nif = QStringLiteral("0"); }, "El NIF de la asesoría 0 no es correcto"},
+        {[](DatosRemesa& r) { r.Asesoria.Nombre = QStringLiteral(" "); },
+         "El nombre de la asesoría no está informado: infórmelo en los Datos de la Asesoría."},
+        {[](DatosRemesa& r) { r.Asesoria.Nombre = QStringLiteral("Иванов и партнёры"); },
+         "El nombre de la asesoría no tiene letras del alfabeto latino ni cifras"},
         {[](DatosRemesa& r) { r.Sufijo = QStringLiteral("5-"); }, "El sufijo del NIF debe estar en blanco"},
         // The account is named before the NIF.
         {[](DatosRemesa& r) {

@@ -338,6 +338,16 @@ TEST(RemesaXml, TheCreditorSideIsChecked)
                                         "Bancos.Txt da a la entidad 0049 del banco de la asesoría no es correcto. "
                                         "Se recomienda reinstalar la aplicación."));
 
+    // The firm's name goes into the document twice and must be one the document can write.
+    for (const char* nombre : {"", "  ", "Иванов и партнёры"}) {
+        e = LeerEntradaRemesa(CarpetaGolden() + QStringLiteral("xml_fixture_f/entrada.txt"));
+        e.Remesa.Asesoria.Nombre = QString::fromUtf8(nombre);
+        d = Escribir(e, plantilla, bancos);
+        EXPECT_TRUE(d.Bytes.isEmpty()) << nombre;
+        EXPECT_TRUE(d.Rechazo.startsWith(QStringLiteral("No se ha generado el fichero. El nombre de la asesoría")))
+            << d.Rechazo.toStdString();
+    }
+
     for (const char* bic : {"BSCHESMM", "CAIXESBBXXX", "CCRIES2A", "DEUTESBBASS"})
         EXPECT_TRUE(BicCorrecto(QString::fromLatin1(bic))) << bic;
     for (const char* bic : {"", "BSCHESM", "BSCHESMMX", "BSCHES1M", "BSCHESMO", "bschesmm", "BSCHESMM XX"})

@@ -26,9 +26,9 @@ struct FicheroRemesa {
 // The creditor side as the files write it: the firm's tax number as nine characters, the suffix,
 // the creditor identifier and the account of the firm's bank with its IBAN prefix (computed when
 // none is stored). `Rechazo` names the first field that keeps the file from being written, as the
-// user must mend it: the bank's account (missing, malformed, wrong control digits, wrong IBAN),
-// the firm's NIF (missing, or not only capital letters and digits, or all zeros), the firm's name
-// (missing, or one the files would write blank: TieneNombre) or the suffix.
+// user must mend it: the bank's account (missing, malformed, wrong control digits, wrong or foreign
+// IBAN), the firm's NIF (missing, or not only capital letters and digits, or all zeros), the firm's
+// name (missing, or one the files would write blank: TieneNombre) or the suffix.
 struct Acreedor {
     QString Nif9;
     QString Sufijo;

@@ -299,10 +299,12 @@ std::optional<MotivoExclusion> ComprobarCuenta(CuentaBancaria& c)
     if (!DigitosControl::CCCCorrecta(ccc))
         return MotivoExclusion::CuentaIncorrecta;
 
+    const QString espana = QStringLiteral("ES");
     QString prefijo = c.BancoIBAN.trimmed().toUpper();
     if (prefijo.isEmpty())
-        prefijo = DigitosControl::PrefijoIBAN(QStringLiteral("ES"), ccc);
-    if (prefijo.size() != 4 || !DigitosControl::IBANCorrecto(QString(prefijo + ccc)))
+        prefijo = DigitosControl::PrefijoIBAN(espana, ccc);
+    if (prefijo.size() != 4 || !prefijo.startsWith(espana)
+        || !DigitosControl::IBANCorrecto(QString(prefijo + ccc)))
         return MotivoExclusion::IBANIncorrecto;
     c.BancoIBAN = prefijo;
     return std::nullopt;

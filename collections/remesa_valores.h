@@ -121,7 +121,7 @@ enum class MotivoExclusion {
     ImporteInferior,   // TotalFactura below 0.01 once rounded to cents
     SinCuenta,         // no account fields at all
     CuentaIncorrecta,  // account fields that are not digits, or wrong control digits
-    IBANIncorrecto,    // the IBAN (stored prefix, or the one computed) fails the mod-97 check
+    IBANIncorrecto,    // the IBAN (stored prefix, or the one computed) is not Spanish or fails the mod-97 check
     SinNombre,         // the debtor's name (NombreEnvio) written without a letter or digit
 };
 
@@ -132,7 +132,8 @@ bool TieneNombre(const QString& nombre);
 
 // Why an account cannot be charged or credited, or nullopt when it can: every part present and all
 // digits, the control digits right, and the IBAN prefix (the stored one upper-cased, or the one
-// computed when none is stored, which is then put into the account) passing the mod-97 check.
+// computed when none is stored, which is then put into the account) Spanish, as the account fields
+// are, and passing the mod-97 check.
 std::optional<MotivoExclusion> ComprobarCuenta(CuentaBancaria& cuenta);
 
 struct AdeudoExcluido {

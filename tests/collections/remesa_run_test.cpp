@@ -135,9 +135,9 @@ TEST_F(RemesaRunTest, RangoPorFormato)
 }
 
 // The creditor side is checked before anything is written, in every format: a firm's bank
-// without account, with wrong control digits or a wrong IBAN prefix, a missing or malformed
-// NIF, and a missing name or one the files would write blank each get a message naming the
-// field, and leave no file and no stamp. A bank without a
+// without account, with wrong control digits or a wrong or foreign IBAN prefix, a missing or
+// malformed NIF, and a missing name or one the files would write blank each get a message naming
+// the field, and leave no file and no stamp. A bank without a
 // stored IBAN prefix gets it computed.
 TEST_F(RemesaRunTest, AcreedorIncorrecto)
 {
@@ -156,6 +156,9 @@ TEST_F(RemesaRunTest, AcreedorIncorrecto)
         {"UPDATE Asesoria SET Nif=NULL", "El NIF de la asesoría no está informado"},
         {"UPDATE Asesoria SET Nif='B-1234567'", "El NIF de la asesoría B-1234567 no es correcto"},
         {"UPDATE Asesoria SET Nif='000000000'", "El NIF de la asesoría 000000000 no es correcto"},
+        // A prefix of another country whose check digits pass: the account fields are Spanish.
+        {"UPDATE Bancos SET BancoIBAN='FR16' WHERE CodigoBanco=1",
+         "El IBAN FR16 de la cuenta del banco 1 de la asesoría no es correcto"},
         {"UPDATE Asesoria SET Nombre=NULL", "El nombre de la asesoría no está informado"},
         {"UPDATE Asesoria SET Nombre='Иванов и партнёры'",
          "El nombre de la asesoría no tiene letras del alfabeto latino ni cifras"},

@@ -46,6 +46,13 @@ Adeudo Nombre(Adeudo a, const char* nombre)
 }
 
 const CuentaBancaria kCuentaBuena = Cuenta("ES91", "2100", "0418", "45", "0200051332");
+// The account with the prefix of another country whose check digits pass for it.
+CuentaBancaria Extranjera(const CuentaBancaria& cuenta, const char* pais)
+{
+    CuentaBancaria c = cuenta;
+    c.BancoIBAN = DigitosControl::PrefijoIBAN(QString::fromLatin1(pais), CuentaCCC(cuenta));
+    return c;
+}
 
 // A remittance whose creditor side can be written: the firm's NIF and its bank's account.
 DatosRemesa RemesaValida()
@@ -240,6 +247,8 @@ TEST(Admision, LeavesOutWhatABankWouldRefuse)
         {Nombre(Factura(22, "7.00", kCuentaBuena), "王小明"), MotivoExclusion::SinNombre, ""},
         {Nombre(Factura(23, "7.00", kCuentaBuena), "Иван Petrov"), std::nullopt, "ES91"},
         {Nombre(Factura(24, "7.00", kCuentaBuena), "Łódź 王"), std::nullopt, "ES91"},
+        // The accounts are Spanish: another country's prefix is wrong even when its digits check.
+        {Factura(25, "7.00", Extranjera(kCuentaBuena, "FR")), MotivoExclusion::IBANIncorrecto, ""},
     };
     std::vector<Adeudo> adeudos;
     for (const Caso& c : casos)
@@ -367,8 +376,8 @@ TEST(FicherosPlanos, ASuffixOrAnAmountThatCannotBeWrittenRefusesTheFile)
 }
 
 // The creditor side of every file: the firm's bank account checked as a debtor's (its IBAN prefix
-// computed when missing), then the firm's NIF, its name (one the files can write), then the
-// suffix; the first wrong field is named.
+// computed when missing; a Spanish account), then the firm's NIF, its name (one the files can
+// write), then the suffix; the first wrong field is named.
 TEST(Acreedor, TheFirstWrongFieldIsNamed)
 {
     struct Caso {
@@ -392,6 +401,7 @@ TEST(Acreedor, TheFirstWrongFieldIsNamed)
         {[](DatosRemesa& r) { r.Asesoria.Nif = QStringLiteral("b12345674"); },
          "El NIF de la asesoría b12345674 no es correcto"},
         {[](DatosRemesa& r) { r.Asesoria.Nif = QStringLiteral("0"); }, "El NIF de la asesoría 0 no es correcto"},
+        {[](DatosRemesa& r) { r.Banco.Cuenta = Extranjera(r.Banco.Cuenta, "FR"); }, "El IBAN FR"},
         {[](DatosRemesa& r) { r.Asesoria.Nombre = QStringLiteral(" "); },
          "El nombre de la asesoría no está informado: infórmelo en los Datos de la Asesoría."},
         {[](DatosRemesa& r) { r.Asesoria.Nombre = QStringLiteral("Иванов и партнёры"); },

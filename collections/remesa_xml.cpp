@@ -638,7 +638,8 @@ public:
 
 private:
     // An entity of the debtors, zero-padded to four, with its BIC from the list as the document
-    // takes it ("" when the list lacks the entity).
+    // takes it ("" when the list lacks the entity or gives a malformed BIC, which the document
+    // cannot hold).
     struct BicEntidad {
         QString Entidad;
         QString Colocado;
@@ -650,7 +651,7 @@ private:
         if (it == bics_.end()) {
             const QString entidad = CerosIzquierda(bancoEntidad, 4);
             const QString bic = lista_.Bic(entidad);
-            it = bics_.insert(bancoEntidad, {entidad, bic.isEmpty() ? QString() : Colocar(bic)});
+            it = bics_.insert(bancoEntidad, {entidad, BicCorrecto(bic) ? Colocar(bic) : QString()});
         }
         return *it;
     }

@@ -354,6 +354,22 @@ TEST(RemesaXml, TheCreditorSideIsChecked)
         EXPECT_FALSE(BicCorrecto(QString::fromLatin1(bic))) << bic;
 }
 
+// A debtor's BIC that the bank list gives malformed is no BIC: the debit goes with NOTPROVIDED,
+// as for an entity the list lacks, and is named with those.
+TEST(RemesaXml, AMalformedDebtorBicIsAnUnknownEntity)
+{
+    const EntradaRemesa e = LeerEntradaRemesa(CarpetaGolden() + QStringLiteral("xml_fixture_f/entrada.txt"));
+    const DocumentoXml d = Escribir(e, LeerTexto(CarpetaDatos() + kPlantillaXml),
+                                    QStringLiteral("2100CAIX-SBB    \r\n") + LeerTexto(CarpetaDatos() + kListaBancos));
+    ASSERT_TRUE(d.Generado()) << d.Rechazo.toStdString();
+    const QString x = QString::fromUtf8(d.Bytes);
+    EXPECT_FALSE(x.contains(QStringLiteral("CAIX-SBB")));
+    EXPECT_EQ(x.count(QStringLiteral("<Id>NOTPROVIDED</Id>")), 1);
+    EXPECT_EQ(d.EntidadesDesconocidas,
+              (std::vector<std::pair<QString, QString>>{{QStringLiteral("C001"), QStringLiteral("2100")}}));
+    EXPECT_EQ(ErroresEsquema(d.Bytes), QString());
+}
+
 // The document written in one pass gives the bytes of the document filled whole and cleaned at
 // once, for the program's template and for templates that bend its form: the one pass takes only
 // the templates in which a debit block cleans the same on its own (the others are written whole),

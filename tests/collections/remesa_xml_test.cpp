@@ -370,6 +370,31 @@ TEST(RemesaXml, AMalformedDebtorBicIsAnUnknownEntity)
     EXPECT_EQ(ErroresEsquema(d.Bytes), QString());
 }
 
+// Every text goes in no longer than the message allows (names 70, the concept 140, identifiers
+// 35), counted as the bank reads it (an escaped sign is one character); an identifier keeps its
+// date, time and sequence number whole.
+TEST(RemesaXml, EveryTextFitsItsLength)
+{
+    EntradaRemesa e = LeerEntradaRemesa(CarpetaGolden() + QStringLiteral("xml_fixture_f/entrada.txt"));
+    e.Remesa.Texto1 = QString(139, u'a') + u'\'' + QString(73, u'b');
+    e.Remesa.Asesoria.Nif = QStringLiteral("B123456789012345678");
+    e.Remesa.Asesoria.Nombre = QString(69, u'n') + QStringLiteral("'xyz");
+    e.Adeudos[0].Codigo = QString(40, u'C');
+    e.Adeudos[1].NombreEnvio = QString(69, u'm') + QStringLiteral("'xyz");
+    const DocumentoXml d =
+        Escribir(e, LeerTexto(CarpetaDatos() + kPlantillaXml), LeerTexto(CarpetaDatos() + kListaBancos));
+    ASSERT_TRUE(d.Generado()) << d.Rechazo.toStdString();
+    EXPECT_EQ(ErroresEsquema(d.Bytes), QString());
+    const QString x = QString::fromUtf8(d.Bytes);
+    EXPECT_EQ(x.count(QStringLiteral("<Ustrd>") + QString(139, u'A') + QStringLiteral("&apos;</Ustrd>")), 2);
+    EXPECT_TRUE(x.contains(QStringLiteral("<MndtId>M") + QString(34, u'C') + QStringLiteral("</MndtId>")));
+    EXPECT_TRUE(x.contains(QStringLiteral("<Dbtr><Nm>") + QString(69, u'M') + QStringLiteral("&apos;</Nm>")));
+    EXPECT_TRUE(x.contains(QStringLiteral("<MsgId>PRE2023031012345600000003B123456789</MsgId>")));
+    for (const char* id : {"<EndToEndId>B1234567890123452023031012345600001</EndToEndId>",
+                           "<EndToEndId>B1234567890123452023031012345600002</EndToEndId>"})
+        EXPECT_TRUE(x.contains(QString::fromLatin1(id))) << id;
+}
+
 // The document written in one pass gives the bytes of the document filled whole and cleaned at
 // once, for the program's template and for templates that bend its form: the one pass takes only
 // the templates in which a debit block cleans the same on its own (the others are written whole),

@@ -115,6 +115,9 @@ std::optional<FicheroRemesa> ComprobarRemesa(const DatosRemesa& remesa,
         rechazo.Rechazo = acreedor.Rechazo;
         return rechazo;
     }
+    rechazo.Rechazo = RechazoFechaCargo(remesa.FechaCargo);
+    if (!rechazo.Generado())
+        return rechazo;
 
     __int128 suma = 0;
     for (const Adeudo& a : adeudos) {
@@ -144,6 +147,17 @@ std::optional<FicheroRemesa> ComprobarRemesa(const DatosRemesa& remesa,
     }
     total = Currency::fromRaw(static_cast<std::int64_t>(suma));
     return std::nullopt;
+}
+
+QString RechazoFechaCargo(const QDate& fechaCargo)
+{
+    if (!fechaCargo.isValid())
+        return kNoGenerado + QStringLiteral("La fecha de cargo no es correcta.");
+    if (fechaCargo >= kFechaMandatos)
+        return QString();
+    return kNoGenerado + QStringLiteral("La fecha de cargo ") + SpanishFormat::ddmmyyyy(fechaCargo)
+           + QStringLiteral(" es anterior a la fecha de firma de los mandatos (")
+           + SpanishFormat::ddmmyyyy(kFechaMandatos) + QStringLiteral("): revísela.");
 }
 
 Currency ImporteAdeudo(const Adeudo& adeudo) { return adeudo.TotalFactura.roundedToCents(); }

@@ -39,7 +39,8 @@ struct Acreedor {
 };
 Acreedor ComprobarAcreedor(const DatosRemesa& remesa);
 
-// The refusal of a remittance whose creditor side is wrong (ComprobarAcreedor), with a debit
+// The refusal of a remittance whose creditor side is wrong (ComprobarAcreedor), whose charge date
+// cannot be charged (RechazoFechaCargo), with a debit
 // (ImporteAdeudo) below 0.01 or reaching `limiteAdeudo`, or with a total reaching `limiteTotal` (the first amounts the
 // format cannot hold); nullopt when the file can be written. The creditor side goes to `acreedor`,
 // the debits' sum to `total`.
@@ -47,6 +48,12 @@ std::optional<FicheroRemesa> ComprobarRemesa(const DatosRemesa& remesa,
                                              const std::vector<Adeudo>& adeudos,
                                              Currency limiteAdeudo, Currency limiteTotal,
                                              Acreedor& acreedor, Currency& total);
+
+// The date of signature of the mandates, which the SEPA files carry for every debit.
+inline const QDate kFechaMandatos{2009, 10, 31};
+// The refusal of a charge date before that date (a debit cannot fall before its mandate) or of
+// no date at all; "" when the date can be charged.
+QString RechazoFechaCargo(const QDate& fechaCargo);
 
 // One record of a flat file: a line of blanks of a fixed length into which fields are written.
 class RegistroAnchoFijo {

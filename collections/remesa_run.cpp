@@ -11,6 +11,7 @@
 #include "platform/core/cursor.h"
 #include "platform/core/file_utils.h"
 #include "platform/core/legacy_error.h"
+#include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
@@ -218,6 +219,13 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
         pr.info(acreedor.Rechazo);
         return false;
     }
+    if (const QString rechazo = Remesa::RechazoFechaCargo(p.FechaCargo); !rechazo.isEmpty()) {
+        pr.info(rechazo);
+        return false;
+    }
+    if (const QDate hoy = app.clock().today();
+        p.FechaCargo < hoy && !PreguntarNo(pr, PreguntaFechaPasada(p.FechaCargo, hoy)))
+        return false;
 
     // The debits that may go into a file; the others are named once.
     std::vector<Remesa::Adeudo> todos;
@@ -324,6 +332,14 @@ bool NombreFicheroCorrecto(const QString& fichero)
 {
     static const QRegularExpression patron(QStringLiteral("^[0-9A-Za-zÇÑçñ-]{1,12}$"));
     return patron.match(fichero).hasMatch();
+}
+
+QString PreguntaFechaPasada(const QDate& fechaCargo, const QDate& hoy)
+{
+    return QStringLiteral("La fecha de cargo ") + SpanishFormat::ddmmyyyy(fechaCargo)
+           + QStringLiteral(" es anterior a hoy (") + SpanishFormat::ddmmyyyy(hoy)
+           + QStringLiteral("): el banco puede rechazar la remesa o cargarla más tarde.\n\n¿Desea generar el "
+                            "fichero con esta fecha de cargo?");
 }
 
 QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas, const QDate& fechaCargo, bool marcar)

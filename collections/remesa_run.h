@@ -75,8 +75,9 @@ struct ConsultaRemesa {
 // stamps commit.
 using PasoRemesaFn = std::function<void(const char* paso)>;
 
-// The run. `carpeta` is the output folder (ending in "/" for the file options). A full disk is
-// told to the user as such, with nothing written or stamped. The report
+// The run. `carpeta` is the output folder (ending in "/" for the file options). A file run refuses
+// a charge date before the mandates (Remesa::RechazoFechaCargo) and asks before one before today;
+// a full disk is told to the user as such, with nothing written or stamped. The report
 // options show the receipts (1) or the summary (3) of the selection (collections/recibos.h) and,
 // once shown, stamp the listed invoices that the remittance admits
 // (RutinasRecibos::EstamparCobradas). Its own errors go to the error handler; it does not throw.
@@ -102,6 +103,10 @@ inline const QString kFinGrabacion =
 
 // A file name the window accepts: one to twelve of 0-9, A-Z, a-z, Ç, Ñ, ç, ñ and "-".
 bool NombreFicheroCorrecto(const QString& fichero);
+
+// The question before a file whose charge date is before today, asked with "No" as the button
+// Enter presses.
+QString PreguntaFechaPasada(const QDate& fechaCargo, const QDate& hoy);
 
 // An invoice that already has a payment date.
 struct FacturaCobrada {

@@ -4,6 +4,7 @@
 #include "collections/remesa_run.h"
 
 #include "collections/cabeceras_tmp.h"
+#include "collections/limites_remesa.h"
 #include "platform/core/file_utils.h"
 #include "platform/core/legacy_error.h"
 #include "platform/db/database.h"
@@ -30,6 +31,8 @@ protected:
     {
         AppTest::SetUp();
         remesa_fixture::Crear(app(), t->folders.root());
+        // Today is the presentation date: the charge dates of the runs are not past.
+        t->clock->set(QDateTime(QDate(2023, 3, 10), QTime(10, 0)));
         carpeta = t->folders.root() + QStringLiteral("salida/");
         QDir().mkpath(carpeta);
     }
@@ -307,6 +310,56 @@ TEST_F(RemesaRunTest, FacturasYaCobradas)
     EsperarFin();
     ASSERT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
     EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3")}));
+}
+
+// The charge date: one before the date of the mandates the files carry is refused without a
+// question; one before today is asked about first (Enter is No); today or later asks nothing.
+TEST_F(RemesaRunTest, FechaDeCargo)
+{
+    enum Guardia { Rechaza, Pregunta, Nada };
+    const struct {
+        QDate cargo;
+        Guardia guardia;
+        MsgAnswer respuesta;
+    } casos[] = {
+        {RutinasLimitesRemesa::LeerFecha(U("20-3-99")).value_or(QDate()), Rechaza, MsgAnswer::Ok},  // 1999
+        {QDate(2009, 10, 30), Rechaza, MsgAnswer::Ok},
+        {QDate(2009, 10, 31), Pregunta, MsgAnswer::No},
+        {QDate(2023, 3, 9), Pregunta, MsgAnswer::No},
+        {QDate(2023, 3, 9), Pregunta, MsgAnswer::Yes},
+        {QDate(2023, 3, 10), Nada, MsgAnswer::Ok},
+        {QDate(2023, 3, 20), Nada, MsgAnswer::Ok},
+    };
+    for (int opcion : {kGrabarSepa, kGrabarN19, kGrabarXml}) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.cargo.toString(Qt::ISODate).toStdString() + " / " + std::to_string(opcion));
+            fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=NULL"));
+            for (const QString& f : QDir(carpeta).entryList(QDir::Files))
+                QFile::remove(carpeta + f);
+            ParametrosRemesa p = Rango("A", 1, 3);
+            p.FechaCargo = c.cargo;
+            const QString fecha = c.cargo.toString(QStringLiteral("dd-MM-yyyy"));
+            if (c.guardia == Rechaza)
+                prompter().expect(U("No se ha generado el fichero. La fecha de cargo ") + fecha
+                                  + U(" es anterior a la fecha de firma de los mandatos (31-10-2009)"));
+            if (c.guardia == Pregunta)
+                prompter().expect(U("La fecha de cargo ") + fecha + U(" es anterior a hoy (10-03-2023)"), c.respuesta);
+            const bool escrito = c.guardia == Nada || c.respuesta == MsgAnswer::Yes;
+            if (escrito)
+                EsperarFin();
+            EXPECT_EQ(GeneraRemesa(app(), opcion, carpeta, p, estado), escrito);
+            EXPECT_TRUE(prompter().allAnswered());
+            if (c.guardia == Pregunta) {
+                const auto& mostrados = prompter().shown();
+                const MsgRequest& pregunta = mostrados.at(mostrados.size() - (escrito ? 2 : 1)).request;
+                EXPECT_EQ(pregunta.buttons, MsgButtons::YesNo);
+                EXPECT_EQ(pregunta.defaultButton, 1);
+            }
+            EXPECT_EQ(QDir(carpeta).entryList(QDir::Files).size(), escrito ? 1 : 0);
+            EXPECT_EQ(ConFecha(), escrito ? 3 : 0);
+            EXPECT_EQ(Estampadas(c.cargo).size(), escrito ? 3 : 0);
+        }
+    }
 }
 
 // After a file run that left a paid invoice out, the summary and the receipts of the range stamp

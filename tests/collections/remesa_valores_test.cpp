@@ -375,6 +375,35 @@ TEST(FicherosPlanos, ASuffixOrAnAmountThatCannotBeWrittenRefusesTheFile)
     EXPECT_TRUE(f.Rechazo.contains("(de 0,01 a 99.999.999,99)")) << f.Rechazo.toStdString();
 }
 
+// A charge date before the date of the mandates the files carry cannot be charged: the files
+// are refused, whatever the format (a two-digit year "99" is read as 1999).
+TEST(FicherosPlanos, AChargeDateBeforeTheMandatesRefusesTheFile)
+{
+    FixedClock reloj(QDateTime(QDate(2023, 3, 10), QTime(12, 0)));
+    const struct {
+        QDate cargo;
+        bool escrito;
+    } casos[] = {{QDate(1999, 3, 20), false}, {QDate(2009, 10, 30), false}, {QDate(), false},
+                 {QDate(2009, 10, 31), true}, {QDate(2023, 3, 15), true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cargo.toString(Qt::ISODate).toStdString());
+        DatosRemesa r = RemesaValida();
+        r.FechaCargo = c.cargo;
+        for (const FicheroRemesa& f : {EscribirSepa1914(r, {Factura(1, "1.00", kCuentaBuena)}, reloj),
+                                       EscribirNorma19(r, {Factura(1, "1.00", kCuentaBuena)})}) {
+            EXPECT_EQ(f.Generado(), c.escrito) << f.Rechazo.toStdString();
+            EXPECT_EQ(f.Bytes.isEmpty(), !c.escrito);
+            if (!c.escrito) {
+                EXPECT_TRUE(f.Rechazo.startsWith(QStringLiteral("No se ha generado el fichero. La fecha de cargo")))
+                    << f.Rechazo.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(RechazoFechaCargo(QDate(1999, 3, 20)),
+              QStringLiteral("No se ha generado el fichero. La fecha de cargo 20-03-1999 es anterior a la fecha "
+                             "de firma de los mandatos (31-10-2009): revísela."));
+}
+
 // The creditor side of every file: the firm's bank account checked as a debtor's (its IBAN prefix
 // computed when missing; a Spanish account), then the firm's NIF, its name (one the files can
 // write), then the suffix; the first wrong field is named.

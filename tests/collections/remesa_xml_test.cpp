@@ -248,6 +248,9 @@ TEST(RemesaXml, TheTemplateKeepsTheRulesOfTheCleanUp)
                                  "#AT-10#", "#AT-06#", "#MndtId#", "#BIC2#", "#SINBIC2#",
                                  "#CLIENTE#", "#CUENTA#", "#CONCEPTO#", "#NUMREG#", "#TOTREM#"})
         EXPECT_TRUE(t.contains(QString::fromLatin1(marcador))) << marcador;
+    // The date of the mandates the run checks the charge date against.
+    const QString mandatos = kFechaMandatos.toString(Qt::ISODate);
+    EXPECT_EQ(t.count(QStringLiteral("<DtOfSgntr>") + mandatos + QStringLiteral("</DtOfSgntr>")), 1);
 }
 
 TEST(RemesaXml, MissingFilesAreFoundBeforeAnythingIsWritten)
@@ -347,6 +350,13 @@ TEST(RemesaXml, TheCreditorSideIsChecked)
         EXPECT_TRUE(d.Rechazo.startsWith(QStringLiteral("No se ha generado el fichero. El nombre de la asesoría")))
             << d.Rechazo.toStdString();
     }
+    // No charge before the date of the mandates the document carries.
+    e = LeerEntradaRemesa(CarpetaGolden() + QStringLiteral("xml_fixture_f/entrada.txt"));
+    e.Remesa.FechaCargo = QDate(1999, 3, 20);
+    d = Escribir(e, plantilla, bancos);
+    EXPECT_TRUE(d.Bytes.isEmpty());
+    EXPECT_TRUE(d.Rechazo.contains(QStringLiteral("fecha de firma de los mandatos (31-10-2009)")))
+        << d.Rechazo.toStdString();
 
     for (const char* bic : {"BSCHESMM", "CAIXESBBXXX", "CCRIES2A", "DEUTESBBASS"})
         EXPECT_TRUE(BicCorrecto(QString::fromLatin1(bic))) << bic;

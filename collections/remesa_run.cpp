@@ -253,7 +253,7 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
     if (!cobradas.empty() && !PreguntarNo(pr, PreguntaCobradas(cobradas, p.FechaCargo))) {
         std::erase_if(admision.Admitidos, [&](const Remesa::Adeudo& a) { return fechaPago(a).isValid(); });
         if (admision.Admitidos.empty()) {
-            pr.info(kNoExistenFacturas);
+            pr.info(kTodasCobradas);
             return false;
         }
     }

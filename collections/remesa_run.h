@@ -98,6 +98,8 @@ void EstamparFacturas(Database& facturas, const SeleccionFacturas& claves, const
 
 // Pieces of the run, exposed for their tests.
 inline const QString kNoExistenFacturas = QStringLiteral("No existen facturas con estos límites");
+inline const QString kTodasCobradas =
+    QStringLiteral("Todas las facturas seleccionadas ya tienen fecha de cobro; no se ha generado el fichero.");
 inline const QString kFinGrabacion =
     QStringLiteral("El proceso de grabación ha terminado. El fichero se ha generado correctamente en :");
 

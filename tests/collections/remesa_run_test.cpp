@@ -310,6 +310,17 @@ TEST_F(RemesaRunTest, FacturasYaCobradas)
     EsperarFin();
     ASSERT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
     EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3")}));
+
+    // Every one charged and left out: that is what the user is told, and nothing is written.
+    QFile::remove(carpeta + QStringLiteral("REMESA"));
+    prompter().expect(U("¿Desea incluirlas de nuevo en la remesa?"), MsgAnswer::No);
+    prompter().expect(kTodasCobradas);
+    EXPECT_FALSE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    EXPECT_TRUE(prompter().allAnswered());
+    EXPECT_EQ(prompter().shown().back().request.text,
+              U("Todas las facturas seleccionadas ya tienen fecha de cobro; no se ha generado el fichero."));
+    EXPECT_FALSE(QFile::exists(carpeta + QStringLiteral("REMESA")));
+    EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3")}));
 }
 
 // The charge date: one before the date of the mandates the files carry is refused without a

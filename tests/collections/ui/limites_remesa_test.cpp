@@ -29,6 +29,8 @@ protected:
     void SetUp() override
     {
         LimitesSeleccionTest::SetUp();
+        // Today is the presentation date of Correctos(): its charge date is not past.
+        t->clock->set(QDateTime(QDate(2023, 3, 10), QTime(10, 0)));
         carpeta = t->folders.root() + U("Salida/Remesas");
     }
     void Correctos()

@@ -44,6 +44,18 @@ protected:
         for (const char* f : {"MUNICIPIOS.TAB", "PROVINCIAS.TAB"})
             QFile::copy(SourceDir() + QStringLiteral("/data/2023/") + QLatin1String(f), tablas + QLatin1String(f));
     }
+
+    // The maintenance windows, each made when its turn comes.
+    std::vector<std::function<std::unique_ptr<FormularioMnt>()>> VentanasMantenimiento()
+    {
+        return {
+            [&] { return std::make_unique<Asesoria>(app()); },
+            [&] { return std::make_unique<Bancos>(app()); },
+            [&] { return std::make_unique<EntradaDatos>(app()); },
+            [&] { return std::make_unique<ConceptosCli>(app(), QStringLiteral("C1")); },
+            [&] { return std::make_unique<Incidencias>(app(), QStringLiteral("C1")); },
+        };
+    }
 };
 
 }  // namespace
@@ -74,14 +86,7 @@ TEST_F(RotulosClientes, EveryWindowShowsItsCaptionsWhole)
 // The help line under the fields holds the longest help text of each field.
 TEST_F(RotulosClientes, EveryFieldsHelpLineFits)
 {
-    const std::vector<std::function<std::unique_ptr<FormularioMnt>()>> ventanas = {
-        [&] { return std::make_unique<Asesoria>(app()); },
-        [&] { return std::make_unique<Bancos>(app()); },
-        [&] { return std::make_unique<EntradaDatos>(app()); },
-        [&] { return std::make_unique<ConceptosCli>(app(), QStringLiteral("C1")); },
-        [&] { return std::make_unique<Incidencias>(app(), QStringLiteral("C1")); },
-    };
-    for (const auto& crear : ventanas) {
+    for (const auto& crear : VentanasMantenimiento()) {
         const std::unique_ptr<FormularioMnt> w = crear();
         int conAyuda = 0;
         for (const auto& [i, campo] : w->Cmp) {
@@ -98,15 +103,8 @@ TEST_F(RotulosClientes, EveryFieldsHelpLineFits)
 // window with all its rows shown, and a double click takes a row.
 TEST_F(RotulosClientes, EveryValueListShowsItsRowsAndTakesADoubleClick)
 {
-    const std::vector<std::function<std::unique_ptr<FormularioMnt>()>> ventanas = {
-        [&] { return std::make_unique<Asesoria>(app()); },
-        [&] { return std::make_unique<Bancos>(app()); },
-        [&] { return std::make_unique<EntradaDatos>(app()); },
-        [&] { return std::make_unique<ConceptosCli>(app(), QStringLiteral("C1")); },
-        [&] { return std::make_unique<Incidencias>(app(), QStringLiteral("C1")); },
-    };
     int listas = 0;
-    for (const auto& crear : ventanas) {
+    for (const auto& crear : VentanasMantenimiento()) {
         const std::unique_ptr<FormularioMnt> w = crear();
         MostrarVentana(*w);
         for (const auto& [i, caja] : w->Cmp) {

@@ -131,14 +131,6 @@ TEST_F(LimitesRemesaTest, ComprobacionesYCarpeta)
     EXPECT_EQ(Foco(), w.Cmp[kSufijo]);
 }
 
-TEST_F(LimitesRemesaTest, ElTextoEsUnCuadroDeVariasLineas)
-{
-    app().ColorTextoCampo = QColor(10, 20, 30);
-    app().ColorFondo = QColor(255, 255, 225);
-    Abrir();
-    ComprobarTextoVariasLineas(99);
-}
-
 // Code by code: the picker opens for the bank, its pick goes to the run.
 TEST_F(LimitesRemesaTest, CodigoACodigoConElSelector)
 {

@@ -65,6 +65,7 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "--set-data-folder") == 0)
         return SetFolder(argc, argv, QStringLiteral("PathDatos"), true);
 
+    UseSpanishSystemLocale();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(AppState::TituloAplicacion);
     InstallQtSpanish(qapp);

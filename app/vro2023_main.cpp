@@ -15,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    UseSpanishSystemLocale();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vro2023"));
     QApplication::setWindowIcon(ImagenesVro::Icono());

@@ -59,6 +59,8 @@ std::unique_ptr<Entorno> Preparar()
     auto prompter = std::make_unique<PrompterMudo>();
     e->prompter = prompter.get();
     app.setPrompter(std::move(prompter));
+    // Today is the presentation date, so the charge date of the runs is not past.
+    app.setClock(std::make_unique<FixedClock>(QDateTime(QDate(2023, 3, 10), QTime(10, 0))));
     const QString raiz = e->dir.path() + QLatin1Char('/');
     app.PathDatos = raiz;
     app.PathAplicacion = raiz + QStringLiteral("app/");

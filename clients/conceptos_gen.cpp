@@ -6,7 +6,9 @@
 #include "platform/db/text_collation.h"
 #include "platform/db/transaction.h"
 
-#include <QRegularExpression>
+#include <QMap>
+#include <QPair>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -49,8 +51,6 @@ QList<ColumnaConcepto> Columnas(bool cantidad)
     return c;
 }
 
-bool EsDigitoAscii(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
 // The blank a row keeps in an empty text shows, and is edited, as an empty cell.
 QString TextoDeCelda(const DbValue& valor)
 {
@@ -71,25 +71,17 @@ const QList<ColumnaConcepto>& ColumnasConceptosGen(bool cantidad)
 
 namespace ReglasConceptosGen {
 
-Tecleo FiltrarTecla(CeldaConcepto tipo, int limite, const QString& texto, int seleccionados, QChar tecla)
+bool FiltrarTecla(int limite, const QString& texto, int seleccionados, QChar tecla)
 {
-    if (tecla == QChar(8))
-        return {};
-    if (limite > 0 && texto.size() - seleccionados >= limite)
-        return {false, false};
-    if (tipo != CeldaConcepto::Importe)
-        return {};
-    if (texto.count(QLatin1Char(',')) >= 2)
-        return {false, true};
-    if (EsDigitoAscii(tecla) || tecla == QLatin1Char(','))
-        return {};
-    return {false, false};
+    return tecla == QChar(8) || limite <= 0 || texto.size() - seleccionados < limite;
 }
 
-bool TextoImporteValido(const QString& texto)
+ImporteTecleado::Reglas ReglasImporte(const ColumnaConcepto& columna)
 {
-    static const QRegularExpression patron(QStringLiteral("^(-(?=[0-9]))?[0-9]*(,[0-9]*)?,?$"));
-    return patron.match(texto).hasMatch();
+    ImporteTecleado::Reglas r;
+    r.negativos = false;
+    r.limite = columna.limite;
+    return r;
 }
 
 QString NormalizarCelda(const ColumnaConcepto& columna, const QString& texto)
@@ -228,6 +220,50 @@ void Eliminar(Database& db, const std::vector<qint64>& numregs)
     for (qint64 n : numregs)
         db.execute(QStringLiteral("DELETE FROM [ConceptosGenerales] WHERE NUMREG = ?"), {DbValue(n)});
     transaccion.commit();
+}
+
+int ClientesSinConcepto(Database& db, const std::vector<qint64>& numregs)
+{
+    const QSet<qint64> borradas(numregs.begin(), numregs.end());
+    QSet<QPair<qint64, QString>> quedan;
+    QMap<QPair<qint64, QString>, QString> desaparecen;  // the code as one deleted row holds it
+    Recordset rs = db.query(QStringLiteral("SELECT NUMREG, Asesor, Concepto FROM [ConceptosGenerales]"));
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const DbValue concepto = rs.field(2);
+        const QString texto = concepto.isNull() ? QString() : concepto.toString();
+        const QPair<qint64, QString> clave{rs.field(1).toInt64(), SpanishText::fold(texto)};
+        if (borradas.contains(rs.field(0).toInt64()))
+            desaparecen.insert(clave, texto);
+        else
+            quedan.insert(clave);
+    }
+    QSet<QString> clientes;
+    for (auto it = desaparecen.cbegin(); it != desaparecen.cend(); ++it) {
+        if (quedan.contains(it.key()))
+            continue;
+        db.forEachRow(QStringLiteral("SELECT Codigo FROM [ConceptosCliente] WHERE Asesor = ? AND Concepto = ?"),
+                      {DbValue(it.key().first), DbValue(it.value())}, [&](const Recordset& fila) {
+                          const DbValue codigo = fila.field(0);
+                          clientes.insert(SpanishText::fold(codigo.isNull() ? QString() : codigo.toString()));
+                          return true;
+                      });
+    }
+    return int(clientes.size());
+}
+
+QString PreguntaEliminar(const QString& pregunta, int filas, const QString& concepto, int clientes)
+{
+    if (clientes == 0)
+        return pregunta;
+    const QString asignado = clientes == 1 ? QStringLiteral("1 cliente") : QStringLiteral("%1 clientes").arg(clientes);
+    const QString les = clientes == 1 ? QStringLiteral("le") : QStringLiteral("les");
+    const QString aviso =
+        filas == 1 ? QStringLiteral("El concepto %1 está asignado a %2: si se elimina, ya no se %3 facturará.")
+                         .arg(concepto.trimmed(), asignado, les)
+                   : QStringLiteral("Los conceptos seleccionados están asignados a %1: si se eliminan, ya no se %2 "
+                                    "facturarán.")
+                         .arg(asignado, les);
+    return aviso + QStringLiteral("\n\n") + pregunta;
 }
 
 qint64 Duplicar(Database& db, qint64 numreg)

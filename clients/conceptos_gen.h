@@ -4,6 +4,7 @@
 // (`ReglasConceptosGen`), and the statements that read, store, delete and copy its rows
 // (`DatosConceptosGen`). The window is clients/ui/conceptos_gen.h.
 
+#include "foundation/importe_tecleado.h"
 #include "platform/db/db_value.h"
 #include "platform/db/recordset.h"
 
@@ -34,20 +35,13 @@ const QList<ColumnaConcepto>& ColumnasConceptosGen(bool cantidad);
 
 namespace ReglasConceptosGen {
 
-// What a typed character does to a cell: it goes in, or it is dropped; and whether the cell then
-// loses its last character.
-struct Tecleo {
-    bool aceptar = true;
-    bool quitarUltimo = false;
-};
-// A character typed into a cell holding `texto` with `seleccionados` characters selected (they
-// are replaced by it). Backspace (8) always passes; any other key is dropped when the cell is
-// full; amount cells take digits and "," only, and after a second comma the next key is dropped
-// and takes the last character with it.
-Tecleo FiltrarTecla(CeldaConcepto tipo, int limite, const QString& texto, int seleccionados, QChar tecla);
-// Whether a pasted text can stand in an amount cell: digits with at most one decimal comma (and
-// the extra comma the typing rule allows at the end), a leading "-" only before a digit.
-bool TextoImporteValido(const QString& texto);
+// Whether a character typed into a text or flag cell holding `texto` with `seleccionados`
+// characters selected (they are replaced by it) goes in: Backspace (8) always, any other key while
+// the cell is not full.
+bool FiltrarTecla(int limite, const QString& texto, int seleccionados, QChar tecla);
+// The amount rule of an amount cell (foundation/importe_tecleado.h): the catalogue takes no
+// negative amounts, and a cell holds the column's limit.
+ImporteTecleado::Reglas ReglasImporte(const ColumnaConcepto& columna);
 
 // The text a cell is stored with: an empty description " "; an empty amount or "," "0", one with
 // two commas without its last character; a flag "No" for "No", "NO" and "no", "Sí" for anything
@@ -87,6 +81,13 @@ std::vector<FilaConcepto> Cargar(Database& bd, const QString& sql, const QList<C
 void Grabar(Database& bd, const QList<ColumnaConcepto>& columnas, FilaConcepto& fila);
 // Deletes these rows in one transaction. Throws LegacyError.
 void Eliminar(Database& bd, const std::vector<qint64>& numregs);
+// How many clients would be left with a concept the catalogue no longer has, were these rows
+// deleted: the clients of a row's firm that have a concept of its code, unless another row keeps
+// that code. Throws LegacyError.
+int ClientesSinConcepto(Database& bd, const std::vector<qint64>& numregs);
+// The question before deleting rows: for one row `pregunta` alone, or after the number of clients
+// that use its `concepto`; for several, after the number of clients that use any of them.
+QString PreguntaEliminar(const QString& pregunta, int filas, const QString& concepto, int clientes);
 // Stores a copy of the row with every non-Null field but NUMREG; the copy's NUMREG. Throws
 // LegacyError (3021 when the row is gone).
 qint64 Duplicar(Database& bd, qint64 numreg);

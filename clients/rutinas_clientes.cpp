@@ -181,6 +181,43 @@ bool EliminarCliente(AppState& app, const QString& codigo, const QString& modulo
     return correcto;
 }
 
+QStringList FacturasCliente(Database& facturas, const QString& codigo)
+{
+    Recordset rs = facturas.query(QStringLiteral("SELECT CanalFactura, NumeroFactura FROM [Cabeceras] "
+                                                 "WHERE Asesor=0 AND Codigo = ? ORDER BY CanalFactura, NumeroFactura"),
+                                  {DbValue(codigo)});
+    QStringList r;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const DbValue canal = rs.field(0);
+        QString serie = canal.isNull() ? QString() : canal.toString();
+        while (serie.endsWith(QLatin1Char(' ')))
+            serie.chop(1);
+        r << serie + QLatin1Char(' ') + QString::number(rs.field(1).toInt64());
+    }
+    return r;
+}
+
+QString PreguntaEliminarCliente(const QStringList& facturas, bool otraApl)
+{
+    constexpr int kNombradas = 5;
+    QString texto;
+    if (otraApl)
+        texto = QStringLiteral("Este código se utiliza en otras aplicaciones de Vro.\n"
+                               "Si se elimina el resto de aplicaciones ya no podrá utilizarlo.\n\n");
+    const auto n = facturas.size();
+    if (n > 0) {
+        QString lista = facturas.mid(0, kNombradas).join(QStringLiteral(", "));
+        if (n > kNombradas)
+            lista += QStringLiteral(" y %1 más").arg(n - kNombradas);
+        texto += n == 1 ? QStringLiteral("Este cliente tiene 1 factura emitida (%1) que también se eliminará.\n\n")
+                              .arg(lista)
+                        : QStringLiteral("Este cliente tiene %1 facturas emitidas (%2) que también se eliminarán.\n\n")
+                              .arg(n)
+                              .arg(lista);
+    }
+    return texto + QStringLiteral("¿Eliminar el registro?");
+}
+
 // ---- New records ----------------------------------------------------------------------------
 
 bool ExisteCodigo(AppState& app, const QString& codigo)

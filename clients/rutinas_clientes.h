@@ -5,11 +5,13 @@
 // sub-windows, and the deletion of a client with every row that carries its code.
 
 #include <QString>
+#include <QStringList>
 #include <QValidator>
 #include <array>
 #include <optional>
 
 class AppState;
+class Database;
 class Recordset;
 
 namespace RutinasClientes {
@@ -61,6 +63,12 @@ QString ImporteCampo(const Recordset& rs, const char* campo);
 // bound in every statement. Each step goes through the error handler (`modulo`, "RegEliminarM%()")
 // and is repeated while it answers 99; any other answer rolls back and gives false.
 bool EliminarCliente(AppState& app, const QString& codigo, const QString& modulo);
+// The invoices the firm has issued to the client, which its deletion takes with it: "series number"
+// ("A 10", the series without its trailing blanks), by series and number. Throws LegacyError.
+QStringList FacturasCliente(Database& facturas, const QString& codigo);
+// The question asked before deleting a client: "¿Eliminar el registro?", after the warning that other
+// programs use the code (`otraApl`) and the count of the client's invoices, the first few named.
+QString PreguntaEliminarCliente(const QStringList& facturas, bool otraApl);
 
 // ---- New records ----------------------------------------------------------------------------
 

@@ -1,5 +1,8 @@
 #include "collections/informes_listados.h"
 
+#include "platform/report/report_render.h"
+
+#include <map>
 #include <vector>
 
 namespace InformesListados {
@@ -115,6 +118,23 @@ const QStringList& ColumnasImportes()
                                QStringLiteral("Suplidos"),      QStringLiteral("ProvisionFondos"),
                                QStringLiteral("TotalFactura")};
     return c;
+}
+
+void AjustarImportes(Report& r, const ReportData& filas)
+{
+    std::map<QString, std::vector<ReportControl*>> columnas;
+    for (int i = 1; i <= r.sectionCount(); ++i) {
+        ReportSection& s = *r.section(i);
+        for (int k = 1; k <= s.controlCount(); ++k) {
+            ReportControl& c = *s.control(k);
+            if ((c.kind() == ControlKind::TextBox || c.kind() == ControlKind::Function) && c.dataFormat == kImporte)
+                columnas[c.dataField.toLower()].push_back(&c);
+        }
+    }
+    std::vector<std::vector<ReportControl*>> grupos;
+    for (auto& [campo, controles] : columnas)
+        grupos.push_back(std::move(controles));
+    shrinkToFit(r, filas, grupos, 5);
 }
 
 std::unique_ptr<Report> RptLisResDni()

@@ -17,6 +17,7 @@
 // Retencion, Suplidos, ProvisionFondos, TotalFactura.
 
 #include "platform/report/report.h"
+#include "platform/report/report_data.h"
 
 #include <QStringList>
 #include <memory>
@@ -48,6 +49,11 @@ void PiePagina(Report& r);
 
 // The seven amount columns of an invoice header, in the order the journals print them.
 const QStringList& ColumnasImportes();
+
+// Every amount column of a listing ("#,##0.00" text boxes and their totals, by field) that cannot
+// show its widest value over these rows on one line is printed a size smaller, the same for the
+// whole column, down to 5 points: every digit shows, however large the amount.
+void AjustarImportes(Report& r, const ReportData& filas);
 
 std::unique_ptr<Report> RptLisResDni();
 std::unique_ptr<Report> RptLisResFecha();

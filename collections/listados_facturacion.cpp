@@ -204,6 +204,7 @@ bool ListarDiario(AppState& app, const TextosDiario& campos)
         return false;
 
     std::unique_ptr<Report> rpt = porCliente ? InformesListados::RptLisResDni() : InformesListados::RptLisResFecha();
+    InformesListados::AjustarImportes(*rpt, filas);
     RutinasImp::PasosInforme pasos;
     pasos.seccionCabecera = porCliente ? QStringLiteral("GrupoCodigo") : QStringLiteral("Pagina");
     pasos.etiquetasCabecera = porCliente ? 9 : 12;
@@ -289,6 +290,7 @@ bool ListarResumen(AppState& app, const TextosResumen& campos, OrdenResumen orde
         return false;
 
     std::unique_ptr<Report> rpt = InformesListados::RptLisResumen();
+    InformesListados::AjustarImportes(*rpt, filas);
     RutinasImp::PasosInforme pasos;
     pasos.etiquetasCabecera = 10;
     const QString periodo = QStringLiteral("Del ") + campos[kResumenFechaInicial].trimmed() + QStringLiteral(" al ")
@@ -389,6 +391,7 @@ bool ListadoIncidencias(AppState& app, const TextosIncidencias& campos)
                                   kIncidenciasTMP, [&] { filas = FilasIncidencias(app); }))
         return false;
     std::unique_ptr<Report> rpt = InformesListados::RptIncidencias();
+    InformesListados::AjustarImportes(*rpt, filas);
     RutinasImp::PasosInforme pasos;
     pasos.etiquetasCabecera = 7;
     MostrarApaisado(app, *rpt, filas, pasos);

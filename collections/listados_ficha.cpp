@@ -270,7 +270,9 @@ ResultadoFicha ImprimirFicha(AppState& app, const QString& codigo, const QString
                 && !ListarSubFicha(app, i, codigo, codigo + QStringLiteral(" - ") + nombre, false, false))
                 return ResultadoFicha::Fallida;
     }
-    app.prompter().info(kFichaEnviada);
+    // A printer that wrote a file has said where it is; "sent to the printer" would not be true.
+    if (app.impresion().lastBatchFile().isEmpty())
+        app.prompter().info(kFichaEnviada);
     return ResultadoFicha::Impresa;
 }
 

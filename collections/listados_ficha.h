@@ -102,8 +102,8 @@ enum class ResultadoFicha { SinApartados, Cancelada, Impresa, Fallida };
 // "&Imprimir" of the card: no section ticked gives kSinApartados; otherwise the printer dialog
 // (cancel: nothing more), then the cover when ticked and each ticked section in order, each a job
 // of its own on the printer chosen (one batch: a printer that writes a file gets them all in it),
-// and kFichaEnviada. A section that could not be printed stops
-// the run without that message (the user has been told why).
+// and kFichaEnviada (for a file, the batch's message of where it went instead). A section that
+// could not be printed stops the run without that message (the user has been told why).
 ResultadoFicha ImprimirFicha(AppState& app, const QString& codigo, const QString& nombre, const ApartadosFicha& que);
 
 // The clients of a client-list answer (codes joined by ";") that exist in the general database,

@@ -61,17 +61,32 @@ Acreedor ComprobarAcreedor(const DatosRemesa& remesa)
         a.Rechazo = kNoGenerado + MensajeCuentaAcreedor(*motivo, remesa.Banco, remesa.Banco.Cuenta);
         return a;
     }
+    auto sinInformar = [](const QString& campo) {
+        return kNoGenerado + QStringLiteral("El ") + campo
+               + QStringLiteral(" de la asesoría no está informado: infórmelo en los Datos de la Asesoría.");
+    };
     const QString nif = remesa.Asesoria.Nif.trimmed();
     if (nif.isEmpty()) {
-        a.Rechazo = kNoGenerado
-                    + QStringLiteral("El NIF de la asesoría no está informado: infórmelo en los Datos de la "
-                                     "Asesoría.");
+        a.Rechazo = sinInformar(QStringLiteral("NIF"));
         return a;
     }
     if (!NifCorrecto(nif)) {
         a.Rechazo = kNoGenerado + QStringLiteral("El NIF de la asesoría ") + nif
                     + QStringLiteral(" no es correcto: debe tener solo letras mayúsculas y cifras, y no ser cero "
                                      "(revíselo en los Datos de la Asesoría).");
+        return a;
+    }
+    // The files name the creditor: a blank name makes the XML fail its schema and the flat files
+    // carry blanks.
+    const QString nombre = remesa.Asesoria.Nombre.trimmed();
+    if (nombre.isEmpty()) {
+        a.Rechazo = sinInformar(QStringLiteral("nombre"));
+        return a;
+    }
+    if (!TieneNombre(nombre)) {
+        a.Rechazo = kNoGenerado + QStringLiteral("El nombre de la asesoría no tiene letras del alfabeto latino ni "
+                                                 "cifras, y el fichero lo escribiría en blanco: revíselo en los "
+                                                 "Datos de la Asesoría.");
         return a;
     }
     const std::optional<QString> sufijo = Sufijo(remesa.Sufijo);
@@ -100,6 +115,9 @@ std::optional<FicheroRemesa> ComprobarRemesa(const DatosRemesa& remesa,
         rechazo.Rechazo = acreedor.Rechazo;
         return rechazo;
     }
+    rechazo.Rechazo = RechazoFechaCargo(remesa.FechaCargo);
+    if (!rechazo.Generado())
+        return rechazo;
 
     __int128 suma = 0;
     for (const Adeudo& a : adeudos) {
@@ -129,6 +147,17 @@ std::optional<FicheroRemesa> ComprobarRemesa(const DatosRemesa& remesa,
     }
     total = Currency::fromRaw(static_cast<std::int64_t>(suma));
     return std::nullopt;
+}
+
+QString RechazoFechaCargo(const QDate& fechaCargo)
+{
+    if (!fechaCargo.isValid())
+        return kNoGenerado + QStringLiteral("La fecha de cargo no es correcta.");
+    if (fechaCargo >= kFechaMandatos)
+        return QString();
+    return kNoGenerado + QStringLiteral("La fecha de cargo ") + SpanishFormat::ddmmyyyy(fechaCargo)
+           + QStringLiteral(" es anterior a la fecha de firma de los mandatos (")
+           + SpanishFormat::ddmmyyyy(kFechaMandatos) + QStringLiteral("): revísela.");
 }
 
 Currency ImporteAdeudo(const Adeudo& adeudo) { return adeudo.TotalFactura.roundedToCents(); }

@@ -26,8 +26,9 @@ struct FicheroRemesa {
 // The creditor side as the files write it: the firm's tax number as nine characters, the suffix,
 // the creditor identifier and the account of the firm's bank with its IBAN prefix (computed when
 // none is stored). `Rechazo` names the first field that keeps the file from being written, as the
-// user must mend it: the bank's account (missing, malformed, wrong control digits, wrong IBAN),
-// the firm's NIF (missing, or not only capital letters and digits, or all zeros) or the suffix.
+// user must mend it: the bank's account (missing, malformed, wrong control digits, wrong or foreign
+// IBAN), the firm's NIF (missing, or not only capital letters and digits, or all zeros), the firm's
+// name (missing, or one the files would write blank: TieneNombre) or the suffix.
 struct Acreedor {
     QString Nif9;
     QString Sufijo;
@@ -38,7 +39,8 @@ struct Acreedor {
 };
 Acreedor ComprobarAcreedor(const DatosRemesa& remesa);
 
-// The refusal of a remittance whose creditor side is wrong (ComprobarAcreedor), with a debit
+// The refusal of a remittance whose creditor side is wrong (ComprobarAcreedor), whose charge date
+// cannot be charged (RechazoFechaCargo), with a debit
 // (ImporteAdeudo) below 0.01 or reaching `limiteAdeudo`, or with a total reaching `limiteTotal` (the first amounts the
 // format cannot hold); nullopt when the file can be written. The creditor side goes to `acreedor`,
 // the debits' sum to `total`.
@@ -46,6 +48,12 @@ std::optional<FicheroRemesa> ComprobarRemesa(const DatosRemesa& remesa,
                                              const std::vector<Adeudo>& adeudos,
                                              Currency limiteAdeudo, Currency limiteTotal,
                                              Acreedor& acreedor, Currency& total);
+
+// The date of signature of the mandates, which the SEPA files carry for every debit.
+inline const QDate kFechaMandatos{2009, 10, 31};
+// The refusal of a charge date before that date (a debit cannot fall before its mandate) or of
+// no date at all; "" when the date can be charged.
+QString RechazoFechaCargo(const QDate& fechaCargo);
 
 // One record of a flat file: a line of blanks of a fixed length into which fields are written.
 class RegistroAnchoFijo {

@@ -9,7 +9,9 @@
 #include "foundation/rutinas_gen_general.h"
 #include "platform/core/clock.h"
 #include "platform/core/cursor.h"
+#include "platform/core/file_utils.h"
 #include "platform/core/legacy_error.h"
+#include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
@@ -19,7 +21,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTemporaryFile>
 
@@ -112,32 +113,22 @@ bool PreguntarNo(Prompter& pr, const QString& texto)
 
 QString TextoFactura(const ClaveFactura& c) { return c.Canal.trimmed() + u'-' + QString::number(c.Numero); }
 
-// Writes the bytes under a temporary name beside `ruta` and puts them in its place.
-void EscribirFichero(const QString& ruta, const QByteArray& bytes)
-{
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw LegacyError(75, QStringLiteral("No se puede escribir el fichero ") + ruta + QStringLiteral(": ")
-                                  + f.errorString());
-}
-
 // The file a run is about to replace, kept whole under a temporary name beside it until the
 // run's stamps commit; Restaurar puts it back (or, when there was none, removes the new file).
-// The copy goes when the object does, unless it could not be put back.
+// The copy goes when the object does, unless it could not be put back. A failure to copy throws
+// the system's error (a full disk among them).
 class CopiaAnterior {
 public:
     explicit CopiaAnterior(const QString& ruta) : ruta_(ruta), copia_(ruta + QStringLiteral(".anterior.XXXXXX"))
     {
         if (!QFileInfo::exists(ruta))
             return;
-        QFile anterior(ruta);
-        const QByteArray bytes = anterior.open(QIODevice::ReadOnly) ? anterior.readAll() : QByteArray();
-        if (anterior.error() != QFileDevice::NoError || !copia_.open() || copia_.write(bytes) != bytes.size()
-            || !copia_.flush())
-            throw LegacyError(75, QStringLiteral("No se puede guardar una copia del fichero ") + ruta
-                                      + QStringLiteral(" antes de reemplazarlo."));
-        copia_.setPermissions(anterior.permissions());
+        if (!copia_.open())
+            throw LegacyError(ErrorNumbers::PathFileAccess,
+                              QStringLiteral("No se puede guardar una copia del fichero ") + ruta
+                                  + QStringLiteral(" antes de reemplazarlo."));
         copia_.close();
+        FileUtils::copyAtomically(ruta, copia_.fileName());
         hay_ = true;
     }
 
@@ -228,6 +219,13 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
         pr.info(acreedor.Rechazo);
         return false;
     }
+    if (const QString rechazo = Remesa::RechazoFechaCargo(p.FechaCargo); !rechazo.isEmpty()) {
+        pr.info(rechazo);
+        return false;
+    }
+    if (const QDate hoy = app.clock().today();
+        p.FechaCargo < hoy && !PreguntarNo(pr, PreguntaFechaPasada(p.FechaCargo, hoy)))
+        return false;
 
     // The debits that may go into a file; the others are named once.
     std::vector<Remesa::Adeudo> todos;
@@ -255,7 +253,7 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
     if (!cobradas.empty() && !PreguntarNo(pr, PreguntaCobradas(cobradas, p.FechaCargo))) {
         std::erase_if(admision.Admitidos, [&](const Remesa::Adeudo& a) { return fechaPago(a).isValid(); });
         if (admision.Admitidos.empty()) {
-            pr.info(kNoExistenFacturas);
+            pr.info(kTodasCobradas);
             return false;
         }
     }
@@ -283,7 +281,7 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
         && !PreguntarNo(pr, QStringLiteral("El fichero ") + ruta + QStringLiteral(" ya existe. ¿Desea reemplazarlo?")))
         return false;
 
-    {
+    try {
         CursorEspera espera;
         Transaction t(*app.BDFacturas);
         SeleccionFacturas claves;
@@ -291,7 +289,9 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
             claves.push_back({a.CanalFactura, a.NumeroFactura});
         EstamparFacturas(*app.BDFacturas, claves, p.FechaCargo, paso);
         CopiaAnterior anterior(ruta);
-        EscribirFichero(ruta, escrito.Bytes);
+        if (paso)
+            paso("grabar");
+        FileUtils::writeAtomically(ruta, escrito.Bytes);
         try {
             if (paso)
                 paso("confirmar");
@@ -300,6 +300,14 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
             anterior.Restaurar();
             throw;
         }
+    } catch (const LegacyError& e) {
+        // A full disk is the user's to mend, not a fault of the program.
+        if (e.number() != ErrorNumbers::DiskFull)
+            throw;
+        pr.info(QStringLiteral("No se ha generado el fichero ") + ruta
+                + QStringLiteral(": el disco está lleno. Libere espacio en el disco de la carpeta ") + carpeta
+                + QStringLiteral(" o elija otra carpeta."));
+        return false;
     }
     if (!mensajeEntidades.isEmpty())
         pr.info(mensajeEntidades);
@@ -324,6 +332,14 @@ bool NombreFicheroCorrecto(const QString& fichero)
 {
     static const QRegularExpression patron(QStringLiteral("^[0-9A-Za-zÇÑçñ-]{1,12}$"));
     return patron.match(fichero).hasMatch();
+}
+
+QString PreguntaFechaPasada(const QDate& fechaCargo, const QDate& hoy)
+{
+    return QStringLiteral("La fecha de cargo ") + SpanishFormat::ddmmyyyy(fechaCargo)
+           + QStringLiteral(" es anterior a hoy (") + SpanishFormat::ddmmyyyy(hoy)
+           + QStringLiteral("): el banco puede rechazar la remesa o cargarla más tarde.\n\n¿Desea generar el "
+                            "fichero con esta fecha de cargo?");
 }
 
 QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas, const QDate& fechaCargo, bool marcar)

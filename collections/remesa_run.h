@@ -71,10 +71,13 @@ struct ConsultaRemesa {
 };
 
 // Points where a test may make the run fail: "estampado" after the first invoice is stamped,
-// "confirmar" after the file is in place and before the stamps commit.
+// "grabar" just before the file is written, "confirmar" after the file is in place and before the
+// stamps commit.
 using PasoRemesaFn = std::function<void(const char* paso)>;
 
-// The run. `carpeta` is the output folder (ending in "/" for the file options). The report
+// The run. `carpeta` is the output folder (ending in "/" for the file options). A file run refuses
+// a charge date before the mandates (Remesa::RechazoFechaCargo) and asks before one before today;
+// a full disk is told to the user as such, with nothing written or stamped. The report
 // options show the receipts (1) or the summary (3) of the selection (collections/recibos.h) and,
 // once shown, stamp the listed invoices that the remittance admits
 // (RutinasRecibos::EstamparCobradas). Its own errors go to the error handler; it does not throw.
@@ -95,11 +98,17 @@ void EstamparFacturas(Database& facturas, const SeleccionFacturas& claves, const
 
 // Pieces of the run, exposed for their tests.
 inline const QString kNoExistenFacturas = QStringLiteral("No existen facturas con estos límites");
+inline const QString kTodasCobradas =
+    QStringLiteral("Todas las facturas seleccionadas ya tienen fecha de cobro; no se ha generado el fichero.");
 inline const QString kFinGrabacion =
     QStringLiteral("El proceso de grabación ha terminado. El fichero se ha generado correctamente en :");
 
 // A file name the window accepts: one to twelve of 0-9, A-Z, a-z, Ç, Ñ, ç, ñ and "-".
 bool NombreFicheroCorrecto(const QString& fichero);
+
+// The question before a file whose charge date is before today, asked with "No" as the button
+// Enter presses.
+QString PreguntaFechaPasada(const QDate& fechaCargo, const QDate& hoy);
 
 // An invoice that already has a payment date.
 struct FacturaCobrada {

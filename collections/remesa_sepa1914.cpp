@@ -30,6 +30,7 @@ FicheroRemesa EscribirSepa1914(const DatosRemesa& remesa, const std::vector<Adeu
     const QString nombre = TextoWindows1252(remesa.Asesoria.Nombre, true);
     const QString presentacion = SpanishFormat::yyyymmdd(remesa.FechaPresentacion);
     const QString cargo = SpanishFormat::yyyymmdd(remesa.FechaCargo);
+    const QString mandatos = SpanishFormat::yyyymmdd(kFechaMandatos);
     const QString cuentaBanco = CuentaCCC(datosAcreedor.Cuenta);
     const QString texto = TextoWindows1252(remesa.Texto1, true);
 
@@ -76,7 +77,7 @@ FicheroRemesa EscribirSepa1914(const DatosRemesa& remesa, const std::vector<Adeu
         r03.Poner(46, 35, TextoWindows1252(a.Codigo));
         r03.Poner(81, 4, QStringLiteral("RCUR"));
         r03.Poner(89, 11, Importe(ImporteAdeudo(a), 9));
-        r03.Poner(100, 8, QStringLiteral("20091031"));
+        r03.Poner(100, 8, mandatos);
         r03.Poner(119, 70, TextoWindows1252(a.NombreEnvio, true));
         r03.Poner(329, 2, QStringLiteral("ES"));
         r03.Poner(403, 1, QStringLiteral("A"));

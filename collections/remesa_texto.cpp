@@ -151,7 +151,7 @@ QString TextoEpc(QStringView texto)
     return r;
 }
 
-void AnadirTextoEpcXml(QString& destino, QStringView texto)
+void AnadirTextoEpcXml(QString& destino, QStringView texto, qsizetype maximo)
 {
     // One character for each of the text; the rare text with a sign to escape is escaped after.
     const qsizetype inicio = destino.size();
@@ -160,8 +160,10 @@ void AnadirTextoEpcXml(QString& destino, QStringView texto)
     qsizetype n = 0;
     bool escapar = false;
     PorCaracterEpc(texto, [&](QChar c) {
-        escapar = escapar || Entidad(c);
-        o[n++] = c;
+        if (n < maximo) {
+            escapar = escapar || Entidad(c);
+            o[n++] = c;
+        }
     });
     destino.truncate(inicio + n);
     if (escapar) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <limits>
 
 namespace Remesa {
 
@@ -27,7 +28,9 @@ QString TextoEpc(QStringView texto);
 // The text with & < > " and ' written as the named XML entities.
 QString EscaparXml(QStringView texto);
 
-// EscaparXml(TextoEpc(texto)) written at the end of `destino` (which `texto` must not view).
-void AnadirTextoEpcXml(QString& destino, QStringView texto);
+// EscaparXml(TextoEpc(texto).left(maximo)) written at the end of `destino` (which `texto` must not
+// view): the text cut to the length the message allows, counted before its signs are escaped.
+void AnadirTextoEpcXml(QString& destino, QStringView texto,
+                       qsizetype maximo = std::numeric_limits<qsizetype>::max());
 
 }  // namespace Remesa

@@ -1,5 +1,6 @@
 #include "collections/remesa_valores.h"
 
+#include "collections/remesa_texto.h"
 #include "foundation/digitos_control.h"
 #include "platform/core/spanish_format.h"
 
@@ -259,17 +260,15 @@ QString VersionCuaderno(const QString& tipoAdeudo) { return tipoAdeudo.left(5); 
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-// A name the files can write: at least one letter or digit that the SEPA character set keeps
-// (the ordinal signs º and ª are dropped from the debtor's name).
 bool TieneNombre(const QString& nombre)
 {
-    for (QChar c : nombre)
-        if (c.isLetterOrNumber() && c != u'º' && c != u'ª')
+    for (QChar c : TextoEpc(nombre))
+        if (c.isLetterOrNumber())
             return true;
     return false;
 }
+
+namespace {
 
 std::optional<MotivoExclusion> MotivoDe(Adeudo& a)
 {
@@ -300,10 +299,12 @@ std::optional<MotivoExclusion> ComprobarCuenta(CuentaBancaria& c)
     if (!DigitosControl::CCCCorrecta(ccc))
         return MotivoExclusion::CuentaIncorrecta;
 
+    const QString espana = QStringLiteral("ES");
     QString prefijo = c.BancoIBAN.trimmed().toUpper();
     if (prefijo.isEmpty())
-        prefijo = DigitosControl::PrefijoIBAN(QStringLiteral("ES"), ccc);
-    if (prefijo.size() != 4 || !DigitosControl::IBANCorrecto(QString(prefijo + ccc)))
+        prefijo = DigitosControl::PrefijoIBAN(espana, ccc);
+    if (prefijo.size() != 4 || !prefijo.startsWith(espana)
+        || !DigitosControl::IBANCorrecto(QString(prefijo + ccc)))
         return MotivoExclusion::IBANIncorrecto;
     c.BancoIBAN = prefijo;
     return std::nullopt;

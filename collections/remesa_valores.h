@@ -121,13 +121,19 @@ enum class MotivoExclusion {
     ImporteInferior,   // TotalFactura below 0.01 once rounded to cents
     SinCuenta,         // no account fields at all
     CuentaIncorrecta,  // account fields that are not digits, or wrong control digits
-    IBANIncorrecto,    // the IBAN (stored prefix, or the one computed) fails the mod-97 check
-    SinNombre,         // no letter or digit in the debtor's name (NombreEnvio)
+    IBANIncorrecto,    // the IBAN (stored prefix, or the one computed) is not Spanish or fails the mod-97 check
+    SinNombre,         // the debtor's name (NombreEnvio) written without a letter or digit
 };
+
+// A name the files can write: one with a letter or a digit left once it is written in the SEPA
+// character set (the narrowest of the three files), so that no file names a debtor or the firm
+// with blanks (a name in Cyrillic or Chinese letters only, or only signs, has none).
+bool TieneNombre(const QString& nombre);
 
 // Why an account cannot be charged or credited, or nullopt when it can: every part present and all
 // digits, the control digits right, and the IBAN prefix (the stored one upper-cased, or the one
-// computed when none is stored, which is then put into the account) passing the mod-97 check.
+// computed when none is stored, which is then put into the account) Spanish, as the account fields
+// are, and passing the mod-97 check.
 std::optional<MotivoExclusion> ComprobarCuenta(CuentaBancaria& cuenta);
 
 struct AdeudoExcluido {
@@ -140,11 +146,11 @@ struct Admision {
     std::vector<AdeudoExcluido> Excluidos;
 };
 
-// Which debits may go into a file: every debit of at least 0.01 to a debtor with a name and a
-// valid Spanish account whose IBAN passes the mod-97 check. The admitted debits carry their
-// amount rounded to cents (halves away from zero), the amount the files charge, and their IBAN
-// prefix: a missing one is computed from the account; a stored one is kept (upper-cased) and
-// checked.
+// Which debits may go into a file: every debit of at least 0.01 to a debtor with a name the files
+// can write (TieneNombre) and a valid Spanish account whose IBAN passes the mod-97 check. The
+// admitted debits carry their amount rounded to cents (halves away from zero), the amount the
+// files charge, and their IBAN prefix: a missing one is computed from the account; a stored one
+// is kept (upper-cased) and checked.
 Admision AdmitirAdeudos(const std::vector<Adeudo>& adeudos);
 
 // Which receipts are collected: every one of at least 0.01 once rounded to cents (a receipt is

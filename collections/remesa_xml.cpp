@@ -48,18 +48,27 @@ QString SinBlancosExteriores(QStringView t)
     return t.mid(inicio, fin - inicio).toString();
 }
 
-// Every value goes into the document in the SEPA character set and escaped, so that no text can
-// break the document or pass for a placeholder.
-QString Colocar(QStringView valor)
+// The longest texts the message takes: identifiers 35, names 70 (the SEPA rule, under the
+// schema's 140), the concept 140. A text is cut to its length, whatever the data gave.
+constexpr qsizetype kLargoIdentificador = 35;
+constexpr qsizetype kLargoNombre = 70;
+constexpr qsizetype kLargoConcepto = 140;
+// What an end-to-end identifier holds after the firm's tax number: date, time and sequence.
+constexpr qsizetype kLargoFechaHoraSecuencia = 8 + 6 + 5;
+
+// Every value goes into the document in the SEPA character set, cut to its length and escaped, so
+// that no text can break the document, pass for a placeholder or be longer than the bank takes.
+QString Colocar(QStringView valor, qsizetype maximo = kLargoIdentificador)
 {
     QString r;
-    AnadirTextoEpcXml(r, valor);
+    AnadirTextoEpcXml(r, valor, maximo);
     return r;
 }
 
-void Reemplazar(QString& texto, const char* marcador, const QString& valor)
+void Reemplazar(QString& texto, const char* marcador, const QString& valor,
+                qsizetype maximo = kLargoIdentificador)
 {
-    texto.replace(QLatin1String(marcador), Colocar(valor));
+    texto.replace(QLatin1String(marcador), Colocar(valor, maximo));
 }
 
 const QString kNoDisponible = QStringLiteral("NOTPROVIDED");
@@ -582,10 +591,11 @@ public:
             return;
         }
         LlenarCabecera();
-        // The digits after the firm's tax number keep every value of the set as they are.
-        prefijoAT10_ = Colocar(remesa.Asesoria.Nif.trimmed()
-                               + SpanishFormat::yyyymmdd(remesa.FechaPresentacion));
-        valores_[BloqueAdeudo::CONCEPTO] = Colocar(remesa.Texto1.toUpper());
+        // The digits after the firm's tax number keep every value of the set as they are; a tax
+        // number too long is cut so that they all stay.
+        prefijoAT10_ = Colocar(remesa.Asesoria.Nif.trimmed(), kLargoIdentificador - kLargoFechaHoraSecuencia)
+                       + SpanishFormat::yyyymmdd(remesa.FechaPresentacion);
+        valores_[BloqueAdeudo::CONCEPTO] = Colocar(remesa.Texto1.toUpper(), kLargoConcepto);
         preparada_ = true;
     }
 
@@ -612,7 +622,7 @@ public:
         AnadirDigitos(v[BloqueAdeudo::AT10], static_cast<std::uint64_t>(s) % 100000, 5);
         AnadirImporteXml(v[BloqueAdeudo::AT06], ImporteAdeudo(a), 3);
         v[BloqueAdeudo::MndtId] += u'M';
-        AnadirTextoEpcXml(v[BloqueAdeudo::MndtId], a.Codigo);
+        AnadirTextoEpcXml(v[BloqueAdeudo::MndtId], a.Codigo, kLargoIdentificador - 1);
         const BicEntidad& bic = Bic(a.Cuenta.BancoEntidad);
         if (bic.Colocado.isEmpty()) {
             d_.EntidadesDesconocidas.emplace_back(a.Codigo, bic.Entidad);
@@ -622,7 +632,7 @@ public:
             v[BloqueAdeudo::BIC2] = bic.Colocado;
             v[BloqueAdeudo::SINBIC2] = plantillaBloque_.Marcador(BloqueAdeudo::SINBIC2);
         }
-        AnadirTextoEpcXml(v[BloqueAdeudo::CLIENTE], NombreClienteXml(a.NombreEnvio));
+        AnadirTextoEpcXml(v[BloqueAdeudo::CLIENTE], NombreClienteXml(a.NombreEnvio), kLargoNombre);
         cuenta_.resize(0);
         AnadirCuentaIBAN(cuenta_, a.Cuenta);
         AnadirTextoEpcXml(v[BloqueAdeudo::CUENTA], cuenta_);
@@ -638,7 +648,8 @@ public:
 
 private:
     // An entity of the debtors, zero-padded to four, with its BIC from the list as the document
-    // takes it ("" when the list lacks the entity).
+    // takes it ("" when the list lacks the entity or gives a malformed BIC, which the document
+    // cannot hold).
     struct BicEntidad {
         QString Entidad;
         QString Colocado;
@@ -650,7 +661,7 @@ private:
         if (it == bics_.end()) {
             const QString entidad = CerosIzquierda(bancoEntidad, 4);
             const QString bic = lista_.Bic(entidad);
-            it = bics_.insert(bancoEntidad, {entidad, bic.isEmpty() ? QString() : Colocar(bic)});
+            it = bics_.insert(bancoEntidad, {entidad, BicCorrecto(bic) ? Colocar(bic) : QString()});
         }
         return *it;
     }
@@ -667,7 +678,7 @@ private:
                        + remesa_.Asesoria.Nif.trimmed());
         Reemplazar(cabecera, "#CreDtTm#", ahora.date().toString(QStringLiteral("yyyy-MM-dd")) + u'T'
                                               + ahora.time().toString(QStringLiteral("HH:mm:ss")));
-        Reemplazar(cabecera, "#Nm#", NombreAsesoriaXml(remesa_.Asesoria.Nombre));
+        Reemplazar(cabecera, "#Nm#", NombreAsesoriaXml(remesa_.Asesoria.Nombre), kLargoNombre);
         Reemplazar(cabecera, "#AT-02#", acreedor_.Identificador);
         Reemplazar(cabecera, "#PmtInfId#",
                    ahora.toString(QStringLiteral("yyyyMMddHHmmss")) + acreedor_.Nif9);

@@ -26,6 +26,7 @@ namespace RutinasGen {
 namespace {
 
 const QString kModulo = QStringLiteral("Rutinas Generales");
+const QString kConsultaCantidad = QStringLiteral("Select MostrarCantidad from [Asesoria]");
 
 void abrirTablaContribuyentes(AppState& app)
 {
@@ -280,26 +281,31 @@ int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPa
         }))
         return respuesta;
 
-    const QString consulta = QStringLiteral("Select MostrarCantidad from [Asesoria]");
-    if (!paso(consulta, [&] {
-            app.MostrarCantidad = QStringLiteral("No");
-            Recordset rs = app.BDFacturas->query(consulta);
-            // A Null value reads as the plain mode.
-            if (!rs.eof() && !rs.field(0).isNull())
-                app.MostrarCantidad = rs.field(0).toString();
-        }))
+    if (!paso(kConsultaCantidad, [&] { LeerMostrarCantidad(app); }))
         return respuesta;
-    if (!paso(QStringLiteral("Asesoria"), [&] {
-            app.NombreEmpresa.clear();
-            Recordset rs = app.BDFacturas->query(QStringLiteral("SELECT Nombre FROM [Asesoria]"));
-            if (!rs.eof())
-                app.NombreEmpresa = rs.field(0).toString().trimmed();
-        }))
+    if (!paso(QStringLiteral("Asesoria"), [&] { LeerNombreEmpresa(app); }))
         return respuesta;
 
     if (mostrarPathDatos)
         mostrarPathDatos(TextoPathDatos(app));
     return -1;
+}
+
+void LeerMostrarCantidad(AppState& app)
+{
+    app.MostrarCantidad = QStringLiteral("No");
+    Recordset rs = app.BDFacturas->query(kConsultaCantidad);
+    // A Null value reads as the plain mode.
+    if (!rs.eof() && !rs.field(0).isNull())
+        app.MostrarCantidad = rs.field(0).toString();
+}
+
+void LeerNombreEmpresa(AppState& app)
+{
+    app.NombreEmpresa.clear();
+    Recordset rs = app.BDFacturas->query(QStringLiteral("SELECT Nombre FROM [Asesoria]"));
+    if (!rs.eof())
+        app.NombreEmpresa = rs.field(0).toString().trimmed();
 }
 
 QString AvisoSoloLectura(const AppState& app)

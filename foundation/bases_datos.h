@@ -75,6 +75,12 @@ std::unique_ptr<AperturaAnticipada> AnticiparAperturaBDs(AppState& app);
 int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPathDatos = {},
              QString* fallida = nullptr, std::unique_ptr<AperturaAnticipada> anticipada = nullptr);
 
+// The firm's settings kept while the year is open, from the billing database's firm record:
+// MostrarCantidad ("No" without a record or when Null) and NombreEmpresa (trimmed; empty without a
+// record). AbrirBDs reads them; whatever rewrites that record reads them again. Throw LegacyError.
+void LeerMostrarCantidad(AppState& app);
+void LeerNombreEmpresa(AppState& app);
+
 // Said once the year databases are open when the data folder or one of them cannot be written
 // (every change would fail), naming each; "" otherwise.
 QString AvisoSoloLectura(const AppState& app);

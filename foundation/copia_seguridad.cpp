@@ -130,6 +130,11 @@ QString FicheroMarca(const AppState& app)
     return FileUtils::resolveIgnoringCase(CarpetaCopia(app) + QStringLiteral("Seguridad.Vro"));
 }
 
+QString CopiaDe(const AppState& app, const QString& fichero)
+{
+    return FileUtils::resolveIgnoringCase(CarpetaCopia(app) + QFileInfo(fichero).fileName() + kExtension);
+}
+
 QString CopiaSemanal(const QString& rutaBD)
 {
     const QFileInfo bd(rutaBD);

@@ -62,6 +62,10 @@ bool TocaCopia(const QDate& hoy, const std::optional<QDate>& fechaMarca);
 QStringList BasesDeDatos(const AppState& app);
 QStringList FicherosPrograma(const AppState& app);
 
+// Where the backup keeps its copy of a file: "<its name>.Vro" in CarpetaCopia(), found whatever the
+// case of its name (the copy may not exist yet).
+QString CopiaDe(const AppState& app, const QString& fichero);
+
 // What a due backup copies, with everything its run needs.
 struct Plan {
     QString carpeta;            // CarpetaCopia()

@@ -7,6 +7,32 @@
 
 namespace RutinasGen {
 
+namespace {
+
+bool SeparaNif(QChar c) { return c.isSpace() || c == u'-' || c == u'.'; }
+
+}  // namespace
+
+QString NormalizarNif(const QString& nif)
+{
+    QString r;
+    for (QChar c : nif)
+        if (!SeparaNif(c))
+            r += c.toUpper();
+    return r;
+}
+
+QValidator::State ValidadorNif::validate(QString& texto, int& posicion) const
+{
+    int antes = 0;
+    for (int i = 0; i < posicion && i < texto.size(); ++i)
+        if (!SeparaNif(texto[i]))
+            ++antes;
+    texto = NormalizarNif(texto);
+    posicion = antes;
+    return Acceptable;
+}
+
 QString LetraDni(AppState& app, QString& t)
 {
     static const QString letras = QStringLiteral("TRWAGMYFPDXBNJZSQVHLCKE");

@@ -31,6 +31,31 @@ QString IBANDeCuenta(AppState& app, const QString& entidad, const QString& ofici
     return iban.isEmpty() ? QStringLiteral(" ") : iban;
 }
 
+std::optional<ParteCuenta> ParteIncompleta(const QString& entidad, const QString& oficina, const QString& cuenta)
+{
+    const auto entera = [](const QString& parte, int cifras) {
+        const QString t = parte.trimmed();
+        return t.size() == cifras && SpanishFormat::isAsciiDigits(t);
+    };
+    if (!entera(entidad, 4))
+        return ParteCuenta::Entidad;
+    if (!entera(oficina, 4))
+        return ParteCuenta::Oficina;
+    if (!entera(cuenta, 10))
+        return ParteCuenta::Numero;
+    return std::nullopt;
+}
+
+QString LineaParteIncompleta(ParteCuenta parte)
+{
+    switch (parte) {
+    case ParteCuenta::Entidad: return QStringLiteral("=> La entidad de la cuenta ha de tener 4 dígitos.");
+    case ParteCuenta::Oficina: return QStringLiteral("=> La oficina de la cuenta ha de tener 4 dígitos.");
+    case ParteCuenta::Numero: return QStringLiteral("=> El número de cuenta ha de tener 10 dígitos.");
+    }
+    return {};
+}
+
 void CalcularIBAN(AppState& app, Recordset& registros)
 {
     const QString modulo = QStringLiteral("Rutinas de Protección");

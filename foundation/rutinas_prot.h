@@ -1,7 +1,8 @@
 #pragma once
-// IBAN check digits.
+// IBAN check digits and the parts of a Spanish account.
 
 #include <QString>
+#include <optional>
 
 class AppState;
 class Recordset;
@@ -21,6 +22,15 @@ QString CodigoPaisIBAN(const QString& texto);
 // " " when it cannot be computed.
 QString IBANDeCuenta(AppState& app, const QString& entidad, const QString& oficina, const QString& dc,
                      const QString& cuenta);
+
+// The parts of a Spanish account that the control digits are computed from.
+enum class ParteCuenta { Entidad, Oficina, Numero };
+// The first of entity, office and account number that is not whole (4, 4 and 10 digits, each
+// trimmed); nullopt when all three are. Nothing is padded: a short part is not a part of a real
+// account, and its control digits would be made up.
+std::optional<ParteCuenta> ParteIncompleta(const QString& entidad, const QString& oficina, const QString& cuenta);
+// "=> La entidad de la cuenta ha de tener 4 dígitos." and the like: the line a save check lists.
+QString LineaParteIncompleta(ParteCuenta parte);
 
 // Fills BancoIBAN of every record of the recordset from its account fields (BancoEntidad,
 // BancoOficina, BancoDC, BancoCuenta), " " when the prefix cannot be computed, and leaves the

@@ -508,21 +508,11 @@ const QList<ColumnaLinea>& ColumnasLineas(bool cantidad)
     return cantidad ? conCantidad : simple;
 }
 
-Tecleo FiltrarTeclaCelda(TipoCelda tipo, int limite, const QString& texto, QChar tecla)
+bool FiltrarTeclaCelda(TipoCelda tipo, int limite, const QString& texto, QChar tecla)
 {
-    if (tecla == QChar(8) || tipo == TipoCelda::Descripcion)
-        return {};
-    if (tipo == TipoCelda::Importe) {
-        if (texto.count(QLatin1Char(',')) >= 2)
-            return {false, true};
-        const bool valida = tecla.isDigit() || tecla == QLatin1Char(',') || tecla == QChar(13)
-            || (tecla == QLatin1Char('-') && texto.isEmpty());
-        if (!valida)
-            return {false, false};
-    }
-    if (tecla != QChar(13) && limite > 0 && texto.size() >= limite)
-        return {false, false};
-    return {};
+    if (tecla == QChar(8) || tecla == QChar(13) || tipo == TipoCelda::Descripcion)
+        return true;
+    return limite <= 0 || texto.size() < limite;
 }
 
 bool ImporteNulo(const QString& texto)

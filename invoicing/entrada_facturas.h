@@ -175,14 +175,10 @@ struct CeldasLinea {
     QStringList celdas;
 };
 
-// What a key typed in a cell does (DgColSize): it goes in or is dropped; and whether the cell
-// first loses its last character.
-struct Tecleo {
-    bool aceptar = true;
-    bool quitarUltimo = false;
-};
-// `tecla` 8 is Backspace, 13 Enter.
-Tecleo FiltrarTeclaCelda(TipoCelda tipo, int limite, const QString& texto, QChar tecla);
+// Whether a key typed in a cell other than an amount goes in (DgColSize): Backspace (8) always,
+// any key in the description, else while the cell holds fewer than `limite` characters. Amount
+// cells follow the amount rule (foundation/importe_tecleado.h).
+bool FiltrarTeclaCelda(TipoCelda tipo, int limite, const QString& texto, QChar tecla);
 
 // The texts an amount cell takes as 0 once typed: ",", "-", "-,", "-,," and ",,".
 bool ImporteNulo(const QString& texto);

@@ -2,6 +2,7 @@
 
 #include "foundation/app_state.h"
 #include "foundation/fechas_limite.h"
+#include "invoicing/ver_factura.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/text_collation.h"
 #include "platform/db/recordset.h"
@@ -119,12 +120,11 @@ std::optional<QString> NumeroDeCanal(const DatosAsesoria& asesoria, const QStrin
 {
     if (!asesoria.Existe)
         return std::nullopt;
-    // A blank first series is shown as two blanks: both sides are compared trimmed, as the run
-    // compares the series when it writes the counters.
-    const QString c = canal.trimmed();
-    if (c == asesoria.CanalFactura1.trimmed())
+    // Compared as the invoices' key compares series, as the run does when it writes the counters:
+    // " A" is not "A"; a blank series, shown as two blanks, is the blank series.
+    if (IntercambioFactura::MismaSerie(canal, asesoria.CanalFactura1))
         return TextoNumero(asesoria.NumeroFactura1);
-    if (c == asesoria.CanalFactura2.trimmed())
+    if (IntercambioFactura::MismaSerie(canal, asesoria.CanalFactura2))
         return TextoNumero(asesoria.NumeroFactura2);
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "foundation/bases_datos.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
+#include "invoicing/generacion_hilos.h"
 #include "invoicing/ver_factura.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
@@ -13,14 +14,11 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QMap>
 #include <QSet>
+#include <QStringList>
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
 #include <exception>
-#include <functional>
-#include <mutex>
-#include <optional>
 #include <system_error>
 #include <thread>
 #include <stdexcept>
@@ -35,6 +33,9 @@ const QString kNo = QStringLiteral("No");
 constexpr int kCampoFechaInicial = 2;
 constexpr int kCampoFechaFactura = 9;
 constexpr int kCampoNumeroFactura = 11;
+// An invoice of the series dated this many days before or after the run's invoice date bills the
+// same clients again.
+constexpr int kDiasFacturados = 21;
 
 // Text fields a header copies from the client, in the order of the client query.
 const char* const kCamposCliente[] = {
@@ -101,11 +102,45 @@ struct ConceptosDe {
     std::vector<ConceptoCli> tomados;  // those of the run's letters
 };
 
+// A code of client concepts that the catalogue lacks: their lines are left out, and the run names
+// it once with the clients that have it.
+struct ConceptoAusente {
+    QString Concepto, Cliente;  // as the first client that has it holds it
+    QSet<QString> clientes;     // folded codes
+};
+
+// The run's one message about them, by code; the first ten named, the rest counted.
+QString TextoConceptosAusentes(const QMap<QString, ConceptoAusente>& ausentes)
+{
+    constexpr int kNombrados = 10;
+    QString texto = QStringLiteral("Estos conceptos asignados a clientes no existen en conceptos generales; "
+                                   "sus líneas no se facturan:\n");
+    int n = 0;
+    for (const ConceptoAusente& a : ausentes) {
+        if (n++ == kNombrados) {
+            const auto resto = ausentes.size() - kNombrados;
+            texto += resto == 1 ? QStringLiteral("\n    y 1 concepto más")
+                                : QStringLiteral("\n    y %1 conceptos más").arg(resto);
+            break;
+        }
+        texto += QStringLiteral("\n    ") + a.Concepto + QStringLiteral(": ")
+                 + (a.clientes.size() == 1 ? QStringLiteral("cliente ") + a.Cliente
+                                           : QStringLiteral("%1 clientes").arg(a.clientes.size()));
+    }
+    return texto;
+}
+
 // A client that gets an invoice, in the order of the numbers.
 struct Pendiente {
     QString Codigo;
     const ConceptosDe* conceptos = nullptr;
     const std::vector<Incidencia>* incidencias = nullptr;
+};
+
+// An invoice the series already holds for a client, as the question about billing again needs it.
+struct FacturaAnterior {
+    std::int64_t Numero = 0;
+    QDate Fecha;
 };
 
 // One invoice's rows ready to be written but for its number; or why it cannot be.
@@ -116,83 +151,6 @@ struct FacturaLista {
     QString fase;
 };
 using Tanda = std::vector<FacturaLista>;
-
-// Invoices go from the thread that reads the clients and computes the amounts to the one that
-// writes, a few batches at a time, so that the memory stays the same whatever the firm's size.
-class Cola {
-public:
-    // False once the writer gave up: the producer stops.
-    bool Poner(Tanda&& t)
-    {
-        std::unique_lock<std::mutex> l(m_);
-        cv_.wait(l, [&] { return tandas_.size() < kMaxTandas || cancelada_; });
-        if (cancelada_)
-            return false;
-        tandas_.push_back(std::move(t));
-        cv_.notify_all();
-        return true;
-    }
-    void Terminar(std::exception_ptr fallo = {})
-    {
-        std::lock_guard<std::mutex> l(m_);
-        fin_ = true;
-        fallo_ = std::move(fallo);
-        cv_.notify_all();
-    }
-    // A batch the writer is done with, for the producer to fill again: its memory is freed and
-    // reused by the thread that made it.
-    void Devolver(Tanda&& t)
-    {
-        std::lock_guard<std::mutex> l(m_);
-        hechas_.push_back(std::move(t));
-    }
-    Tanda Reciclada()
-    {
-        std::lock_guard<std::mutex> l(m_);
-        if (hechas_.empty())
-            return {};
-        Tanda t = std::move(hechas_.front());
-        hechas_.pop_front();
-        return t;
-    }
-    // False at the end; then Fallo() tells whether the producer failed.
-    bool Tomar(Tanda& t)
-    {
-        std::unique_lock<std::mutex> l(m_);
-        cv_.wait(l, [&] { return !tandas_.empty() || fin_; });
-        if (tandas_.empty())
-            return false;
-        t = std::move(tandas_.front());
-        tandas_.pop_front();
-        cv_.notify_all();
-        return true;
-    }
-    void Cancelar()
-    {
-        std::lock_guard<std::mutex> l(m_);
-        cancelada_ = true;
-        cv_.notify_all();
-    }
-    bool Cancelada()
-    {
-        std::lock_guard<std::mutex> l(m_);
-        return cancelada_;
-    }
-    std::exception_ptr Fallo()
-    {
-        std::lock_guard<std::mutex> l(m_);
-        return fallo_;
-    }
-
-private:
-    static constexpr std::size_t kMaxTandas = 4;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::deque<Tanda> tandas_, hechas_;
-    bool fin_ = false;
-    bool cancelada_ = false;
-    std::exception_ptr fallo_;
-};
 
 QString Texto(const DbValue& v) { return v.isNull() ? QString() : v.toString(); }
 
@@ -226,110 +184,6 @@ struct CampoComprobado {
 // Where the invoice number sits among the values of a line and of a header.
 constexpr std::size_t kPosicionNumero = 3;
 
-// Reads of the billing database shared between the run's connection and a side connection on a
-// thread of its own, so that the run's preparation reads its tables side by side. The side
-// connection is opened as soon as the run starts (opening a keyed file takes a while); the reads
-// are given once the run knows what to read, biggest first, and each is taken by whichever
-// connection is free first: the side one from the biggest, the run's own from the smallest (a
-// fresh connection reads slower, so it is worth its while only on a big read). A read that fails on the side connection (a read-only connection cannot recover the file,
-// say) is made again on the run's own; each read starts over when made again. Failures are kept for
-// the caller to report in its turn.
-class LecturasAparte {
-public:
-    using Lectura = std::function<void(Database&)>;
-
-    LecturasAparte(Database& propia, const QString& clave) : propia_(propia)
-    {
-        const QString ruta = propia.path();
-        try {
-            hilo_ = std::thread([this, ruta, clave] { Aparte(ruta, clave); });
-        } catch (const std::system_error&) {
-        }
-    }
-    ~LecturasAparte()
-    {
-        {
-            std::lock_guard<std::mutex> l(m_);
-            cancelada_ = true;
-            cv_.notify_all();
-        }
-        if (hilo_.joinable())
-            hilo_.join();
-    }
-    void Encargar(std::vector<Lectura> lecturas)
-    {
-        std::lock_guard<std::mutex> l(m_);
-        lecturas_ = std::move(lecturas);
-        fallos_.assign(lecturas_.size(), nullptr);
-        aparte_.assign(lecturas_.size(), false);
-        ultima_ = lecturas_.size();
-        encargadas_ = true;
-        cv_.notify_all();
-    }
-    // Makes here the reads nobody has taken, waits for the side thread and makes again here those
-    // that failed there. One failure (or none) per read, in the order given.
-    std::vector<std::exception_ptr> Terminar()
-    {
-        while (const auto i = Siguiente(false))
-            Hacer(*i, propia_);
-        if (hilo_.joinable())
-            hilo_.join();
-        for (std::size_t i = 0; i < lecturas_.size(); ++i) {
-            if (aparte_[i] && fallos_[i])
-                Hacer(i, propia_);
-        }
-        return fallos_;
-    }
-
-private:
-    std::optional<std::size_t> Siguiente(bool mayor)
-    {
-        std::lock_guard<std::mutex> l(m_);
-        if (primera_ >= ultima_)
-            return std::nullopt;
-        return mayor ? primera_++ : --ultima_;
-    }
-    void Hacer(std::size_t i, Database& bd)
-    {
-        fallos_[i] = nullptr;
-        try {
-            lecturas_[i](bd);
-        } catch (...) {
-            fallos_[i] = std::current_exception();
-        }
-    }
-    void Aparte(const QString& ruta, const QString& clave)
-    {
-        std::optional<Database> bd;
-        try {
-            bd.emplace(Database::open(ruta, clave, OpenMode::SharedReadOnly));
-        } catch (...) {
-            return;
-        }
-        {
-            std::unique_lock<std::mutex> l(m_);
-            cv_.wait(l, [&] { return encargadas_ || cancelada_; });
-            if (cancelada_)
-                return;
-        }
-        while (const auto i = Siguiente(true)) {
-            aparte_[*i] = true;
-            Hacer(*i, *bd);
-        }
-    }
-
-    Database& propia_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::vector<Lectura> lecturas_;
-    std::vector<std::exception_ptr> fallos_;
-    std::vector<char> aparte_;  // made on the side connection
-    std::size_t primera_ = 0, ultima_ = 0;  // those not taken yet
-    bool encargadas_ = false;
-    bool cancelada_ = false;
-    std::thread hilo_;
-};
-
 class Generacion {
 public:
     Generacion(AppState& app, const ParametrosGeneracion& p) : app_(app), p_(p) {}
@@ -339,6 +193,7 @@ private:
     bool PreguntarBorrado(bool& borrar);
     void LeerFacturadas(Database& bd, bool borrar);
     bool PreguntarFacturados();
+    bool IncluyeIncidencias(const FacturaAnterior& f, const std::vector<Incidencia>& incidencias) const;
     void LeerClientes();
     void LeerCatalogo();
     void LeerConceptosCliente();
@@ -370,6 +225,7 @@ private:
     DbValue fechaFacturaBd_;
     bool hayPeriodo_ = false;
     QDate desde_, hasta_;
+    QDate desdeFacturadas_, hastaFacturadas_;  // kDiasFacturados around the invoice date, in the year
     bool filtroPeriodicidad_ = false;
     std::array<QString, 5> periodicidades_;
     bool esCantidad_ = false;
@@ -391,7 +247,9 @@ private:
     bool conceptosLeidos_ = false;
     bool incidenciasLeidas_ = false;
     std::vector<Pendiente> pendientes_;
-    QHash<QString, std::int64_t> facturadas_;  // invoices of the series in the run's period, by folded code
+    // By folded client code: the series' invoices dated near the invoice date or, with a period,
+    // from its first day on (those the question may be about).
+    QHash<QString, std::vector<FacturaAnterior>> anteriores_;
     bool facturadasLeidas_ = false;
     QString sqlLinea_, sqlCabecera_;
     bool conPrecio_ = false;
@@ -430,6 +288,8 @@ EstadoGeneracion Generacion::Ejecutar()
         desde_ = FechaDelEjercicio(p_.FechaInicial);
         hasta_ = FechaDelEjercicio(p_.FechaFinal);
     }
+    desdeFacturadas_ = std::max(fechaFactura_.addDays(-kDiasFacturados), QDate(AppState::Ejercicio, 1, 1));
+    hastaFacturadas_ = std::min(fechaFactura_.addDays(kDiasFacturados), QDate(AppState::Ejercicio, 12, 31));
     for (int i = 0; i < 5; ++i) {
         periodicidades_[i] = p_.Periodicidad[i].trimmed().toUpper();
         if (!periodicidades_[i].isEmpty())
@@ -535,56 +395,109 @@ bool Generacion::PreguntarBorrado(bool& borrar)
     return true;
 }
 
-// A second run over the same period bills every client and incident again. The invoices the series
-// already holds dated in the run's period (without one, on its invoice date) are read with the
-// run's other data, while the clients are read; those the higher-numbers question is about to
-// delete do not count.
+// A second run for the same clients bills them, and every incident of the period, again. It is
+// told by what the series already holds for these clients: an invoice dated within kDiasFacturados
+// days of the run's invoice date, before or after it (the run again, on the same day or a few days
+// later; the next month's or quarter's run comes later than that), or, with an incident period,
+// one dated on or after one of the incidents the run is about to bill that holds that incident's
+// line (same date and concept: the period billed again however late). An invoice merely dated in
+// the period does not count: the last quarter's invoices are often dated in this one.
+//
+// The series' invoices that may count are read with the run's other data, while the clients are
+// read: those dated near the invoice date and, with a period, those from its first day on, in one
+// pass over the series' headers. Those the higher-numbers question is about to delete do not count.
 void Generacion::LeerFacturadas(Database& bd, bool borrar)
 {
-    const QDate desde = hayPeriodo_ ? desde_ : fechaFactura_;
-    const QDate hasta = hayPeriodo_ ? hasta_ : fechaFactura_;
-    QString sql = QStringLiteral("SELECT Codigo FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? AND "
-                                 "FechaFactura BETWEEN ? AND ?");
-    DbValues parametros{app_.AsesorActual, canal_, desde, hasta};
+    QString sql = QStringLiteral("SELECT Codigo, NumeroFactura, FechaFactura FROM [Cabeceras] WHERE Asesor=? AND "
+                                 "CanalFactura=? AND FechaFactura>=?");
+    DbValues parametros{app_.AsesorActual, canal_,
+                        hayPeriodo_ ? std::min(desdeFacturadas_, desde_) : desdeFacturadas_};
+    if (!hayPeriodo_) {
+        sql += QStringLiteral(" AND FechaFactura<=?");
+        parametros.push_back(hastaFacturadas_);
+    }
     if (borrar) {
         sql += QStringLiteral(" AND NumeroFactura<?");
         parametros.push_back(p_.NumeroFactura);
     }
-    facturadas_.clear();
+    anteriores_.clear();
     bd.forEachRow(sql, parametros, [&](const Recordset& row) {
-        ++facturadas_[SpanishText::fold(Texto(row.field(0)))];
+        anteriores_[SpanishText::fold(Texto(row.field(0)))].push_back(
+            FacturaAnterior{row.field(1).toInt64(), row.field(2).toDate()});
         return true;
     });
 }
 
+// Whether the invoice holds the line of one of these incidents dated on or before it: its lines
+// dated in the period are read (by the invoice's key) only when some incident comes before it.
+bool Generacion::IncluyeIncidencias(const FacturaAnterior& f, const std::vector<Incidencia>& incidencias) const
+{
+    const auto previa = [&](const Incidencia& i) { return i.Fecha.isValid() && i.Fecha <= f.Fecha; };
+    if (std::none_of(incidencias.begin(), incidencias.end(), previa))
+        return false;
+    bool incluye = false;
+    app_.BDFacturas->forEachRow(
+        QStringLiteral("SELECT FechaLinea, CodigoConcepto FROM [Lineas] WHERE Asesor=? AND CanalFactura=? AND "
+                       "NumeroFactura=? AND FechaLinea BETWEEN ? AND ?"),
+        {app_.AsesorActual, canal_, f.Numero, desde_, hasta_}, [&](const Recordset& row) {
+            const QDate fecha = row.field(0).toDate();
+            const QString concepto = SpanishText::fold(Texto(row.field(1)));
+            for (const Incidencia& i : incidencias) {
+                // The concept as the incident's line stores it: the catalogue's code, or none.
+                if (previa(i) && i.Fecha == fecha
+                    && SpanishText::fold(i.gen ? i.gen->Concepto : QString()) == concepto) {
+                    incluye = true;
+                    return false;
+                }
+            }
+            return true;
+        });
+    return incluye;
+}
+
 // When some of the clients about to be billed have such invoices, the user is asked once, "No" by
-// default. Asked before the lock, as the higher-numbers question is. False: write nothing.
+// default, told how many and why they count. Asked before the lock, as the higher-numbers question
+// is. False: write nothing.
 bool Generacion::PreguntarFacturados()
 {
     if (pendientes_.empty())
         return true;
     if (!facturadasLeidas_)
         return false;
-    std::int64_t facturadas = 0;
-    if (!facturadas_.isEmpty()) {
-        QSet<QString> clientes;
-        for (const Pendiente& f : pendientes_)
-            clientes.insert(SpanishText::fold(f.Codigo));
-        for (auto it = facturadas_.cbegin(); it != facturadas_.cend(); ++it)
-            if (clientes.contains(it.key()))
-                facturadas += it.value();
+    std::int64_t cercanas = 0, conIncidencias = 0;
+    try {
+        for (const Pendiente& p : pendientes_) {
+            const auto it = anteriores_.constFind(SpanishText::fold(p.Codigo));
+            if (it == anteriores_.cend())
+                continue;
+            for (const FacturaAnterior& f : *it) {
+                if (f.Fecha >= desdeFacturadas_ && f.Fecha <= hastaFacturadas_)
+                    ++cercanas;
+                else if (p.incidencias && IncluyeIncidencias(f, *p.incidencias))
+                    ++conIncidencias;
+            }
+        }
+    } catch (const std::exception& e) {
+        Error(e, QStringLiteral("GeneraFactura"));
+        return false;
     }
+    const std::int64_t facturadas = cercanas + conIncidencias;
     if (facturadas == 0)
         return true;
     const QString cuantas =
         facturadas == 1 ? QStringLiteral("Ya existe 1 factura")
                         : QStringLiteral("Ya existen %1 facturas")
                               .arg(SpanishFormat::formatNumber(qint64(facturadas), QStringLiteral("#,##0")));
-    const QString fechas = hayPeriodo_ ? QStringLiteral("entre el %1 y el %2")
-                                             .arg(SpanishFormat::ddmm(desde_), SpanishFormat::ddmm(hasta_))
-                                       : SpanishFormat::ddmm(fechaFactura_);
+    QStringList por;
+    if (cercanas > 0)
+        por << QStringLiteral("con fecha entre el %1 y el %2")
+                   .arg(SpanishFormat::ddmm(desdeFacturadas_), SpanishFormat::ddmm(hastaFacturadas_));
+    if (conIncidencias > 0)
+        por << (facturadas == 1 ? QStringLiteral("que incluye incidencias del %1 al %2")
+                                : QStringLiteral("que incluyen incidencias del %1 al %2"))
+                   .arg(SpanishFormat::ddmm(desde_), SpanishFormat::ddmm(hasta_));
     return app_.prompter().yesNo(QStringLiteral("    !!!  ATENCION  !!!\n\n") + cuantas
-                                     + QStringLiteral(" de esta serie para estos clientes con fecha ") + fechas
+                                     + QStringLiteral(" de esta serie para estos clientes ") + por.join(QStringLiteral(" o "))
                                      + QStringLiteral(".\n\n¿Desea facturarles de nuevo?  "),
                                  MsgIcon::Question, QStringLiteral("Generar facturas"), 1);
 }
@@ -715,9 +628,9 @@ void Generacion::LeerIncidencias(Database& bd)
         });
 }
 
-// The catalogue and the client concepts on the run's connection; the incidents and the invoices
-// already in the period on whichever connection is free first. Failures are reported in the order
-// the run reads: concepts, incidents, invoices of the period.
+// The catalogue and the client concepts on the run's connection; the incidents and the series'
+// invoices that may count as billed again on whichever connection is free first. Failures are
+// reported in the order the run reads: concepts, incidents, invoices of the series.
 void Generacion::LeerDatosLineas(bool borrar, LecturasAparte& aparte)
 {
     std::exception_ptr falloConceptos, falloIncidencias;
@@ -766,6 +679,7 @@ void Generacion::LeerDatosLineas(bool borrar, LecturasAparte& aparte)
 // about what a client lacks come here, in code order, before anything is locked or written.
 void Generacion::ElegirClientes()
 {
+    QMap<QString, ConceptoAusente> ausentes;
     for (const ClienteLeido& c : leidos_) {
         if (!c.cumple)
             continue;
@@ -785,14 +699,18 @@ void Generacion::ElegirClientes()
                 }
             } else {
                 for (const ConceptoCli& cc : it->tomados) {
-                    if (!cc.gen)
-                        app_.prompter().info(QStringLiteral("El concepto  ") + cc.Concepto
-                                                 + QStringLiteral(" del codigo de cliente ") + c.Codigo
-                                                 + QStringLiteral(" no existe en conceptos generales."),
-                                             QStringLiteral("Validar"));
+                    if (cc.gen) {
+                        ++lineas;
+                        continue;
+                    }
+                    ConceptoAusente& a = ausentes[SpanishText::fold(cc.Concepto)];
+                    if (a.clientes.isEmpty()) {
+                        a.Concepto = cc.Concepto.trimmed();
+                        a.Cliente = c.Codigo.trimmed();
+                    }
+                    a.clientes.insert(clave);
                 }
                 p.conceptos = &*it;
-                lineas += it->tomados.size();
             }
         }
         if (incidenciasLeidas_) {
@@ -806,6 +724,8 @@ void Generacion::ElegirClientes()
             pendientes_.push_back(std::move(p));
     }
     leidos_ = {};
+    if (!ausentes.isEmpty())
+        app_.prompter().info(TextoConceptosAusentes(ausentes), QStringLiteral("Validar"));
 }
 
 // The client's lines: its concepts of the run's letters, then its incidents of the period. Reads
@@ -815,18 +735,16 @@ void Generacion::Lineas(const Pendiente& p, std::vector<LineaGenerada>& lineas) 
     lineas.clear();
     if (p.conceptos) {
         for (const ConceptoCli& cc : p.conceptos->tomados) {
+            const ConceptoGen* gen = cc.gen;
+            if (!gen)
+                continue;  // named before the questions, not billed
             LineaGenerada l;
-            if (const ConceptoGen* gen = cc.gen) {
-                l.Descripcion = gen->Descripcion;
-                l.Cantidad = gen->Cantidad;
-                l.ImporteConcepto = gen->ImporteConcepto;
-                l.ImporteSuplidos = gen->ImporteSuplidos;
-                l.AplicaRetencion = gen->AplicaRetencion;
-                l.AplicaIva = gen->AplicaIva;
-            } else {
-                l.AplicaRetencion = kSi;
-                l.AplicaIva = kSi;
-            }
+            l.Descripcion = gen->Descripcion;
+            l.Cantidad = gen->Cantidad;
+            l.ImporteConcepto = gen->ImporteConcepto;
+            l.ImporteSuplidos = gen->ImporteSuplidos;
+            l.AplicaRetencion = gen->AplicaRetencion;
+            l.AplicaIva = gen->AplicaIva;
             l.Fecha = fechaFactura_;
             l.Concepto = cc.Concepto;
             if (!cc.CantidadParticular.isZero())
@@ -1028,7 +946,7 @@ void Generacion::DeshacerResultado()
 // the clients' order. A failure to read the clients stops the writing where it is (as an error of
 // the write phase); a lost transaction, or a run that writes nothing after all, stops the reader.
 struct Generacion::Productor {
-    Cola cola;
+    Cola<Tanda> cola;
     std::thread hilo;
     void Parar()
     {
@@ -1043,7 +961,7 @@ struct Generacion::Productor {
 std::unique_ptr<Generacion::Productor> Generacion::EmpezarProductor()
 {
     auto p = std::make_unique<Productor>();
-    Cola& cola = p->cola;
+    Cola<Tanda>& cola = p->cola;
     try {
         p->hilo = std::thread([this, &cola] {
             try {
@@ -1080,7 +998,7 @@ void Generacion::GrabarFacturas(Database& bd, const std::vector<std::int64_t>& u
         Productor& p;
         ~Parar() { p.Parar(); }
     } parar{*productor};
-    Cola& cola = productor->cola;
+    Cola<Tanda>& cola = productor->cola;
     Tanda tanda;
     while (cola.Tomar(tanda)) {
         for (FacturaLista& f : tanda)
@@ -1276,17 +1194,17 @@ void Generacion::GrabarContadores(Database& bd)
     bd.forEachRow(QStringLiteral("SELECT CanalFactura1, CanalFactura2 FROM [Asesoria] WHERE Asesor=?"),
                   {app_.AsesorActual}, [&](const Recordset& row) {
                       existe = true;
-                      canal1 = Texto(row.field(0)).trimmed();
-                      canal2 = Texto(row.field(1)).trimmed();
+                      canal1 = Texto(row.field(0));
+                      canal2 = Texto(row.field(1));
                       return false;
                   });
     if (!existe)
         return;
-    const QString canal = p_.Canal.trimmed();
-    if (SpanishText::equal(canal1, canal))
+    // The series the run wrote into, as its invoices' key compares it: " A" is not "A".
+    if (IntercambioFactura::MismaSerie(canal1, canal_))
         bd.execute(QStringLiteral("UPDATE [Asesoria] SET NumeroFactura1=? WHERE Asesor=?"),
                    {r_.NumFac, app_.AsesorActual});
-    if (SpanishText::equal(canal2, canal))
+    if (IntercambioFactura::MismaSerie(canal2, canal_))
         bd.execute(QStringLiteral("UPDATE [Asesoria] SET NumeroFactura2=? WHERE Asesor=?"),
                    {r_.NumFac, app_.AsesorActual});
 }

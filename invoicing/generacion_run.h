@@ -4,8 +4,11 @@
 // a period, and writes one invoice per client numbered in a series, skipping used numbers. Runs
 // without a window: its questions and messages go through the application's prompter.
 //
-// Before writing, a run whose clients already have invoices of the series dated in its period (or,
-// without one, on its invoice date) asks whether to bill them again ("No" by default writes nothing).
+// Before writing, a run whose clients the series already billed asks whether to bill them again
+// ("No" by default writes nothing): a client's invoice of the series counts when it is dated within
+// three weeks (21 days) before or after the run's invoice date or, with an incident period, when it
+// holds the line (same date and concept) of an incident of the period the run is about to bill and
+// is dated on or after it.
 // Writes in one transaction on the billing database: an invoice is written whole (header, lines and
 // counter) or not at all, and one left out leaves no gap in the series. The write lock is taken
 // before the free numbers are looked for; a run that then finds invoices of its series written by
@@ -15,7 +18,8 @@
 // data of the clients is read again a batch at a time while the invoices are written, so that what
 // it holds per client stays small; the first batches are read and computed while the write lock is
 // asked for, so that the lock is held only to write. Every question and message comes before the
-// write lock.
+// write lock. The queue between those two threads and the reads shared with a side connection are
+// in invoicing/generacion_hilos.h.
 
 #include "invoicing/importes_factura.h"
 
@@ -46,7 +50,7 @@ struct EstadoGeneracion {
     // -1 when the run finished (also after a run-level error it reported); otherwise the index of
     // the window field that takes the focus while the window stays open, nothing written (0: no
     // client in the range; 9, or 2 with an incident period: the user chose not to bill again clients
-    // already billed in the period; 11: another program wrote into the series meanwhile).
+    // the series already billed, see above; 11: another program wrote into the series meanwhile).
     int TomaFoco = -1;
     // The series' next number after the run (the number after the last invoice written).
     std::int64_t NumFac = 0;

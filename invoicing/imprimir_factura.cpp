@@ -1,6 +1,7 @@
 #include "invoicing/imprimir_factura.h"
 
 #include "foundation/app_state.h"
+#include "foundation/copia_seguridad.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_imp_informes.h"
 #include "platform/core/cursor.h"
@@ -34,6 +35,27 @@ ResultadoFactura Cargar(AppState& app, const QString& canal, std::int64_t numero
         return ResultadoFactura::NoCargada;
     f.lineas = LineasFactura(app, canal, numero);
     return f.lineas.rowCount() == 0 ? ResultadoFactura::SinLineas : ResultadoFactura::Hecho;
+}
+
+// The one message of a batch stopped by its layout: what is wrong with which file, that nothing
+// was printed, and the weekly copy to put back.
+QString MensajeDiseñoLote(const AppState& app, const FalloDiseño& fallo)
+{
+    QString texto = QFileInfo::exists(fallo.fichero)
+                        ? QStringLiteral("El diseño de las facturas está dañado:\r\r") + fallo.fichero
+                        : QStringLiteral("No se encuentra el diseño de las facturas:\r\r") + fallo.fichero;
+    if (!fallo.detalle.isEmpty())
+        texto += QStringLiteral("\r\r(") + fallo.detalle + QLatin1Char(')');
+    texto += QStringLiteral("\r\rNo se ha impreso ninguna factura.");
+    const QString copia = CopiaSeguridad::CopiaDe(app, fallo.fichero);
+    if (QFileInfo(copia).isFile())
+        texto += QStringLiteral("\r\rLa copia de seguridad semanal del diseño está en:\r\r") + copia
+                 + QStringLiteral("\r\rCópiela en la carpeta del programa con el nombre ")
+                 + QFileInfo(fallo.fichero).fileName() + QLatin1Char('.');
+    else
+        texto += QStringLiteral("\r\rLa copia de seguridad semanal (carpeta ") + CopiaSeguridad::CarpetaCopia(app)
+                 + QStringLiteral(") todavía no tiene ninguna copia del diseño.");
+    return texto;
 }
 
 // Throws LegacyError from the reading of the lines.
@@ -92,9 +114,9 @@ void ImprimirFacturas(AppState& app, const QList<IntercambioFactura::ClaveFactur
     if (!app.impresion().choosePrinter())
         return;
     QStringList fallidas;
+    LoteFacturas lote;
     {
         CursorEspera reloj;
-        LoteFacturas lote;
         for (const IntercambioFactura::ClaveFactura& clave : facturas) {
             ResultadoFactura r = ResultadoFactura::Fallo;
             try {
@@ -102,21 +124,43 @@ void ImprimirFacturas(AppState& app, const QList<IntercambioFactura::ClaveFactur
             } catch (const LegacyError&) {
                 r = ResultadoFactura::Fallo;  // named below with the others
             }
+            // The layout is placed before each invoice is printed, and is the same for all of them:
+            // the first that fails on it comes before anything was printed.
+            if (lote.Fallo())
+                break;
             if (r == ResultadoFactura::NoCargada || r == ResultadoFactura::Fallo)
                 fallidas << IntercambioFactura::SinBlancosFinales(clave.Canal) + QLatin1Char('-')
                          + QString::number(clave.Numero);
         }
     }
-    if (!fallidas.isEmpty())
+    if (lote.Fallo())
+        app.prompter().info(MensajeDiseñoLote(app, *lote.Fallo()));
+    else if (!fallidas.isEmpty())
         app.prompter().info(QStringLiteral("No se han podido imprimir las siguientes facturas:\r\r")
                             + fallidas.join(QLatin1Char('\r')));
 }
 
 QString FicheroFactura(const QString& carpeta, const QString& canal, std::int64_t numero, const QString& extension)
 {
-    QString nombre = canal.trimmed() + QString::number(numero);
-    nombre.replace(QLatin1Char('/'), QLatin1Char('-'));
-    return QDir(carpeta).filePath(nombre + QLatin1Char('.') + extension);
+    // The series as the invoice's key keeps it, written so that no two series and numbers give one
+    // name: letters and digits as they are, a blank as "_", "/" as "-", any other character as "+"
+    // and its four hex digits; after a series ending in a digit, "_" (a series never ends in a
+    // blank), so that "A1" 5 is not "A" 15.
+    const QString serie = IntercambioFactura::SinBlancosFinales(canal);
+    QString nombre;
+    for (const QChar c : serie) {
+        if (c.isLetter() || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            nombre += c;
+        else if (c == QLatin1Char(' '))
+            nombre += QLatin1Char('_');
+        else if (c == QLatin1Char('/'))
+            nombre += QLatin1Char('-');
+        else
+            nombre += QStringLiteral("+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    if (!serie.isEmpty() && serie.back() >= QLatin1Char('0') && serie.back() <= QLatin1Char('9'))
+        nombre += QLatin1Char('_');
+    return QDir(carpeta).filePath(nombre + QString::number(numero) + QLatin1Char('.') + extension);
 }
 
 void EnviarFacturaEMail(AppState& app, const QString& canal, std::int64_t numero, const EditorCorreo& correo)

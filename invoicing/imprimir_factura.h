@@ -32,10 +32,17 @@ ResultadoFactura ImprimirFactura(AppState& app, const QString& canal, std::int64
 
 // One printer dialog (cancel prints nothing), then every invoice of the list in order on the
 // printer chosen. Ends with one message naming the invoices that could not be printed; one
-// without lines is not named. The firm and the layout file are read once for the whole list.
+// without lines is not named. The firm and the layout file are read once for the whole list; a
+// layout file that is missing or cannot be placed stops the batch before anything is printed,
+// with one message that names it and its copy in the weekly backup.
 void ImprimirFacturas(AppState& app, const QList<IntercambioFactura::ClaveFactura>& facturas);
 
-// The invoice file: the folder and "<series><number>.<extension>", a "/" of the series as "-".
+// The invoice file: the folder and "<series><number>.<extension>" ("A5.pdf"), the series as the
+// invoice's key keeps it (a blank at its start counts, blanks at its end do not) and written so that
+// two invoices never share a name and the name stays in the folder: a blank as "_" (" A" 5 gives
+// "_A5.pdf"), "/" as "-", any other character but letters and digits as "+" and its four hex digits,
+// and "_" between a series ending in a digit and the number ("A1" 5 gives "A1_5.pdf", "A" 15
+// "A15.pdf"). Numbers are whole numbers above 0.
 QString FicheroFactura(const QString& carpeta, const QString& canal, std::int64_t numero, const QString& extension);
 
 // The mail window with (to, subject, text, attachment).

@@ -573,12 +573,23 @@ bool RptCargarDiseñoFac(AppState& app, const QString& canal, std::int64_t numer
             datos[3] = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 
         std::optional<DiseñoFac> propio;
-        const DiseñoFac& diseño = lote ? lote->Diseño(app, fichero) : propio.emplace(LeerDiseñoFac(app, fichero));
-        if (ColocarDiseñoFac(informe, diseño, fuente) == ResultadoDiseño::ErrorDiseño) {
-            app.prompter().info(QStringLiteral("Error en el diseño del listado:\r\r") + fichero);
-            return false;
+        ResultadoDiseño colocado = ResultadoDiseño::ErrorDiseño;
+        QString detalle;
+        try {
+            const DiseñoFac& diseño = lote ? lote->Diseño(app, fichero) : propio.emplace(LeerDiseñoFac(app, fichero));
+            colocado = ColocarDiseñoFac(informe, diseño, fuente);
+        } catch (const LegacyError& e) {
+            if (!lote)
+                throw;
+            detalle = e.description();
         }
-        return true;
+        if (colocado == ResultadoDiseño::Correcto)
+            return true;
+        if (lote)
+            lote->AnotarFallo({fichero, detalle});
+        else
+            app.prompter().info(QStringLiteral("Error en el diseño del listado:\r\r") + fichero);
+        return false;
     } catch (const LegacyError& e) {
         RutinasGen::TratarError(app, e, kModulo, kRutina, fichero);
         return false;

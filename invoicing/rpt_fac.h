@@ -92,26 +92,37 @@ QString LineaFabricante(const AppState& app);
 // folder (the user's documents folder when the firm's is blank), 4 unused.
 using DatosFactura = std::array<QString, 5>;
 
+// A layout file that could not be placed: its path and, when there is one, what is wrong in it.
+struct FalloDiseño {
+    QString fichero;
+    QString detalle;
+};
+
 // What the invoices of one batch share: the firm's row, each layout file and the maker's contact
 // line, each read once, on the first invoice that needs it. Every invoice is still placed on a
 // fresh report from its own header, so its captions, hidden totals and DatosFactura are its own.
 // Made for one batch and dropped after it, so the next batch sees an edited firm or layout file.
+// A layout that cannot be placed is kept here instead of being told: every invoice of the batch
+// would fail on it, so the batch stops at the first and says so once.
 class LoteFacturas {
 public:
     const RowSet& Asesoria(AppState& app);  // throws LegacyError
     const DiseñoFac& Diseño(const AppState& app, const QString& fichero);
     const QString& Fabricante(const AppState& app);
+    const std::optional<FalloDiseño>& Fallo() const { return fallo_; }
+    void AnotarFallo(FalloDiseño fallo) { fallo_ = std::move(fallo); }
 
 private:
     std::optional<RowSet> asesoria_;
     std::map<QString, DiseñoFac> diseños_;  // by the file's resolved path
     std::optional<QString> fabricante_;
+    std::optional<FalloDiseño> fallo_;
 };
 
 // Loads the invoice's layout into `informe`. False, with nothing to print, when the invoice or the
 // firm is missing (silently), on a design error ("Error en el diseño del listado:") or on any
 // other error (through the error handler). With `lote`, the firm, the layout file and the maker's
-// line are the batch's.
+// line are the batch's, and a layout that cannot be read or placed goes to lote->Fallo() unsaid.
 bool RptCargarDiseñoFac(AppState& app, const QString& canal, std::int64_t numero, Report& informe,
                         DatosFactura& datos, LoteFacturas* lote = nullptr);
 

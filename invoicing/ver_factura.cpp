@@ -4,6 +4,7 @@
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
+#include "platform/db/text_collation.h"
 
 // ---- Exchange texts -----------------------------------------------------------------------------
 
@@ -30,6 +31,11 @@ QString SinBlancosFinales(QString canal)
     while (!canal.isEmpty() && canal.back() == QLatin1Char(' '))
         canal.chop(1);
     return canal;
+}
+
+bool MismaSerie(const QString& a, const QString& b)
+{
+    return SpanishText::equal(SinBlancosFinales(a), SinBlancosFinales(b));
 }
 
 QString ResultadoGeneracion::Texto() const

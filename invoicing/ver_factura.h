@@ -21,6 +21,10 @@ namespace IntercambioFactura {
 // The series as the invoices keep it: a blank at its start is part of it (" A" is not "A"); blanks
 // at its end are not (series compare without them).
 QString SinBlancosFinales(QString canal);
+// Whether two series are one, as the invoices' key compares them: blanks at the end aside, a blank
+// at the start counted, in the databases' text order (case aside). The firm's counter of a series
+// is read and written by this rule.
+bool MismaSerie(const QString& a, const QString& b);
 
 // "series|first number|next number": the series as the run wrote it into its invoices, a leading
 // blank included (" A" is another series than "A") and trailing blanks dropped; numbers as plain

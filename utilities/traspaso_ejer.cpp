@@ -473,6 +473,11 @@ Resultado Traspasar(AppState& app, BasesTraspaso& bases, const Opciones& op, con
             return Resultado::Error;
         if (!paso(kRutinaRun, QString(), [&] { tx->commit(); }))
             return Resultado::Error;
+        // The firm's record may now be last year's: what the program shows of it follows at once.
+        paso(kRutinaRun, QStringLiteral("Asesoria"), [&] {
+            RutinasGen::LeerMostrarCantidad(app);
+            RutinasGen::LeerNombreEmpresa(app);
+        });
     }
     mostrar(QString());
     Cursor::Normal();

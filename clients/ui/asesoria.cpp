@@ -60,6 +60,7 @@ Asesoria::Asesoria(AppState& app, QWidget* parent) : FormularioMnt(app, QStringL
 
     RutinasMnt::PresentarEjercicio(app, LbVRO, 10000, LbTitulo->y() * TwipsPorPixel + 90);
     RutinasMnt::DefineCamposMnt(app, *this);
+    MntClientes::PrepararNif(*this, 0);
     PonerColorTexto(LbTitulo, app.ColorTitulo);
     PonerColorTexto(Linea, app.ColorBorde);
     PonerColorFondo(Linea, app.ColorBorde);
@@ -357,6 +358,11 @@ void Asesoria::showEvent(QShowEvent* evento)
 bool Asesoria::TeclaCampo(int indice, QKeyEvent* tecla)
 {
     const bool soloCtrl = (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    if (indice == 0 && (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter)
+        && (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        MntClientes::ComprobarNif(*this, 0);
+        return false;
+    }
     if (tecla->key() == Qt::Key_L && soloCtrl && (indice == 9 || indice == 10)) {
         campoBrw_ = indice;
         ImBrw_Click();

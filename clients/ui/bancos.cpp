@@ -48,6 +48,7 @@ Bancos::Bancos(AppState& app, QWidget* parent) : FormularioMnt(app, QStringLiter
     EjercicioEnTitulo = true;
     RutinasMnt::AspectoMnt(*this);
     RutinasMnt::DefineCamposMnt(app, *this);
+    MntClientes::PrepararNif(*this, 1);
     PonerColorTexto(LbTitulo, app.ColorTitulo);
     PonerColorTexto(LbCaptionCodigo, app.ColorAcento);
     PonerColorTexto(Linea, app.ColorBorde);
@@ -342,6 +343,11 @@ bool Bancos::TeclaCampo(int indice, QKeyEvent* tecla)
     if (indice == 0 && k == Qt::Key_Escape) {
         EstadoInicial();
         return true;
+    }
+    if (indice == 1 && (k == Qt::Key_Return || k == Qt::Key_Enter)
+        && (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        MntClientes::ComprobarNif(*this, 1);
+        return false;
     }
     if (k == Qt::Key_L && soloCtrl && (indice == 10 || indice == 11)) {
         campoBrw_ = indice;

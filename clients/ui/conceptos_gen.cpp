@@ -120,6 +120,9 @@ ConceptosGen::ConceptosGen(AppState& app, QWidget* parent, bool cantidad)
     });
     connect(delegado_, &DelegadoConceptosGen::botonColumna, this,
             [this] { QTimer::singleShot(0, this, &ConceptosGen::EditarDescripcion); });
+    // Told once the key is done with: the message takes the focus, and so closes the editor.
+    connect(delegado_, &DelegadoConceptosGen::entryRefused, this,
+            [this](const QString& mensaje) { app_.prompter().info(mensaje); }, Qt::QueuedConnection);
 
     resize(Pixeles(cantidad ? 13400 : 12100), Pixeles(7400));
     RutinasMnt::AspectoForm(app_, this);
@@ -341,23 +344,24 @@ bool ConceptosGen::Dg_KeyDown(int tecla, Qt::KeyboardModifiers estado)
     }
 }
 
-void ConceptosGen::EliminarLinea(int fila)
-{
-    if (!app_.prompter().yesNo(QStringLiteral("¿Eliminar linea?"), MsgIcon::Question, QStringLiteral("Eliminar"))) {
-        Dg->clearSelection();
-        return;
-    }
-    if (modelo_->EliminarFilas({fila}))
-        Recargar(-1, 0);
-}
+void ConceptosGen::EliminarLinea(int fila) { Eliminar({fila}, QStringLiteral("¿Eliminar linea?")); }
 
 void ConceptosGen::EliminarReg()
 {
     const QList<int> filas = FilasSeleccionadas();
     if (filas.isEmpty())
         return;
-    if (!app_.prompter().yesNo(QStringLiteral("¿Eliminar concepto(s)?"), MsgIcon::Question,
-                               QStringLiteral("Eliminar"))) {
+    Eliminar(filas, QStringLiteral("¿Eliminar concepto(s)?"));
+}
+
+// A concept that clients use is billed to each of them: the question says how many lose it, and
+// then Enter keeps it.
+void ConceptosGen::Eliminar(const QList<int>& filas, const QString& pregunta)
+{
+    int clientes = 0;
+    const QString texto = modelo_->PreguntaEliminar(filas, pregunta, clientes);
+    if (texto.isEmpty()
+        || !app_.prompter().yesNo(texto, MsgIcon::Question, QStringLiteral("Eliminar"), clientes > 0 ? 1 : 0)) {
         Dg->clearSelection();
         return;
     }

@@ -50,9 +50,10 @@ public:
     bool GrabarFila() { return modelo_->GrabarFila(); }
     // The selected rows of the record set, in order.
     QList<int> FilasSeleccionadas() const;
-    // "¿Eliminar concepto(s)?" and the selected rows deleted.
+    // "¿Eliminar concepto(s)?" and the selected rows deleted; when clients use them, the question says
+    // how many and defaults to No.
     void EliminarReg();
-    // The grid's own deletion of one row: "¿Eliminar linea?".
+    // The grid's own deletion of one row: "¿Eliminar linea?", as EliminarReg asks.
     void EliminarLinea(int fila);
     // "¿Duplicar linea en curso?" and a copy of the current row.
     void DuplicarReg();
@@ -87,6 +88,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Eliminar(const QList<int>& filas, const QString& pregunta);
     void Colocar();
     void Situar(int fila, int columna);
     // Reloads in the current order and goes to the row of that NUMREG (0: the current one; -1: the

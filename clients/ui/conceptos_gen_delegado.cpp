@@ -2,28 +2,16 @@
 
 #include "clients/conceptos_gen.h"
 #include "clients/ui/conceptos_gen_modelo.h"
+#include "foundation/ui/teclado.h"
 
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QValidator>
 
 namespace {
 
 const QString& kDescripcion = DatosConceptosGen::CampoDescripcion;
-const char kPropTipo[] = "tipoCelda";
 const char kPropLimite[] = "limiteCelda";
-
-// An amount cell accepts only what the typing rule can produce, so that a stored cell always
-// reads as a number.
-class ValidadorImporte : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& texto, int&) const override
-    {
-        return ReglasConceptosGen::TextoImporteValido(texto) ? Acceptable : Invalid;
-    }
-};
 
 }  // namespace
 
@@ -37,10 +25,10 @@ QWidget* DelegadoConceptosGen::createEditor(QWidget* parent, const QStyleOptionV
         return nullptr;
     const ColumnaConcepto& columna = modelo->Columnas()[index.column()];
     QLineEdit* editor = newEditor(parent);
-    editor->setProperty(kPropTipo, static_cast<int>(columna.tipo));
     editor->setProperty(kPropLimite, columna.limite);
     if (columna.tipo == CeldaConcepto::Importe) {
-        editor->setValidator(new ValidadorImporte(editor));
+        RutinasGen::MarcarCampoImporte(editor, ReglasConceptosGen::ReglasImporte(columna),
+                                       columna.titulo.trimmed());
         editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     if (columna.campo == kDescripcion)
@@ -53,7 +41,6 @@ bool DelegadoConceptosGen::filterEditorEvent(QLineEdit* editor, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* ke = static_cast<QKeyEvent*>(event);
-    const auto tipo = static_cast<CeldaConcepto>(editor->property(kPropTipo).toInt());
     const int limite = editor->property(kPropLimite).toInt();
 
     if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
@@ -65,13 +52,26 @@ bool DelegadoConceptosGen::filterEditorEvent(QLineEdit* editor, QEvent* event)
         return true;
     }
     const QString t = ke->text();
-    if (!t.isEmpty() && t.front().isPrint()) {
-        const ReglasConceptosGen::Tecleo r = ReglasConceptosGen::FiltrarTecla(
-            tipo, limite, editor->text(), int(editor->selectedText().size()), t.front());
-        if (r.quitarUltimo)
-            editor->setText(editor->text().chopped(1));
-        if (!r.aceptar)
-            return true;
+    if (t.isEmpty() || !t.front().isPrint())
+        return false;
+    if (RutinasGen::EsCampoImporte(editor)) {
+        QString mensaje;
+        const bool usada = RutinasGen::TeclaCampoImporte(editor, t.front(), mensaje);
+        if (!mensaje.isEmpty())
+            emit entryRefused(mensaje);
+        return usada;
     }
-    return false;
+    const int seleccionados = int(editor->selectedText().size());
+    return !ReglasConceptosGen::FiltrarTecla(limite, editor->text(), seleccionados, t.front());
+}
+
+void DelegadoConceptosGen::pasteText(QLineEdit* editor, const QString& text)
+{
+    if (!RutinasGen::EsCampoImporte(editor)) {
+        typeText(editor, text);
+        return;
+    }
+    const QString mensaje = RutinasGen::PegarCampoImporte(editor, text);
+    if (!mensaje.isEmpty())
+        emit entryRefused(mensaje);
 }

@@ -3,8 +3,9 @@
 
 #include "platform/ui/cell_line_delegate.h"
 
-// The cell editors: a line with the column's typing rules; the description's has the column
-// button that opens the description editor. Enter and Ctrl+F2 pass to the grid (teclaGrid).
+// The cell editors: a line with the column's typing rules, the amount rule in the amount columns
+// (a key or a paste it refuses is told by entryRefused); the description's has the column button
+// that opens the description editor. Enter and Ctrl+F2 pass to the grid (teclaGrid).
 class DelegadoConceptosGen : public CellLineDelegate {
     Q_OBJECT
 public:
@@ -15,4 +16,6 @@ public:
 
 protected:
     bool filterEditorEvent(QLineEdit* editor, QEvent* event) override;
+    // An amount cell reads a pasted text whole; other cells take it as typed.
+    void pasteText(QLineEdit* editor, const QString& text) override;
 };

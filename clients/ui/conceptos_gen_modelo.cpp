@@ -237,6 +237,21 @@ bool ModeloConceptosGen::EliminarFilas(QList<int> filas)
                                     [&] { DatosConceptosGen::Eliminar(Bd(), numregs); });
 }
 
+QString ModeloConceptosGen::PreguntaEliminar(const QList<int>& filas, const QString& pregunta, int& clientes)
+{
+    std::vector<qint64> numregs;
+    for (int f : filas)
+        if (const qint64 n = NumReg(f))
+            numregs.push_back(n);
+    clientes = 0;
+    if (!RutinasGen::ConReintento(app_, modulo_, QStringLiteral("EliminarReg()"), kTabla,
+                                  [&] { clientes = DatosConceptosGen::ClientesSinConcepto(Bd(), numregs); }))
+        return {};
+    const int columna = ColumnaDe(DatosConceptosGen::CampoConcepto);
+    const QString concepto = filas.size() == 1 && columna >= 0 ? TextoEdicion(filas.first(), columna) : QString();
+    return DatosConceptosGen::PreguntaEliminar(pregunta, int(filas.size()), concepto, clientes);
+}
+
 qint64 ModeloConceptosGen::DuplicarFila(int fila)
 {
     const qint64 origen = NumReg(fila);

@@ -52,6 +52,10 @@ public:
     // Deletes the stored rows of these rows in one transaction (label "EliminarReg()"). The
     // caller reloads.
     bool EliminarFilas(QList<int> filas);
+    // The question before deleting these rows: `pregunta`, after the number of clients their deletion
+    // would leave with a concept the catalogue no longer has; in `clientes` that number. Empty after
+    // an error (label "EliminarReg()").
+    QString PreguntaEliminar(const QList<int>& filas, const QString& pregunta, int& clientes);
     // Stores a copy of the row with every non-Null field but NUMREG; its NUMREG, 0 on error
     // (label "DuplicarReg()").
     qint64 DuplicarFila(int fila);

@@ -15,7 +15,6 @@
 #include "foundation/ui/imagenes_tema.h"
 #include "foundation/ui/principal.h"
 #include "foundation/ui/rutinas_gen_correo.h"
-#include "foundation/rutinas_gen_digitos.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "foundation/rutinas_gen_tablas.h"
@@ -75,6 +74,7 @@ EntradaDatos::EntradaDatos(AppState& app, QWidget* padre) : FormularioMnt(app, k
     EjercicioEnTitulo = true;
     RutinasMnt::AspectoMnt(*this);
     RutinasMnt::DefineCamposMnt(app, *this);
+    MntClientes::PrepararNif(*this, 1);
     Teclado->TeclaPropia = [this](int indice, QKeyEvent* ke) { return TeclaCampo(indice, ke); };
     // The code box never takes part in the modified mark: it only asks for the code of a new client.
     Teclado->AlSalir = [this](int indice) {
@@ -494,13 +494,19 @@ void EntradaDatos::Eliminar()
     } catch (const LegacyError&) {
         codigo = TextoCmp(0).trimmed();
     }
-    QString pregunta = QStringLiteral("¿Eliminar el registro?");
-    if (otra)
-        pregunta = QStringLiteral("Este código se utiliza en otras aplicaciones de Vro.\n"
-                                  "Si se elimina el resto de aplicaciones ya no podrá utilizarlo.\n\n")
-                   + pregunta;
+    // The client's invoices go with it: the user is told which before saying Sí.
+    QStringList facturas;
+    if (!RutinasGen::ConReintento(app, kNombre, QStringLiteral("RegEliminarM%()"), QString(), [&] {
+            if (!app.BDFacturas)
+                throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));
+            facturas = RutinasClientes::FacturasCliente(*app.BDFacturas, codigo);
+        })) {
+        EnfocarCampo(UltimoCampo());
+        return;
+    }
     Cursor::Normal();
-    if (!app.prompter().yesNo(pregunta, MsgIcon::Question, QStringLiteral("Eliminar"))) {
+    if (!app.prompter().yesNo(RutinasClientes::PreguntaEliminarCliente(facturas, otra), MsgIcon::Question,
+                              QStringLiteral("Eliminar"), facturas.isEmpty() ? 0 : 1)) {
         EnfocarCampo(UltimoCampo());
         return;
     }
@@ -793,9 +799,7 @@ bool EntradaDatos::TeclaCampo(int indice, QKeyEvent* ke)
     const int tecla = ke->key();
     if (Intro(tecla) && estado == Qt::NoModifier) {
         if (indice == 1) {
-            QString nif = TextoCmp(1);
-            RutinasGen::LetraDni(app, nif);
-            PonerTextoCmp(1, nif);
+            MntClientes::ComprobarNif(*this, 1);
             return false;
         }
         if (indice == 25) {

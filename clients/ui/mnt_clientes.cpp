@@ -3,6 +3,8 @@
 #include "foundation/app_state.h"
 #include "foundation/descriptor_campo.h"
 #include "foundation/rutinas_mnt_busquedas.h"
+#include "foundation/rutinas_gen_digitos.h"
+#include "foundation/rutinas_prot.h"
 #include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/formulario_mnt.h"
 #include "foundation/ui/rutinas_mnt.h"
@@ -14,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <optional>
 
 namespace {
@@ -21,6 +24,28 @@ namespace {
 const QString kNif = QStringLiteral("=> Se ha de informar el Nif.");
 
 bool Blanco(const FormularioMnt& w, int i) { return w.TextoCmp(i).trimmed().isEmpty(); }
+
+// A NIF shown as stored in another form (before the box kept it in its one form) is saved in it.
+void NifEnSuForma(FormularioMnt& w, int indice)
+{
+    const QString nif = RutinasGen::NormalizarNif(w.TextoCmp(indice));
+    if (nif != w.TextoCmp(indice))
+        w.PonerTextoCmp(indice, nif);
+}
+
+// A line naming the first part of the account in boxes `entidad`, `oficina` and `cuenta` that is
+// not whole, with the focus on it; false when the three are whole.
+bool CuentaIncompleta(FormularioMnt& w, ValidacionMnt& v, int entidad, int oficina, int cuenta)
+{
+    const auto parte = RutinasProt::ParteIncompleta(w.TextoCmp(entidad), w.TextoCmp(oficina), w.TextoCmp(cuenta));
+    if (!parte)
+        return false;
+    const int caja = *parte == RutinasProt::ParteCuenta::Entidad   ? entidad
+                     : *parte == RutinasProt::ParteCuenta::Oficina ? oficina
+                                                                   : cuenta;
+    v.Anadir(RutinasProt::LineaParteIncompleta(*parte), caja);
+    return true;
+}
 
 bool ExisteConcepto(AppState& app, const QString& concepto)
 {
@@ -34,6 +59,19 @@ bool ExisteConcepto(AppState& app, const QString& concepto)
 }  // namespace
 
 namespace MntClientes {
+
+void PrepararNif(FormularioMnt& w, int indice)
+{
+    if (auto* caja = qobject_cast<QLineEdit*>(w.Campo(indice)))
+        caja->setValidator(new RutinasGen::ValidadorNif(caja));
+}
+
+void ComprobarNif(FormularioMnt& w, int indice)
+{
+    QString nif = w.TextoCmp(indice);
+    RutinasGen::LetraDni(w.App(), nif);
+    w.PonerTextoCmp(indice, nif);
+}
 
 void PresentarCodigo(FormularioMnt& w)
 {
@@ -57,12 +95,17 @@ void PresentarCliente(FormularioMnt& w, Recordset& rs)
 
 void ValidarCliente(FormularioMnt& w, ValidacionMnt& v)
 {
+    NifEnSuForma(w, 1);
     if (Blanco(w, 1))
         v.Anadir(kNif, 1);
     if (Blanco(w, 2))
         v.Anadir(QStringLiteral("=> Se ha de informar el primer apellido."), 2);
     const QString iban = w.TextoCmp(37).trimmed();
-    if (iban.size() < 2 || iban.startsWith(QLatin1String("ES")))
+    if (iban.size() >= 2 && !iban.startsWith(QLatin1String("ES")))
+        return;
+    // A client may have no account at all; one begun must be whole before its digits are computed.
+    const bool sinCuenta = Blanco(w, 21) && Blanco(w, 22) && Blanco(w, 23) && Blanco(w, 24);
+    if (sinCuenta || !CuentaIncompleta(w, v, 21, 22, 24))
         RutinasMnt::CompletarCuenta(w, 21, 22, 23, 24, 37);
 }
 
@@ -140,6 +183,7 @@ bool SituarIncidencia(Recordset& rs, const QString& codigoCliente, const QString
 
 void ValidarAsesoria(FormularioMnt& w, ValidacionMnt& v)
 {
+    NifEnSuForma(w, 0);
     if (Blanco(w, 0))
         v.Anadir(kNif, 0);
     if (Blanco(w, 1))
@@ -148,10 +192,15 @@ void ValidarAsesoria(FormularioMnt& w, ValidacionMnt& v)
 
 void ValidarBanco(FormularioMnt& w, ValidacionMnt& v)
 {
+    NifEnSuForma(w, 1);
     if (Blanco(w, 1))
         v.Anadir(kNif, 1);
     if (Blanco(w, 2))
         v.Anadir(QStringLiteral("=> Se ha de informar el Nombre."), 2);
+    // A blank part is asked for; a part typed but not whole is named, and no digits are made up.
+    const bool enBlanco = Blanco(w, 17) || Blanco(w, 18) || Blanco(w, 20);
+    if (!enBlanco && CuentaIncompleta(w, v, 17, 18, 20))
+        return;
     RutinasMnt::CompletarCuenta(w, 17, 18, 19, 20, 21);
     if (Blanco(w, 17) || Blanco(w, 18) || Blanco(w, 19) || Blanco(w, 20))
         v.Anadir(QStringLiteral("=> Se ha de informar el nº cuenta corriente."), 17);

@@ -12,10 +12,17 @@ struct ValidacionMnt;
 
 namespace MntClientes {
 
+// ---- Tax numbers, alike in the clients', banks' and firm's windows.
+// The box keeps the NIF's one form as it is typed or pasted (RutinasGen::ValidadorNif).
+void PrepararNif(FormularioMnt& w, int indice);
+// Enter on the box: the DNI's letter completed or asked about (RutinasGen::LetraDni).
+void ComprobarNif(FormularioMnt& w, int indice);
+
 // ---- Clients (EntradaDatos).
 // The code label and the program check boxes Apl1..Apl5 of the record.
 void PresentarCliente(FormularioMnt& w, Recordset& rs);
-// Nif and first surname required; the account completed unless the IBAN prefix is a foreign one.
+// Nif and first surname required; unless the IBAN prefix is a foreign one, an account begun must be
+// whole (4, 4 and 10 digits) and is then completed.
 void ValidarCliente(FormularioMnt& w, ValidacionMnt& v);
 // Apl1..Apl5 from the program check boxes.
 void GrabarProgramas(FormularioMnt& w, Recordset& rs);
@@ -50,7 +57,8 @@ void FichaCliente(FormularioMnt& w, const QString& codigo);
 // ---- Banks (Bancos).
 // The code label.
 void PresentarCodigo(FormularioMnt& w);
-// Nif, name and a complete account required; the account's digits completed on every save.
+// Nif, name and a whole account (4, 4 and 10 digits) required; the account's digits completed on
+// every save.
 void ValidarBanco(FormularioMnt& w, ValidacionMnt& v);
 // The bank of a code (index: firm, code).
 bool SituarBanco(Recordset& rs, const QString& clave);

@@ -5,6 +5,7 @@
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
 #include "platform/core/text_codec.h"
+#include "platform/db/text_collation.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -86,7 +87,7 @@ int BuscarLinea(const QStringList& lineas, const QString& texto, int seleccionad
     if (texto.trimmed().isEmpty())
         return -1;
     for (int i = qMax(seleccionada + 1, 0); i < lineas.size(); ++i)
-        if (lineas.at(i).contains(texto, Qt::CaseInsensitive))
+        if (SpanishText::contains(lineas.at(i), texto))
             return i;
     return -1;
 }

@@ -42,7 +42,8 @@ QString ProvinciaDeLinea(const QString& linea, const QStringList& provincias);
 QString CadenaMunicipio(const QString& linea, const QStringList& provincias);
 
 // The first line after `seleccionada` (from the first line when it is -1) that contains the text
-// as given, without regard to case; -1 when none does. No wrapping around.
+// as given, without regard to case or accents as the databases compare names ("alcala" finds
+// "Alcalá"; Ñ stays apart from N); -1 when none does. No wrapping around.
 int BuscarLinea(const QStringList& lineas, const QString& texto, int seleccionada);
 
 // A pick cut to the sizes of the fields it goes into (code, municipality, province); a size of

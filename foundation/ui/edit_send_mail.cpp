@@ -259,6 +259,10 @@ bool EditSendMail::OpEnviar()
     }
     // Nothing has gone out yet: say where the message waits for the user.
     app_.prompter().info(RutinasMail::TextoEntregado(r, !m.attachments.isEmpty()), QStringLiteral("Información"));
+    // Saved as a file ready to send, the message is done here; handed to a mail program, the
+    // window stays for another try should that program be closed unsent.
+    if (!r.savedFile.isEmpty())
+        accept();
     return true;
 }
 

@@ -19,7 +19,7 @@ public:
 
     // " &Enviar": the checks, then the hand-off to the mail program (or, with none set up, a
     // message file in the mail folder). True when the message is in the user's hands, ready to
-    // send; the user is told where.
+    // send; the user is told where, and a message saved as a file closes the window.
     bool OpEnviar();
     // "&Adjuntar": the file chosen in the open dialog ("Cmd") is added to the list.
     void OpAdjuntar();

@@ -59,8 +59,21 @@ void ElegirParaCaja(AppState& app, QLineEdit* caja, const QString& inicio, const
 void AbrirCarpetaDeCaja(AppState& app, const QLineEdit* caja)
 {
     const QString carpeta = caja->text().trimmed();
-    if (!carpeta.isEmpty() && QFileInfo(carpeta).isDir())
-        app.launcher().openUrl(QUrl::fromLocalFile(carpeta));
+    if (carpeta.isEmpty())
+        return;
+    const QString titulo = QStringLiteral("Información");
+    if (!QFileInfo(carpeta).isDir()) {
+        app.prompter().info(QStringLiteral("No existe el directorio:\n\n") + carpeta, titulo);
+        return;
+    }
+    // No file manager took it, at once or after the desktop looked for one.
+    const auto sinPrograma = [&app, carpeta, titulo] {
+        app.prompter().info(QStringLiteral("No hay ningún programa para ver el contenido del directorio:\n\n")
+                                + carpeta,
+                            titulo);
+    };
+    if (!app.launcher().openUrl(QUrl::fromLocalFile(carpeta), sinPrograma))
+        sinPrograma();
 }
 
 bool EsCarpetaDeProgramas(const QString& carpeta)

@@ -29,7 +29,9 @@ void ElegirParaCaja(AppState& app, QLineEdit* caja, const QString& inicio, const
                     QWidget* parent);
 
 // A folder box's open button: the folder typed in the box opens in the desktop's file manager.
-// Only a folder is handed to the desktop: a typed program or document name is not opened.
+// Only a folder is handed to the desktop: a typed program or document name is not opened, and the
+// user is told that the folder does not exist; a desktop with no program to show folders is told
+// too. A blank box does nothing.
 void AbrirCarpetaDeCaja(AppState& app, const QLineEdit* caja);
 
 // True when `carpeta` holds the year's installed-data folder "2023/", the sign of a program

@@ -33,7 +33,7 @@ PanelCarpetas CrearPanelCarpetas(AppState& app, QWidget& dialogo)
     p.Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
     QFrame* marco = p.Shape1;
 
-    p.LbProgramas = new QLabel(QStringLiteral("Directorio donde están instalados los programas (*.EXE)"), marco);
+    p.LbProgramas = new QLabel(QStringLiteral("Directorio donde están instalados los programas"), marco);
     p.LbProgramas->setObjectName(QStringLiteral("Lb_3"));
     p.LbDatos = new QLabel(QStringLiteral("Directorio donde están los datos"), marco);
     p.LbDatos->setObjectName(QStringLiteral("Lb_2"));

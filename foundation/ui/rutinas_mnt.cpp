@@ -31,6 +31,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -724,13 +725,20 @@ void PresentarLista(QListWidget* lista, QWidget* campo, int indice)
     const DescriptorCampo d = DescriptorCampo::Leer(tag);
     lista->clear();
 
+    const QStringList items = parte.mid(6).split(QLatin1Char('|'));
+    for (qsizetype i = 0; i < items.size(); i += 2)
+        lista->addItem(items[i]);
+
     QWidget* ventana = lista->parentWidget();
     QRect r = campo->geometry();
     if (ventana && campo->parentWidget() != ventana)
         r = QRect(ventana->mapFromGlobal(campo->mapToGlobal(QPoint(0, 0))), campo->size());
     int x = r.x();
-    const int y = r.y() + r.height() + Pixeles(15);
-    const int alto = Pixeles(d.FilasLista * 195 + 30);
+    int y = r.y() + r.height() + Pixeles(15);
+    // 195 twips a row, or the list's own row height when its font needs more: every row the
+    // descriptor asks for is shown whole, so that a mouse reaches each value.
+    const int altoFila = lista->count() > 0 ? std::max(Pixeles(195), lista->sizeHintForRow(0)) : Pixeles(195);
+    const int alto = d.FilasLista * altoFila + 2 * lista->frameWidth();
     int ancho = 0;
     if (parte.startsWith(QLatin1Char('*'))) {
         ancho = r.width() + Pixeles(15);
@@ -739,11 +747,10 @@ void PresentarLista(QListWidget* lista, QWidget* campo, int indice)
         if (ventana && x + ancho >= ventana->width())
             x = r.x() + r.width() + Pixeles(15) - ancho;
     }
+    // A list that would run past the window's bottom edge opens above its field.
+    if (ventana && y + alto > ventana->height() && r.y() - Pixeles(15) - alto >= 0)
+        y = r.y() - Pixeles(15) - alto;
     lista->setGeometry(x, y, ancho, alto);
-
-    const QStringList items = parte.mid(6).split(QLatin1Char('|'));
-    for (qsizetype i = 0; i < items.size(); i += 2)
-        lista->addItem(items[i]);
     const int fila = BuscarEnLista(lista, TextoCampo(campo));
     if (lista->count() > 0)
         lista->setCurrentRow(fila < 0 ? 0 : fila);

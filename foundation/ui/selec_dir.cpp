@@ -2,6 +2,7 @@
 
 #include "platform/core/cursor.h"
 #include "platform/core/prompter.h"
+#include "platform/db/database.h"
 #include "platform/ui/form_builder.h"
 
 #include <QApplication>
@@ -350,7 +351,9 @@ void SelecDir::llenarFicheros()
     dir.setNameFilters(filtros);
     dir.setFilter(QDir::Files);
     dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    File1->addItems(dir.entryList());
+    QStringList nombres = dir.entryList();
+    nombres.removeIf([](const QString& n) { return n.endsWith(kLockFileSuffix, Qt::CaseInsensitive); });
+    File1->addItems(nombres);
 }
 
 void SelecDir::ponerCmp(const QString& texto)

@@ -1,7 +1,8 @@
 #pragma once
 // The folder picker: a list of volumes, the folders of the chosen one, the files of the chosen
-// folder and an editable path. Both programs show it, so it depends on nothing but Qt and the
-// message layer; each caller gives it its own colours and takes the result from it.
+// folder (without the databases' lock files) and an editable path. Both programs show it, so it
+// depends on nothing but Qt, the message layer and the name of the lock files; each caller gives
+// it its own colours and takes the result from it.
 
 #include <QColor>
 #include <QDialog>

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QWheelEvent>
@@ -380,12 +381,22 @@ bool TecladoCampos::TeclaPulsada(QLineEdit* campo, int indice, const Entrada& e,
     return false;
 }
 
-// Pasted text goes through the same filter as typed text, character by character.
+// Pasted text goes through the same filter as typed text, character by character; an amount is
+// read whole, and refused with a message naming the box when it is not a number that fits.
 void TecladoCampos::Pegar(QLineEdit* campo, QChar tipo)
 {
     const QClipboard* portapapeles = QGuiApplication::clipboard();
     if (!portapapeles || campo->isReadOnly())
         return;
+    if (tipo == QLatin1Char('D') || tipo == QLatin1Char('S')) {
+        ImporteTecleado::Reglas reglas;
+        reglas.limite = LongitudMaximaCampo(campo);
+        const QString mensaje =
+            RutinasGen::PegarImporte(campo, portapapeles->text(), reglas, RutinasGen::RotuloDeCampo(campo));
+        if (!mensaje.isEmpty())
+            app_.prompter().info(mensaje);
+        return;
+    }
     for (QChar c : portapapeles->text()) {
         if (!c.isPrint())
             continue;
@@ -507,35 +518,9 @@ QChar SoloDigitos(QChar tecla) { return PasaSiempre(tecla) ? tecla : QChar(); }
 
 QChar TeclaDecimal(QLineEdit* campo, QChar tecla)
 {
-    if (PasaSiempre(tecla))
-        return tecla;
-    const QString texto = campo->text();
-    if (tecla == QLatin1Char(',') || tecla == QLatin1Char('.')) {
-        const qsizetype coma = texto.indexOf(QLatin1Char(','));
-        if (coma < 0) {
-            if (!texto.isEmpty())
-                return QLatin1Char(',');
-            const QString ceros = CerosDecimales(TagCampo(campo));
-            campo->setText(QStringLiteral("0,") + ceros);
-            // The decimals selected, so that typing replaces them.
-            campo->setSelection(2, ceros.size());
-            return {};
-        }
-        campo->setCursorPosition(static_cast<int>(coma) + 1);
-        return {};
-    }
-    if (tecla == QLatin1Char('-')) {
-        const int pos = campo->cursorPosition();
-        if (texto.startsWith(QLatin1Char('-'))) {
-            campo->setText(texto.mid(1));
-            campo->setCursorPosition(pos > 0 ? pos - 1 : 0);
-        } else if (!texto.isEmpty()) {
-            campo->setText(QLatin1Char('-') + texto);
-            campo->setCursorPosition(pos + 1);
-        }
-        return {};
-    }
-    return {};
+    ImporteTecleado::Reglas reglas;
+    reglas.decimales = int(CerosDecimales(TagCampo(campo)).size());
+    return TeclaImporte(campo, tecla, reglas);
 }
 
 QString CerosDecimales(const QString& descriptor)
@@ -575,6 +560,113 @@ QChar TeclaEnteroSigno(QLineEdit* campo, QChar tecla)
     }
     if (tecla == QLatin1Char(',') && !texto.contains(QLatin1Char(',')) && !texto.isEmpty())
         return tecla;
+    return {};
+}
+
+// ---- Amounts ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr char kImporteNegativos[] = "importeNegativos";
+constexpr char kImporteDecimales[] = "importeDecimales";
+constexpr char kImporteLimite[] = "importeLimite";
+constexpr char kImporteNombre[] = "importeNombre";
+
+ImporteTecleado::Reglas ReglasDe(const QLineEdit* campo)
+{
+    ImporteTecleado::Reglas r;
+    r.negativos = campo->property(kImporteNegativos).toBool();
+    r.decimales = campo->property(kImporteDecimales).toInt();
+    r.limite = campo->property(kImporteLimite).toInt();
+    return r;
+}
+
+ImporteTecleado::Campo EstadoDe(const QLineEdit* campo)
+{
+    return {campo->text(), campo->cursorPosition(), int(campo->selectionStart()),
+            int(campo->selectedText().size())};
+}
+
+void Aplicar(QLineEdit* campo, const ImporteTecleado::Campo& nuevo)
+{
+    campo->setText(nuevo.texto);
+    if (nuevo.inicioSeleccion >= 0 && nuevo.largoSeleccion > 0)
+        campo->setSelection(nuevo.inicioSeleccion, nuevo.largoSeleccion);
+    else
+        campo->setCursorPosition(nuevo.cursor);
+}
+
+}  // namespace
+
+QChar TeclaImporte(QLineEdit* campo, QChar tecla, const ImporteTecleado::Reglas& reglas,
+                   ImporteTecleado::Rechazo* rechazo)
+{
+    using Accion = ImporteTecleado::Resultado::Accion;
+    const ImporteTecleado::Resultado r = ImporteTecleado::Teclear(EstadoDe(campo), tecla, reglas);
+    if (rechazo)
+        *rechazo = r.rechazo;
+    switch (r.accion) {
+    case Accion::Insertar: return r.caracter;
+    case Accion::Cambiar: Aplicar(campo, r.campo); return {};
+    case Accion::Rechazar: return {};
+    }
+    return {};
+}
+
+QString PegarImporte(QLineEdit* campo, const QString& texto, const ImporteTecleado::Reglas& reglas,
+                     const QString& nombre)
+{
+    const ImporteTecleado::Resultado r = ImporteTecleado::Pegar(EstadoDe(campo), texto, reglas);
+    if (r.accion == ImporteTecleado::Resultado::Accion::Cambiar)
+        Aplicar(campo, r.campo);
+    return ImporteTecleado::Mensaje(r.rechazo, nombre, texto);
+}
+
+void MarcarCampoImporte(QLineEdit* campo, const ImporteTecleado::Reglas& reglas, const QString& nombre)
+{
+    campo->setProperty(kImporteNegativos, reglas.negativos);
+    campo->setProperty(kImporteDecimales, reglas.decimales);
+    campo->setProperty(kImporteLimite, reglas.limite);
+    campo->setProperty(kImporteNombre, nombre);
+}
+
+bool EsCampoImporte(const QLineEdit* campo) { return campo->property(kImporteNombre).isValid(); }
+
+bool TeclaCampoImporte(QLineEdit* campo, QChar tecla, QString& mensaje)
+{
+    const ImporteTecleado::Reglas reglas = ReglasDe(campo);
+    ImporteTecleado::Rechazo rechazo{};
+    const QChar r = TeclaImporte(campo, tecla, reglas, &rechazo);
+    mensaje = ImporteTecleado::Mensaje(rechazo, campo->property(kImporteNombre).toString(), QString(tecla));
+    if (r.isNull())
+        return true;
+    if (reglas.limite > 0 && campo->text().size() - campo->selectedText().size() >= reglas.limite)
+        return true;
+    if (r == tecla)
+        return false;
+    campo->insert(QString(r));
+    return true;
+}
+
+QString PegarCampoImporte(QLineEdit* campo, const QString& texto)
+{
+    return PegarImporte(campo, texto, ReglasDe(campo), campo->property(kImporteNombre).toString());
+}
+
+QString RotuloDeCampo(const QWidget* campo)
+{
+    if (!campo)
+        return {};
+    for (const QLabel* l : campo->window()->findChildren<QLabel*>()) {
+        if (l->buddy() != campo)
+            continue;
+        QString t = l->text();
+        t.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        t = t.trimmed();
+        if (t.endsWith(u':'))
+            t.chop(1);
+        return t.trimmed();
+    }
     return {};
 }
 

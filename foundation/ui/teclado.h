@@ -12,6 +12,8 @@
 // runs them on a window's fields; it runs before the line edit, so it also sees the keys the line
 // edit would take as its own.
 
+#include "foundation/importe_tecleado.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -151,11 +153,36 @@ TecladoCampos* InstalarCamposLimite(AppState& app, QWidget* ventana, const QStri
 // S the decimal rules, L nothing; Enter is always swallowed.
 QChar FiltrarTecla(QLineEdit* campo, QChar tecla, QChar tipo = QChar());
 QChar SoloDigitos(QChar tecla);
+// The amount rule (foundation/importe_tecleado.h) on a box of type D: negatives taken, the
+// descriptor's decimals after "0,".
 QChar TeclaDecimal(QLineEdit* campo, QChar tecla);
 // "0" as many times as the descriptor's decimals (characters 4-5).
 QString CerosDecimales(const QString& descriptor);
 QChar SoloDecimales(const QString& valor, QChar tecla);
 QChar TeclaEnteroSigno(QLineEdit* campo, QChar tecla);
+
+// ---- Amounts ---------------------------------------------------------------------------------
+// The amount rule applied to a box, a one-record field or a grid's cell editor alike. A typed key:
+// the character the box then inserts itself (QChar() when the key was used up: the box changed,
+// or the key refused, `rechazo` saying why).
+QChar TeclaImporte(QLineEdit* campo, QChar tecla, const ImporteTecleado::Reglas& reglas,
+                   ImporteTecleado::Rechazo* rechazo = nullptr);
+// A pasted text, applied to the box when it reads as a number that fits; the refusal's message
+// otherwise, naming the box by `nombre` ("" when it went in).
+QString PegarImporte(QLineEdit* campo, const QString& texto, const ImporteTecleado::Reglas& reglas,
+                     const QString& nombre);
+// A box that is an amount by itself, not by a descriptor (a grid's cell editor): its rule and the
+// caption its messages name it by are kept on the box.
+void MarcarCampoImporte(QLineEdit* campo, const ImporteTecleado::Reglas& reglas, const QString& nombre);
+bool EsCampoImporte(const QLineEdit* campo);
+// A key typed into a marked box, its typing limit included: true when the key was used up, false
+// when the box inserts it as it is; a refusal's message in `mensaje` ("" for none).
+bool TeclaCampoImporte(QLineEdit* campo, QChar tecla, QString& mensaje);
+// A text pasted into a marked box: the refusal's message, "" when it went in.
+QString PegarCampoImporte(QLineEdit* campo, const QString& texto);
+// The caption a message names a box by: the text of the label it is the buddy of, without its
+// mnemonic and colon; "" when it has none.
+QString RotuloDeCampo(const QWidget* campo);
 
 // ---- Focus -----------------------------------------------------------------------------------
 void SeleccionarTexto(QLineEdit* campo);

@@ -117,6 +117,13 @@ void VentanaLimites::Preparar(int camposFecha)
         return false;
     };
     Teclado->AlEntrar = [this](int i) { AlEntrarEnCampo(i); };
+    // A date left for another field or a button is taken as Enter takes it ("0101" is "01-01");
+    // a text that is no date stays as typed, for the button's check to name.
+    Teclado->AlSalir = [this](int i) {
+        if (i < camposFecha_)
+            if (const std::optional<QString> fecha = CompletarFechaLimite(Cmp[i]->text()))
+                Cmp[i]->setText(*fecha);
+    };
     OpcionesCampo opciones;
     opciones.marco = true;
     for (int i = 0; i < static_cast<int>(Cmp.size()); ++i)

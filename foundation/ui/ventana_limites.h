@@ -1,7 +1,8 @@
 #pragma once
 // The common ground of the range windows (listings, invoice deletion and list): the fields made
 // with the form builder and run by the keyboard routines with the focus frame, the field help of
-// the year's help file, day-month date fields completed on Enter ("La fecha es incorrecta. "), Esc
+// the year's help file, day-month date fields completed on Enter ("La fecha es incorrecta. ") and
+// when they are left (silently: a text that is no date stays for the button's check), Esc
 // as "&Salir", the set-up on first activation, and a failed check shown with its field focused.
 // Buttons: CmOp(0) "&Salir", CmOp(1) the window's action; the window stays open after it.
 

@@ -149,7 +149,7 @@ void Cabecera::CrearControles()
     campo(kPiso, 2460, y, 450);
     etiqueta(QStringLiteral("Puerta"), 3060, y, 700);
     campo(kPuerta, 3780, y, 450);
-    etiqueta(QStringLiteral("Cóigo postal"), 4380, y, 1260);
+    etiqueta(QStringLiteral("Código postal"), 4380, y, 1260);
     campo(kCodigoPostal, 5700, y, 800);
     y = 2700;
     etiqueta(QStringLiteral("Población"), 240, y, 1000);

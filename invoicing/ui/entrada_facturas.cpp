@@ -170,6 +170,9 @@ void EntradaFacturas::Construir()
             [this](int tecla, Qt::KeyboardModifiers estado) {
                 QTimer::singleShot(0, this, [this, tecla, estado] { Dg_KeyDown(tecla, estado); });
             });
+    // Told once the key is done with: the message takes the focus, and so closes the editor.
+    connect(delegado_, &DelegadoLineas::entryRefused, this,
+            [this](const QString& mensaje) { app_.prompter().info(mensaje); }, Qt::QueuedConnection);
     connect(delegado_, &DelegadoLineas::botonColumna, this, [this] {
         QTimer::singleShot(0, this, [this] {
             if (ColumnaActual() == 0)

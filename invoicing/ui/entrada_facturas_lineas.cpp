@@ -1,5 +1,6 @@
 #include "invoicing/ui/entrada_facturas_lineas.h"
 
+#include "foundation/ui/teclado.h"
 #include "platform/core/spanish_format.h"
 
 #include <QAction>
@@ -201,8 +202,13 @@ QWidget* DelegadoLineas::createEditor(QWidget* parent, const QStyleOptionViewIte
     editor->setProperty(kPropLimite, c.limite);
     if (c.limite > 0)
         editor->setMaxLength(c.limite);
-    if (c.tipo == TipoCelda::Importe)
+    if (c.tipo == TipoCelda::Importe) {
+        // Every amount of a line may be negative: a credit line.
+        ImporteTecleado::Reglas reglas;
+        reglas.limite = c.limite;
+        RutinasGen::MarcarCampoImporte(editor, reglas, c.titulo.trimmed());
         editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
     if (c.tipo == TipoCelda::Concepto)
         addColumnButton(editor, QStringLiteral(" Ctrl+L  Lista de Conceptos "));
     else if (c.tipo == TipoCelda::Descripcion)
@@ -224,16 +230,29 @@ bool DelegadoLineas::filterEditorEvent(QLineEdit* editor, QEvent* event)
         return true;
     }
     const QString t = ke->text();
-    if (!t.isEmpty() && t.front().isPrint()) {
-        const auto tipo = static_cast<TipoCelda>(editor->property(kPropTipo).toInt());
-        const int limite = editor->property(kPropLimite).toInt();
-        QString texto = editor->text();
-        texto.remove(editor->selectionStart() < 0 ? 0 : editor->selectionStart(), editor->selectedText().size());
-        const Tecleo r = FiltrarTeclaCelda(tipo, limite, texto, t.front());
-        if (r.quitarUltimo)
-            editor->setText(editor->text().chopped(1));
-        if (!r.aceptar)
-            return true;
+    if (t.isEmpty() || !t.front().isPrint())
+        return false;
+    if (RutinasGen::EsCampoImporte(editor)) {
+        QString mensaje;
+        const bool usada = RutinasGen::TeclaCampoImporte(editor, t.front(), mensaje);
+        if (!mensaje.isEmpty())
+            emit entryRefused(mensaje);
+        return usada;
     }
-    return false;
+    const auto tipo = static_cast<TipoCelda>(editor->property(kPropTipo).toInt());
+    const int limite = editor->property(kPropLimite).toInt();
+    QString texto = editor->text();
+    texto.remove(editor->selectionStart() < 0 ? 0 : editor->selectionStart(), editor->selectedText().size());
+    return !FiltrarTeclaCelda(tipo, limite, texto, t.front());
+}
+
+void DelegadoLineas::pasteText(QLineEdit* editor, const QString& text)
+{
+    if (!RutinasGen::EsCampoImporte(editor)) {
+        typeText(editor, text);
+        return;
+    }
+    const QString mensaje = RutinasGen::PegarCampoImporte(editor, text);
+    if (!mensaje.isEmpty())
+        emit entryRefused(mensaje);
 }

@@ -72,9 +72,10 @@ private:
     std::vector<Fila> filas_;
 };
 
-// The cell editors: a line with its column's typing rules; the concept and description columns
-// have the column button (the concept list, the description editor). Enter and Ctrl+L pass to the
-// grid (teclaGrid).
+// The cell editors: a line with its column's typing rules, the amount rule in the amount columns
+// (foundation/importe_tecleado.h; a key or a paste it refuses is told by entryRefused); the concept
+// and description columns have the column button (the concept list, the description editor). Enter
+// and Ctrl+L pass to the grid (teclaGrid).
 class DelegadoLineas : public CellLineDelegate {
     Q_OBJECT
 public:
@@ -85,4 +86,6 @@ public:
 
 protected:
     bool filterEditorEvent(QLineEdit* editor, QEvent* event) override;
+    // An amount cell reads a pasted text whole (the amount rule); other cells take it as typed.
+    void pasteText(QLineEdit* editor, const QString& text) override;
 };

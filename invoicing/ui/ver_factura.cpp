@@ -20,8 +20,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -151,6 +153,7 @@ bool VerFactura::CargarLista()
     if (!leido)
         return false;
     modelo_->setRows(std::move(filas));
+    AjustarImportes();
     Dg->horizontalHeader()->setSortIndicator(columnaOrden_,
                                              descendente_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     if (NumeroFilas() == 0)
@@ -161,6 +164,23 @@ bool VerFactura::CargarLista()
             nueva = i;
     IrAFila(nueva);
     return true;
+}
+
+// An amount column is never narrower than its widest text: a total of thousands of millions is
+// shown whole, not wrapped down to its first digits.
+void VerFactura::AjustarImportes()
+{
+    const QFontMetrics medidas(Dg->font());
+    // The delegate's margins on either side of the text, the grid line and a pixel for rounding.
+    const int margen = 2 * (Dg->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Dg) + 1) + 2;
+    for (int columna = 0; columna < 10; ++columna) {
+        if (!EsImporte(columna))
+            continue;
+        int ancho = Pixeles(kAnchos[std::size_t(columna)]);
+        for (int fila = 0; fila < NumeroFilas(); ++fila)
+            ancho = std::max(ancho, medidas.horizontalAdvance(Texto(fila, columna)) + margen);
+        Dg->setColumnWidth(columna, ancho);
+    }
 }
 
 void VerFactura::OrdenarColumna(int columna)

@@ -68,6 +68,7 @@ protected:
 
 private:
     void PonerAyudas();
+    void AjustarImportes();
 
     AppState& app_;
     RecordsetTableModel* modelo_ = nullptr;

@@ -246,6 +246,9 @@ int legacyNumberForErrno(int err, const QString& path)
     case ETXTBSY:
     case EBUSY:
         return ErrorNumbers::PermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+        return ErrorNumbers::DiskFull;
     default:
         return ErrorNumbers::PathFileAccess;
     }
@@ -267,6 +270,8 @@ QString describeLegacyNumber(int number)
         return QStringLiteral("Permiso denegado");
     case ErrorNumbers::PathNotFound:
         return QStringLiteral("No se encontró la ruta de acceso");
+    case ErrorNumbers::DiskFull:
+        return QStringLiteral("No queda espacio en el disco");
     default:
         return QStringLiteral("Error de acceso a la ruta o el archivo");
     }
@@ -275,10 +280,7 @@ QString describeLegacyNumber(int number)
 LegacyError errorForErrno(int err, const QString& path)
 {
     const int number = legacyNumberForErrno(err, path);
-    QString text = describeLegacyNumber(number) + QStringLiteral(": ") + path;
-    if (err == ENOSPC || err == EDQUOT)
-        text += QStringLiteral(" (disco lleno)");
-    return LegacyError(number, text);
+    return LegacyError(number, describeLegacyNumber(number) + QStringLiteral(": ") + path);
 }
 
 LegacyError errorFor(const std::error_code& ec, const QString& path)

@@ -24,15 +24,16 @@ QString resolveIgnoringCase(const QString& path);
 
 // Copies `source` onto `target` through a temporary file in the target's folder, flushed to disk
 // and renamed into place: a failed copy leaves any earlier target untouched. The copy gets the
-// source's permission bits. Throws LegacyError (53, 70, 75 or 76).
+// source's permission bits. Throws LegacyError (53, 61, 70, 75 or 76).
 void copyAtomically(const QString& source, const QString& target);
 
 // Writes `data` as the whole content of `path` in the same way. An existing file keeps its
-// permission bits; a symbolic link is followed. Throws LegacyError (70, 75 or 76).
+// permission bits; a symbolic link is followed. Throws LegacyError (61, 70, 75 or 76).
 void writeAtomically(const QString& path, const QByteArray& data);
 
 // Legacy number for a failed system call on `path`: 53 file not found, 76 path not found,
-// 70 permission denied, 75 any other path or file access error.
+// 70 permission denied, 61 disk full (no space or quota left), 75 any other path or file access
+// error.
 int legacyNumberForErrno(int err, const QString& path);
 int legacyNumberFor(const std::error_code& ec, const QString& path);
 

@@ -9,6 +9,7 @@ namespace ErrorNumbers {
 constexpr int Overflow = 6;             // desbordamiento: a number that cannot be an amount
 constexpr int FileNotFound = 53;        // fichero no encontrado
 constexpr int PermissionDenied = 70;    // permiso denegado (file exists but is in use)
+constexpr int DiskFull = 61;            // disco lleno
 constexpr int PathFileAccess = 75;      // error de acceso a ruta o fichero
 constexpr int PathNotFound = 76;        // ruta no encontrada
 constexpr int FieldTooSmall = 3163;     // text longer than its field

@@ -34,6 +34,10 @@
 
 class Transaction;
 
+// The suffix of the advisory lock file beside a database ("GEN23.MDB.lck"): the layer's own file,
+// never one of the user's.
+inline const QString kLockFileSuffix = QStringLiteral(".lck");
+
 enum class OpenMode {
     Shared,         // read-write, other users too
     Exclusive,      // read-write; fails with 3045 while anyone else has the file open

@@ -2,6 +2,7 @@
 
 #include "platform/db/detail/collation_weights.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace CollationWeights {
@@ -178,6 +179,15 @@ QString fold(QStringView s)
         }
     }
     return out;
+}
+
+bool contains(QStringView text, QStringView part)
+{
+    const QByteArray t = text.toUtf8();
+    const QByteArray p = part.toUtf8();
+    const auto wt = CollationWeights::weightsUtf8(t.constData(), int(t.size()), false);
+    const auto wp = CollationWeights::weightsUtf8(p.constData(), int(p.size()), false);
+    return std::search(wt.begin(), wt.end(), wp.begin(), wp.end()) != wt.end();
 }
 
 bool like(QStringView pattern, QStringView text)

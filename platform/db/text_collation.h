@@ -22,6 +22,8 @@ inline bool equal(QStringView a, QStringView b) { return compare(a, b) == 0; }
 QString fold(QStringView s);
 // SQL LIKE with this folding: % any run, _ one character; no escape character.
 bool like(QStringView pattern, QStringView text);
+// Whether `text` holds `part` with this folding (no wildcards; blanks count, trailing ones too).
+bool contains(QStringView text, QStringView part);
 // Patterns written with * ? # to SQL: * → %, ? → _, # → _ (one digit, loosened to one
 // character), [x] becomes x when it holds one character (the escape of * ? #). A % or _ in the
 // given pattern becomes a wildcard too (there is no escape).

@@ -17,11 +17,18 @@
 #include "platform/report/report.h"
 #include "platform/report/report_data.h"
 
+#include <QDir>
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
 #include <exception>
 #include <memory>
+
+// What the user is told once a print or an export went into a file.
+inline QString savedToFileMessage(const QString& file)
+{
+    return QStringLiteral("La impresión se ha guardado en el fichero:\n\n") + QDir::toNativeSeparators(file);
+}
 
 // The codes are the ones of the printer settings the routines pass on.
 enum class Duplex { Simplex = 1, Vertical = 2, Horizontal = 3 };
@@ -76,6 +83,8 @@ public:
     // batches may nest, the outermost one counts. `tell`: say where a written file is.
     virtual void beginBatch() {}
     virtual void endBatch(bool tell) { (void)tell; }
+    // The file the last (outermost) batch was written to; "" when its jobs went to a printer.
+    virtual QString lastBatchFile() const { return {}; }
 };
 
 // A batch for the lifetime of the object. Left by an exception, the file is closed without a word.

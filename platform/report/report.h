@@ -108,7 +108,9 @@ public:
     BorderStyle borderStyle = BorderStyle::Transparent;
     Alignment alignment = Alignment::Left;
     ReportFont font;
-    // The text wraps and the control grows downwards (with its section) to show it whole.
+    // The text wraps and the control grows downwards (with its section) to show it whole. Without
+    // it the control shows the whole lines its box holds, the last one ending in "…" when the text
+    // needs more, and nothing outside its box.
     bool canGrow = false;
 
     // Label.

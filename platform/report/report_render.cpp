@@ -7,6 +7,8 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
+#include <algorithm>
 #include <climits>
 #include <optional>
 
@@ -311,6 +313,75 @@ QString controlText(const Report& report, const ReportData& data, const ReportCo
 
 namespace {
 
+const ReportSection* sectionOf(const Report& report, const ReportControl& control)
+{
+    for (int i = 1; i <= report.sectionCount(); ++i) {
+        const ReportSection* s = report.section(i);
+        for (int k = 1; k <= s->controlCount(); ++k)
+            if (s->control(k) == &control)
+                return s;
+    }
+    return nullptr;
+}
+
+// The widest text the control shows anywhere in the report, measured on one line.
+QString widestText(const Report& report, const ReportData& data, const ReportLayout& layout,
+                   const ReportControl& control)
+{
+    const ReportSection* section = sectionOf(report, control);
+    const QFontMetricsF fm(qfontOf(control.font));
+    QString widest;
+    qreal width = -1;
+    for (const ReportPage& page : layout.pages())
+        for (const PlacedBand& band : page.bands) {
+            if (band.section != section)
+                continue;
+            const QString text = controlText(report, data, control, band, 1, layout.pageCount());
+            if (const qreal w = fm.horizontalAdvance(text); w > width) {
+                width = w;
+                widest = text;
+            }
+        }
+    return widest;
+}
+
+}  // namespace
+
+void shrinkToFit(Report& report, const ReportData& data, const std::vector<std::vector<ReportControl*>>& groups,
+                 double minimumPointSize)
+{
+    constexpr double step = 0.25;
+    struct Member {
+        ReportControl* control;
+        QString widest;
+        ReportFont font;  // as it was
+    };
+    const ReportLayout layout = ReportLayout::stream(report, data);
+    for (const std::vector<ReportControl*>& group : groups) {
+        std::vector<Member> members;
+        for (ReportControl* c : group)
+            if (c && isTextKind(*c) && sectionOf(report, *c))
+                members.push_back({c, widestText(report, data, layout, *c), c->font});
+        const auto fit = [&] {
+            for (const Member& m : members)
+                if (QFontMetricsF(qfontOf(m.control->font)).horizontalAdvance(m.widest)
+                    > m.control->geometry.width() - 2 * TextPadding)
+                    return false;
+            return true;
+        };
+        while (!members.empty() && !fit() && members.front().control->font.pointSize - step >= minimumPointSize)
+            for (Member& m : members)
+                m.control->font.pointSize -= step;
+        for (Member& m : members) {
+            const qreal drop =
+                QFontMetricsF(qfontOf(m.font)).ascent() - QFontMetricsF(qfontOf(m.control->font)).ascent();
+            m.control->geometry.setTop(m.control->geometry.top() + qRound(drop));
+        }
+    }
+}
+
+namespace {
+
 Qt::PenStyle penStyleOf(BorderStyle s)
 {
     switch (s) {
@@ -338,6 +409,56 @@ QRectF alignedIn(const QRectF& box, QSizeF size, int alignment)
     return QRectF(QPointF(x, y), size);
 }
 
+// A text that does not grow shows the whole lines of its wrapped text that its box holds. When the
+// text needs more, the last line shown ends in "…" with as much of the rest as fits: a line cut by
+// the box's edge would leave the tops of its letters over the text placed below. A box lower than
+// one line still shows its first line, cut. Lines are broken and placed as QPainter::drawText does.
+void drawFixedText(QPainter& p, const QRectF& box, int flags, const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const QFontMetricsF fm(p.font());
+    struct Line {
+        int start, length;
+        qreal top, bottom;
+    };
+    std::vector<Line> lines;
+    QTextLayout layout(t, p.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+        l.setLineWidth(box.width());
+        y = qCeil(y + fm.leading());  // drawText puts each line on a whole unit
+        lines.push_back({l.textStart(), l.textLength(), y, y + l.height()});
+        y += l.height();
+    }
+    layout.endLayout();
+    std::size_t fit = 0;
+    while (fit < lines.size() && lines[fit].bottom <= box.height())
+        ++fit;
+    if (fit == lines.size()) {
+        p.drawText(box, flags, text);
+        return;
+    }
+    // Each line on its own at its place; drawText starts a text one leading below its top.
+    const int oneLine = (flags & ~Qt::TextWordWrap) | Qt::TextSingleLine;
+    const int leading = qCeil(fm.leading());
+    const std::size_t shown = std::max<std::size_t>(fit, 1);
+    for (std::size_t i = 0; i < shown; ++i) {
+        QString s = i + 1 < shown ? t.mid(lines[i].start, lines[i].length)
+                                  : fm.elidedText(t.mid(lines[i].start).replace(QChar::LineSeparator, QLatin1Char(' ')),
+                                                  Qt::ElideRight, box.width());
+        while (!s.isEmpty() && s.back().isSpace())
+            s.chop(1);
+        const QRectF line(box.left(), box.top() + lines[i].top - leading, box.width(),
+                          lines[i].bottom - lines[i].top + leading);
+        p.drawText(line, oneLine, s);
+    }
+}
+
 void drawControl(QPainter& p, const Report& r, const ReportData& d, const ReportControl& c,
                  const PlacedBand& band, int height, int page, int pages)
 {
@@ -361,7 +482,11 @@ void drawControl(QPainter& p, const Report& r, const ReportData& d, const Report
         p.setClipRect(rc);
         p.setFont(qfontOf(c.font));
         p.setPen(c.foreColor);
-        p.drawText(rc.adjusted(TextPadding, 0, -TextPadding, 0), textFlags(c), text);
+        const QRectF box = rc.adjusted(TextPadding, 0, -TextPadding, 0);
+        if (c.canGrow)
+            p.drawText(box, textFlags(c), text);
+        else
+            drawFixedText(p, box, textFlags(c), text);
         p.restore();
         break;
     }

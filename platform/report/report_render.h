@@ -7,8 +7,9 @@
 // kept on one page with its first detail, and its footer; one detail band per row; the report
 // footer follows the last band, on a new page when it does not fit. No band is ever split: one
 // that does not fit goes to the next page whole. A control with CanGrow gets the height its
-// wrapped text needs and its band grows by as much. The page count is known before anything is
-// drawn, so "%P" is right on every page.
+// wrapped text needs and its band grows by as much; a text control without it shows the whole
+// lines its box holds (the last one shown ends in "…" when more text follows). The page count is
+// known before anything is drawn, so "%P" is right on every page.
 //
 // Drawing (renderReport) paints the pages onto any paged device (QPdfWriter, QPrinter, the
 // preview): the device's page layout is set to the report's paper and orientation with no
@@ -68,6 +69,14 @@ QString formatReportValue(const DbValue& value, const QString& format);
 // box's formatted value, a function's formatted sum or count. "" for other kinds.
 QString controlText(const Report& report, const ReportData& data, const ReportControl& control,
                     const PlacedBand& band, int pageNumber, int pageCount);
+
+// Makes every control of each group (a column: its lines and its totals) show on one line the
+// widest text it has anywhere in the report over these rows: while one of the group cannot, all of
+// them are set a quarter point smaller, down to `minimumPointSize`, each moved down so that its
+// text keeps the baseline it had. A group that fits is left as it is; controls that are not text
+// controls of the report are left alone.
+void shrinkToFit(Report& report, const ReportData& data, const std::vector<std::vector<ReportControl*>>& groups,
+                 double minimumPointSize);
 
 // Draws the whole report onto the device, in the report's orientation or in the job's. False, with
 // a Spanish message in `error`, when the device cannot be painted on.

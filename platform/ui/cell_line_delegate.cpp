@@ -61,13 +61,13 @@ bool CellLineDelegate::eventFilter(QObject* watched, QEvent* event)
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
         if (clipboard && !editor->isReadOnly())
-            typeText(editor, clipboard->text());
+            pasteText(editor, clipboard->text());
         return true;
     }
     if (event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
         if (clipboard && clipboard->supportsSelection() && !editor->isReadOnly())
-            typeText(editor, clipboard->text(QClipboard::Selection));
+            pasteText(editor, clipboard->text(QClipboard::Selection));
         return true;
     }
     if (filterEditorEvent(editor, event))
@@ -76,6 +76,8 @@ bool CellLineDelegate::eventFilter(QObject* watched, QEvent* event)
 }
 
 bool CellLineDelegate::filterEditorEvent(QLineEdit*, QEvent*) { return false; }
+
+void CellLineDelegate::pasteText(QLineEdit* editor, const QString& text) { typeText(editor, text); }
 
 void CellLineDelegate::typeText(QLineEdit* editor, const QString& text)
 {

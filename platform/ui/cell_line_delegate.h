@@ -5,7 +5,8 @@
 // and the clicks on a column button drawn in the editor. A grid's delegate derives from it, builds
 // its editors with newEditor() and filters their keys in filterEditorEvent(). Pasted text (the paste
 // keys, the middle button) reaches that filter as typed characters, one key each, so that it obeys
-// the column's typing rules; text cannot be dropped on an editor.
+// the column's typing rules, unless the delegate reads it whole (pasteText); text cannot be dropped
+// on an editor.
 
 #include <QStyledItemDelegate>
 
@@ -26,6 +27,8 @@ signals:
     // Keys of the grid pressed while a cell is edited; for Enter the edit is committed first.
     void teclaGrid(int tecla, Qt::KeyboardModifiers estado) const;
     void botonColumna() const;
+    // A key or a pasted text an editor refused, with the message that says why.
+    void entryRefused(const QString& message) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,8 +40,8 @@ protected:
     void addColumnButton(QLineEdit* editor, const QString& toolTip) const;
     // Enter: commits and closes the editor and emits teclaGrid.
     void commitAndPassEnter(QLineEdit* editor, int tecla, Qt::KeyboardModifiers estado);
-
-private:
+    // A text pasted into an editor; by default typed into it (typeText).
+    virtual void pasteText(QLineEdit* editor, const QString& text);
     // Types each character of the text into the editor, line breaks and tabs as blanks.
     void typeText(QLineEdit* editor, const QString& text);
 };

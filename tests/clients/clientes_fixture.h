@@ -45,14 +45,19 @@ protected:
                       {DbValue(codigo)});
         Fac().execute(QStringLiteral("INSERT INTO [Incidencias] (Asesor, Codigo, Concepto) VALUES (0, ?, 'A01')"),
                       {DbValue(codigo)});
-        Fac().execute(QStringLiteral("INSERT INTO [Cabeceras] (Asesor, CanalFactura, NumeroFactura, Codigo) "
-                                     "VALUES (0, 'A', ?, ?)"),
-                      {DbValue(numeroFactura), DbValue(codigo)});
-        Fac().execute(QStringLiteral("INSERT INTO [Lineas] (Asesor, Codigo, CanalFactura, NumeroFactura) "
-                                     "VALUES (0, ?, 'A', ?)"),
-                      {DbValue(codigo), DbValue(numeroFactura)});
+        Factura(codigo, QStringLiteral("A"), numeroFactura);
         Fac().execute(QStringLiteral("INSERT INTO [CodigosTraspasados] (Codigo, DiaHora) VALUES (?, 'ayer')"),
                       {DbValue(codigo)});
+    }
+    // An invoice of the firm to the client: its header and one line.
+    void Factura(const QString& codigo, const QString& canal, int numero)
+    {
+        Fac().execute(QStringLiteral("INSERT INTO [Cabeceras] (Asesor, CanalFactura, NumeroFactura, Codigo) "
+                                     "VALUES (0, ?, ?, ?)"),
+                      {DbValue(canal), DbValue(numero), DbValue(codigo)});
+        Fac().execute(QStringLiteral("INSERT INTO [Lineas] (Asesor, Codigo, CanalFactura, NumeroFactura) "
+                                     "VALUES (0, ?, ?, ?)"),
+                      {DbValue(codigo), DbValue(canal), DbValue(numero)});
     }
     // Rows of the code in Contribuyentes and in each of the five billing tables, in that order.
     std::vector<std::int64_t> Cuentas(const QString& codigo)

@@ -28,34 +28,25 @@ const ColumnaConcepto& Col(const char* campo)
 TEST(ReglasConceptosGen, TypingInACell)
 {
     const struct {
-        CeldaConcepto tipo;
         int limite;
         const char* texto;
         int seleccionados;
         char tecla;
-        bool aceptar, quitarUltimo;
+        bool aceptar;
     } casos[] = {
-        {CeldaConcepto::Marca, 2, "No", 0, 'x', false, false},   // a third character cannot be typed
-        {CeldaConcepto::Marca, 2, "Sí", 2, 'N', true, false},    // typing over the selection
-        {CeldaConcepto::Marca, 2, "No", 0, '\b', true, false},   // Backspace always passes
-        {CeldaConcepto::Texto, 4, "A1", 0, 'z', true, false},
-        {CeldaConcepto::Texto, 4, "ABCD", 0, 'z', false, false},
-        {CeldaConcepto::Importe, 13, "12", 0, ',', true, false},
-        {CeldaConcepto::Importe, 13, "12,5", 0, ',', true, false},  // a second comma still goes in
-        {CeldaConcepto::Importe, 13, "12,5,", 0, '7', false, true},  // the next key takes it out
-        {CeldaConcepto::Importe, 13, "12", 0, '.', false, false},
-        {CeldaConcepto::Importe, 13, "12", 0, 'a', false, false},
-        {CeldaConcepto::Importe, 13, "1234567890,12", 0, '3', false, false},
+        {2, "No", 0, 'x', false},   // a third character cannot be typed
+        {2, "Sí", 2, 'N', true},    // typing over the selection
+        {2, "No", 0, '\b', true},   // Backspace always passes
+        {4, "A1", 0, 'z', true},
+        {4, "ABCD", 0, 'z', false},
     };
-    for (const auto& c : casos) {
-        const Tecleo r = FiltrarTecla(c.tipo, c.limite, QString::fromUtf8(c.texto), c.seleccionados, QChar(c.tecla));
-        EXPECT_EQ(r.aceptar, c.aceptar) << c.texto << " + " << c.tecla;
-        EXPECT_EQ(r.quitarUltimo, c.quitarUltimo) << c.texto << " + " << c.tecla;
-    }
-    for (const char* bueno : {"", "12", "12,5", "12,", ",5", "12,5,", ",", ",,", "-5,25"})
-        EXPECT_TRUE(TextoImporteValido(QString::fromLatin1(bueno))) << bueno;
-    for (const char* malo : {"-", "1,2,3", "1.000", "12a", "--1", "1,,5"})
-        EXPECT_FALSE(TextoImporteValido(QString::fromLatin1(malo))) << malo;
+    for (const auto& c : casos)
+        EXPECT_EQ(FiltrarTecla(c.limite, QString::fromUtf8(c.texto), c.seleccionados, QChar(c.tecla)), c.aceptar)
+            << c.texto << " + " << c.tecla;
+    // Amounts follow the amount rule, without negatives and within the column's limit.
+    const ImporteTecleado::Reglas r = ReglasImporte(Col("ImporteConcepto"));
+    EXPECT_FALSE(r.negativos);
+    EXPECT_EQ(r.limite, 13);
 }
 
 TEST(ReglasConceptosGen, StoringACell)

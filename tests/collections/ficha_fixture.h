@@ -82,6 +82,7 @@ protected:
         t->impresion->onPreview = [this](Report& r, const ReportData& d) {
             const QString pdf = t->folders.root() + QStringLiteral("vista%1.pdf").arg(++pdfs_);
             ASSERT_TRUE(ReportExport::writePdf(r, d, pdf));
+            UltimoPdf = pdf;
             QProcess p;
             p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
             p.waitForFinished(60000);
@@ -94,7 +95,8 @@ protected:
         AppTest::TearDown();
     }
 
-    // The text of the last preview, as pdftotext reads its PDF.
+    // The last preview's PDF, and its text as pdftotext reads it.
+    QString UltimoPdf;
     QString PdfTexto;
 
 private:

@@ -9,11 +9,14 @@
 #include "platform/db/database.h"
 #include "platform/report/report_export.h"
 #include "tests/foundation/bd_fixture.h"
+#include "tests/support/palabras_pdf.h"
 #include "tests/support/test_env.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -76,6 +79,15 @@ protected:
             const QString pdf = t->folders.root() + QStringLiteral("listado%1.pdf").arg(++pdfs_);
             ASSERT_TRUE(ReportExport::writePdf(r, d, pdf));
             ultimoPdf_ = pdf;
+            columnasImporte_.clear();
+            puntos_.clear();
+            if (const ReportSection* det = r.section(QStringLiteral("Detalle")))
+                for (int i = 1; i <= det->controlCount(); ++i)
+                    if (const ReportControl* c = det->control(i); c->dataFormat == QStringLiteral("#,##0.00")) {
+                        columnasImporte_.push_back({(r.leftMargin + c->geometry.left()) / 20.0,
+                                                    (r.leftMargin + c->geometry.left() + c->geometry.width()) / 20.0});
+                        puntos_[c->dataField] = c->font.pointSize;
+                    }
             texto_ = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         };
     }
@@ -188,7 +200,31 @@ protected:
         return {};
     }
 
+    // Every amount drawn on the first page lies inside one of the amount columns (in points), not
+    // beyond its edge where the column would cut it.
+    void ComprobarImportesDentro() const
+    {
+        static const QRegularExpression palabra(
+            QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">"
+                           "(-?\\d{1,3}(?:\\.\\d{3})*,\\d\\d)</word>"));
+        const QString html = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
+                                                                    QStringLiteral("1"), QStringLiteral("-l"),
+                                                                    QStringLiteral("1"), ultimoPdf_, QStringLiteral("-")});
+        int importes = 0;
+        for (auto it = palabra.globalMatch(html); it.hasNext(); ++importes) {
+            const auto m = it.next();
+            const double desde = m.captured(1).toDouble(), hasta = m.captured(2).toDouble();
+            bool dentro = false;
+            for (const auto& [izquierda, derecha] : columnasImporte_)
+                dentro = dentro || (desde >= izquierda - 0.5 && hasta <= derecha + 0.5);
+            EXPECT_TRUE(dentro) << m.captured(3).toStdString() << " drawn from " << desde << " to " << hasta;
+        }
+        EXPECT_GT(importes, 0);
+    }
+
     int pdfs_ = 0;
+    std::vector<std::pair<double, double>> columnasImporte_;
+    std::map<QString, double> puntos_;  // the size each amount column of the detail is printed in
     QString ultimoPdf_;
     QString texto_;
 };
@@ -400,6 +436,48 @@ TEST_F(ListadosTest, SummaryHasALinePerNameAndTaxNumberInTheChosenOrder)
     ComprobarTotalDeCadaFactura(detalles);
 }
 
+// ---- Wide amounts -------------------------------------------------------------------------------
+
+// Amounts of thousands of millions are printed whole in every column, lines and totals alike.
+TEST_F(ListadosTest, AmountsOfThousandsOfMillionsArePrintedWhole)
+{
+    const qint64 base = 9876543210000, iva = 2074074074100;  // 98.765.432.100,00 and its 21 %
+    Insertar(*app().BDFacturas, 0, "A", 50, QDate(2023, 6, 10), "C2", "22222222J", QStringLiteral("Ocaña"), "Luis",
+             0, {base, 0, iva, 0, 0, 0, base + iva});
+    TextosDiario porCliente = ValoresInicialesDiario(QDate(2023, 6, 30));
+    TextosDiario porFecha = porCliente;
+    porFecha[kCodigoD].clear();
+    const TextosResumen resumen{QStringLiteral("01-01"), QStringLiteral("30-06")};
+    const struct {
+        const char* listado;
+        std::function<bool()> listar;
+        bool porBloques;
+        const char* prefijo;  // of the amount fields
+    } casos[] = {
+        {"journal by client", [&] { return ListarDiario(app(), porCliente); }, true, ""},
+        {"journal by date", [&] { return ListarDiario(app(), porFecha); }, false, ""},
+        {"summary", [&] { return ListarResumen(app(), resumen, OrdenResumen::Codigo); }, false, "v"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.listado);
+        ASSERT_TRUE(c.listar());
+        const auto detalles = ComprobarSumas(c.porBloques);
+        qint64 mayorBase = 0, mayorTotal = 0;
+        for (const auto& a : detalles) {
+            mayorBase = std::max(mayorBase, a[0]);
+            mayorTotal = std::max(mayorTotal, a[6]);
+        }
+        EXPECT_GE(mayorBase, base);
+        EXPECT_GE(mayorTotal, base + iva) << texto_.toStdString();
+        ComprobarImportesDentro();
+        // Only the columns that need it are printed smaller.
+        const QString v = QString::fromLatin1(c.prefijo);
+        EXPECT_LT(puntos_[v + QStringLiteral("BaseImponible")], 8);
+        EXPECT_EQ(puntos_[v + QStringLiteral("ImporteDescuento")], 8);
+        EXPECT_EQ(puntos_[v + QStringLiteral("Retencion")], 8);
+    }
+}
+
 // ---- Incidents ----------------------------------------------------------------------------------
 
 TEST_F(ListadosTest, IncidentsAreCopiedWithTheClientNameAndListedWithTheirSums)
@@ -438,6 +516,45 @@ TEST_F(ListadosTest, IncidentsAreCopiedWithTheClientNameAndListedWithTheirSums)
     EXPECT_EQ(FilasIncidencias(app()).rowCount(), 1);
     EXPECT_FALSE(texto_.contains(QStringLiteral("Recurso")));
     EXPECT_TRUE(texto_.contains(QStringLiteral("Zapata Ruiz Eva")));
+}
+
+// ---- Long names ---------------------------------------------------------------------------------
+
+// A 50-character surname, in the client's name and in the shipping name, keeps to its column's one
+// line in every listing: cut with "…" where the column is narrower, never drawn over the next row.
+TEST_F(ListadosTest, LongNamesKeepToTheirColumnInEveryListing)
+{
+    const QString apellido = QStringLiteral("Fernández de la Torre-Villalobos Martínez de Aragó");
+    ASSERT_EQ(apellido.size(), 50);
+    app().BDFacturas->execute(QStringLiteral("UPDATE Cabeceras SET Apellido1 = ?, NombreEnvio = ? WHERE Codigo = 'C1'"),
+                              {apellido, apellido});
+    app().BDGeneral->execute(QStringLiteral("UPDATE Contribuyentes SET Apellido1 = ? WHERE Codigo = 'C1'"), {apellido});
+    const QDate hoy = app().clock().now().date();
+    const struct {
+        const char* listado;
+        std::function<bool()> listar;
+    } casos[] = {
+        {"diario por cliente", [&] { return ListarDiario(app(), ValoresInicialesDiario(hoy)); }},
+        {"diario por fecha",
+         [&] {
+             TextosDiario c = ValoresInicialesDiario(hoy);
+             c[kCodigoD].clear();
+             return ListarDiario(app(), c);
+         }},
+        {"resumen",
+         [&] {
+             TextosResumen c = ValoresInicialesResumen(hoy);
+             c[kResumenFechaInicial] = QStringLiteral("01-01");
+             return ListarResumen(app(), c, OrdenResumen::Nombre);
+         }},
+        {"incidencias", [&] { return ListadoIncidencias(app(), {QStringLiteral("01-03"), QStringLiteral("31-03")}); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.listado);
+        ASSERT_TRUE(c.listar());
+        EXPECT_EQ(PalabrasSolapadas(PalabrasPdf(ultimoPdf_)), QStringList());
+        EXPECT_TRUE(texto_.contains(QStringLiteral("Fernández de la"))) << texto_.toStdString();
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "collections/listados_ficha.h"
 #include "tests/collections/ficha_fixture.h"
+#include "tests/support/palabras_pdf.h"
 
 
 namespace {
@@ -97,6 +98,21 @@ TEST_F(FichaTest, TheClientListPdfShowsItsTitleRowsAndPageCount)
         EXPECT_TRUE(PdfTexto.contains(QString::fromUtf8(esperado))) << esperado;
     for (const char* ausente : {"Mazerine", "Nevoria", "Ajeno"})
         EXPECT_FALSE(PdfTexto.contains(QString::fromUtf8(ausente))) << ausente;
+}
+
+// A 50-character surname, a long street and "Alcalá de Henares" keep to their columns' one line:
+// cut with "…" where a column is narrower, never drawn over the next client's row.
+TEST_F(FichaTest, TheClientListKeepsLongTextsToTheirColumns)
+{
+    app().BDGeneral->execute(QStringLiteral("UPDATE Contribuyentes SET Apellido1 = ?, Domicilio = ?, Poblacion = ? "
+                                            "WHERE Codigo IN ('C1', 'C2')"),
+                             {QStringLiteral("Fernández de la Torre-Villalobos Martínez de Aragó"),
+                              QStringLiteral("Avenida de la Constitución Española 1978"), QStringLiteral("Alcalá de Henares")});
+    ListarContribuyentes(app(), ResultadoLimitesCod({QString(), QStringLiteral("ZZZZZZZZZ"), OrdenClientes::Codigo}));
+    ASSERT_EQ(t->impresion->jobs.size(), 1u);
+    EXPECT_EQ(PalabrasSolapadas(PalabrasPdf(UltimoPdf)), QStringList());
+    for (const char* esperado : {"Fernández de la", "Avenida de la", "Alcalá", "Zapata Mas Eva"})
+        EXPECT_TRUE(PdfTexto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << PdfTexto.toStdString();
 }
 
 TEST_F(FichaTest, TheClientListReportsAReadErrorAndShowsNothing)

@@ -4,6 +4,8 @@
 #include "collections/remesa_run.h"
 
 #include "collections/cabeceras_tmp.h"
+#include "collections/limites_remesa.h"
+#include "platform/core/file_utils.h"
 #include "platform/core/legacy_error.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using namespace RutinasRemesa;
@@ -28,6 +31,8 @@ protected:
     {
         AppTest::SetUp();
         remesa_fixture::Crear(app(), t->folders.root());
+        // Today is the presentation date: the charge dates of the runs are not past.
+        t->clock->set(QDateTime(QDate(2023, 3, 10), QTime(10, 0)));
         carpeta = t->folders.root() + QStringLiteral("salida/");
         QDir().mkpath(carpeta);
     }
@@ -133,8 +138,9 @@ TEST_F(RemesaRunTest, RangoPorFormato)
 }
 
 // The creditor side is checked before anything is written, in every format: a firm's bank
-// without account, with wrong control digits or a wrong IBAN prefix, and a missing or malformed
-// NIF each get a message naming the field, and leave no file and no stamp. A bank without a
+// without account, with wrong control digits or a wrong or foreign IBAN prefix, a missing or
+// malformed NIF, and a missing name or one the files would write blank each get a message naming
+// the field, and leave no file and no stamp. A bank without a
 // stored IBAN prefix gets it computed.
 TEST_F(RemesaRunTest, AcreedorIncorrecto)
 {
@@ -153,11 +159,17 @@ TEST_F(RemesaRunTest, AcreedorIncorrecto)
         {"UPDATE Asesoria SET Nif=NULL", "El NIF de la asesoría no está informado"},
         {"UPDATE Asesoria SET Nif='B-1234567'", "El NIF de la asesoría B-1234567 no es correcto"},
         {"UPDATE Asesoria SET Nif='000000000'", "El NIF de la asesoría 000000000 no es correcto"},
+        // A prefix of another country whose check digits pass: the account fields are Spanish.
+        {"UPDATE Bancos SET BancoIBAN='FR16' WHERE CodigoBanco=1",
+         "El IBAN FR16 de la cuenta del banco 1 de la asesoría no es correcto"},
+        {"UPDATE Asesoria SET Nombre=NULL", "El nombre de la asesoría no está informado"},
+        {"UPDATE Asesoria SET Nombre='Иванов и партнёры'",
+         "El nombre de la asesoría no tiene letras del alfabeto latino ni cifras"},
     };
     const char* restaurar[] = {
         "UPDATE Bancos SET BancoIBAN=NULL, BancoEntidad='0081', BancoOficina='0200', BancoDC='20', "
         "BancoCuenta='3333333333' WHERE CodigoBanco=1",
-        "UPDATE Asesoria SET Nif='B12345674'",
+        "UPDATE Asesoria SET Nif='B12345674', Nombre='Asesoría Ñandú'",
     };
     for (const Caso& c : casos) {
         for (int opcion : {kGrabarSepa, kGrabarN19, kGrabarXml}) {
@@ -180,20 +192,25 @@ TEST_F(RemesaRunTest, AcreedorIncorrecto)
     EXPECT_EQ(Leer(QStringLiteral("REMESA")).split('\n').at(1).mid(265, 24), "ES2200810200203333333333");
 }
 
-// A debtor without a name is left out with the others that cannot be charged and named in the
-// same message: the message would lose its debtor (and the bank refuse it) otherwise.
+// A debtor without a name, or with one the files write blank (no Latin letter nor digit), is left
+// out with the others that cannot be charged and named in the same message: the message would
+// lose its debtor (and the bank refuse it) otherwise.
 TEST_F(RemesaRunTest, DeudorSinNombre)
 {
     fac().execute(U("INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, Codigo, NombreEnvio, TotalFactura, "
                     "BancoAsesorRemesa, BancoEntidad, BancoOficina, BancoDC, BancoCuenta) VALUES "
                     "(0, 'A', 8, 'C008', NULL, ?, 1, '2100', '0418', '45', '0200051332'), "
-                    "(0, 'A', 9, 'C009', '  ', ?, 1, '2100', '0418', '45', '0200051332')"),
-                  {DbValue(Currency::fromUnits(15)), DbValue(Currency::fromUnits(16))});
+                    "(0, 'A', 9, 'C009', '  ', ?, 1, '2100', '0418', '45', '0200051332'), "
+                    "(0, 'A', 10, 'C010', 'Иван Петров', ?, 1, '2100', '0418', '45', '0200051332'), "
+                    "(0, 'A', 11, 'C011', '王小明', ?, 1, '2100', '0418', '45', '0200051332')"),
+                  {DbValue(Currency::fromUnits(15)), DbValue(Currency::fromUnits(16)), DbValue(Currency::fromUnits(17)),
+                   DbValue(Currency::fromUnits(18))});
     EsperarExcluidas();
     EsperarFin();
-    ASSERT_TRUE(GeneraRemesa(app(), kGrabarXml, carpeta, Rango("A", 1, 9), estado));
+    ASSERT_TRUE(GeneraRemesa(app(), kGrabarXml, carpeta, Rango("A", 1, 11), estado));
     const QString excluidas = prompter().shown().at(prompter().shown().size() - 2).request.text;
-    for (const char* f : {"Factura A 8 - Cliente C008 : sin nombre", "Factura A 9 - Cliente C009 : sin nombre"})
+    for (const char* f : {"Factura A 8 - Cliente C008 : sin nombre", "Factura A 9 - Cliente C009 : sin nombre",
+                          "Factura A 10 - Cliente C010 : sin nombre", "Factura A 11 - Cliente C011 : sin nombre"})
         EXPECT_TRUE(excluidas.contains(U(f))) << excluidas.toStdString();
     const QByteArray xml = Leer(QStringLiteral("REMESA.xml"));
     EXPECT_EQ(xml.count("<DrctDbtTxInf>"), 3);
@@ -293,6 +310,67 @@ TEST_F(RemesaRunTest, FacturasYaCobradas)
     EsperarFin();
     ASSERT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
     EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3")}));
+
+    // Every one charged and left out: that is what the user is told, and nothing is written.
+    QFile::remove(carpeta + QStringLiteral("REMESA"));
+    prompter().expect(U("¿Desea incluirlas de nuevo en la remesa?"), MsgAnswer::No);
+    prompter().expect(kTodasCobradas);
+    EXPECT_FALSE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    EXPECT_TRUE(prompter().allAnswered());
+    EXPECT_EQ(prompter().shown().back().request.text,
+              U("Todas las facturas seleccionadas ya tienen fecha de cobro; no se ha generado el fichero."));
+    EXPECT_FALSE(QFile::exists(carpeta + QStringLiteral("REMESA")));
+    EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3")}));
+}
+
+// The charge date: one before the date of the mandates the files carry is refused without a
+// question; one before today is asked about first (Enter is No); today or later asks nothing.
+TEST_F(RemesaRunTest, FechaDeCargo)
+{
+    enum Guardia { Rechaza, Pregunta, Nada };
+    const struct {
+        QDate cargo;
+        Guardia guardia;
+        MsgAnswer respuesta;
+    } casos[] = {
+        {RutinasLimitesRemesa::LeerFecha(U("20-3-99")).value_or(QDate()), Rechaza, MsgAnswer::Ok},  // 1999
+        {QDate(2009, 10, 30), Rechaza, MsgAnswer::Ok},
+        {QDate(2009, 10, 31), Pregunta, MsgAnswer::No},
+        {QDate(2023, 3, 9), Pregunta, MsgAnswer::No},
+        {QDate(2023, 3, 9), Pregunta, MsgAnswer::Yes},
+        {QDate(2023, 3, 10), Nada, MsgAnswer::Ok},
+        {QDate(2023, 3, 20), Nada, MsgAnswer::Ok},
+    };
+    for (int opcion : {kGrabarSepa, kGrabarN19, kGrabarXml}) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.cargo.toString(Qt::ISODate).toStdString() + " / " + std::to_string(opcion));
+            fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=NULL"));
+            for (const QString& f : QDir(carpeta).entryList(QDir::Files))
+                QFile::remove(carpeta + f);
+            ParametrosRemesa p = Rango("A", 1, 3);
+            p.FechaCargo = c.cargo;
+            const QString fecha = c.cargo.toString(QStringLiteral("dd-MM-yyyy"));
+            if (c.guardia == Rechaza)
+                prompter().expect(U("No se ha generado el fichero. La fecha de cargo ") + fecha
+                                  + U(" es anterior a la fecha de firma de los mandatos (31-10-2009)"));
+            if (c.guardia == Pregunta)
+                prompter().expect(U("La fecha de cargo ") + fecha + U(" es anterior a hoy (10-03-2023)"), c.respuesta);
+            const bool escrito = c.guardia == Nada || c.respuesta == MsgAnswer::Yes;
+            if (escrito)
+                EsperarFin();
+            EXPECT_EQ(GeneraRemesa(app(), opcion, carpeta, p, estado), escrito);
+            EXPECT_TRUE(prompter().allAnswered());
+            if (c.guardia == Pregunta) {
+                const auto& mostrados = prompter().shown();
+                const MsgRequest& pregunta = mostrados.at(mostrados.size() - (escrito ? 2 : 1)).request;
+                EXPECT_EQ(pregunta.buttons, MsgButtons::YesNo);
+                EXPECT_EQ(pregunta.defaultButton, 1);
+            }
+            EXPECT_EQ(QDir(carpeta).entryList(QDir::Files).size(), escrito ? 1 : 0);
+            EXPECT_EQ(ConFecha(), escrito ? 3 : 0);
+            EXPECT_EQ(Estampadas(c.cargo).size(), escrito ? 3 : 0);
+        }
+    }
 }
 
 // After a file run that left a paid invoice out, the summary and the receipts of the range stamp
@@ -404,6 +482,36 @@ TEST_F(RemesaRunTest, FalloSinFicheroNiEstampas)
         EXPECT_EQ(ConFecha(), 0);
         for (const auto& s : prompter().shown())
             EXPECT_FALSE(s.request.text.startsWith(kFinGrabacion));
+    }
+}
+
+// A full disk while the file is written: the user is told so, with the file and its folder, and
+// there is no new file and no stamp; a file the user agreed to replace is kept whole.
+TEST_F(RemesaRunTest, DiscoLleno)
+{
+    const QString ruta = carpeta + QStringLiteral("REMESA");
+    const auto lleno = [&](const char* paso) {
+        if (QByteArray(paso) == "grabar")
+            throw FileUtils::errorForErrno(ENOSPC, ruta);
+    };
+    for (bool conAnterior : {false, true}) {
+        SCOPED_TRACE(conAnterior);
+        if (conAnterior) {
+            QFile f(ruta);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+            f.close();
+            prompter().expect(U("ya existe"), MsgAnswer::Yes);
+        }
+        prompter().expect(U("No se ha generado el fichero ") + ruta + U(": el disco está lleno. Libere espacio en "
+                                                                       "el disco de la carpeta ")
+                          + carpeta + U(" o elija otra carpeta."));
+        EXPECT_FALSE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado, lleno));
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden),
+                  conAnterior ? QStringList{U("REMESA")} : QStringList{});
+        EXPECT_EQ(Leer(QStringLiteral("REMESA")), conAnterior ? QByteArray("anterior") : QByteArray());
+        EXPECT_EQ(ConFecha(), 0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/digitos_control.h"
 #include "platform/core/clock.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <stdexcept>
@@ -45,12 +46,20 @@ Adeudo Nombre(Adeudo a, const char* nombre)
 }
 
 const CuentaBancaria kCuentaBuena = Cuenta("ES91", "2100", "0418", "45", "0200051332");
+// The account with the prefix of another country whose check digits pass for it.
+CuentaBancaria Extranjera(const CuentaBancaria& cuenta, const char* pais)
+{
+    CuentaBancaria c = cuenta;
+    c.BancoIBAN = DigitosControl::PrefijoIBAN(QString::fromLatin1(pais), CuentaCCC(cuenta));
+    return c;
+}
 
 // A remittance whose creditor side can be written: the firm's NIF and its bank's account.
 DatosRemesa RemesaValida()
 {
     DatosRemesa r;
     r.Asesoria.Nif = QStringLiteral("B12345674");
+    r.Asesoria.Nombre = QStringLiteral("Asesoría Martín");
     r.Banco = {3, Cuenta("ES80", "0049", "0001", "52", "0000000123")};
     r.FechaPresentacion = QDate(2023, 3, 10);
     r.FechaCargo = QDate(2023, 3, 15);
@@ -233,6 +242,13 @@ TEST(Admision, LeavesOutWhatABankWouldRefuse)
         {Nombre(Factura(18, "7.00", kCuentaBuena), "ºª ."), MotivoExclusion::SinNombre, ""},
         {Nombre(Factura(19, "7.00", kCuentaBuena), " Ñ "), std::nullopt, "ES91"},
         {Factura(20, "0.005", kCuentaBuena), std::nullopt, "ES91"},  // rounds to 0,01
+        // A name the files write blank: no letter of the Latin alphabet nor digit.
+        {Nombre(Factura(21, "7.00", kCuentaBuena), "Иван Петров"), MotivoExclusion::SinNombre, ""},
+        {Nombre(Factura(22, "7.00", kCuentaBuena), "王小明"), MotivoExclusion::SinNombre, ""},
+        {Nombre(Factura(23, "7.00", kCuentaBuena), "Иван Petrov"), std::nullopt, "ES91"},
+        {Nombre(Factura(24, "7.00", kCuentaBuena), "Łódź 王"), std::nullopt, "ES91"},
+        // The accounts are Spanish: another country's prefix is wrong even when its digits check.
+        {Factura(25, "7.00", Extranjera(kCuentaBuena, "FR")), MotivoExclusion::IBANIncorrecto, ""},
     };
     std::vector<Adeudo> adeudos;
     for (const Caso& c : casos)
@@ -257,7 +273,10 @@ TEST(Admision, LeavesOutWhatABankWouldRefuse)
     }
     EXPECT_EQ(ia, r.Admitidos.size());
     EXPECT_EQ(ie, r.Excluidos.size());
-    EXPECT_EQ(r.Admitidos.back().TotalFactura, Currency::fromCents(1));  // admitted as charged
+    const auto veinte = std::find_if(r.Admitidos.begin(), r.Admitidos.end(),
+                                     [](const Adeudo& a) { return a.NumeroFactura == 20; });
+    ASSERT_NE(veinte, r.Admitidos.end());
+    EXPECT_EQ(veinte->TotalFactura, Currency::fromCents(1));  // admitted as charged
 
     const QString m = MensajeExcluidos(r.Excluidos);
     EXPECT_TRUE(m.startsWith("Las siguientes facturas no se incluyen en la remesa:\n\n"));
@@ -356,8 +375,38 @@ TEST(FicherosPlanos, ASuffixOrAnAmountThatCannotBeWrittenRefusesTheFile)
     EXPECT_TRUE(f.Rechazo.contains("(de 0,01 a 99.999.999,99)")) << f.Rechazo.toStdString();
 }
 
+// A charge date before the date of the mandates the files carry cannot be charged: the files
+// are refused, whatever the format (a two-digit year "99" is read as 1999).
+TEST(FicherosPlanos, AChargeDateBeforeTheMandatesRefusesTheFile)
+{
+    FixedClock reloj(QDateTime(QDate(2023, 3, 10), QTime(12, 0)));
+    const struct {
+        QDate cargo;
+        bool escrito;
+    } casos[] = {{QDate(1999, 3, 20), false}, {QDate(2009, 10, 30), false}, {QDate(), false},
+                 {QDate(2009, 10, 31), true}, {QDate(2023, 3, 15), true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cargo.toString(Qt::ISODate).toStdString());
+        DatosRemesa r = RemesaValida();
+        r.FechaCargo = c.cargo;
+        for (const FicheroRemesa& f : {EscribirSepa1914(r, {Factura(1, "1.00", kCuentaBuena)}, reloj),
+                                       EscribirNorma19(r, {Factura(1, "1.00", kCuentaBuena)})}) {
+            EXPECT_EQ(f.Generado(), c.escrito) << f.Rechazo.toStdString();
+            EXPECT_EQ(f.Bytes.isEmpty(), !c.escrito);
+            if (!c.escrito) {
+                EXPECT_TRUE(f.Rechazo.startsWith(QStringLiteral("No se ha generado el fichero. La fecha de cargo")))
+                    << f.Rechazo.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(RechazoFechaCargo(QDate(1999, 3, 20)),
+              QStringLiteral("No se ha generado el fichero. La fecha de cargo 20-03-1999 es anterior a la fecha "
+                             "de firma de los mandatos (31-10-2009): revísela."));
+}
+
 // The creditor side of every file: the firm's bank account checked as a debtor's (its IBAN prefix
-// computed when missing), then the firm's NIF, then the suffix; the first wrong field is named.
+// computed when missing; a Spanish account), then the firm's NIF, its name (one the files can
+// write), then the suffix; the first wrong field is named.
 TEST(Acreedor, TheFirstWrongFieldIsNamed)
 {
     struct Caso {
@@ -381,6 +430,11 @@ TEST(Acreedor, TheFirstWrongFieldIsNamed)
         {[](DatosRemesa& r) { r.Asesoria.Nif = QStringLiteral("b12345674"); },
          "El NIF de la asesoría b12345674 no es correcto"},
         {[](DatosRemesa& r) { r.Asesoria.Nif = QStringLiteral("0"); }, "El NIF de la asesoría 0 no es correcto"},
+        {[](DatosRemesa& r) { r.Banco.Cuenta = Extranjera(r.Banco.Cuenta, "FR"); }, "El IBAN FR"},
+        {[](DatosRemesa& r) { r.Asesoria.Nombre = QStringLiteral(" "); },
+         "El nombre de la asesoría no está informado: infórmelo en los Datos de la Asesoría."},
+        {[](DatosRemesa& r) { r.Asesoria.Nombre = QStringLiteral("Иванов и партнёры"); },
+         "El nombre de la asesoría no tiene letras del alfabeto latino ni cifras"},
         {[](DatosRemesa& r) { r.Sufijo = QStringLiteral("5-"); }, "El sufijo del NIF debe estar en blanco"},
         // The account is named before the NIF.
         {[](DatosRemesa& r) {

@@ -248,6 +248,9 @@ TEST(RemesaXml, TheTemplateKeepsTheRulesOfTheCleanUp)
                                  "#AT-10#", "#AT-06#", "#MndtId#", "#BIC2#", "#SINBIC2#",
                                  "#CLIENTE#", "#CUENTA#", "#CONCEPTO#", "#NUMREG#", "#TOTREM#"})
         EXPECT_TRUE(t.contains(QString::fromLatin1(marcador))) << marcador;
+    // The date of the mandates the run checks the charge date against.
+    const QString mandatos = kFechaMandatos.toString(Qt::ISODate);
+    EXPECT_EQ(t.count(QStringLiteral("<DtOfSgntr>") + mandatos + QStringLiteral("</DtOfSgntr>")), 1);
 }
 
 TEST(RemesaXml, MissingFilesAreFoundBeforeAnythingIsWritten)
@@ -338,10 +341,68 @@ TEST(RemesaXml, TheCreditorSideIsChecked)
                                         "Bancos.Txt da a la entidad 0049 del banco de la asesoría no es correcto. "
                                         "Se recomienda reinstalar la aplicación."));
 
+    // The firm's name goes into the document twice and must be one the document can write.
+    for (const char* nombre : {"", "  ", "Иванов и партнёры"}) {
+        e = LeerEntradaRemesa(CarpetaGolden() + QStringLiteral("xml_fixture_f/entrada.txt"));
+        e.Remesa.Asesoria.Nombre = QString::fromUtf8(nombre);
+        d = Escribir(e, plantilla, bancos);
+        EXPECT_TRUE(d.Bytes.isEmpty()) << nombre;
+        EXPECT_TRUE(d.Rechazo.startsWith(QStringLiteral("No se ha generado el fichero. El nombre de la asesoría")))
+            << d.Rechazo.toStdString();
+    }
+    // No charge before the date of the mandates the document carries.
+    e = LeerEntradaRemesa(CarpetaGolden() + QStringLiteral("xml_fixture_f/entrada.txt"));
+    e.Remesa.FechaCargo = QDate(1999, 3, 20);
+    d = Escribir(e, plantilla, bancos);
+    EXPECT_TRUE(d.Bytes.isEmpty());
+    EXPECT_TRUE(d.Rechazo.contains(QStringLiteral("fecha de firma de los mandatos (31-10-2009)")))
+        << d.Rechazo.toStdString();
+
     for (const char* bic : {"BSCHESMM", "CAIXESBBXXX", "CCRIES2A", "DEUTESBBASS"})
         EXPECT_TRUE(BicCorrecto(QString::fromLatin1(bic))) << bic;
     for (const char* bic : {"", "BSCHESM", "BSCHESMMX", "BSCHES1M", "BSCHESMO", "bschesmm", "BSCHESMM XX"})
         EXPECT_FALSE(BicCorrecto(QString::fromLatin1(bic))) << bic;
+}
+
+// A debtor's BIC that the bank list gives malformed is no BIC: the debit goes with NOTPROVIDED,
+// as for an entity the list lacks, and is named with those.
+TEST(RemesaXml, AMalformedDebtorBicIsAnUnknownEntity)
+{
+    const EntradaRemesa e = LeerEntradaRemesa(CarpetaGolden() + QStringLiteral("xml_fixture_f/entrada.txt"));
+    const DocumentoXml d = Escribir(e, LeerTexto(CarpetaDatos() + kPlantillaXml),
+                                    QStringLiteral("2100CAIX-SBB    \r\n") + LeerTexto(CarpetaDatos() + kListaBancos));
+    ASSERT_TRUE(d.Generado()) << d.Rechazo.toStdString();
+    const QString x = QString::fromUtf8(d.Bytes);
+    EXPECT_FALSE(x.contains(QStringLiteral("CAIX-SBB")));
+    EXPECT_EQ(x.count(QStringLiteral("<Id>NOTPROVIDED</Id>")), 1);
+    EXPECT_EQ(d.EntidadesDesconocidas,
+              (std::vector<std::pair<QString, QString>>{{QStringLiteral("C001"), QStringLiteral("2100")}}));
+    EXPECT_EQ(ErroresEsquema(d.Bytes), QString());
+}
+
+// Every text goes in no longer than the message allows (names 70, the concept 140, identifiers
+// 35), counted as the bank reads it (an escaped sign is one character); an identifier keeps its
+// date, time and sequence number whole.
+TEST(RemesaXml, EveryTextFitsItsLength)
+{
+    EntradaRemesa e = LeerEntradaRemesa(CarpetaGolden() + QStringLiteral("xml_fixture_f/entrada.txt"));
+    e.Remesa.Texto1 = QString(139, u'a') + u'\'' + QString(73, u'b');
+    e.Remesa.Asesoria.Nif = QStringLiteral("B123456789012345678");
+    e.Remesa.Asesoria.Nombre = QString(69, u'n') + QStringLiteral("'xyz");
+    e.Adeudos[0].Codigo = QString(40, u'C');
+    e.Adeudos[1].NombreEnvio = QString(69, u'm') + QStringLiteral("'xyz");
+    const DocumentoXml d =
+        Escribir(e, LeerTexto(CarpetaDatos() + kPlantillaXml), LeerTexto(CarpetaDatos() + kListaBancos));
+    ASSERT_TRUE(d.Generado()) << d.Rechazo.toStdString();
+    EXPECT_EQ(ErroresEsquema(d.Bytes), QString());
+    const QString x = QString::fromUtf8(d.Bytes);
+    EXPECT_EQ(x.count(QStringLiteral("<Ustrd>") + QString(139, u'A') + QStringLiteral("&apos;</Ustrd>")), 2);
+    EXPECT_TRUE(x.contains(QStringLiteral("<MndtId>M") + QString(34, u'C') + QStringLiteral("</MndtId>")));
+    EXPECT_TRUE(x.contains(QStringLiteral("<Dbtr><Nm>") + QString(69, u'M') + QStringLiteral("&apos;</Nm>")));
+    EXPECT_TRUE(x.contains(QStringLiteral("<MsgId>PRE2023031012345600000003B123456789</MsgId>")));
+    for (const char* id : {"<EndToEndId>B1234567890123452023031012345600001</EndToEndId>",
+                           "<EndToEndId>B1234567890123452023031012345600002</EndToEndId>"})
+        EXPECT_TRUE(x.contains(QString::fromLatin1(id))) << id;
 }
 
 // The document written in one pass gives the bytes of the document filled whole and cleaned at

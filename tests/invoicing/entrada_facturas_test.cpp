@@ -118,17 +118,12 @@ TEST(CeldasLinea, AmountsFlagsAndDates)
 TEST(CeldasLinea, TypingFilter)
 {
     const auto acepta = [](TipoCelda t, int limite, const char* texto, char tecla) {
-        return FiltrarTeclaCelda(t, limite, QString::fromLatin1(texto), QLatin1Char(tecla)).aceptar;
+        return FiltrarTeclaCelda(t, limite, QString::fromLatin1(texto), QLatin1Char(tecla));
     };
-    EXPECT_TRUE(acepta(TipoCelda::Importe, 13, "", '-'));
-    EXPECT_FALSE(acepta(TipoCelda::Importe, 13, "1", '-'));
-    EXPECT_FALSE(acepta(TipoCelda::Importe, 13, "1", 'a'));
-    EXPECT_TRUE(acepta(TipoCelda::Importe, 13, "1,", ','));  // the second comma goes in...
-    const Tecleo t = FiltrarTeclaCelda(TipoCelda::Importe, 13, QStringLiteral("1,,"), QLatin1Char('5'));
-    EXPECT_FALSE(t.aceptar);  // ...and the next key takes it out and is dropped
-    EXPECT_TRUE(t.quitarUltimo);
     EXPECT_FALSE(acepta(TipoCelda::Concepto, 4, "ABCD", 'E'));
+    EXPECT_TRUE(acepta(TipoCelda::Concepto, 4, "ABC", 'D'));
     EXPECT_TRUE(acepta(TipoCelda::Concepto, 4, "ABCD", 8));
+    EXPECT_TRUE(acepta(TipoCelda::Fecha, 5, "01-03", 13));
     EXPECT_FALSE(acepta(TipoCelda::Marca, 2, "Sí", 'x'));
     EXPECT_TRUE(acepta(TipoCelda::Descripcion, 0, "cualquier texto largo", 'x'));
 }

@@ -98,6 +98,27 @@ TEST(GeneracionFacRutinas, TheSeriesGivesItsNextNumber)
     EXPECT_FALSE(NumeroDeCanal(DatosAsesoria{}, QStringLiteral("A")).has_value());
 }
 
+// " A" (a blank at its start) is a series of its own, as the invoices' key has it: each gives its
+// own number, whichever of the firm's two it is; blanks at the end and case do not count.
+TEST(GeneracionFacRutinas, SeriesThatDifferByALeadingBlankGiveTheirOwnNumbers)
+{
+    DatosAsesoria a;
+    a.Existe = true;
+    a.CanalFactura1 = QStringLiteral("A");
+    a.NumeroFactura1 = 41;
+    a.CanalFactura2 = QStringLiteral(" A");
+    a.NumeroFactura2 = 7;
+    EXPECT_EQ(NumeroDeCanal(a, QStringLiteral("A")), QStringLiteral("41"));
+    EXPECT_EQ(NumeroDeCanal(a, QStringLiteral("A ")), QStringLiteral("41"));
+    EXPECT_EQ(NumeroDeCanal(a, QStringLiteral("a")), QStringLiteral("41"));
+    EXPECT_EQ(NumeroDeCanal(a, QStringLiteral(" A")), QStringLiteral("7"));
+    EXPECT_EQ(NumeroDeCanal(a, QStringLiteral(" a")), QStringLiteral("7"));
+    std::swap(a.CanalFactura1, a.CanalFactura2);
+    EXPECT_EQ(NumeroDeCanal(a, QStringLiteral(" A")), QStringLiteral("41"));
+    EXPECT_EQ(NumeroDeCanal(a, QStringLiteral("A")), QStringLiteral("7"));
+    EXPECT_FALSE(NumeroDeCanal(a, QStringLiteral("  A")).has_value());
+}
+
 TEST(GeneracionFacRutinas, GenerarChecksTheFieldsInOrder)
 {
     struct Caso {

@@ -1,5 +1,8 @@
 #include "invoicing/generacion_run.h"
 
+#include "clients/conceptos_gen.h"
+#include "invoicing/generacion_fac.h"
+
 #include "foundation/bases_datos.h"
 
 #include "platform/db/database.h"
@@ -245,10 +248,48 @@ TEST_F(GeneracionTest, BlankSeriesIsStoredAsTwoBlanks)
     EXPECT_EQ(GeneraFactura(app(), p).ResultadoGeneracion, "|5|7");
 }
 
-// A run whose clients already have invoices of the series dated in its period (without a period, on
-// its invoice date) asks once, "No" by default, naming how many; "No" writes nothing and keeps the
-// window open. Invoices of other clients, other series, other dates, or about to be deleted by the
-// higher-numbers question, do not count.
+// The firm's two series "A" and " A" (a blank at its start): each run takes its series' own next
+// number, as the window gives it, and moves only that series' counter; neither series has a gap.
+TEST_F(GeneracionTest, SeriesThatDifferByALeadingBlankKeepTheirOwnNumbers)
+{
+    fac().execute(QStringLiteral("UPDATE Asesoria SET CanalFactura2=' A', NumeroFactura2=7"));
+    ConceptoGen("CONT", "50.00");
+    for (const char* c : {"C1", "C2"}) {
+        Cliente(c);
+        ConceptoCli(c, "CONT", "M");
+    }
+    // The series and its next number as the generation window takes them from the firm's record.
+    const auto generar = [&](const char* canal, const char* fecha) {
+        Recordset asesoria = fac().openTable(QStringLiteral("Asesoria"));
+        const std::optional<QString> numero =
+            RutinasGeneracion::NumeroDeCanal(RutinasGeneracion::LeerAsesoria(asesoria), QString::fromLatin1(canal));
+        EXPECT_TRUE(numero.has_value()) << canal;
+        ParametrosGeneracion p = Parametros();
+        p.Canal = QString::fromLatin1(canal);
+        p.NumeroFactura = numero.value_or(QString()).toLongLong();
+        p.FechaFactura = QString::fromLatin1(fecha);
+        return GeneraFactura(app(), p).ResultadoGeneracion;
+    };
+
+    EXPECT_EQ(generar(" A", "31-01"), " A|7|9");
+    EXPECT_EQ(Contador(1), 100);
+    EXPECT_EQ(Contador(2), 9);
+    EXPECT_EQ(generar("A", "31-01"), "A|100|102");
+    EXPECT_EQ(Contador(1), 102);
+    EXPECT_EQ(Contador(2), 9);
+    EXPECT_EQ(generar(" A", "28-02"), " A|9|11");
+    EXPECT_EQ(generar("A", "28-02"), "A|102|104");
+    EXPECT_EQ(Contador(1), 104);
+    EXPECT_EQ(Contador(2), 11);
+
+    EXPECT_EQ(Facturas(QStringLiteral(" A")), QStringList({"7:C1", "8:C2", "9:C1", "10:C2"}));
+    EXPECT_EQ(Facturas(QStringLiteral("A")), QStringList({"100:C1", "101:C2", "102:C1", "103:C2"}));
+}
+
+// A run whose clients already have invoices of the series dated within three weeks of its invoice
+// date asks once, "No" by default, naming how many and their dates; "No" writes nothing and keeps the
+// window open. Invoices of other clients, other series, other dates (also dates in the run's
+// period), or about to be deleted by the higher-numbers question, do not count.
 TEST_F(GeneracionTest, BillingTheSameClientsAgainAsksFirst)
 {
     ConceptoGen("CONT", "50.00");
@@ -260,7 +301,9 @@ TEST_F(GeneracionTest, BillingTheSameClientsAgainAsksFirst)
     ParametrosGeneracion p = Parametros();
     p.NumeroFactura = 103;
 
-    prompter().expect(U("Ya existen 3 facturas de esta serie para estos clientes con fecha 30-06."), MsgAnswer::No,
+    prompter().expect(U("Ya existen 3 facturas de esta serie para estos clientes con fecha entre el 09-06 y el "
+                        "21-07."),
+                      MsgAnswer::No,
                       QStringLiteral("Generar facturas"));
     EstadoGeneracion r = GeneraFactura(app(), p);
     ASSERT_TRUE(prompter().allAnswered());
@@ -278,30 +321,148 @@ TEST_F(GeneracionTest, BillingTheSameClientsAgainAsksFirst)
     EXPECT_EQ(r.ResultadoGeneracion, "A|103|106");
     EXPECT_EQ(Facturas().size(), 6);
 
-    // Another date and no period: nothing to ask.
+    // A month later, no period: nothing to ask.
     p.FechaFactura = QStringLiteral("31-07");
     p.NumeroFactura = 106;
     EXPECT_EQ(GeneraFactura(app(), p).FacturasGeneradas, 3);
 
-    // With a period: C1's invoice in it and c2's (codes compare without regard to case) count; the
-    // day before the period, another client, another series and the invoices the run deletes do not.
+    // With a period: C1's invoice three weeks before the invoice date and c2's three weeks after it
+    // (codes compare without regard to case) count; a day more, a date in the period, another
+    // client, another series and the invoices the run deletes do not.
     fac().execute(QStringLiteral("DELETE FROM Cabeceras"));
-    Anterior("A", 50, "C1", QDate(2023, 4, 1));
-    Anterior("A", 51, "c2", QDate(2023, 6, 30));
-    Anterior("A", 52, "C3", QDate(2023, 3, 31));
-    Anterior("A", 53, "VIEJO", QDate(2023, 5, 1));
-    Anterior("B", 54, "C3", QDate(2023, 5, 1));
-    Anterior("A", 200, "C3", QDate(2023, 5, 1));
+    Anterior("A", 50, "C1", QDate(2023, 6, 14));
+    Anterior("A", 51, "c2", QDate(2023, 7, 26));
+    Anterior("A", 52, "C3", QDate(2023, 6, 13));
+    Anterior("A", 53, "C3", QDate(2023, 4, 1));
+    Anterior("A", 54, "VIEJO", QDate(2023, 7, 5));
+    Anterior("B", 55, "C3", QDate(2023, 7, 5));
+    Anterior("A", 200, "C3", QDate(2023, 7, 5));
     p.FechaInicial = QStringLiteral("01-04");
     p.FechaFinal = QStringLiteral("30-06");
+    p.FechaFactura = QStringLiteral("05-07");
     p.NumeroFactura = 200;
     prompter().expect(U("Existen números"), MsgAnswer::Yes);
-    prompter().expect(U("Ya existen 2 facturas de esta serie para estos clientes con fecha entre el 01-04 y el "
-                        "30-06."),
+    prompter().expect(U("Ya existen 2 facturas de esta serie para estos clientes con fecha entre el 14-06 y el "
+                        "26-07."),
                       MsgAnswer::No);
     r = GeneraFactura(app(), p);
     EXPECT_EQ(r.TomaFoco, 2);
-    EXPECT_EQ(Facturas(), QStringList({"50:C1", "51:c2", "52:C3", "53:VIEJO", "200:C3"}));
+    EXPECT_EQ(Facturas(), QStringList({"50:C1", "51:c2", "52:C3", "53:C3", "54:VIEJO", "200:C3"}));
+}
+
+// The rule of billing again, row by row: a first run on an empty series, then a second one for the
+// same three clients, each with a monthly concept (C1 has an incident in the second quarter, C2 two
+// in the third, C3 one in January). Where the second run bills the same clients again, however the
+// slip came about, it asks, "No" by default, and Enter writes nothing; where it bills the next
+// month or quarter it asks nothing and writes.
+TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
+{
+    class Intro : public Prompter {
+    public:
+        MsgAnswer ask(const MsgRequest& r) override
+        {
+            preguntas.push_back(r);
+            if (r.buttons != MsgButtons::YesNo)
+                return MsgAnswer::Ok;
+            return r.defaultButton == 1 ? MsgAnswer::No : MsgAnswer::Yes;
+        }
+        void reportError(const ErrorReport& r) override { ADD_FAILURE() << r.description.toStdString(); }
+        int exec(QDialog&) override { return 0; }
+        std::vector<MsgRequest> preguntas;
+    };
+    auto propio = std::make_unique<Intro>();
+    Intro* intro = propio.get();
+    app().setPrompter(std::move(propio));
+    t->prompter = nullptr;  // the scripted prompter went with it
+
+    ConceptoGen("CONT", "50.00");
+    ConceptoGen("MODE", "40.00");
+    for (const char* c : {"C1", "C2", "C3"}) {
+        Cliente(c);
+        ConceptoCli(c, "CONT", "M");
+    }
+    Incidencia("C1", "MODE", QDate(2023, 5, 15), "0");
+    Incidencia("C2", "MODE", QDate(2023, 7, 3), "0");
+    Incidencia("C2", "MODE", QDate(2023, 8, 20), "0");
+    Incidencia("C3", "MODE", QDate(2023, 1, 10), "0");
+
+    struct Ejecucion {
+        const char* desde;  // "" with "": no period
+        const char* hasta;
+        const char* fecha;
+    };
+    struct Fila {
+        Ejecucion primera, segunda;
+        const char* pregunta;  // what the second run asks; nullptr: nothing
+    };
+    const Fila filas[] = {
+        {{"", "", "31-01"}, {"", "", "31-01"},
+         "Ya existen 3 facturas de esta serie para estos clientes con fecha entre el 10-01 y el 21-02."},
+        // Came back the next day.
+        {{"", "", "30-06"}, {"", "", "01-07"},
+         "Ya existen 3 facturas de esta serie para estos clientes con fecha entre el 10-06 y el 22-07."},
+        {{"01-04", "30-06", "05-07"}, {"01-04", "30-06", "05-07"},
+         "Ya existen 3 facturas de esta serie para estos clientes con fecha entre el 14-06 y el 26-07."},
+        {{"01-04", "30-06", "05-07"}, {"01-04", "30-06", "20-07"},
+         "Ya existen 3 facturas de esta serie para estos clientes con fecha entre el 29-06 y el 10-08."},
+        {{"01-01", "31-01", "31-01"}, {"01-01", "31-01", "31-01"},
+         "Ya existen 3 facturas de esta serie para estos clientes con fecha entre el 10-01 y el 21-02."},
+        // The quarter again, much later: the invoice that holds its incident.
+        {{"01-04", "30-06", "05-07"}, {"01-04", "30-06", "31-08"},
+         "Ya existe 1 factura de esta serie para estos clientes que incluye incidencias del 01-04 al 30-06."},
+        // The next quarter, whose period holds the last one's invoice date (and one of whose
+        // incidents comes before it).
+        {{"01-04", "30-06", "05-07"}, {"01-07", "30-09", "05-10"}, nullptr},
+        {{"", "", "01-02"}, {"", "", "01-03"}, nullptr},
+        {{"", "", "30-06"}, {"", "", "31-07"}, nullptr},
+    };
+    const auto parametros = [](const Ejecucion& e, std::int64_t numero) {
+        ParametrosGeneracion p = Parametros();
+        p.FechaInicial = QString::fromLatin1(e.desde);
+        p.FechaFinal = QString::fromLatin1(e.hasta);
+        p.FechaFactura = QString::fromLatin1(e.fecha);
+        p.NumeroFactura = numero;
+        return p;
+    };
+    const auto texto = [](const Ejecucion& e) {
+        return QStringLiteral("%1..%2 dated %3")
+            .arg(QLatin1String(e.desde), QLatin1String(e.hasta), QLatin1String(e.fecha))
+            .toStdString();
+    };
+    for (const Fila& f : filas) {
+        SCOPED_TRACE(texto(f.primera) + " then " + texto(f.segunda));
+        fac().execute(QStringLiteral("DELETE FROM Cabeceras"));
+        fac().execute(QStringLiteral("DELETE FROM Lineas"));
+        fac().execute(QStringLiteral("UPDATE Asesoria SET NumeroFactura1=100"));
+        intro->preguntas.clear();
+        ASSERT_EQ(GeneraFactura(app(), parametros(f.primera, 100)).FacturasGeneradas, 3);
+        ASSERT_TRUE(intro->preguntas.empty()) << intro->preguntas[0].text.toStdString();
+        const std::int64_t lineas = Cuenta(QStringLiteral("SELECT count(*) FROM Lineas"));
+
+        const EstadoGeneracion r = GeneraFactura(app(), parametros(f.segunda, 103));
+
+        if (f.pregunta) {
+            EXPECT_EQ(intro->preguntas.size(), 1u);
+            for (const MsgRequest& pregunta : intro->preguntas) {
+                EXPECT_EQ(pregunta.text, U("    !!!  ATENCION  !!!\n\n") + U(f.pregunta)
+                                             + U("\n\n¿Desea facturarles de nuevo?  "));
+                EXPECT_EQ(pregunta.title, "Generar facturas");
+                EXPECT_EQ(pregunta.buttons, MsgButtons::YesNo);
+                EXPECT_EQ(pregunta.defaultButton, 1);
+            }
+            EXPECT_EQ(r.TomaFoco, *f.segunda.desde ? 2 : 9);
+            EXPECT_EQ(r.ResultadoGeneracion, "");
+            EXPECT_EQ(r.FacturasGeneradas, 0);
+            EXPECT_EQ(Facturas(), QStringList({"100:C1", "101:C2", "102:C3"}));
+            EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), lineas);
+            EXPECT_EQ(Contador(1), 103);
+        } else {
+            EXPECT_TRUE(intro->preguntas.empty()) << intro->preguntas[0].text.toStdString();
+            EXPECT_EQ(r.ResultadoGeneracion, "A|103|106");
+            EXPECT_EQ(Facturas().size(), 6);
+            EXPECT_EQ(Contador(1), 106);
+        }
+    }
 }
 
 // One client per row of the selection rules; the window proposes "No" in the two named criteria.
@@ -392,6 +553,8 @@ TEST(GeneracionCriterios, ABlankOnEitherSideNeverExcludes)
             << k.ventana[0].toStdString() << "/" << k.cliente[0].toStdString();
 }
 
+// A client concept the catalogue lacks is left out even with a fee of its own; an incident carries
+// its own data and is billed whatever its concept.
 TEST_F(GeneracionTest, MissingConceptsAndFeesTakenAtCents)
 {
     Cliente("C1");
@@ -402,28 +565,60 @@ TEST_F(GeneracionTest, MissingConceptsAndFeesTakenAtCents)
     ParametrosGeneracion p = Parametros();
     p.FechaInicial = QStringLiteral("01-06");
     p.FechaFinal = QStringLiteral("30-06");
-    prompter().expect(U("El concepto  GONE del codigo de cliente C1 no existe en conceptos generales."),
+    prompter().expect(U("no existen en conceptos generales; sus líneas no se facturan:\n\n    GONE: cliente C1"),
                       MsgAnswer::Ok, QStringLiteral("Validar"));
 
     GeneraFactura(app(), p);
 
     Recordset l = fac().query(QStringLiteral("SELECT * FROM Lineas ORDER BY ContadorLineas"));
-    ASSERT_EQ(l.recordCount(), 3);
+    ASSERT_EQ(l.recordCount(), 2);
     EXPECT_EQ(l.field("ImporteConcepto").toCurrency(), C("100.03"));
-    l.moveNext();
-    EXPECT_EQ(l.field("CodigoConcepto").toString(), "GONE");
-    EXPECT_EQ(l.field("ImporteConcepto").toCurrency(), C("25.00"));
-    EXPECT_EQ(l.field("AplicaIva").toString(), U("Sí"));
-    EXPECT_EQ(l.field("AplicaRetencion").toString(), U("Sí"));
     l.moveNext();
     EXPECT_EQ(l.field("CodigoConcepto").toString(), "");  // the incident's concept is not in the catalogue
     EXPECT_EQ(l.field("DescripcionConcepto").toString(), U("Gestión"));
     EXPECT_EQ(l.field("AplicaIva").toString(), "No");
 
     Recordset c = fac().query(QStringLiteral("SELECT * FROM Cabeceras"));
-    EXPECT_EQ(c.field("BaseImponible").toCurrency(), C("137.03"));
-    EXPECT_EQ(c.field("BaseIva").toCurrency(), C("125.03"));
-    EXPECT_EQ(c.field("TotalFactura").toCurrency(), C("144.54"));
+    EXPECT_EQ(c.field("BaseImponible").toCurrency(), C("112.03"));
+    EXPECT_EQ(c.field("BaseIva").toCurrency(), C("100.03"));
+    EXPECT_EQ(c.field("TotalFactura").toCurrency(), C("118.04"));
+}
+
+// After concepts were deleted from the catalogue, the run names them once with the clients that have
+// them, and bills none of their lines: a client left with none of its concepts gets no invoice.
+TEST_F(GeneracionTest, ConceptsMissingFromTheCatalogueAreNamedOnceAndNotBilled)
+{
+    for (const char* c : {"CONT", "GONE", "GON2", "LOST"})
+        ConceptoGen(c, "50.00");
+    for (int i = 1; i <= 12; ++i) {
+        const QByteArray codigo = QByteArray("C") + QByteArray::number(i);
+        Cliente(codigo.constData());
+        ConceptoCli(codigo.constData(), i == 12 ? "LOST" : "GONE", "M", "25.00");
+        if (i != 12)
+            ConceptoCli(codigo.constData(), i % 2 ? "cont" : "Gon2", "M");
+    }
+    std::vector<qint64> borrados;
+    fac().forEachRow(QStringLiteral("SELECT NUMREG FROM ConceptosGenerales WHERE Concepto <> 'CONT'"), {},
+                     [&](const Recordset& row) {
+                         borrados.push_back(row.field(0).toInt64());
+                         return true;
+                     });
+    DatosConceptosGen::Eliminar(fac(), borrados);  // as the catalogue window deletes them
+    prompter().expect(U("Estos conceptos asignados a clientes no existen en conceptos generales; sus líneas no "
+                        "se facturan:\n\n"
+                        "    Gon2: 5 clientes\n"
+                        "    GONE: 11 clientes\n"
+                        "    LOST: cliente C12"),
+                      MsgAnswer::Ok, QStringLiteral("Validar"));
+
+    const EstadoGeneracion r = GeneraFactura(app(), Parametros());
+
+    EXPECT_EQ(prompter().shown().size(), 1u) << "one message for the whole run";
+    EXPECT_EQ(r.FacturasGeneradas, 6);  // the clients with CONT
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 6);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas WHERE CodigoConcepto <> 'cont'")), 0);
+    EXPECT_EQ(Facturas(), (QStringList{"100:C1", "101:C11", "102:C3", "103:C5", "104:C7", "105:C9"}));
+    EXPECT_EQ(Contador(1), 106) << "no gap";
 }
 
 // Codes compare as the database compares them (case and trailing blanks aside), and of two catalogue
@@ -872,12 +1067,14 @@ TEST_F(GeneracionTest, QuestionsComeBeforeTheWriteLock)
     const EstadoGeneracion r = GeneraFactura(app(), Parametros());
 
     const QStringList esperados{U("!!! ATENCION !!! Existen números"), U("El cliente: C1 Pérez Gil ,Ana no tiene"),
-                                U("El concepto GONE del codigo de cliente C2"), U("!!! ATENCION !!! Ya existe 1 factura")};
+                                U("Estos conceptos asignados a clientes no existen en conceptos generales; sus "
+                                  "líneas no se facturan: GONE: cliente C2"),
+                                U("!!! ATENCION !!! Ya existe 1 factura")};
     ASSERT_EQ(preguntas->vistos.size(), esperados.size()) << preguntas->vistos.join(QLatin1Char('\n')).toStdString();
     for (int i = 0; i < esperados.size(); ++i)
         EXPECT_TRUE(preguntas->vistos[i].startsWith(esperados[i])) << preguntas->vistos[i].toStdString();
-    EXPECT_EQ(Facturas(), QStringList({"100:C3", "101:C2", "102:C3"}));
-    EXPECT_EQ(r.ResultadoGeneracion, "A|100|103");
+    EXPECT_EQ(Facturas(), QStringList({"100:C3", "101:C3"}));  // C2 has nothing left to bill
+    EXPECT_EQ(r.ResultadoGeneracion, "A|100|102");
 }
 
 // A program that has the billing file to itself still bills the incidents of the period (read on

@@ -4,10 +4,13 @@
 #include "platform/core/currency.h"
 #include "tests/foundation/bd_fixture.h"
 #include "tests/invoicing/fila_fixture.h"
+#include "tests/support/palabras_pdf.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -420,6 +423,112 @@ TEST_F(ImprimirFacturaTest, BatchReadsTheFirmAndLayoutOnceAndTheNextBatchReadsTh
                                     "PROFORMA Otra Firma", "PROFORMA Otra Firma"}));
 }
 
+// A 65-character name takes the two lines its box has in both layouts, and an address of about 50
+// characters its one line: page 1 shows every word of them, none cut short, and no text drawn over
+// another.
+TEST_F(ImprimirFacturaTest, LongNamesAndAddressesFitTheirBoxesInBothLayouts)
+{
+    fac().execute(QStringLiteral("UPDATE Cabeceras SET Nombre = ?, Apellido1 = ?, Apellido2 = ?, Domicilio = ?, "
+                                 "Numero = '125', Poblacion = ?, "
+                                 "Provincia = 'Madrid', NombreEnvio = ?, DireccionEnvio = ?, PoblacionEnvio = ?"),
+                  {QStringLiteral("María Ángeles"), QStringLiteral("Fernández de la Torre-Villalobos"),
+                   QStringLiteral("Martínez de Aragón"), QStringLiteral("Avenida de la Constitución Española 1978"),
+                   QStringLiteral("Alcalá de Henares"), QStringLiteral("Fernández de la Torre-Villalobos, María Ángeles M."),
+                   QStringLiteral("Calle del Doctor Fernández de Henares Martín, 12 B"),
+                   QStringLiteral("Alcalá de Henares")});
+    const QString textos = QStringLiteral(
+        "María Ángeles Fernández de la Torre-Villalobos Martínez de Aragón "
+        "AV Avenida de la Constitución Española 1978 125 44002 Alcalá de Henares (Madrid) "
+        "Fernández de la Torre-Villalobos, María Ángeles M. Calle del Doctor Fernández de Henares Martín, 12 B");
+    for (const char* modo : {"No", "Sí"}) {
+        SCOPED_TRACE(modo);
+        fac().execute(QStringLiteral("UPDATE Asesoria SET MostrarCantidad = ?"), {QString::fromUtf8(modo)});
+        prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
+        prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
+        EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
+        Guardar(Pdf(), modo[0] == 'N' ? "f1-largo.pdf" : "f1-largo-cantidad.pdf");
+        const std::vector<PalabraPdf> palabras = PalabrasPdf(Pdf());
+        EXPECT_EQ(PalabrasSolapadas(palabras), QStringList());
+        // Words as pieces that end at a hyphen, since a line may break after one.
+        const auto trozos = [](const QString& texto) {
+            QStringList r;
+            for (const QString& palabra : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                for (const QString& t : palabra.split(QRegularExpression(QStringLiteral("(?<=-)")), Qt::SkipEmptyParts))
+                    r << t;
+            return r;
+        };
+        QStringList vistas;
+        for (const PalabraPdf& p : palabras)
+            vistas << trozos(p.texto);
+        for (const QString& trozo : trozos(textos))
+            EXPECT_TRUE(vistas.contains(trozo)) << trozo.toStdString() << "\n" << vistas.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(vistas.join(QLatin1Char(' ')).contains(QChar(0x2026))) << vistas.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// A batch whose layout file is missing or damaged stops before it prints anything, with one message
+// that names the file, says what is wrong with it and where its weekly copy is (or that there is
+// none yet), instead of one message for each invoice.
+TEST_F(ImprimirFacturaTest, BatchWithAMissingOrDamagedLayoutPrintsNothingAndSaysSoOnce)
+{
+    Copias(1);
+    for (int numero : {14, 15}) {
+        Cabecera(numero);
+        Linea(numero, "2023-06-30", "Otra", "5.00");
+    }
+    const QString programa = t->folders.root() + QStringLiteral("programa/");
+    const QString fichero = programa + QStringLiteral("QOXMOD.INI");
+    const QString seguridad = app().PathDatos + QStringLiteral("Seguridad/");
+    const QString copia = seguridad + QStringLiteral("QOXMOD.INI.Vro");
+    QDir().mkpath(programa);
+    app().PathAplicacion = programa;
+    QFile original(SourceDir() + QStringLiteral("/data/programa/QOXMOD.INI"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray diseño = original.readAll();
+    const auto escribir = [](const QString& ruta, const QByteArray& bytes) {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+
+    const QString nada = QStringLiteral("\r\rNo se ha impreso ninguna factura.");
+    const QString conCopia = QStringLiteral("\r\rLa copia de seguridad semanal del diseño está en:\r\r") + copia
+                             + QStringLiteral("\r\rCópiela en la carpeta del programa con el nombre QOXMOD.INI.");
+    const QString sinCopia = QStringLiteral("\r\rLa copia de seguridad semanal (carpeta ") + seguridad
+                             + QStringLiteral(") todavía no tiene ninguna copia del diseño.");
+    const QString falta = QStringLiteral("No se encuentra el diseño de las facturas:\r\r") + fichero;
+    const QString dañado = QStringLiteral("El diseño de las facturas está dañado:\r\r") + fichero;
+    const struct {
+        const char* caso;
+        QByteArray contenido;  // empty: no file
+        bool hayCopia;
+        QString mensaje;
+    } casos[] = {
+        {"removed", {}, true, falta + nada + conCopia},
+        {"cut in half", diseño.left(diseño.size() / 2), true,
+         dañado + QStringLiteral("\r\r(Elemento 22 del diseño: falta el dato 14.)") + nada + conCopia},
+        {"cut before its elements, no copy yet", diseño.left(diseño.indexOf("[Elementos]")), false,
+         dañado + nada + sinCopia},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QFile::remove(fichero);
+        if (!c.contenido.isEmpty())
+            escribir(fichero, c.contenido);
+        QDir(seguridad).removeRecursively();
+        if (c.hayCopia) {
+            QDir().mkpath(seguridad);
+            escribir(copia, diseño);
+        }
+        t->impresion->jobs.clear();
+        prompter().expect(c.mensaje, MsgAnswer::Ok, QStringLiteral("Información"));
+        ImprimirFacturas(app(), {ClaveFactura{QStringLiteral("A"), 12}, ClaveFactura{QStringLiteral("A"), 14},
+                                 ClaveFactura{QStringLiteral("A"), 15}});
+        EXPECT_TRUE(t->impresion->jobs.empty());
+        EXPECT_TRUE(prompter().errorReports().empty());
+    }
+}
+
 class SinPdf : public RecordingPrintService {
 public:
     bool pdfAvailable() const override { return false; }
@@ -436,10 +545,81 @@ TEST_F(ImprimirFacturaTest, WithoutPdfTheInvoiceGoesAsHtml)
     EXPECT_TRUE(Leer(html).contains(QStringLiteral("133,80")));
 }
 
+// " A"12 and "A"12 are two invoices of two clients: mailed one after the other, as PDF or as HTML,
+// each goes in a file of its own that holds that invoice, and neither replaces the other.
+TEST_F(ImprimirFacturaTest, LeadingBlankSeriesIsMailedInAFileOfItsOwn)
+{
+    Insertar(QStringLiteral("Cabeceras"), Leer(SourceDir() + QStringLiteral("/tests/invoicing/data/rpt_fac/cabecera.txt")),
+             {QStringLiteral("CanalFactura= A"), QStringLiteral("Email=blas@example.com")});
+    fac().execute(QStringLiteral("INSERT INTO Lineas (Asesor, Codigo, CanalFactura, NumeroFactura, FechaLinea, "
+                                 "DescripcionConcepto, ImporteConcepto) "
+                                 "VALUES (0, 'F1', ' A', 12, '2023-06-30', 'Serie con blanco', 1000000)"));
+    for (const bool pdf : {true, false}) {
+        if (!pdf)
+            app().setImpresion(std::make_unique<SinPdf>());
+        Correos.clear();
+        for (const QString& canal : {QStringLiteral("A"), QStringLiteral(" A")}) {
+            prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::Yes);
+            EnviarFacturaEMail(app(), canal, 12, Editor());
+        }
+        ASSERT_EQ(Correos.size(), 2u) << pdf;
+        const QString a = Correos[0].value(3), blanco = Correos[1].value(3);
+        const QString extension = pdf ? QStringLiteral(".pdf") : QStringLiteral(".html");
+        EXPECT_EQ(a, t->folders.root() + QStringLiteral("correo/A12") + extension);
+        EXPECT_EQ(blanco, t->folders.root() + QStringLiteral("correo/_A12") + extension);
+        const QString textoA = pdf ? TextoPdf(a) : Leer(a);
+        const QString textoBlanco = pdf ? TextoPdf(blanco) : Leer(blanco);
+        EXPECT_TRUE(textoA.contains(QStringLiteral("Contabilidad mensual"))) << textoA.toStdString();
+        EXPECT_FALSE(textoA.contains(QStringLiteral("Serie con blanco")));
+        EXPECT_TRUE(textoBlanco.contains(QStringLiteral("Serie con blanco"))) << textoBlanco.toStdString();
+        EXPECT_FALSE(textoBlanco.contains(QStringLiteral("Contabilidad mensual")));
+    }
+    EXPECT_EQ(QDir(t->folders.root() + QStringLiteral("correo")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"A12.html", "A12.pdf", "_A12.html", "_A12.pdf"}));
+}
+
 TEST(FicheroFactura, SeriesSlashStaysInTheFolder)
 {
     EXPECT_EQ(FicheroFactura(QStringLiteral("/c"), QStringLiteral("A/"), 7, QStringLiteral("pdf")), "/c/A-7.pdf");
     EXPECT_EQ(FicheroFactura(QStringLiteral("/c/"), QStringLiteral("B "), 7, QStringLiteral("pdf")), "/c/B7.pdf");
+}
+
+// Two invoices never share a file name, whatever their series (of at most two characters) and
+// numbers, not even where case does not count; an ordinary series keeps its plain name, and every
+// name stays in the folder and is a name any file system takes.
+TEST(FicheroFactura, TwoInvoicesNeverShareAName)
+{
+    const QString c = QStringLiteral("/c");
+    const QString pdf = QStringLiteral("pdf");
+    EXPECT_EQ(FicheroFactura(c, QStringLiteral("A"), 5, pdf), "/c/A5.pdf");
+    EXPECT_EQ(FicheroFactura(c, QStringLiteral("AB"), 5, pdf), "/c/AB5.pdf");
+    EXPECT_EQ(FicheroFactura(c, QStringLiteral("Ñ"), 5, pdf), QStringLiteral("/c/Ñ5.pdf"));
+    EXPECT_EQ(FicheroFactura(c, QStringLiteral("  "), 5, pdf), "/c/5.pdf");
+    EXPECT_EQ(FicheroFactura(c, QStringLiteral(" A"), 5, pdf), "/c/_A5.pdf");
+    EXPECT_EQ(FicheroFactura(c, QStringLiteral(" A "), 5, pdf), "/c/_A5.pdf") << "the same series";
+    EXPECT_EQ(FicheroFactura(c, QStringLiteral("A1"), 5, pdf), "/c/A1_5.pdf");
+
+    const QStringList series{"",   "A",  " A", "AB", "A/", "A-", "/",  "-",  "_",  " _", "A_", "1",  " 1",
+                             "A1", "12", "1A", ".",  "..", "A.", "+",  "+0", "~",  ":",  "\\", "*",  "?",
+                             "|",  "<",  "\"", " /", "/1", "%",  "Ñ", "ÑA", "é",  " é", "0",  "00", "\t"};
+    QHash<QString, QString> vistos;  // name without regard to case -> the invoice that took it
+    for (const QString& serie : series) {
+        for (const std::int64_t numero : {1, 5, 10, 12, 15, 51, 105, 125, 2147483647}) {
+            const QString ruta = FicheroFactura(c, serie, numero, pdf);
+            const QString factura = QLatin1Char('"') + serie + QStringLiteral("\" ") + QString::number(numero);
+            const QFileInfo f(ruta);
+            EXPECT_EQ(f.path(), c) << factura.toStdString();
+            const QString nombre = f.fileName();
+            EXPECT_FALSE(nombre.startsWith(QLatin1Char('.'))) << factura.toStdString();
+            for (const QChar x : nombre)
+                EXPECT_TRUE(x.isLetterOrNumber() || QStringLiteral("_-+.").contains(x))
+                    << factura.toStdString() << " " << nombre.toStdString();
+            const QString clave = nombre.toLower();
+            EXPECT_FALSE(vistos.contains(clave))
+                << factura.toStdString() << " and " << vistos.value(clave).toStdString() << ": " << nombre.toStdString();
+            vistos.insert(clave, factura);
+        }
+    }
 }
 
 }  // namespace

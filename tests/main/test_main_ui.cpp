@@ -1,7 +1,8 @@
 // The main of the window tests: they run inside a QApplication on Qt's offscreen platform, so
-// they need no display, and the scripted prompter runs modal windows through the callbacks the
-// test registered with onDialog.
+// they need no display, in the Spanish system locale the programs set up, and the scripted
+// prompter runs modal windows through the callbacks the test registered with onDialog.
 
+#include "platform/core/qt_spanish.h"
 #include "tests/support/ui/ventanas_guionizadas.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
         qputenv("FENDRAL_SOURCE_DIR", FENDRAL_SOURCE_DIR_DEFAULT);
     if (qEnvironmentVariableIsEmpty("FENDRAL_APP_DIR"))
         qputenv("FENDRAL_APP_DIR", FENDRAL_APP_DIR_DEFAULT);
+    UseSpanishSystemLocale();
     QApplication app(argc, argv);
     ScriptedPrompter::setWindowRunner(&EjecutarVentanaGuionizada);
     ::testing::InitGoogleTest(&argc, argv);

@@ -124,6 +124,28 @@ TEST(SpanishCollation, LikeFoldsTheSameWay)
     EXPECT_EQ(SpanishText::likePatternFromJet(u"*ÑA?#[*]"), QStringLiteral("%ÑA__*"));
 }
 
+// A search within a text folds as the comparisons do, every character kept where it stands: a %
+// or _ searched for is only itself, and blanks count.
+TEST(SpanishCollation, ContainsFoldsTheSameWay)
+{
+    struct Case { const char* text; const char* part; bool expected; };
+    const Case cases[] = {
+        {"28005 Alcalá de Henares", "alcala de", true},
+        {"Alcala", "ALCALÁ", true},
+        {"Ocaña", "ocana", false},  // Ñ is not N
+        {"PINGÜINO", "güi", true},
+        {"Çeltia", "cel", true},
+        {"50% menos", "0%", true},
+        {"500 menos", "0%", false},
+        {"Madrid", "madrid ", false},
+        {"Madrid", "", true},
+        {"", "a", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SpanishText::contains(QString::fromUtf8(c.text), QString::fromUtf8(c.part)), c.expected)
+            << c.text << " holds " << c.part;
+}
+
 TEST(SpanishCollation, OrdersIndexesAndDrivesSqlComparisonsAndLike)
 {
     QTemporaryDir dir;

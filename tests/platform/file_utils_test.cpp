@@ -152,13 +152,17 @@ TEST(FileUtils, SystemFailuresMapToLegacyNumbers)
         {EPERM, dir + "x", ErrorNumbers::PermissionDenied},
         {EROFS, dir + "x", ErrorNumbers::PermissionDenied},
         {EIO, dir + "x", ErrorNumbers::PathFileAccess},
-        {ENOSPC, dir + "x", ErrorNumbers::PathFileAccess},
+        {ENOSPC, dir + "x", ErrorNumbers::DiskFull},
+        {EDQUOT, dir + "x", ErrorNumbers::DiskFull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);
         EXPECT_EQ(FileUtils::legacyNumberForErrno(c.err, c.path), c.number);
         EXPECT_EQ(FileUtils::errorForErrno(c.err, c.path).number(), c.number);
     }
+
+    EXPECT_EQ(FileUtils::errorForErrno(ENOSPC, dir + "x").description(),
+              QStringLiteral("No queda espacio en el disco: ") + dir + "x");
 
     std::error_code ec;
     std::filesystem::copy_file((dir + "nada/a").toStdString(), (dir + "b").toStdString(), ec);

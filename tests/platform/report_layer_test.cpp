@@ -7,12 +7,14 @@
 #include "platform/report/report_export.h"
 #include "platform/report/report_render.h"
 #include "tests/support/informe_prueba.h"
+#include "tests/support/palabras_pdf.h"
 #include "tests/support/test_env.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace {
@@ -380,4 +382,69 @@ TEST(ReportLayer, ControlsAreDrawnAtTheirPlaceInTheirColours)
     EXPECT_EQ(at(4060, 60), near(Qt::white));  // outside the circle, inside its box
     EXPECT_EQ(at(6040, 300), near(Qt::yellow));
     EXPECT_EQ(at(8720, 720), near(Qt::white));  // hidden
+}
+
+// A text that does not grow shows the whole lines its box holds and nothing of the next one: when
+// it is longer, the last line shown ends in "…". Its words all lie inside the box, so a street line
+// placed under a client's name is never drawn over. A text that grows still shows all of itself.
+TEST(ReportLayer, FixedTextShowsTheWholeLinesItsBoxHoldsAndAnEllipsis)
+{
+    const QString largo = QStringLiteral("María Ángeles Fernández de la Torre-Villalobos Martínez de Aragón y Castilla");
+    struct Case {
+        const char* name;
+        int height;
+        bool canGrow;
+        Alignment alignment;
+        QString caption;
+        int lines;  // 0: as many as the text needs
+        bool ellipsis;
+    } cases[] = {
+        {"one line", 260, false, Alignment::Left, largo, 1, true},
+        {"two lines", 500, false, Alignment::Left, largo, 2, true},
+        {"right aligned", 260, false, Alignment::Right, largo, 1, true},
+        {"fits", 260, false, Alignment::Left, QStringLiteral("Ana Ruiz Gil"), 1, false},
+        {"fits in two", 500, false, Alignment::Left, QStringLiteral("Alcalá de Henares\nMadrid"), 2, false},
+        {"grows", 260, true, Alignment::Left, largo, 0, false},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Report r;
+        ReportSection& s = r.addSection(SectionKind::PageHeader, QStringLiteral("Pagina"), 2000);
+        ReportControl& label = s.addLabel(QStringLiteral("LbNombre"), {1000, 500, 3000, c.height}, c.caption);
+        label.font.family = QStringLiteral("DejaVu Sans");
+        label.font.pointSize = 10;
+        label.font.bold = true;
+        label.canGrow = c.canGrow;
+        label.alignment = c.alignment;
+        const QString pdf = dir.filePath(QStringLiteral("etiqueta.pdf"));
+        ASSERT_TRUE(ReportExport::writePdf(r, ReportData(), pdf));
+
+        const std::vector<PalabraPdf> words = PalabrasPdf(pdf);
+        ASSERT_FALSE(words.empty());
+        const QRectF box(r.leftMargin + 1000, r.topMargin + 500, 3000, c.height);
+        QStringList shown;
+        std::set<int> tops;
+        for (const PalabraPdf& w : words) {
+            shown << w.texto;
+            tops.insert(qRound(w.caja.top()));
+            if (!c.canGrow) {
+                EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(w.caja))
+                    << w.texto.toStdString() << " lies outside its box, down to " << w.caja.bottom();
+            }
+        }
+        if (c.lines > 0) {
+            EXPECT_EQ(int(tops.size()), c.lines);
+        }
+        const QString text = shown.join(QLatin1Char(' '));
+        EXPECT_EQ(text.endsWith(QChar(0x2026)), c.ellipsis) << text.toStdString();
+        // What is shown is the caption's beginning (the last word may be cut before its "…").
+        QString start = text;
+        start.chop(c.ellipsis ? 1 : 0);
+        EXPECT_TRUE(QString(c.caption).replace(QLatin1Char('\n'), QLatin1Char(' ')).startsWith(start))
+            << text.toStdString();
+        if (!c.ellipsis) {
+            EXPECT_EQ(start, QString(c.caption).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        }
+    }
 }

@@ -253,49 +253,59 @@ TEST_F(AutomaticaTest, AGoodPackageStartsTheUpdaterAndClosesLeavingEjecutarExeAs
               QStringLiteral("pendiente"));
 }
 
-TEST_F(AutomaticaTest, AFailedDownloadAsksWithItsCodeAndYesOpensThePageAndCloses)
+// A package that is not installed: nothing is started, nothing downloaded is left, and the
+// program closes only when the user chose the maker's page. A failed download asks with its code;
+// a package with a bad signature is told and then asked about as a failed download; the version
+// already running is told.
+TEST_F(AutomaticaTest, ARefusedUpdateStartsNothingAndLeavesNothing)
 {
-    descargador.codigo = 404;
-    prompter().expect(QStringLiteral("No se ha podido descargar el fichero de actualización:  \"VROQOX.UPD\"\r\n\r\n"
-                                     "¿Desea descargar la actualización desde nuestra página Web?\r\n\r\n"),
-                      MsgAnswer::Yes, QStringLiteral("Actualizar versión  (ID 404)"));
-    Ejecutar();
-    EXPECT_EQ(paginas, QStringList{"https://actualiza.example.net/clientes.html"});
-    EXPECT_TRUE(t->launcher->starts.empty());
-    EXPECT_EQ(cerrado, 1);
-}
-
-TEST_F(AutomaticaTest, NoGoesOnWithTheProgramOpen)
-{
-    descargador.codigo = 3;  // host not found
-    prompter().expect(QStringLiteral("No se ha podido descargar"), MsgAnswer::No, QStringLiteral("(ID 3)"));
-    Ejecutar();
-    EXPECT_TRUE(paginas.isEmpty());
-    EXPECT_TRUE(t->launcher->starts.empty());
-    EXPECT_EQ(cerrado, 0);
-}
-
-TEST_F(AutomaticaTest, ABadSignatureIsDeletedToldAndStartsNothing)
-{
-    descargador.datos = Paquete({{QStringLiteral("Qox2023"), "nuevo"}}, kOtras);
-    prompter().expect(QStringLiteral("El fichero de actualización no es válido y no se instalará."));
-    prompter().expect(QStringLiteral("No se ha podido descargar"), MsgAnswer::No, QStringLiteral("(ID 3)"));
-    Ejecutar();
-    EXPECT_FALSE(QFileInfo::exists(Descarga()));
-    EXPECT_TRUE(t->launcher->starts.empty());
-    EXPECT_EQ(cerrado, 0);
-}
-
-TEST_F(AutomaticaTest, TheSameVersionOnTheServerIsToldAndInstallsNothing)
-{
-    descargador.datos = Paquete({{QStringLiteral("Qox2023"), "igual", true}}, kClaves, QStringLiteral("1.00"));
-    prompter().expect(QStringLiteral("La actualización es de la versión 1.00 y la aplicación ya tiene la versión "
-                                     "1.00. Solo se instalan versiones posteriores."));
-    Ejecutar();
-    EXPECT_FALSE(QFileInfo::exists(Descarga()));
-    EXPECT_TRUE(t->launcher->starts.empty());
-    EXPECT_TRUE(paginas.isEmpty());
-    EXPECT_EQ(cerrado, 0);
+    const QString noDescargado = QStringLiteral("No se ha podido descargar");
+    struct Mensaje {
+        QString texto;
+        MsgAnswer respuesta = MsgAnswer::Ok;
+        QString titulo;
+    };
+    const struct {
+        const char* caso;
+        int codigo;  // the downloader's answer
+        QByteArray datos;
+        std::vector<Mensaje> mensajes;
+        QStringList paginas;
+        int cerrado;
+    } casos[] = {
+        {"download failed, Yes", 404, {},
+         {{QStringLiteral("No se ha podido descargar el fichero de actualización:  \"VROQOX.UPD\"\r\n\r\n"
+                          "¿Desea descargar la actualización desde nuestra página Web?\r\n\r\n"),
+           MsgAnswer::Yes, QStringLiteral("Actualizar versión  (ID 404)")}},
+         {QStringLiteral("https://actualiza.example.net/clientes.html")}, 1},
+        {"download failed (host not found), No", 3, {},
+         {{noDescargado, MsgAnswer::No, QStringLiteral("(ID 3)")}}, {}, 0},
+        {"bad signature", 0, Paquete({{QStringLiteral("Qox2023"), "nuevo"}}, kOtras),
+         {{QStringLiteral("El fichero de actualización no es válido y no se instalará."), MsgAnswer::Ok, {}},
+          {noDescargado, MsgAnswer::No, QStringLiteral("(ID 3)")}},
+         {}, 0},
+        {"the version already running", 0,
+         Paquete({{QStringLiteral("Qox2023"), "igual", true}}, kClaves, QStringLiteral("1.00")),
+         {{QStringLiteral("La actualización es de la versión 1.00 y la aplicación ya tiene la versión "
+                          "1.00. Solo se instalan versiones posteriores."),
+           MsgAnswer::Ok, {}}},
+         {}, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        descargador.codigo = c.codigo;
+        descargador.datos = c.datos;
+        paginas.clear();
+        cerrado = 0;
+        for (const Mensaje& m : c.mensajes)
+            prompter().expect(m.texto, m.respuesta, m.titulo);
+        Ejecutar();
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_FALSE(QFileInfo::exists(Descarga()));
+        EXPECT_TRUE(t->launcher->starts.empty());
+        EXPECT_EQ(paginas, c.paginas);
+        EXPECT_EQ(cerrado, c.cerrado);
+    }
 }
 
 TEST_F(AutomaticaTest, AnHttpAddressIsAFailedDownloadAndNoKeyDownloadsNothing)

@@ -3,6 +3,8 @@
 
 #include "utilities/traspaso_ejer.h"
 
+#include "collections/listados_facturacion.h"
+
 #include "foundation/bases_datos.h"
 #include "platform/db/recordset.h"
 #include "tests/clients/clientes_fixture.h"
@@ -179,6 +181,25 @@ TEST_F(TraspasoEjerTest, CarriesConceptsClientsFirmBanksAndCatalogueButNoInvoice
 
     EXPECT_EQ(Columna(Fac(), QStringLiteral("SELECT Codigo || ': ' || DiaHora FROM CodigosTraspasados ORDER BY Codigo")),
               (QStringList{"10: " + kDiaHora, "abc: " + kDiaHora, "ñu1: " + kDiaHora}));
+}
+
+// The firm's record carried from last year is the one the program shows from then on: a listing
+// printed right after the carry names the firm, with no restart.
+TEST_F(TraspasoEjerTest, AfterTheCarryTheListingsNameTheFirmWithoutARestart)
+{
+    ASSERT_TRUE(app().NombreEmpresa.isEmpty()) << "this year's firm had no name at opening";
+    prompter().expect(kFin);
+    EXPECT_EQ(Ejecutar(Todo()), Resultado::Finalizado);
+    EXPECT_EQ(app().NombreEmpresa, QStringLiteral("Asesoría Vieja"));
+
+    QString pie;
+    t->impresion->onPreview = [&](Report& r, const ReportData&) {
+        if (const ReportSection* s = r.section(QStringLiteral("PiePagina")))
+            if (const ReportControl* c = s->control(QStringLiteral("LbEmpresa")))
+                pie = c->caption;
+    };
+    ASSERT_TRUE(ListadosFacturacion::ListarDiario(app(), ListadosFacturacion::ValoresInicialesDiario(QDate(2023, 3, 6))));
+    EXPECT_EQ(pie, QStringLiteral("Asesoría Vieja"));
 }
 
 TEST_F(TraspasoEjerTest, IncidentsWithTheirBoxReplaceThisYearsAndTakeNewNumbers)

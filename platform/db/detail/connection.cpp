@@ -321,7 +321,7 @@ DbValue readColumn(sqlite3_stmt* st, int i, const FieldDef* def)
 
 int takeFileLock(const QString& dbPath, bool exclusive)
 {
-    const QByteArray lp = QFile::encodeName(dbPath + QStringLiteral(".lck"));
+    const QByteArray lp = QFile::encodeName(dbPath + kLockFileSuffix);
     // The last program to close a database removes its lock file; a program that opened the file
     // just before it went away holds a lock on a name that no longer exists, so it tries again.
     for (int intento = 0;; ++intento) {
@@ -389,7 +389,7 @@ void releaseFileLock(int fd) noexcept
 
 bool isLocked(const QString& dbPath)
 {
-    const QByteArray lp = QFile::encodeName(dbPath + QStringLiteral(".lck"));
+    const QByteArray lp = QFile::encodeName(dbPath + kLockFileSuffix);
     const int fd = ::open(lp.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;

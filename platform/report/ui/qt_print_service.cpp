@@ -5,9 +5,11 @@
 #include "platform/core/prompter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QStandardPaths>
 #include <utility>
 
 namespace {
@@ -165,7 +167,8 @@ bool QtPrintService::printIntoBatch(const Report& report, const ReportData& data
 
 void QtPrintService::beginBatch()
 {
-    ++batchDepth_;
+    if (batchDepth_++ == 0)
+        lastBatchFile_.clear();
 }
 
 void QtPrintService::endBatch(bool tell)
@@ -178,12 +181,29 @@ void QtPrintService::endBatch(bool tell)
     if (!painter || !painter->isActive())
         return;
     const bool ended = painter->end();
+    if (ended && !failed)
+        lastBatchFile_ = file;
     if (!tell || failed)
         return;
     if (ended)
-        prompter().info(QStringLiteral("La impresión se ha guardado en el fichero:\n\n") + QDir::toNativeSeparators(file));
+        prompter().info(savedToFileMessage(file));
     else
         prompter().info(kNoSePuedeTerminar);
+}
+
+QString QtPrintService::exportFolder() const
+{
+    if (!exportFolder_.isEmpty() && QFileInfo(exportFolder_).isDir())
+        return exportFolder_;
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documentos.isEmpty() && QFileInfo(documentos).isDir())
+        return documentos;
+    return QDir::homePath();
+}
+
+void QtPrintService::rememberExport(const QString& file)
+{
+    exportFolder_ = QFileInfo(file).absolutePath();
 }
 
 std::vector<QtPrintService::SystemPrinter> QtPrintService::systemPrinters() const

@@ -36,6 +36,7 @@ public:
     std::unique_ptr<RawPrintJob> openJob(const QString& documentName, const QString& printerName) override;
     void beginBatch() override;
     void endBatch(bool tell) override;
+    QString lastBatchFile() const override { return lastBatchFile_; }
 
     // The program's printer (made on first use, so the service can exist before the application).
     QPrinter& printer() const;
@@ -52,6 +53,12 @@ public:
     virtual std::vector<SystemPrinter> systemPrinters() const;
 
     Prompter& prompter() { return prompter_(); }
+
+    // Where the export dialog starts: the folder of the last export of this run, else the user's
+    // documents folder (the home folder when there is none); never the folder the program was
+    // started from.
+    QString exportFolder() const;
+    void rememberExport(const QString& file);
 
 private:
     // The orientation of a job of this report: the one set for the next job, or the report's.
@@ -70,4 +77,6 @@ private:
     std::unique_ptr<QPainter> batchPainter_;  // on the batch's file, once its first job is printed
     QString batchFile_;
     bool batchFailed_ = false;  // told once; the batch's later jobs print nothing
+    QString lastBatchFile_;
+    QString exportFolder_;
 };

@@ -122,6 +122,8 @@ void ReportPreview::imprimir()
 {
     PrintJobOptions options;
     options.showDialog = true;
+    // A batch of one job: printed into a file, the user is told where it went.
+    const PrintBatch batch(service_);
     service_.printOriented(report_, data_, options, orientation_);
 }
 
@@ -133,12 +135,17 @@ void ReportPreview::exportar()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(exportDescriptions());
+    dialog.setDirectory(service_.exportFolder());
     if (service_.prompter().exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    exportTo(dialog.selectedFiles().constFirst(), dialog.selectedNameFilter());
+    QString file;
+    if (!exportTo(dialog.selectedFiles().constFirst(), dialog.selectedNameFilter(), &file))
+        return;
+    service_.rememberExport(file);
+    service_.prompter().info(savedToFileMessage(file));
 }
 
-bool ReportPreview::exportTo(const QString& path, const QString& description)
+bool ReportPreview::exportTo(const QString& path, const QString& description, QString* written)
 {
     const ExportFormat* format = ReportExport::formatByDescription(report_, description);
     if (!format && !report_.exportFormats.empty())
@@ -154,5 +161,7 @@ bool ReportPreview::exportTo(const QString& path, const QString& description)
         service_.prompter().info(error);
         return false;
     }
+    if (written)
+        *written = file;
     return true;
 }

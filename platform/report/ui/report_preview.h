@@ -34,8 +34,9 @@ public:
     QAction* action(const QString& objectName) const;
 
     // Writes the report in the format of that description to the file (adding the format's
-    // extension when the name has none). False, after telling the user, on failure.
-    bool exportTo(const QString& path, const QString& description);
+    // extension when the name has none; `written` gets the file's name). False, after telling the
+    // user, on failure. The toolbar's export then tells where the file went.
+    bool exportTo(const QString& path, const QString& description, QString* written = nullptr);
 
 private:
     void imprimir();

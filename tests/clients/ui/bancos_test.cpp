@@ -205,6 +205,52 @@ TEST_F(BancosTest, AccountCheckDigitsAndIbanPrefixOnSave)
     EXPECT_EQ(Valor(1, "BancoCuenta").toString(), kCuenta);
 }
 
+// An account is stored whole or not at all: an entity, office or account number that is not 4, 4
+// and 10 digits is refused with a line naming it and no control digits are made up for it; whole
+// accounts, blanks around included, are completed and stored as before.
+TEST_F(BancosTest, AnAccountThatIsNotWholeIsRefusedWithoutMakingUpItsDigits)
+{
+    Banco(1, QStringLiteral("Uno"));
+    auto& w = Abrir();
+    const struct {
+        const char* entidad;
+        const char* oficina;
+        const char* dc;
+        const char* cuenta;
+        const char* linea;  // nullptr: saved
+        int foco;
+    } casos[] = {
+        {"2100", "0418", "", "200051332", "=> El número de cuenta ha de tener 10 dígitos.", 20},
+        {"2100", "0418", "48", "200051332", "=> El número de cuenta ha de tener 10 dígitos.", 20},
+        {"2100", "0418", "", "02000513A2", "=> El número de cuenta ha de tener 10 dígitos.", 20},
+        {"210", "0418", "", "0200051332", "=> La entidad de la cuenta ha de tener 4 dígitos.", 17},
+        {"2100", "418", "45", "0200051332", "=> La oficina de la cuenta ha de tener 4 dígitos.", 18},
+        {"21O0", "0418", "45", "0200051332", "=> La entidad de la cuenta ha de tener 4 dígitos.", 17},
+        {"2100", "0418", "", "0200051332", nullptr, 0},
+        {"2100", "0418", "45", "0200051332", nullptr, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.entidad) + "-" + c.oficina + "-" + c.dc + "-" + c.cuenta);
+        Escribir(17, QString::fromUtf8(c.entidad));
+        Escribir(18, QString::fromUtf8(c.oficina));
+        Escribir(19, QString::fromUtf8(c.dc));
+        Escribir(20, QString::fromUtf8(c.cuenta));
+        if (c.linea)
+            prompter().expect(QStringLiteral("Verificar los siguientes datos:\n\n") + QString::fromUtf8(c.linea)
+                                  + QLatin1Char('\n'),
+                              MsgAnswer::Ok, QStringLiteral("Validaciones"));
+        QTest::keyClick(Linea(2), Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(prompter().allAnswered());
+        if (c.linea) {
+            EXPECT_EQ(w.TextoCmp(19), QString::fromUtf8(c.dc)) << "no control digits made up";
+            EXPECT_TRUE(Linea(c.foco)->hasFocus());
+        }
+        EXPECT_EQ(Valor(1, "BancoCuenta").toString(), kCuenta);
+        EXPECT_EQ(Valor(1, "BancoDC").toString(), kDC);
+        EXPECT_EQ(Valor(1, "BancoIBAN").toString(), QStringLiteral("ES91"));
+    }
+}
+
 TEST_F(BancosTest, MovesDeleteAndSearch)
 {
     Banco(1, QStringLiteral("Uno"));

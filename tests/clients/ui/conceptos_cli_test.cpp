@@ -204,6 +204,26 @@ TEST_F(ConceptosCliTest, ChecksOnSavingAndTheClassIsTheGeneralConcepts)
     QTest::keyClick(Linea(w, 1), Qt::Key_F, Qt::ControlModifier);
 }
 
+// An amount typed into a one-record box is the number stored: a thousands mark is dropped, "." is the
+// decimal comma, and "-" typed over the selected amount makes the digits typed after it negative.
+TEST_F(ConceptosCliTest, TypedAmountsAreStoredAsTheNumberTyped)
+{
+    ConceptoCliente(QStringLiteral("C1"), QStringLiteral("HON"));
+    auto& w = AbrirCC();
+    const std::pair<const char*, Currency> casos[] = {
+        {"1.000,50", Currency::fromCents(100050)},
+        {"12.5", Currency::fromCents(1250)},
+        {"-5", Currency::fromUnits(-5)},
+        {"-1.234,5", Currency::fromCents(-123450)},
+    };
+    for (const auto& [tecleado, guardado] : casos) {
+        SCOPED_TRACE(tecleado);
+        Escribir(w, 1, QString::fromLatin1(tecleado));
+        QTest::keyClick(Linea(w, 1), Qt::Key_G, Qt::ControlModifier);
+        EXPECT_EQ(Campo(QStringLiteral("HON"), QStringLiteral("ImporteParticularConcepto")).toCurrency(), guardado);
+    }
+}
+
 TEST_F(ConceptosCliTest, AConceptWhoseGeneralConceptIsGoneShowsAnEmptyPanelAndCannotBeSaved)
 {
     ConceptoCliente(QStringLiteral("C1"), QStringLiteral("OLD"), Currency(), QStringLiteral("A"));

@@ -164,31 +164,77 @@ TEST_F(ConceptosGenTest, TypingFollowsTheCellRules)
     QCoreApplication::processEvents();
     EXPECT_TRUE(w->CmOp[1]->isEnabled());
 
-    // After a second comma the next key is dropped and takes the comma with it.
+    // A separator after the decimals is refused; the digits stay where they were typed.
     e = Editar(0, 2);
     ASSERT_TRUE(e);
     Teclear(e, QStringLiteral("12,5,7"));
-    EXPECT_EQ(e->text(), QStringLiteral("12,5"));
-    Teclear(e, QStringLiteral(","));
+    EXPECT_EQ(e->text(), QStringLiteral("12,57"));
     QTest::keyClick(e, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Celda(0, 2), QStringLiteral("12,5,"));
+    EXPECT_EQ(Celda(0, 2), QStringLiteral("12,57"));
     EXPECT_EQ(w->Modelo()->FilaPendiente(), 0);
 
-    // Leaving the row stores it: the fee without its second comma, the flag as "No".
+    // Leaving the row stores it: the fee, the flag as "No".
     Ir(1, 0);
     EXPECT_EQ(w->Modelo()->FilaPendiente(), -1);
     const FilaBd f = FilasBd().at(0);
-    EXPECT_EQ(f.importe.toCurrency(), C("12.5"));
+    EXPECT_EQ(f.importe.toCurrency(), C("12.57"));
     EXPECT_EQ(f.retencion.toString(), QStringLiteral("No"));
-    EXPECT_EQ(Celda(0, 2), QStringLiteral("12,50"));
+    EXPECT_EQ(Celda(0, 2), QStringLiteral("12,57"));
+}
 
-    // Pasted text goes in as if it were typed.
-    e = Editar(0, 2);
-    ASSERT_TRUE(e);
-    QApplication::clipboard()->setText(QStringLiteral("1.234,5 x"));
-    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(e->text(), QStringLiteral("1234,5"));
+// An amount typed into the catalogue is the number stored: "." is the decimal comma and a thousands
+// mark is dropped. The catalogue takes no negative amounts: a minus sign, typed or pasted, is
+// refused with a message naming the column. Pasted text is read whole; text that is not a number
+// is refused with a message, and the cell keeps what it had.
+TEST_F(ConceptosGenTest, AmountsTypedOrPastedAreStoredAsMeant)
+{
+    Insertar("A1", "Asesoría fiscal", C("10"), C("1"));
+    Abrir();
+    const auto guardado = [&](int columna) {
+        Ir(1, 0);  // leaving the row stores it
+        const FilaBd f = FilasBd().at(0);
+        return (columna == 2 ? f.importe : f.suplidos).toCurrency();
+    };
+    struct Caso {
+        int columna;
+        const char* texto;
+        bool pegado;
+        const char* guardado;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {2, "12.5", false, "12.5", nullptr},
+        {3, "7.5", false, "7.5", nullptr},
+        {2, "1.000,50", false, "1000.5", nullptr},
+        {3, "-50,25", false, "50.25", "El campo Suplidos no acepta números negativos."},
+        {2, "12,5a", true, "1000.5", "El texto «12,5a» no es un importe válido para el campo Honorarios."},
+        {3, "-50,25", true, "50.25", "El campo Suplidos no acepta números negativos."},
+        {2, "12.5", true, "12.5", nullptr},
+        {3, "1.234,5 \xe2\x82\xac", true, "1234.5", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.columna) + (c.pegado ? " pasted " : " typed ") + c.texto);
+        QLineEdit* e = Editar(0, c.columna);
+        ASSERT_TRUE(e);
+        const QString antes = e->text();
+        if (c.mensaje)
+            prompter().expect(QString::fromUtf8(c.mensaje));
+        if (c.pegado) {
+            QApplication::clipboard()->setText(QString::fromUtf8(c.texto));
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+            if (c.mensaje) {
+                EXPECT_EQ(e->text(), antes);
+            }
+        } else {
+            Teclear(e, QString::fromUtf8(c.texto));
+        }
+        QCoreApplication::processEvents();  // a refusal is told once the key is done with
+        EXPECT_TRUE(prompter().allAnswered());
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(guardado(c.columna), C(c.guardado));
+    }
 }
 
 TEST_F(ConceptosGenTest, ATypedCodeThatExistsIsRefusedAndANewOneResetsTheFlags)
@@ -305,6 +351,63 @@ TEST_F(ConceptosGenTest, DeletesTheSelectedRows)
     w->CmOp[1]->click();
     EXPECT_TRUE(Codigos().isEmpty());
     EXPECT_EQ(w->Modelo()->rowCount(), 1);
+}
+
+TEST_F(ConceptosGenTest, DeletingAConceptThatClientsUseSaysHowManyAndDefaultsToNo)
+{
+    for (const char* c : {"A1", "B1", "C1", "D1", "D1", "E1", "F1", "G1"})
+        Insertar(c, "x");
+    const std::pair<const char*, const char*> asignados[] = {
+        {"K1", "B1"}, {"K2", "B1"}, {"K3", "b1"}, {"K1", "C1"}, {"K1", "E1"}, {"K4", "D1"}, {"K5", "D1"},
+    };
+    for (const auto& [cliente, concepto] : asignados)
+        Bd().execute(QStringLiteral("INSERT INTO [ConceptosCliente] (Asesor, Codigo, Concepto) VALUES (0, ?, ?)"),
+                     {DbValue(cliente), DbValue(concepto)});
+    struct Caso {
+        QStringList codigos;  // one: the current row, no selection; several: selected
+        const char* pregunta;
+        int porDefecto;  // 0 Sí, 1 No
+    };
+    const Caso casos[] = {
+        {{"A1"}, "¿Eliminar linea?", 0},
+        {{"B1"}, "El concepto B1 está asignado a 3 clientes: si se elimina, ya no se les facturará.\n\n"
+                 "¿Eliminar linea?", 1},
+        {{"C1"}, "El concepto C1 está asignado a 1 cliente: si se elimina, ya no se le facturará.\n\n"
+                 "¿Eliminar linea?", 1},
+        {{"D1"}, "¿Eliminar linea?", 0},  // its other row stays in the catalogue
+        {{"D1", "E1"}, "Los conceptos seleccionados están asignados a 3 clientes: si se eliminan, ya no se les "
+                       "facturarán.\n\n¿Eliminar concepto(s)?", 1},
+        {{"F1", "G1"}, "¿Eliminar concepto(s)?", 0},
+    };
+    Abrir();
+    for (const Caso& c : casos) {
+        const QString nombre = c.codigos.join(QLatin1Char(','));
+        const auto marcar = [&] {
+            if (c.codigos.size() == 1) {
+                Ir(int(Columna(0).indexOf(c.codigos.first())), 0);
+                return;
+            }
+            QList<int> filas;
+            for (const QString& codigo : c.codigos)
+                filas << int(Columna(0).indexOf(codigo));
+            SeleccionarFilas(filas);
+        };
+        const QStringList antes = Codigos();
+        marcar();
+        prompter().expect(QString(), MsgAnswer::No, QStringLiteral("Eliminar"));
+        QTest::keyClick(w->Dg, Qt::Key_Delete);
+        EXPECT_EQ(prompter().shown().back().request.text.toStdString(), c.pregunta) << nombre.toStdString();
+        EXPECT_EQ(prompter().shown().back().request.defaultButton, c.porDefecto) << nombre.toStdString();
+        EXPECT_EQ(Codigos(), antes) << nombre.toStdString() << ": No deletes nothing";
+
+        marcar();
+        prompter().expect(QString(), MsgAnswer::Yes, QStringLiteral("Eliminar"));
+        QTest::keyClick(w->Dg, Qt::Key_Delete);
+        QStringList despues = antes;
+        for (const QString& codigo : c.codigos)
+            despues.removeOne(codigo);
+        EXPECT_EQ(Codigos(), despues) << nombre.toStdString() << ": Sí deletes as before";
+    }
 }
 
 TEST_F(ConceptosGenTest, HeaderClicksSortAndSwitchTheDirection)

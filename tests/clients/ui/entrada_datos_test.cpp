@@ -247,6 +247,7 @@ TEST_F(VentanaClientes, DeletingRemovesTheClientWithAllItsRowsAndMovesOn)
 
     prompter().expect(QStringLiteral("Este código se utiliza en otras aplicaciones de Vro.\n"
                                      "Si se elimina el resto de aplicaciones ya no podrá utilizarlo.\n\n"
+                                     "Este cliente tiene 1 factura emitida (A 1) que también se eliminará.\n\n"
                                      "¿Eliminar el registro?"),
                       MsgAnswer::No, QStringLiteral("Eliminar"));
     Tecla(Qt::Key_E, Qt::ControlModifier);
@@ -262,7 +263,9 @@ TEST_F(VentanaClientes, DeletingRemovesTheClientWithAllItsRowsAndMovesOn)
     // The last one: the move ends on the table's last client, of another program.
     prompter().expect(QStringLiteral("¿Eliminar el registro?"), MsgAnswer::Yes);
     Tecla(Qt::Key_E, Qt::ControlModifier);
-    EXPECT_EQ(t->prompter->shown().back().request.text, QStringLiteral("¿Eliminar el registro?"));
+    EXPECT_EQ(t->prompter->shown().back().request.text,
+              QStringLiteral("Este cliente tiene 1 factura emitida (A 3) que también se eliminará.\n\n"
+                             "¿Eliminar el registro?"));
     EXPECT_EQ(Mostrado(), QStringLiteral("A3"));
 
     for (int i = 0; i < 2; ++i)
@@ -272,6 +275,55 @@ TEST_F(VentanaClientes, DeletingRemovesTheClientWithAllItsRowsAndMovesOn)
     Tecla(Qt::Key_E, Qt::ControlModifier);
     EXPECT_FALSE(ventana->isVisible());
     EXPECT_EQ(Gen().scalar(QStringLiteral("SELECT COUNT(*) FROM [Contribuyentes]")).toInt(), 0);
+}
+
+TEST_F(VentanaClientes, DeletingAClientWithInvoicesNamesThemAndDefaultsToNo)
+{
+    struct Caso {
+        const char* codigo;
+        std::vector<std::pair<const char*, int>> facturas;
+        const char* pregunta;
+        int porDefecto;  // 0 Sí, 1 No
+    };
+    std::vector<std::pair<const char*, int>> siete;
+    for (int n = 7; n >= 1; --n)
+        siete.push_back({"A", n});
+    const Caso casos[] = {
+        {"C0", {}, "¿Eliminar el registro?", 0},
+        {"C1", {{"A", 10}},
+         "Este cliente tiene 1 factura emitida (A 10) que también se eliminará.\n\n¿Eliminar el registro?", 1},
+        {"C3", {{"B", 2}, {"A", 11}, {"A", 9}},
+         "Este cliente tiene 3 facturas emitidas (A 9, A 11, B 2) que también se eliminarán.\n\n"
+         "¿Eliminar el registro?", 1},
+        {"C7", siete,
+         "Este cliente tiene 7 facturas emitidas (A 1, A 2, A 3, A 4, A 5 y 2 más) que también se eliminarán.\n\n"
+         "¿Eliminar el registro?", 1},
+    };
+    for (const Caso& c : casos) {
+        Alta({QString::fromLatin1(c.codigo)});
+        for (const auto& [canal, numero] : c.facturas)
+            Factura(QString::fromLatin1(c.codigo), QString::fromLatin1(canal), numero);
+    }
+    Alta({QStringLiteral("Z9")});  // keeps the window open after the last deletion
+    for (const Caso& c : casos) {
+        const QString codigo = QString::fromLatin1(c.codigo);
+        const std::int64_t n = std::int64_t(c.facturas.size());
+        const std::vector<std::int64_t> antes{1, 0, 0, n, n, 0};
+        Recordar(codigo);
+        Abrir();
+        ASSERT_EQ(Mostrado(), codigo);
+
+        prompter().expect(QString(), MsgAnswer::No, QStringLiteral("Eliminar"));
+        Tecla(Qt::Key_E, Qt::ControlModifier);
+        EXPECT_EQ(UltimoMensaje().toStdString(), c.pregunta);
+        EXPECT_EQ(t->prompter->shown().back().request.defaultButton, c.porDefecto) << c.codigo;
+        EXPECT_EQ(Cuentas(codigo), antes) << c.codigo << ": No deletes nothing";
+
+        prompter().expect(QString(), MsgAnswer::Yes);
+        Tecla(Qt::Key_E, Qt::ControlModifier);
+        EXPECT_EQ(Cuentas(codigo), std::vector<std::int64_t>(6, 0)) << c.codigo << ": Sí deletes as before";
+        Cerrar();
+    }
 }
 
 TEST_F(VentanaClientes, AFailedDeletionIsUndoneInBothDatabasesAndClosesTheWindow)
@@ -323,6 +375,60 @@ TEST_F(VentanaClientes, SavingCompletesTheSpanishAccountAndKeepsAForeignPrefix)
         EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("BancoIBAN")).toString(),
                   QString::fromLatin1(c.ibanGuardado)) << c.iban << "/" << c.dc;
         EXPECT_EQ(ventana->TextoCmp(37), QString::fromLatin1(c.ibanGuardado));
+    }
+}
+
+// A client's Spanish account is stored whole or not at all: an entity, office or account number
+// that is not 4, 4 and 10 digits is refused with a line naming it and no control digits are made
+// up for it. A client without an account, a whole account and an account under a foreign prefix
+// are stored as before.
+TEST_F(VentanaClientes, AnAccountThatIsNotWholeIsRefusedWithoutMakingUpItsDigits)
+{
+    struct Caso {
+        const char* iban;
+        const char* entidad;
+        const char* oficina;
+        const char* dc;
+        const char* cuenta;
+        const char* linea;  // nullptr: saved as typed, with these digits
+        int foco;
+        const char* dcGuardado;
+    };
+    const Caso casos[] = {
+        {"", "2100", "0418", "", "200051332", "=> El número de cuenta ha de tener 10 dígitos.", 24, nullptr},
+        {"ES", "2100", "0418", "45", "02000513", "=> El número de cuenta ha de tener 10 dígitos.", 24, nullptr},
+        {"", "", "", "45", "", "=> La entidad de la cuenta ha de tener 4 dígitos.", 21, nullptr},
+        {"", "2100", "", "", "", "=> La oficina de la cuenta ha de tener 4 dígitos.", 22, nullptr},
+        {"", "", "", "", "", nullptr, 0, ""},
+        {"", "2100", "0418", "", "0200051332", nullptr, 0, "45"},
+        {"PT50", "12", "34", "99", "5", nullptr, 0, "99"},
+    };
+    Alta({QStringLiteral("C1")});
+    Abrir();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.iban) + "/" + c.entidad + "-" + c.oficina + "-" + c.dc + "-" + c.cuenta);
+        Escribir(37, QString::fromLatin1(c.iban));
+        Escribir(21, QString::fromLatin1(c.entidad));
+        Escribir(22, QString::fromLatin1(c.oficina));
+        Escribir(23, QString::fromLatin1(c.dc));
+        Escribir(24, QString::fromLatin1(c.cuenta));
+        const QString cuentaAntes = CampoCliente(QStringLiteral("C1"), QStringLiteral("BancoCuenta")).toString();
+        if (c.linea)
+            prompter().expect(QStringLiteral("Verificar los siguientes datos:\n\n") + QString::fromUtf8(c.linea)
+                                  + QLatin1Char('\n'),
+                              MsgAnswer::Ok, QStringLiteral("Validaciones"));
+        Tecla(Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(prompter().allAnswered());
+        if (c.linea) {
+            EXPECT_EQ(ventana->TextoCmp(23), QString::fromLatin1(c.dc)) << "no control digits made up";
+            EXPECT_TRUE(Linea(c.foco)->hasFocus());
+            EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("BancoCuenta")).toString(), cuentaAntes);
+        } else {
+            EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("BancoCuenta")).toString().trimmed(),
+                      QString::fromLatin1(c.cuenta));
+            EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("BancoDC")).toString().trimmed(),
+                      QString::fromLatin1(c.dcGuardado));
+        }
     }
 }
 

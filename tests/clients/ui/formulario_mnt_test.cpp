@@ -10,6 +10,7 @@
 #include "foundation/ui/teclado.h"
 #include "platform/db/database.h"
 #include "tests/foundation/bd_fixture.h"
+#include "tests/support/ui/lista_con_raton.h"
 #include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/test_env.h"
 #include "tests/support/ui/ventana_fixture.h"
@@ -412,6 +413,18 @@ TEST_F(MntTest, ValueListEnterWritesMarksAndMovesOn)
     EXPECT_EQ(w.TextoCmp(6), QStringLiteral("No"));
     EXPECT_TRUE(w.Modificado());
     EXPECT_TRUE(w.Linea(7)->hasFocus());
+}
+
+// A list field near the window's bottom edge opens its list above itself, whole.
+TEST_F(MntTest, AValueListThatWouldRunPastTheBottomOpensAboveItsField)
+{
+    Incidencia(QStringLiteral("A01"), QStringLiteral("Uno"), QDate(2023, 3, 1), QStringLiteral("Sí"));
+    auto& w = Abrir();
+    QLineEdit* campo = w.Linea(6);
+    const int abajo = w.height() - campo->height() - 4;
+    campo->move(campo->x(), campo->y() + abajo - campo->mapTo(&w, QPoint(0, 0)).y());
+    ComprobarListaConRaton(w, *w.LsCmp, *campo);
+    EXPECT_LT(w.LsCmp->geometry().bottom(), campo->mapTo(&w, QPoint(0, 0)).y());
 }
 
 TEST_F(MntTest, EscOnAnOpenValueListClosesTheListOnly)

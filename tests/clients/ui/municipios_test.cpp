@@ -138,17 +138,28 @@ TEST(Municipios, TablesAreReadInTheirCodePageWithEitherLineEnd)
               (QStringList{"01", QStringLiteral("Araba/Álava"), "02", "Albacete", ""}));
 }
 
-TEST(Municipios, SearchIgnoresCaseStartsAfterTheSelectionAndDoesNotWrap)
+TEST(Municipios, SearchIgnoresCaseAndAccentsStartsAfterTheSelectionAndDoesNotWrap)
 {
     const QStringList l{QStringLiteral("02007 Alcalá del Júcar"), QStringLiteral("11001 Alcalá de los Gazules"),
-                        QStringLiteral("28005 Alcalá de Henares"), QStringLiteral("28079 Madrid")};
-    EXPECT_EQ(Municipios::BuscarLinea(l, QStringLiteral("ALCALÁ DE HENARES"), -1), 2);
-    EXPECT_EQ(Municipios::BuscarLinea(l, QStringLiteral("alcalá"), -1), 0);
-    EXPECT_EQ(Municipios::BuscarLinea(l, QStringLiteral("alcalá"), 0), 1);
-    EXPECT_EQ(Municipios::BuscarLinea(l, QStringLiteral("alcalá"), 2), -1);
-    EXPECT_EQ(Municipios::BuscarLinea(l, QStringLiteral("28079"), -1), 3);
-    EXPECT_EQ(Municipios::BuscarLinea(l, QStringLiteral(" Madrid"), -1), 3);
-    EXPECT_EQ(Municipios::BuscarLinea(l, QStringLiteral("  "), -1), -1);
+                        QStringLiteral("28005 Alcalá de Henares"), QStringLiteral("28079 Madrid"),
+                        QStringLiteral("31001 Abáigar"), QStringLiteral("33044 Peñamellera Alta"),
+                        QStringLiteral("33045 Penamellera Baja")};
+    const struct {
+        const char* texto;
+        int seleccionada;
+        int fila;
+    } casos[] = {
+        {"ALCALÁ DE HENARES", -1, 2}, {"alcalá", -1, 0},   {"alcalá", 0, 1},   {"alcalá", 2, -1},
+        {"28079", -1, 3},             {" Madrid", -1, 3},  {"  ", -1, -1},
+        // Without regard to accents either, as the databases compare names.
+        {"alcala", -1, 0},            {"alcala", 0, 1},    {"ALCALA DE HENARES", -1, 2}, {"del jucar", -1, 0},
+        {"ABAIGAR", -1, 4},           {"ÁBÁIGAR", -1, 4},
+        // Ñ stays a letter of its own.
+        {"peñamellera", -1, 5},       {"penamellera", -1, 6},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(Municipios::BuscarLinea(l, QString::fromUtf8(c.texto), c.seleccionada), c.fila)
+            << c.texto << " after " << c.seleccionada;
 }
 
 TEST(Municipios, APickIsCutToTheSizesOfItsFields)

@@ -1,5 +1,5 @@
 // Every window of the clients' part shows its captions whole at the default font, and each
-// maintenance window the help line of every one of its fields.
+// maintenance window the help line of every one of its fields and every value list whole.
 
 #include "clients/ui/asesoria.h"
 #include "clients/ui/bancos.h"
@@ -14,13 +14,18 @@
 #include "clients/ui/notas.h"
 #include "clients/ui/selec_un_codigo.h"
 #include "clients/ui/tel_email.h"
+#include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/rutinas_mnt.h"
 #include "tests/clients/clientes_fixture.h"
+#include "tests/support/ui/lista_con_raton.h"
+#include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/ui/rotulos.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 
 namespace {
 
@@ -38,6 +43,18 @@ protected:
         QDir().mkpath(tablas);
         for (const char* f : {"MUNICIPIOS.TAB", "PROVINCIAS.TAB"})
             QFile::copy(SourceDir() + QStringLiteral("/data/2023/") + QLatin1String(f), tablas + QLatin1String(f));
+    }
+
+    // The maintenance windows, each made when its turn comes.
+    std::vector<std::function<std::unique_ptr<FormularioMnt>()>> VentanasMantenimiento()
+    {
+        return {
+            [&] { return std::make_unique<Asesoria>(app()); },
+            [&] { return std::make_unique<Bancos>(app()); },
+            [&] { return std::make_unique<EntradaDatos>(app()); },
+            [&] { return std::make_unique<ConceptosCli>(app(), QStringLiteral("C1")); },
+            [&] { return std::make_unique<Incidencias>(app(), QStringLiteral("C1")); },
+        };
     }
 };
 
@@ -69,14 +86,7 @@ TEST_F(RotulosClientes, EveryWindowShowsItsCaptionsWhole)
 // The help line under the fields holds the longest help text of each field.
 TEST_F(RotulosClientes, EveryFieldsHelpLineFits)
 {
-    const std::vector<std::function<std::unique_ptr<FormularioMnt>()>> ventanas = {
-        [&] { return std::make_unique<Asesoria>(app()); },
-        [&] { return std::make_unique<Bancos>(app()); },
-        [&] { return std::make_unique<EntradaDatos>(app()); },
-        [&] { return std::make_unique<ConceptosCli>(app(), QStringLiteral("C1")); },
-        [&] { return std::make_unique<Incidencias>(app(), QStringLiteral("C1")); },
-    };
-    for (const auto& crear : ventanas) {
+    for (const auto& crear : VentanasMantenimiento()) {
         const std::unique_ptr<FormularioMnt> w = crear();
         int conAyuda = 0;
         for (const auto& [i, campo] : w->Cmp) {
@@ -87,4 +97,24 @@ TEST_F(RotulosClientes, EveryFieldsHelpLineFits)
         }
         EXPECT_GT(conAyuda, 0) << w->Nombre().toStdString();
     }
+}
+
+// Every value list of the maintenance windows (the Sí/No fields among them) opens inside its
+// window with all its rows shown, and a double click takes a row.
+TEST_F(RotulosClientes, EveryValueListShowsItsRowsAndTakesADoubleClick)
+{
+    int listas = 0;
+    for (const auto& crear : VentanasMantenimiento()) {
+        const std::unique_ptr<FormularioMnt> w = crear();
+        MostrarVentana(*w);
+        for (const auto& [i, caja] : w->Cmp) {
+            auto* campo = qobject_cast<QLineEdit*>(caja);
+            const QString lista = TagCampo(caja).mid(5).trimmed();
+            if (!campo || !campo->isEnabled() || !campo->isVisible() || lista.isEmpty() || lista == QLatin1String("@"))
+                continue;
+            ComprobarListaConRaton(*w, *w->LsCmp, *campo);
+            ++listas;
+        }
+    }
+    EXPECT_GE(listas, 5);
 }

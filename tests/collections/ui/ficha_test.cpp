@@ -184,11 +184,12 @@ TEST_F(VentanasFichaTest, TheCardWindowPrintsWhatIsTickedAndStaysOpen)
 TEST_F(VentanasFichaTest, TheCardPrintedToAFileKeepsTheCoverAndEverySection)
 {
     const QString pdf = t->folders.root() + QStringLiteral("ficha.pdf");
+    // The file's message alone: nothing went to a printer.
     ImprimirAPdf(app(), prompter(), pdf);
-    prompter().expect(kFichaEnviada);
     ApartadosFicha que;
     que.Portada = true;
     EXPECT_EQ(ImprimirFicha(app(), QStringLiteral("C1"), QStringLiteral("Ibáñez Ruiz Ana"), que), ResultadoFicha::Impresa);
+    EXPECT_EQ(prompter().shown().size(), 1u);
 
     const QString texto = SalidaDe(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     for (const char* parte : {"FICHA del CLIENTE", "Datos Identificativos", "Datos del Concepto", "Datos de la Incidencia"})

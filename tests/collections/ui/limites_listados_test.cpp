@@ -112,6 +112,36 @@ TEST_F(LimitesListadosTest, DateFieldsTakeADateTypedWithTheYear)
     }
 }
 
+// A date typed as four digits is taken when the field is left, as on Enter: after a click on
+// "&Listar" the fields show the dates and the period typed is listed.
+TEST_F(LimitesListadosTest, DateDigitsAreTakenWhenTheFieldIsLeftWithAClick)
+{
+    const std::function<LimitesListado&()> ventanas[] = {
+        [&]() -> LimitesListado& { return Abrir<LimitesDiario>(); },
+        [&]() -> LimitesListado& { return Abrir<LimitesResumen>(); },
+        [&]() -> LimitesListado& { return Abrir<LimitesIncidencias>(); },
+    };
+    std::size_t listados = 0;
+    for (const auto& abrir : ventanas) {
+        LimitesListado& w = abrir();
+        SCOPED_TRACE(w.objectName().toStdString());
+        Escribir(0, QStringLiteral("0101"));
+        QTest::mouseClick(w.Cmp[1], Qt::LeftButton);
+        EXPECT_EQ(w.Cmp[0]->text(), QStringLiteral("01-01"));
+        Escribir(1, QStringLiteral("3103"));
+        QTest::mouseClick(w.CmOp[1], Qt::LeftButton);
+        EXPECT_EQ(w.Cmp[1]->text(), QStringLiteral("31-03"));
+        EXPECT_EQ(t->impresion->jobs.size(), ++listados);
+    }
+    // A text that is no date stays as typed for the button's check to name.
+    LimitesListado& w = Abrir<LimitesIncidencias>();
+    Escribir(0, QStringLiteral("3102"));
+    prompter().expect(QStringLiteral("La fecha inicial no es correcta."), MsgAnswer::Ok, kTituloValidar);
+    QTest::mouseClick(w.CmOp[1], Qt::LeftButton);
+    EXPECT_EQ(w.Cmp[0]->text(), QStringLiteral("3102"));
+    EXPECT_EQ(Foco(), w.Cmp[0]);
+}
+
 TEST_F(LimitesListadosTest, JournalChecksListsAndStaysOpen)
 {
     auto& w = Abrir<LimitesDiario>();

@@ -77,14 +77,6 @@ TEST_F(LimitesReciboTest, TeclasDeLosCampos)
     EXPECT_FALSE(w.ImBrw[2]->isHidden());
 }
 
-TEST_F(LimitesReciboTest, ElTextoEsUnCuadroDeVariasLineas)
-{
-    app().ColorTextoCampo = QColor(10, 20, 30);
-    app().ColorFondo = QColor(255, 255, 225);
-    Abrir();
-    ComprobarTextoVariasLineas(kLongitudTexto);
-}
-
 // The checks come in their order and leave the focus on their field; a range that passes lists
 // every bank's invoices and stamps them.
 TEST_F(LimitesReciboTest, ComprobacionesYListado)

@@ -29,6 +29,8 @@ protected:
     void SetUp() override
     {
         LimitesSeleccionTest::SetUp();
+        // Today is the presentation date of Correctos(): its charge date is not past.
+        t->clock->set(QDateTime(QDate(2023, 3, 10), QTime(10, 0)));
         carpeta = t->folders.root() + U("Salida/Remesas");
     }
     void Correctos()
@@ -127,14 +129,6 @@ TEST_F(LimitesRemesaTest, ComprobacionesYCarpeta)
     prompter().expect(U("El sufijo no es correcto."));
     w.CmOp_Click(RutinasRemesa::kGrabarSepa);
     EXPECT_EQ(Foco(), w.Cmp[kSufijo]);
-}
-
-TEST_F(LimitesRemesaTest, ElTextoEsUnCuadroDeVariasLineas)
-{
-    app().ColorTextoCampo = QColor(10, 20, 30);
-    app().ColorFondo = QColor(255, 255, 225);
-    Abrir();
-    ComprobarTextoVariasLineas(99);
 }
 
 // Code by code: the picker opens for the bank, its pick goes to the run.

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -216,15 +217,45 @@ TEST_F(CambiarDirTest, ThePickerFillsTheBoxAndCancellingLeavesItAlone)
     EXPECT_EQ(prompter().dialogsShown().size(), 2);
 }
 
-TEST_F(CambiarDirTest, OnlyAnExistingFolderIsOpenedInTheFileBrowser)
+// The captions speak of this system's programs, which have no ".EXE".
+TEST_F(CambiarDirTest, TheProgramFolderIsCaptionedWithoutWindowsExecutables)
 {
     CambiarDir d(app());
+    EXPECT_EQ(d.Lb[3]->text(), QStringLiteral("Directorio donde están instalados los programas"));
+    EXPECT_EQ(d.Lb[2]->text(), QStringLiteral("Directorio donde están los datos"));
+}
+
+// Only an existing folder is handed to the desktop's file manager; a box that names no folder, or
+// a desktop with no program to show folders, is told.
+TEST_F(CambiarDirTest, OnlyAnExistingFolderIsOpenedInTheFileBrowserAndAFailureIsTold)
+{
+    const struct {
+        const char* caso;
+        QString texto;
+        bool escritorio;  // the desktop takes the folder
+        bool abierta;
+        QString mensaje;
+    } casos[] = {
+        {"program folder", programas, true, true, {}},
+        {"blank box", QStringLiteral("  "), true, false, {}},
+        {"a program's name", QStringLiteral("/usr/bin/true"), true, false,
+         QStringLiteral("No existe el directorio:\n\n/usr/bin/true")},
+        {"no file manager", programas, false, true,
+         QStringLiteral("No hay ningún programa para ver el contenido del directorio:\n\n") + programas},
+    };
+    CambiarDir d(app());
     d.show();
-    d.Img[1]->click();
-    d.Cmp[0]->setText(QStringLiteral("/usr/bin/true"));
-    d.Img[0]->click();
-    ASSERT_EQ(t->launcher->opened.size(), 1u);
-    EXPECT_EQ(t->launcher->opened[0], QUrl::fromLocalFile(programas));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        t->launcher->opened.clear();
+        t->launcher->result = c.escritorio;
+        if (!c.mensaje.isEmpty())
+            prompter().expect(c.mensaje, MsgAnswer::Ok, QStringLiteral("Información"));
+        d.Cmp[0]->setText(c.texto);
+        d.Img[0]->click();
+        EXPECT_EQ(t->launcher->opened.size(), c.abierta ? 1u : 0u);
+        EXPECT_TRUE(prompter().allAnswered());
+    }
 }
 
 }  // namespace

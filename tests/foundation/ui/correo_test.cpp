@@ -233,7 +233,11 @@ TEST_F(CorreoTest, WithoutAMailProgramTheMessageIsSavedReadyToSendAndSaidSo)
     w.Cmp2->setPlainText(QStringLiteral("Texto"));
     prompter().expect(QStringLiteral("No hay ningún programa de correo configurado en este ordenador."),
                       MsgAnswer::Ok, QStringLiteral("Información"));
-    EXPECT_TRUE(w.OpEnviar());
+    w.show();
+    w.CmOp[2]->click();
+    // The message is saved, ready to send: nothing is left to do in the window.
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
 
     prompter().expect(QStringLiteral("No hay ningún programa de correo configurado en este ordenador."),
                       MsgAnswer::Ok, QStringLiteral("Información"));

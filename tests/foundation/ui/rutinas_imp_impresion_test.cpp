@@ -8,14 +8,20 @@
 #include "platform/report/report_render.h"
 #include "platform/report/ui/qt_print_service.h"
 #include "platform/report/ui/report_preview.h"
+#include "tests/support/carpeta_trabajo.h"
 #include "tests/support/informe_prueba.h"
 #include "tests/support/test_env.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QPrintDialog>
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <stdexcept>
 
 namespace {
@@ -129,6 +135,52 @@ TEST_F(RutinasImpInformes, PreviewSequenceShowsTheReportAndExportsFromIt)
     EXPECT_TRUE(html.contains(QStringLiteral("01-07-2023")));
     EXPECT_TRUE(html.contains(QStringLiteral("12345679Z")));
     EXPECT_TRUE(IsPortrait(pdf));
+}
+
+// From the preview, a print into a file and an export each say where the file went, as a batch
+// does. The export dialog starts in the documents folder, never where the program was started
+// from, and then in the folder of the last export.
+TEST_F(RutinasImpInformes, PrintAndExportFromThePreviewSayWhereTheFileWent)
+{
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(documentos));
+    CarpetaTrabajoAjena ajena;
+    const QString pdf = Salida(QStringLiteral("vista.pdf"));
+    const QString exportado = Salida(QStringLiteral("exportado"));
+    const QString guardado = QStringLiteral("La impresión se ha guardado en el fichero:\n\n");
+    QStringList carpetas;
+    prompter().onDialog(QStringLiteral("DialogoImprimir"), [&](QDialog& d) {
+        QPrinter* p = static_cast<QPrintDialog&>(d).printer();
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return int(QDialog::Accepted);
+    });
+    prompter().onDialog(QStringLiteral("ExportarInforme"), [&](QDialog& d) {
+        auto& dialogo = static_cast<QFileDialog&>(d);
+        carpetas << QDir(dialogo.directory()).absolutePath();
+        dialogo.selectNameFilter(QStringLiteral("Documento PDF (*.pdf)"));
+        dialogo.selectFile(exportado);
+        return int(QDialog::Accepted);
+    });
+    prompter()
+        .expect(guardado + pdf)
+        .expect(guardado + exportado + QStringLiteral(".pdf"))
+        .expect(guardado + exportado + QStringLiteral(".pdf"));
+    prompter().onDialog(QStringLiteral("VistaPreviaInforme"), [&](QDialog& d) {
+        auto& vista = dynamic_cast<ReportPreview&>(d);
+        vista.action(QStringLiteral("Imprimir"))->trigger();
+        vista.action(QStringLiteral("Exportar"))->trigger();
+        vista.action(QStringLiteral("Exportar"))->trigger();
+        return int(QDialog::Accepted);
+    });
+    auto r = InformePrueba::Informe();
+    app().impresion().preview(*r, InformePrueba::Datos(5));
+
+    EXPECT_TRUE(prompter().allAnswered());
+    EXPECT_TRUE(IsPortrait(pdf));
+    EXPECT_TRUE(IsPortrait(exportado + QStringLiteral(".pdf")));
+    EXPECT_EQ(carpetas, (QStringList{QDir(documentos).absolutePath(), QDir(t->folders.root()).absolutePath()}));
+    EXPECT_TRUE(ajena.contenido().isEmpty());
 }
 
 TEST_F(RutinasImpInformes, OrientationBelongsToOneJobAlsoWhenItFails)

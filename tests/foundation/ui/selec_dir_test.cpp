@@ -68,6 +68,21 @@ TEST_F(SelecDirTest, OpensOnTheStartFolderAndListsTheFilesOfThePattern)
     EXPECT_EQ(ficheros(d), (QStringList{QStringLiteral("notas.txt"), QStringLiteral("Qox2023")}));
 }
 
+// The databases' lock files are the program's own, not the user's: the file list leaves them out.
+TEST_F(SelecDirTest, TheFileListLeavesOutTheDatabasesLockFiles)
+{
+    const QString datos = base + QStringLiteral("/Datos/");
+    for (const char* f : {"GEN23.MDB", "GEN23.MDB.lck", "QOX23.MDB", "QOX23.MDB.lck", "notas.txt"}) {
+        QFile file(datos + QString::fromLatin1(f));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    SelecDir d(prompter());
+    d.setTag(datos);
+    d.show();
+    EXPECT_EQ(ficheros(d), (QStringList{QStringLiteral("GEN23.MDB"), QStringLiteral("notas.txt"),
+                                        QStringLiteral("QOX23.MDB")}));
+}
+
 TEST_F(SelecDirTest, AStartFolderThatDoesNotExistOpensOnTheCurrentFolder)
 {
     SelecDir d(prompter());

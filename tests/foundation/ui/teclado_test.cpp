@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -165,7 +166,7 @@ TEST_F(TecladoTest, TypingIsFilteredByTheFieldType)
         {2, QStringLiteral("1a2b,3€"), {}, QStringLiteral("12,3")},
         {2, QStringLiteral("."), {}, QStringLiteral("0,00")},
         {2, QStringLiteral(".5"), {}, QStringLiteral("0,5")},
-        {2, QStringLiteral("-"), {}, QStringLiteral("")},
+        {2, QStringLiteral("-"), {}, QStringLiteral("-")},
         {2, QStringLiteral("-"), QStringLiteral("12,50"), QStringLiteral("-12,50")},
         {2, QStringLiteral("--"), QStringLiteral("12,50"), QStringLiteral("12,50")},
         {3, QStringLiteral("Sí"), {}, QStringLiteral("")},
@@ -209,13 +210,90 @@ TEST_F(TecladoTest, PastedTextGoesThroughTheSameFilter)
     Enfocar(1);
     QTest::keyClick(campos[1], Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(campos[1]->text(), QStringLiteral("1234"));
-    Enfocar(2);
-    QTest::keyClick(campos[2], Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(campos[2]->text(), QStringLiteral("-12,34")) << "the minus toggles the sign";
     QApplication::clipboard()->setText(QStringLiteral("abcdefgh"));
     Enfocar(6);
     QTest::keyClick(campos[6], Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(campos[6]->text(), QStringLiteral("abcde"));
+}
+
+// An amount box stores the number that was typed, whatever separator the decimal key gives: "."
+// is the decimal comma, a thousands mark is dropped once the next separator shows it for one,
+// and "-" makes the digits typed after it negative, over a selected text too. A separator after
+// the decimals is refused rather than moving the caret back among them.
+TEST_F(TecladoTest, TypedAmountsAreStoredAsTheNumberTyped)
+{
+    CamposHabituales();
+    Mostrar();
+    struct Caso {
+        const char* tecleado;
+        const char* inicial;
+        bool seleccionado;
+        const char* texto;
+        const char* guardado;
+    };
+    const Caso casos[] = {
+        {"1.000,50", "", false, "1000,50", "1000.50"},
+        {"1,000.50", "", false, "1000,50", "1000.50"},
+        {"1.000.000,5", "", false, "1000000,5", "1000000.5"},
+        {"12.5", "", false, "12,5", "12.5"},
+        {"-5", "0,00", true, "-5", "-5"},
+        {"-5", "", false, "-5", "-5"},
+        {"-1.000,5", "", false, "-1000,5", "-1000.5"},
+        {",75", "12,50", true, "0,75", "0.75"},
+        {"-", "12,50", true, "-12,50", "-12.5"},
+        {"--", "12,50", true, "12,50", "12.5"},
+        {"12,5,7", "", false, "12,57", "12.57"},
+        {"1,2345,6", "", false, "1,23456", "1.2346"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tecleado) + " over '" + c.inicial + (c.seleccionado ? "' selected" : "'"));
+        Enfocar(2);
+        campos[2]->setText(QString::fromLatin1(c.inicial));
+        if (c.seleccionado)
+            campos[2]->selectAll();
+        Teclear(campos[2], QString::fromLatin1(c.tecleado));
+        EXPECT_EQ(campos[2]->text(), QString::fromLatin1(c.texto));
+        const ValorRegistro v = RutinasMnt::TextoACampo(campos[2]);
+        ASSERT_EQ(v.estado, ValorRegistro::Estado::Escribir);
+        EXPECT_EQ(v.valor.toCurrency(), *Currency::parse(QString::fromLatin1(c.guardado)));
+    }
+}
+
+// Pasted text is read whole by the same rule: a number goes in as the number it is, anything else
+// is refused with a message naming the box, which keeps its text.
+TEST_F(TecladoTest, PastedAmountsAreReadWholeOrRefused)
+{
+    CamposHabituales();
+    auto* rotulo = new QLabel(QStringLiteral("&Importe:"), ventana.get());
+    rotulo->setBuddy(campos[2]);
+    Mostrar();
+    struct Caso {
+        const char* pegado;
+        const char* texto;    // nullptr: refused
+        const char* mensaje;  // the message of a refusal
+    };
+    const Caso casos[] = {
+        {"1.000,50", "1000,5", nullptr},
+        {"12.5", "12,5", nullptr},
+        {" 1.234,50 \xe2\x82\xac", "1234,5", nullptr},
+        {"-7,25", "-7,25", nullptr},
+        {"1a2.3-4", nullptr, "El texto «1a2.3-4» no es un importe válido para el campo Importe."},
+        {"12,5a", nullptr, "El texto «12,5a» no es un importe válido para el campo Importe."},
+        {"1.2.3", nullptr, "El texto «1.2.3» no es un importe válido para el campo Importe."},
+        {"1234567890123,5", nullptr, "El importe «1234567890123,5» no cabe en el campo Importe."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pegado);
+        Enfocar(2);
+        campos[2]->setText(QStringLiteral("3"));
+        campos[2]->selectAll();
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pegado));
+        if (c.mensaje)
+            prompter().expect(QString::fromUtf8(c.mensaje));
+        QTest::keyClick(campos[2], Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(campos[2]->text(), c.texto ? QString::fromUtf8(c.texto) : QStringLiteral("3"));
+        EXPECT_TRUE(prompter().allAnswered());
+    }
 }
 
 TEST_F(TecladoTest, FiltrarTeclaByTypeLetter)

@@ -73,6 +73,15 @@ TEST_F(CabeceraTest, ANewInvoiceOpensDatedTodayAndOnlyTheCloseBoxCancelsIt)
     }
 }
 
+TEST_F(CabeceraTest, ThePostalCodeIsCaptionedAsInTheOtherWindows)
+{
+    Cabecera w(app(), Factura());
+    QStringList rotulos;
+    for (const QLabel* l : w.findChildren<QLabel*>())
+        rotulos << l->text();
+    EXPECT_TRUE(rotulos.contains(QStringLiteral("Código postal"))) << rotulos.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(CabeceraTest, EnterOnAClientCodeCopiesTheClientAndGuardarHandsBackTheHeader)
 {
     auto& w = Abrir(Factura());

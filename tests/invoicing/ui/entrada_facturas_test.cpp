@@ -398,7 +398,7 @@ TEST_F(EntradaFacturasTest, TypingInCellsFollowsTheColumnRules)
     QTest::keyClick(w.Dg, Qt::Key_Minus, Qt::NoModifier);  // the first key opens the cell's editor
     auto* editor = w.findChild<QLineEdit*>(QStringLiteral("DgEditor"));
     ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, QStringLiteral("12a-,5"));
+    QTest::keyClicks(editor, QStringLiteral("12a,5"));
     EXPECT_EQ(editor->text(), QStringLiteral("-12,5"));
     EXPECT_FALSE(w.CmOp[1]->isEnabled());  // buttons wait while a cell is edited
     QTest::keyClick(editor, Qt::Key_Return);
@@ -606,10 +606,10 @@ TEST_F(EntradaFacturasTest, FlagsWithoutValueDoNotCount)
     EXPECT_EQ(Cabecera("TotalFactura", c).toCurrency(), C("262"));
 }
 
-// Pasted text goes through the cell's typing rules. A line its check refuses names the cell that is
-// wrong, and Esc then drops the line (a stored one gets its stored values back, a new one goes), so
-// the window can be left.
-TEST_F(EntradaFacturasTest, PastedAmountsAreFilteredAndARefusedLineCanBeDropped)
+// A pasted amount is read whole. A line its check refuses names the cell that is wrong, and Esc then
+// drops the line (a stored one gets its stored values back, a new one goes), so the window can be
+// left.
+TEST_F(EntradaFacturasTest, PastedAmountsAreReadWholeAndARefusedLineCanBeDropped)
 {
     auto& w = Abrir(QStringLiteral("A|2"));
     const int importe = w.Modelo()->ColumnaDe(QStringLiteral("ImporteConcepto"));
@@ -618,7 +618,7 @@ TEST_F(EntradaFacturasTest, PastedAmountsAreFilteredAndARefusedLineCanBeDropped)
     auto* editor = w.findChild<QLineEdit*>(QStringLiteral("DgEditor"));
     ASSERT_NE(editor, nullptr);
     editor->clear();
-    QApplication::clipboard()->setText(QString::fromUtf8("1.234,5 €x"));
+    QApplication::clipboard()->setText(QString::fromUtf8("1.234,5 €"));
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(editor->text(), QStringLiteral("1234,5"));
     QTest::keyClick(editor, Qt::Key_Return);
@@ -648,6 +648,98 @@ TEST_F(EntradaFacturasTest, PastedAmountsAreFilteredAndARefusedLineCanBeDropped)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(Lineas(QStringLiteral("A"), 2), 1);
     EXPECT_EQ(Cabecera("BaseImponible", QStringLiteral("A"), 2).toCurrency(), C("10"));
+}
+
+// Amounts typed into the cells are the numbers stored, in every amount column of both windows: "."
+// is the decimal comma, a thousands mark is dropped and a minus sign kept. Pasted text is read
+// whole; text that is not a number is refused with a message naming the column, and the cell keeps
+// what it had.
+TEST_F(EntradaFacturasTest, AmountsTypedOrPastedInCellsAreStoredAsMeant)
+{
+    Abrir(QStringLiteral("A|2"));
+    // The window of the moment: the quantity window replaces the plain one at the end.
+    const auto w = [&]() -> EntradaFacturas& { return *ventana; };
+    const auto editor = [&]() { return qobject_cast<QLineEdit*>(w().Dg->indexWidget(w().Dg->currentIndex())); };
+    const auto enter = [&] {
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    // The first key opens the cell's editor over its text, as a user types over a cell.
+    const auto teclear = [&](int fila, const char* campo, const QString& texto) {
+        w().IrACelda(fila, w().Modelo()->ColumnaDe(QLatin1String(campo)));
+        QTest::keyClick(w().Dg, texto.front().toLatin1());
+        ASSERT_NE(editor(), nullptr);
+        QTest::keyClicks(editor(), texto.mid(1));
+        enter();
+    };
+    const auto guardada = [&](int fila, const ClaveFactura& clave) {
+        EXPECT_TRUE(w().GrabarFila(fila));
+        return LeerLineas(Bd(), clave).at(std::size_t(fila));
+    };
+    struct Caso {
+        const char* campo;
+        Currency LineaFactura::*valor;
+        const char* tecleado;
+        const char* guardado;
+    };
+    const Caso tecleados[] = {
+        {"ImporteConcepto", &LineaFactura::ImporteConcepto, "12.5", "12.50"},
+        {"ImporteSuplidos", &LineaFactura::ImporteSuplidos, "7.5", "7.50"},
+        {"ImporteProvision", &LineaFactura::ImporteProvision, "1.000,50", "1000.50"},
+        {"ImporteConcepto", &LineaFactura::ImporteConcepto, "-50.25", "-50.25"},
+        {"ImporteSuplidos", &LineaFactura::ImporteSuplidos, ".5", "0.50"},
+    };
+    for (const Caso& c : tecleados) {
+        SCOPED_TRACE(std::string(c.campo) + " typed " + c.tecleado);
+        teclear(0, c.campo, QString::fromLatin1(c.tecleado));
+        EXPECT_EQ(guardada(0, {QStringLiteral("A"), 2}).*c.valor, C(c.guardado));
+    }
+
+    struct Pegado {
+        const char* campo;
+        Currency LineaFactura::*valor;
+        const char* pegado;
+        const char* guardado;
+        const char* mensaje;  // a refusal's
+    };
+    const Pegado pegados[] = {
+        {"ImporteConcepto", &LineaFactura::ImporteConcepto, "12,5a", "-50.25",
+         "El texto «12,5a» no es un importe válido para el campo Importe."},
+        {"ImporteSuplidos", &LineaFactura::ImporteSuplidos, "1.2.3", "0.50",
+         "El texto «1.2.3» no es un importe válido para el campo Suplidos."},
+        {"ImporteSuplidos", &LineaFactura::ImporteSuplidos, "1.234,5 \xe2\x82\xac", "1234.50", nullptr},
+        {"ImporteProvision", &LineaFactura::ImporteProvision, "-7.5", "-7.50", nullptr},
+        {"ImporteConcepto", &LineaFactura::ImporteConcepto, "12.5", "12.50", nullptr},
+    };
+    for (const Pegado& c : pegados) {
+        SCOPED_TRACE(std::string(c.campo) + " pasted " + c.pegado);
+        w().IrACelda(0, w().Modelo()->ColumnaDe(QLatin1String(c.campo)));
+        w().Dg->edit(w().Dg->currentIndex());
+        ASSERT_NE(editor(), nullptr);
+        const QString antes = editor()->text();
+        editor()->selectAll();
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pegado));
+        if (c.mensaje)
+            prompter().expect(QString::fromUtf8(c.mensaje));
+        QTest::keyClick(editor(), Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();  // a refusal is told once the key is done with
+        EXPECT_TRUE(prompter().allAnswered());
+        if (c.mensaje) {
+            EXPECT_EQ(editor()->text(), antes);
+        }
+        enter();
+        EXPECT_EQ(guardada(0, {QStringLiteral("A"), 2}).*c.valor, C(c.guardado));
+    }
+
+    // The quantity window's quantity and price take "." as well, and the fee is their product.
+    ventana.reset();
+    Abrir<EntradaFacturasCan>(QStringLiteral("A|1"));
+    teclear(1, "Cantidad", QStringLiteral("7.5"));
+    teclear(1, "Precio", QStringLiteral("12.5"));
+    const LineaFactura l = guardada(1, {QStringLiteral("A"), 1});
+    EXPECT_EQ(l.Cantidad, C("7.5"));
+    EXPECT_EQ(l.Precio, C("12.5"));
+    EXPECT_EQ(l.ImporteConcepto, C("93.75"));
 }
 
 // The header boxes: their descriptors and help numbers, F1 opens the help page, and what is typed or

@@ -7,6 +7,7 @@
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/core/ini_file.h"
 #include "tests/invoicing/ui/generacion_ventanas_fixture.h"
+#include "tests/support/ui/lista_con_raton.h"
 #include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/ui/teclear.h"
 #include "tests/support/test_env.h"
@@ -106,6 +107,20 @@ TEST_F(GeneracionFacTest, EnterChecksTheDatesAndTheSeries)
     QTest::keyClick(w.Cmp[kCanal], Qt::Key_Return);
     EXPECT_EQ(w.Cmp[kNumeroFactura]->text(), QStringLiteral("300"));
     EXPECT_EQ(Foco(), w.Cmp[kCanal]);
+}
+
+// Each criterion's Sí/No list shows both values and takes a double click.
+TEST_F(GeneracionFacTest, EveryCriterionListWorksWithTheMouse)
+{
+    auto& w = Abrir();
+    int listas = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (!w.Cmp[kCodigoSeleccion1 + i]->isEnabled())
+            continue;
+        ComprobarListaConRaton(w, *w.LsCmp, *w.Cmp[kCodigoSeleccion1 + i]);
+        ++listas;
+    }
+    EXPECT_GT(listas, 0);
 }
 
 TEST_F(GeneracionFacTest, FieldsFilterWhatIsTypedAndTheCriteriaOfferTheirList)

@@ -169,7 +169,8 @@ TEST_F(GeneracionPrincipalTest, NoToBillingTheMonthAgainKeepsTheWindowOpen)
         return w.result();
     });
     prompter().expect(QStringLiteral("Existen números de factura superiores al asignado."), MsgAnswer::No);
-    prompter().expect(QStringLiteral("Ya existen 2 facturas de esta serie para estos clientes con fecha 30-06."),
+    prompter().expect(QStringLiteral("Ya existen 2 facturas de esta serie para estos clientes con fecha entre el "
+                                     "09-06 y el 21-07."),
                       MsgAnswer::No, QStringLiteral("Generar facturas"));
 
     principal->LbOp_Click(4);

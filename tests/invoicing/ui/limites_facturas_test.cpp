@@ -226,6 +226,22 @@ TEST_F(LimitesFacturasVentanaTest, TheListPrintedToAFileKeepsEveryCopyOfEveryInv
             << i << "\n" << paginas[i].toStdString();
 }
 
+// The list printed to a file with its layout missing: one message, and no file.
+TEST_F(LimitesFacturasVentanaTest, TheListWithoutItsLayoutSaysSoOnceAndWritesNoFile)
+{
+    const QString diseño = app().PathAplicacion + QStringLiteral("QOXMOD.INI");
+    ASSERT_TRUE(QFile::remove(diseño));
+    const QString pdf = t->folders.root() + QStringLiteral("listado.pdf");
+    ImpresoraPdf(app(), prompter(), pdf);
+    prompter().expect(QStringLiteral("No se encuentra el diseño de las facturas:\r\r") + diseño
+                      + QStringLiteral("\r\rNo se ha impreso ninguna factura."));
+    auto& w = Abrir<LimitesLisFactura>();
+    Escribir(kFechaInicial, QStringLiteral("15-03"));
+    Escribir(kFechaFinal, QStringLiteral("15-03"));
+    w.CmOp[1]->click();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
 TEST_F(LimitesFacturasVentanaTest, MainWindowOptionsOpenThem)
 {
     VentanasPrincipal v;

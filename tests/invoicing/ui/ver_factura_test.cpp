@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 
@@ -162,6 +163,42 @@ TEST_F(VerFacturaTest, ListsTheRunsSeriesFromTheFirstNumberToTheLastWritten)
     EXPECT_EQ(w.Texto(3, 6), QStringLiteral("1.234,50"));
     EXPECT_EQ(w.Texto(0, 1), QStringLiteral("30-06"));
     EXPECT_EQ(w.Texto(0, 0), QStringLiteral("6"));
+}
+
+// Every amount is shown whole: its cell is as wide as the text the grid's own delegate needs.
+TEST_F(VerFacturaTest, AmountsOfThousandsOfMillionsFitTheirCells)
+{
+    gv::Factura f;
+    f.canal = QStringLiteral("G");
+    f.fecha = QDate(2023, 6, 30);
+    f.apellido1 = QStringLiteral("Grande");
+    f.numero = 1;
+    f.codigo = QStringLiteral("G1");
+    f.base = C("2000000000");
+    f.provision = C("1000000000");
+    f.suplidos = C("999999999.99");
+    f.total = C("98765432100");
+    gv::InsertarFactura(app(), f);
+    f.numero = 2;
+    f.codigo = QStringLiteral("G2");
+    f.base = f.total = C("-1234567890.12");
+    f.provision = f.suplidos = C("5");
+    gv::InsertarFactura(app(), f);
+
+    auto& w = Abrir(QStringLiteral("G|1|3"));
+    ASSERT_EQ(w.NumeroFilas(), 2);
+    EXPECT_EQ(w.Texto(0, 9), QStringLiteral("98.765.432.100,00"));
+    QStyleOptionViewItem opcion;
+    opcion.initFrom(w.Dg->viewport());
+    opcion.font = w.Dg->font();
+    opcion.fontMetrics = QFontMetrics(opcion.font);
+    for (int fila = 0; fila < 2; ++fila) {
+        for (int columna = 6; columna < 10; ++columna) {
+            const QModelIndex i = w.Dg->model()->index(fila, columna);
+            EXPECT_LE(w.Dg->itemDelegate()->sizeHint(opcion, i).width(), w.Dg->visualRect(i).width())
+                << w.Texto(fila, columna).toStdString();
+        }
+    }
 }
 
 TEST_F(VerFacturaTest, AnEmptyRangeClosesAtOnce)

@@ -1,8 +1,8 @@
 #pragma once
 
 // Printing through Qt's own print service into a real PDF file, for tests that read back what a
-// window printed: the print dialog is answered with a PDF printer writing to the given file, and
-// the closing message that names the file is expected.
+// window printed: the print dialog is answered with a PDF printer writing to the given file
+// (ImpresoraPdf), and ImprimirAPdf also expects the closing message that names the file.
 
 #include "foundation/app_state.h"
 #include "platform/report/ui/qt_print_service.h"
@@ -17,7 +17,7 @@
 
 #include <memory>
 
-inline void ImprimirAPdf(AppState& app, ScriptedPrompter& prompter, const QString& pdf)
+inline void ImpresoraPdf(AppState& app, ScriptedPrompter& prompter, const QString& pdf)
 {
     app.setImpresion(std::make_unique<QtPrintService>([&prompter]() -> Prompter& { return prompter; }));
     prompter.onDialog(QStringLiteral("DialogoImprimir"), [pdf](QDialog& d) {
@@ -26,6 +26,11 @@ inline void ImprimirAPdf(AppState& app, ScriptedPrompter& prompter, const QStrin
         p->setOutputFileName(pdf);
         return int(QDialog::Accepted);
     });
+}
+
+inline void ImprimirAPdf(AppState& app, ScriptedPrompter& prompter, const QString& pdf)
+{
+    ImpresoraPdf(app, prompter, pdf);
     prompter.expect(QStringLiteral("La impresión se ha guardado en el fichero:\n\n") + pdf);
 }
 

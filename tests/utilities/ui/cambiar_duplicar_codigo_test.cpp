@@ -55,20 +55,6 @@ TEST_F(CambiarDuplicarVentanaTest, CaptionByTagAndTheNewCodeKeepsOnlyTheCodeChar
     EXPECT_EQ(v.Cmp[0]->text(), QStringLiteral("a'--"));
 }
 
-TEST_F(CambiarDuplicarVentanaTest, ATableThatCannotBeOpenedIsReportedAndTheWindowCloses)
-{
-    Fac().execute(QStringLiteral("ALTER TABLE Incidencias RENAME TO Otras"));
-    prompter().allowErrorReports();
-    CambiarDuplicarCodigo v(app(), QStringLiteral("C"));
-    v.show();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(prompter().errorReports().size(), 1u);
-    EXPECT_EQ(prompter().errorReports()[0].module, QStringLiteral("CambiarDuplicarCodigo"));
-    EXPECT_EQ(prompter().errorReports()[0].routine, QStringLiteral("AbrirTablas%()"));
-    EXPECT_TRUE(prompter().errorReports()[0].description.contains(QStringLiteral("Incidencias")));
-    EXPECT_FALSE(v.isVisible());
-}
-
 TEST_F(CambiarDuplicarVentanaTest, EnterInTheNewCodeRunsAndTheWindowStaysOpenForMoreCodes)
 {
     Alta({QStringLiteral("abc")});

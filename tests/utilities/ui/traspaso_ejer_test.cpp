@@ -127,20 +127,6 @@ TEST_F(TraspasoEjerVentanaTest, CtrlLListsLastYearsClientsOfThisProgram)
     EXPECT_EQ(w.Cmp[1]->text(), QStringLiteral("b2"));
 }
 
-TEST_F(TraspasoEjerVentanaTest, AFailedListOfLastYearsClientsIsReportedUnderTheWindowsOwnLabel)
-{
-    TraspasoEjer w(app());
-    MostrarVentana(w);
-    QCoreApplication::processEvents();
-    ejercicio_anterior::AbrirGeneral(app()).execute(QStringLiteral("ALTER TABLE Contribuyentes RENAME TO Otros"));
-    prompter().allowErrorReports();
-    w.ImBrw_Click();
-    ASSERT_EQ(prompter().errorReports().size(), 1u);
-    EXPECT_EQ(prompter().errorReports()[0].module, QStringLiteral("TraspasoEjer"));
-    EXPECT_EQ(prompter().errorReports()[0].routine, QStringLiteral("BrwLlamadaTE%()"));
-    EXPECT_TRUE(prompter().dialogsShown().isEmpty());
-}
-
 TEST_F(TraspasoEjerVentanaTest, F2OfTheMainWindowOpensIt)
 {
     VentanasPrincipal v;

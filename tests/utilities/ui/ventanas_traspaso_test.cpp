@@ -177,19 +177,6 @@ TEST_F(VentanasTraspasoTest, ListaSinFicherosSeCierraVacia)
     EXPECT_TRUE(app().ValorRetorno.toString().isEmpty());
 }
 
-TEST_F(VentanasTraspasoTest, OrigenQueYaNoSePuedeLeerSeInformaConLaEtiquetaDeLaCarga)
-{
-    SelecCodigosASCII s(app());
-    s.Parametro = ficheros + QStringLiteral("desaparecida/");
-    prompter().allowErrorReports();
-    Mostrar(s);
-    ASSERT_EQ(prompter().errorReports().size(), 1u);
-    EXPECT_EQ(prompter().errorReports()[0].module, QStringLiteral("SelecCodigosASCII"));
-    EXPECT_EQ(prompter().errorReports()[0].routine, QStringLiteral("CargarCodigosASC%()"));
-    EXPECT_FALSE(s.isVisible());
-    EXPECT_TRUE(app().ValorRetorno.toString().isEmpty());
-}
-
 TEST_F(VentanasTraspasoTest, EliminarTodasLasLineasDesactivaLosBotones)
 {
     prompter().expect(kFin);

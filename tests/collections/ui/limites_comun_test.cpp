@@ -1,0 +1,67 @@
+// What the remittance window and the receipts window share: the text of the debits or of the
+// receipts (field 9), a box of several lines for one line of text.
+
+#include "collections/limites_recibo.h"
+#include "collections/ui/limites_recibo.h"
+#include "collections/ui/limites_remesa.h"
+#include "tests/collections/ui/limites_seleccion_fixture.h"
+
+#include <functional>
+
+namespace {
+
+using LimitesComunTest = LimitesSeleccionTest<LimitesSeleccion>;
+
+// In a window just opened: a box of several lines in the field colours for one text of at most its
+// field's characters, with no line break however it comes (typed or pasted); what the window hands
+// over is that text; Enter moves on, Esc closes the window.
+TEST_F(LimitesComunTest, ElTextoEsUnCuadroDeVariasLineas)
+{
+    app().ColorTextoCampo = QColor(10, 20, 30);
+    app().ColorFondo = QColor(255, 255, 225);
+    const struct {
+        const char* ventana;
+        std::function<void()> abrir;
+        std::function<QString()> textoEntregado;
+        int limite;
+    } casos[] = {
+        {"LimitesRemesa", [&] { Abrir<LimitesRemesa>(); },
+         [&] { return static_cast<LimitesRemesa&>(*ventana).Textos()[9]; }, 99},
+        {"LimitesRecibo", [&] { Abrir<LimitesRecibo>(); },
+         [&] { return static_cast<LimitesRecibo&>(*ventana).Textos()[9]; }, RutinasLimitesRecibo::kLongitudTexto},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ventana);
+        c.abrir();
+        auto* texto = ventana->findChild<QPlainTextEdit*>(QStringLiteral("Cmp9"));
+        ASSERT_NE(texto, nullptr);
+        EXPECT_EQ(texto->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        EXPECT_GE(texto->viewport()->height(), 2 * QFontMetrics(texto->font()).lineSpacing());
+        EXPECT_EQ(ColorTextoDe(texto), app().ColorTextoCampo);
+        EXPECT_EQ(ColorFondoDe(texto), app().ColorFondo);
+
+        texto->setFocus(Qt::OtherFocusReason);
+        EXPECT_FALSE(ventana->ShCmp->isHidden());
+        EXPECT_TRUE(ventana->ShCmp->geometry().contains(texto->geometry()));
+        const QString largo = QStringLiteral("Honorarios del primer trimestre ").repeated(4);
+        Teclear(texto, largo);
+        EXPECT_EQ(texto->toPlainText(), largo.left(c.limite));
+        QTest::keyClick(texto, Qt::Key_Return, Qt::ShiftModifier);
+        EXPECT_EQ(texto->toPlainText(), largo.left(c.limite));
+
+        texto->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("Marzo\r\n2023\tcobrado\n"));
+        QTest::keyClick(texto, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(texto->toPlainText(), QStringLiteral("Marzo 2023 cobrado "));
+        EXPECT_EQ(c.textoEntregado(), QStringLiteral("Marzo 2023 cobrado "));
+
+        QTest::keyClick(texto, Qt::Key_Return);
+        EXPECT_NE(Foco(), texto);
+        EXPECT_EQ(texto->toPlainText(), QStringLiteral("Marzo 2023 cobrado "));
+        texto->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(texto, Qt::Key_Escape);
+        EXPECT_FALSE(ventana->isVisible());
+    }
+}
+
+}  // namespace

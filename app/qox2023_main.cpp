@@ -2,7 +2,6 @@
 
 #include "app/ventanas_qox.h"
 #include "foundation/app_state.h"
-#include "foundation/bases_datos.h"
 #include "foundation/ui/arranque.h"
 #include "foundation/ui/ejecutar_exe.h"
 #include "foundation/ui/principal.h"
@@ -20,7 +19,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
+#include <memory>
 
 namespace {
 
@@ -75,12 +74,14 @@ int main(int argc, char** argv)
     app.setPrompter(std::make_unique<QtPrompter>(app));
     app.setImpresion(std::make_unique<QtPrintService>([&app]() -> Prompter& { return app.prompter(); }));
 
-    // The year databases' keys are derived while the window is being built.
-    RutinasGen::AnticiparAperturaBDs(app);
+    // The start begins here: the year databases' keys are derived while the window is being built.
+    auto arranque = std::make_unique<Arranque::Secuencia>(app);
+    arranque->AnticiparApertura();
     RutinasImp::InstalarListados(app);
     VentanasPrincipal ventanas = VentanasPrincipal::Predeterminadas();
     InstalarVentanas(ventanas);
     Principal principal(app, std::move(ventanas));
+    principal.setArranque(std::move(arranque));
     principal.setLineaComandos(Arranque::LineaComandos(QApplication::arguments().mid(1)));
     QObject::connect(&principal, &Principal::programaTerminado, &qapp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
@@ -90,22 +91,6 @@ int main(int argc, char** argv)
         RutinasGen::AtenderActivaciones(app, &principal, AppState::TituloAplicacion);
     } catch (const LegacyError&) {
         // The start-up tells the user about an unusable temp folder.
-    }
-    // FENDRAL_MEDIR_ARRANQUE=1 (the start-up benchmark): once the window is ready and has drawn
-    // itself, print "listo" and the monotonic clock in nanoseconds, then end as a confirmed exit
-    // does.
-    if (qEnvironmentVariableIntValue("FENDRAL_MEDIR_ARRANQUE") == 1) {
-        QObject::connect(
-            &principal, &Principal::arranqueListo, &principal,
-            [&principal] {
-                timespec ahora {};
-                clock_gettime(CLOCK_MONOTONIC, &ahora);
-                std::printf("listo %lld\n", static_cast<long long>(ahora.tv_sec) * 1000000000LL + ahora.tv_nsec);
-                std::fflush(stdout);
-                principal.CierreProgramado = true;
-                principal.close();
-            },
-            Qt::QueuedConnection);
     }
     principal.show();
     return qapp.exec();

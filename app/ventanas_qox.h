@@ -57,7 +57,9 @@ inline void InstalarVentanas(VentanasPrincipal& v)
     v.LimitesRemesa = AbrirModal<LimitesRemesa>;
     v.LimitesRecibo = AbrirModal<LimitesRecibo>;
     v.AnalizarBD = AbrirModal<AnalizarBD>;
-    v.Reparacion = [](Principal& p, const QString& fichero) { AbrirRepararBD(AppDe(p), VentanaDe(p), fichero); };
+    v.Reparacion = [](Principal& p, const QString& fichero) {
+        return AbrirRepararBD(AppDe(p), VentanaDe(p), fichero);
+    };
     v.LimitesDiario = AbrirModal<LimitesDiario>;
     v.LimitesResumen = AbrirModal<LimitesResumen>;
     v.LimitesIncidencias = AbrirModal<LimitesIncidencias>;

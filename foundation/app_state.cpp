@@ -9,7 +9,8 @@ AppState::AppState()
           [this]() -> ProcessLauncher& { return *launcher_; },
           [this] { locations.ensureExist(); return locations.tempDir; })),
       clock_(std::make_unique<Clock>()),
-      storage_(std::make_unique<Storage>())
+      storage_(std::make_unique<Storage>()),
+      threads_(std::make_unique<ThreadStarter>())
 {
 }
 

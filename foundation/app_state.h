@@ -6,6 +6,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/locations.h"
 #include "platform/core/storage.h"
+#include "platform/core/thread_starter.h"
 #include "platform/mail/mail_transport.h"
 #include "platform/process/process_launcher.h"
 #include "platform/core/prompter.h"
@@ -21,9 +22,6 @@ class Database;
 class Recordset;
 struct InformesFicha;
 struct Selectores;
-namespace RutinasGen {
-struct AperturaAnticipada;
-}
 
 class AppState {
 public:
@@ -66,10 +64,6 @@ public:
     // The pickers and sub-windows windows open (foundation/ui/selectores.h: Selectores::De).
     std::shared_ptr<Selectores> selectores;
 
-    // The year databases being opened in the background since the program started
-    // (RutinasGen::AnticiparAperturaBDs); the first AbrirBDs takes them or closes them.
-    std::shared_ptr<RutinasGen::AperturaAnticipada> aperturaAnticipada;
-
     // The client card's reports and their rows, kept loaded from one section to the next
     // (collections/listados_ficha.h); empty when none is loaded.
     std::shared_ptr<InformesFicha> informesFicha;
@@ -107,6 +101,7 @@ public:
     MailTransport& mail() { return *mail_; }
     const Clock& clock() const { return *clock_; }
     const Storage& storage() const { return *storage_; }
+    ThreadStarter& threads() { return *threads_; }
     // The program's printer, the report preview and printing. No default either: a program's main
     // installs QtPrintService (platform/report/ui/qt_print_service.h).
     PrintService& impresion();
@@ -115,6 +110,7 @@ public:
     void setMail(std::unique_ptr<MailTransport> m) { mail_ = std::move(m); }
     void setClock(std::unique_ptr<Clock> c) { clock_ = std::move(c); }
     void setStorage(std::unique_ptr<Storage> s) { storage_ = std::move(s); }
+    void setThreads(std::unique_ptr<ThreadStarter> t) { threads_ = std::move(t); }
     void setImpresion(std::unique_ptr<PrintService> p) { impresion_ = std::move(p); }
 
 private:
@@ -123,5 +119,6 @@ private:
     std::unique_ptr<MailTransport> mail_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Storage> storage_;
+    std::unique_ptr<ThreadStarter> threads_;
     std::unique_ptr<PrintService> impresion_;
 };

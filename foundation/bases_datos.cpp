@@ -8,6 +8,7 @@
 #include "foundation/rutinas_gen_ini.h"
 #include "foundation/rutinas_gen_tablas.h"
 #include "foundation/rutinas_mnt_busquedas.h"
+#include "platform/core/cursor.h"
 #include "platform/core/file_utils.h"
 #include "platform/core/locations.h"
 #include "platform/db/database.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTemporaryFile>
 #include <filesystem>
 #include <future>
 
@@ -51,23 +53,87 @@ void cerrarSinErrores(std::shared_ptr<T>& p)
 
 QString ClaveBDPredeterminada() { return QStringLiteral("kolpa"); }
 
-QString ClaveBD(const Locations& locations)
+namespace {
+
+// Where the database password comes from, and what the key file gave.
+struct OrigenClave {
+    enum class Tipo { Entorno, Fichero, SinFichero, FicheroInservible } tipo;
+    QString fichero;   // <Windows folder>/clave.bd
+    QString problema;  // FicheroInservible: "está vacío", "no se puede leer"
+    QString clave;
+};
+
+OrigenClave LeerClave(const Locations& locations)
 {
+    OrigenClave o{OrigenClave::Tipo::SinFichero, locations.windowsDir + QStringLiteral("clave.bd"), {}, {}};
     const QByteArray entorno = qgetenv("FENDRAL_DB_KEY");
-    if (!entorno.isEmpty())
-        return QString::fromUtf8(entorno);
-    QFile fichero(locations.windowsDir + QStringLiteral("clave.bd"));
-    if (fichero.open(QIODevice::ReadOnly)) {
-        QString linea = QString::fromUtf8(fichero.readLine());
-        while (linea.endsWith(QLatin1Char('\n')) || linea.endsWith(QLatin1Char('\r')))
-            linea.chop(1);
-        if (!linea.isEmpty())
-            return linea;
+    if (!entorno.isEmpty()) {
+        o.tipo = OrigenClave::Tipo::Entorno;
+        o.clave = QString::fromUtf8(entorno);
+        return o;
     }
-    return ClaveBDPredeterminada();
+    o.clave = ClaveBDPredeterminada();
+    if (!QFileInfo::exists(o.fichero))
+        return o;
+    QFile fichero(o.fichero);
+    if (!QFileInfo(o.fichero).isFile() || !fichero.open(QIODevice::ReadOnly)) {
+        o.tipo = OrigenClave::Tipo::FicheroInservible;
+        o.problema = QStringLiteral("no se puede leer");
+        return o;
+    }
+    QString linea = QString::fromUtf8(fichero.readLine());
+    while (linea.endsWith(QLatin1Char('\n')) || linea.endsWith(QLatin1Char('\r')))
+        linea.chop(1);
+    if (linea.isEmpty()) {
+        o.tipo = OrigenClave::Tipo::FicheroInservible;
+        o.problema = QStringLiteral("está vacío");
+        return o;
+    }
+    o.tipo = OrigenClave::Tipo::Fichero;
+    o.clave = linea;
+    return o;
 }
 
+// What to do about a key that opens neither year database: where it came from.
+QString OrigenDeLaClave(const OrigenClave& o)
+{
+    switch (o.tipo) {
+    case OrigenClave::Tipo::Entorno:
+        return QStringLiteral("La clave configurada es la de la variable de entorno FENDRAL_DB_KEY: ponga en "
+                              "ella la clave con la que se crearon.");
+    case OrigenClave::Tipo::Fichero:
+        return QStringLiteral("La clave configurada es la del fichero '") + o.fichero
+               + QStringLiteral("': escriba en él la clave con la que se crearon.");
+    case OrigenClave::Tipo::SinFichero:
+        return QStringLiteral("No hay fichero de clave de las bases de datos y se usa la clave predeterminada "
+                              "del programa: si estas bases de datos se crearon con otra clave, escríbala en el "
+                              "fichero '")
+               + o.fichero + QStringLiteral("'.");
+    case OrigenClave::Tipo::FicheroInservible:
+        break;
+    }
+    return QStringLiteral("El fichero de la clave '") + o.fichero + QStringLiteral("' ") + o.problema
+           + QStringLiteral(" y se usa la clave predeterminada del programa: escriba en él la clave con la que se "
+                            "crearon.");
+}
+
+// A year database that the key does not open, when the other does not open with it either.
+struct ClaveNoAbre {};
+
+}  // namespace
+
+QString ClaveBD(const Locations& locations) { return LeerClave(locations).clave; }
+
 QString ClaveBD(const AppState& app) { return ClaveBD(app.locations); }
+
+QString AvisoFicheroClave(const AppState& app)
+{
+    const OrigenClave o = LeerClave(app.locations);
+    if (o.tipo != OrigenClave::Tipo::FicheroInservible)
+        return {};
+    return QStringLiteral("El fichero de la clave de las bases de datos '") + o.fichero + QStringLiteral("' ")
+           + o.problema + QStringLiteral(": se usa la clave predeterminada del programa.");
+}
 
 QString RutaBDTemporal(const AppState& app)
 {
@@ -79,50 +145,57 @@ QString TextoPathDatos(const AppState& app)
     return QStringLiteral("Directorio de Datos en  ") + app.PathDatos;
 }
 
-struct AperturaAnticipada {
-    QString clave, rutaGeneral, rutaFacturas;
-    std::future<Database> general, facturas;
-
-    // Closes what nobody took; waits for an opening still running.
-    ~AperturaAnticipada()
-    {
-        for (std::future<Database>* f : {&general, &facturas}) {
-            if (f->valid()) {
-                try {
-                    f->get().close();
-                } catch (...) {
-                }
-            }
-        }
-    }
-};
-
 namespace {
 
-std::future<Database> AbrirEnSegundoPlano(const QString& ruta, const QString& clave)
+// Opens the file on a thread of its own; a thread that cannot be started leaves the opening to
+// AbrirBDs, on its own thread, in its turn.
+AperturaAnticipada::Apertura AbrirEnSegundoPlano(AppState& app, const QString& ruta, const QString& clave)
 {
-    return std::async(std::launch::async, [ruta, clave] { return Database::open(ruta, clave); });
+    auto tarea = std::make_shared<std::packaged_task<Database()>>([ruta, clave] { return Database::open(ruta, clave); });
+    AperturaAnticipada::Apertura a;
+    a.resultado = tarea->get_future();
+    try {
+        a.hilo = app.threads().start([tarea] { (*tarea)(); });
+    } catch (const std::system_error&) {
+        a.resultado = {};
+    }
+    return a;
 }
 
 }  // namespace
 
-void AnticiparAperturaBDs(AppState& app)
+AperturaAnticipada::~AperturaAnticipada()
+{
+    for (Apertura* a : {&general, &facturas}) {
+        if (a->resultado.valid()) {
+            try {
+                a->resultado.get().close();
+            } catch (...) {
+            }
+        }
+        if (a->hilo.joinable())
+            a->hilo.join();
+    }
+}
+
+std::unique_ptr<AperturaAnticipada> AnticiparAperturaBDs(AppState& app)
 {
     const QString programa = ProgramFolders::PathAplicacionIni(app);
     if (programa.isEmpty())
-        return;
+        return nullptr;
     const QString carpeta = ProgramFolders::NormalizarCarpeta(ProgramFolders::ElegirPathDatos(
         LeerIni(app, app.FicheroIni, QStringLiteral("General"), QStringLiteral("PathDatos")), programa));
-    auto a = std::make_shared<AperturaAnticipada>();
+    auto a = std::make_unique<AperturaAnticipada>();
     a->clave = ClaveBD(app);
     a->rutaGeneral = FileUtils::resolveIgnoringCase(carpeta + app.NombreBDGeneral);
     a->rutaFacturas = FileUtils::resolveIgnoringCase(carpeta + app.IdAplicacion + QStringLiteral(".MDB"));
-    a->general = AbrirEnSegundoPlano(a->rutaGeneral, a->clave);
-    a->facturas = AbrirEnSegundoPlano(a->rutaFacturas, a->clave);
-    app.aperturaAnticipada = std::move(a);
+    a->general = AbrirEnSegundoPlano(app, a->rutaGeneral, a->clave);
+    a->facturas = AbrirEnSegundoPlano(app, a->rutaFacturas, a->clave);
+    return a;
 }
 
-int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPathDatos, QString* fallida)
+int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPathDatos, QString* fallida,
+             std::unique_ptr<AperturaAnticipada> anticipada)
 {
     const QString rutina = QStringLiteral("AbrirBDs%()");
     int respuesta = RespuestaOtro;
@@ -148,17 +221,16 @@ int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPa
     // Whatever the outcome, the steps below run in the old order, so the messages are the same: a
     // failed background opening is not reported but done again in its turn, and one not needed
     // (an earlier step failed) is closed before returning.
-    auto anticipada = std::move(app.aperturaAnticipada);
     if (!anticipada || anticipada->clave != clave || anticipada->rutaGeneral != rutaGeneral
         || anticipada->rutaFacturas != rutaFacturas) {
         anticipada.reset();  // of other files: closed unused
-        anticipada = std::make_shared<AperturaAnticipada>();
-        anticipada->facturas = AbrirEnSegundoPlano(rutaFacturas, clave);
+        anticipada = std::make_unique<AperturaAnticipada>();
+        anticipada->facturas = AbrirEnSegundoPlano(app, rutaFacturas, clave);
     }
-    const auto tomar = [&](std::future<Database>& f, const QString& ruta, std::shared_ptr<Database>& destino) {
-        if (f.valid()) {
+    const auto tomar = [&](AperturaAnticipada::Apertura& a, const QString& ruta, std::shared_ptr<Database>& destino) {
+        if (a.resultado.valid()) {
             try {
-                destino = std::make_shared<Database>(f.get());
+                destino = std::make_shared<Database>(a.resultado.get());
                 return;
             } catch (const LegacyError&) {
                 // Opened again below, so that the message tells what the file is like now.
@@ -168,8 +240,31 @@ int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPa
     };
 
     base = rutaGeneral;
-    if (!paso(rutaGeneral, [&] { tomar(anticipada->general, rutaGeneral, app.BDGeneral); }))
-        return respuesta;
+    try {
+        if (!paso(rutaGeneral, [&] {
+                try {
+                    tomar(anticipada->general, rutaGeneral, app.BDGeneral);
+                } catch (const LegacyError& e) {
+                    // Neither file opening with the key says more about the key than about the files.
+                    if (e.number() == ErrorNumbers::UnrecognizedFormat
+                        && Database::probe(rutaFacturas, clave) == DbProbe::NotDatabaseOrWrongKey)
+                        throw ClaveNoAbre{};
+                    throw;
+                }
+            }))
+            return respuesta;
+    } catch (const ClaveNoAbre&) {
+        Cursor::Normal();
+        app.prompter().info(
+            QStringLiteral("Las bases de datos %1 y %2 de la carpeta '%3' no se abren con la clave de las bases de "
+                           "datos configurada: se crearon con otra clave, o no son bases de datos de este programa. "
+                           "No están dañadas por ello: no las repare.\n\n")
+                    .arg(QFileInfo(rutaGeneral).fileName(), QFileInfo(rutaFacturas).fileName(), app.PathDatos)
+                + OrigenDeLaClave(LeerClave(app.locations)));
+        if (fallida)
+            *fallida = rutaGeneral;
+        return RespuestaClave;
+    }
     base = rutaFacturas;
     if (!paso(rutaFacturas, [&] { tomar(anticipada->facturas, rutaFacturas, app.BDFacturas); }))
         return respuesta;
@@ -211,6 +306,24 @@ void LeerNombreEmpresa(AppState& app)
     Recordset rs = app.BDFacturas->query(QStringLiteral("SELECT Nombre FROM [Asesoria]"));
     if (!rs.eof())
         app.NombreEmpresa = rs.field(0).toString().trimmed();
+}
+
+QString AvisoSoloLectura(const AppState& app)
+{
+    QStringList lineas;
+    // A file made and removed at once: the engine's journal needs the same.
+    QTemporaryFile prueba(ProgramFolders::NormalizarCarpeta(app.PathDatos) + QStringLiteral(".escritura-XXXXXX"));
+    if (!app.PathDatos.isEmpty() && !prueba.open())
+        lineas << QStringLiteral("- La carpeta de datos '%1' es de solo lectura.").arg(app.PathDatos);
+    for (const auto& bd : {app.BDGeneral, app.BDFacturas}) {
+        if (bd && bd->isReadOnly())
+            lineas << QStringLiteral("- La base de datos '%1' es de solo lectura.").arg(bd->path());
+    }
+    if (lineas.isEmpty())
+        return {};
+    return QStringLiteral("Los datos de este ejercicio no se pueden modificar:\n\n") + lineas.join(QLatin1Char('\n'))
+           + QStringLiteral("\n\nPuede consultarlos, pero no se guardará ningún cambio. Dé permiso de escritura a su "
+                            "usuario y vuelva a iniciar el programa.");
 }
 
 bool AbrirBDTemp(AppState& app, const QString& ruta, std::shared_ptr<Database>& bd)
@@ -283,14 +396,18 @@ QStringList CamposObsoletosContribuyentes()
             QStringLiteral("FaxExtranjero"),         QStringLiteral("LongitudCuenta")};
 }
 
-bool ReformatearBD(AppState& app)
+bool ReformatearBD(AppState& app, bool* convertida)
 {
+    if (convertida)
+        *convertida = false;
     const QString tabla = QStringLiteral("Contribuyentes");
     if (!app.BDGeneral || !ExisteCampo(*app.BDGeneral, tabla, QStringLiteral("LongitudCuenta")))
         return true;
 
     cerrarSinErrores(app.TablaContribuyentes);
     RutinasMnt::CampoEliminar(app, *app.BDGeneral, tabla, CamposObsoletosContribuyentes());
+    if (convertida)
+        *convertida = !ExisteCampo(*app.BDGeneral, tabla, QStringLiteral("LongitudCuenta"));
     // Without the client cursor nothing can work: a failed reopening counts as a failed opening.
     return ConReintento(app, kModulo, QStringLiteral("ReformatearBD()"), tabla,
                         [&] { abrirTablaContribuyentes(app); });

@@ -4,13 +4,16 @@
 // whole run, the firm's quantity mode and name, the quiet accessibility test, and the drop of the
 // obsolete client columns. Also the database password setting, read here for every caller.
 
+#include "platform/db/database.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 
 class AppState;
-class Database;
 struct Locations;
 
 namespace RutinasGen {
@@ -24,20 +27,53 @@ QString ClaveBDPredeterminada();
 QString ClaveBD(const Locations& locations);
 QString ClaveBD(const AppState& app);
 
+// Said at the start when clave.bd is there but gives no key (empty, or it cannot be read), naming
+// it; "" otherwise.
+QString AvisoFicheroClave(const AppState& app);
+
+// AbrirBDs's answer when the database password opens neither year database: the user was told
+// where the key came from, and that the files are not damaged for that.
+constexpr int RespuestaClave = 3;
+
 // The scratch database: temp folder + "VROTemp3.Mdb".
 QString RutaBDTemporal(const AppState& app);
 
 // The data-folder label of the main window: "Directorio de Datos en  " + PathDatos.
 QString TextoPathDatos(const AppState& app);
 
+// The general and billing databases of a data folder being opened on threads of their own, so
+// that their keys are derived while the program does something else (builds its main window).
+// Destroying it waits for an opening still running and closes what nobody took.
+struct AperturaAnticipada {
+    struct Apertura {
+        std::future<Database> resultado;  // not valid when no thread could be started
+        std::thread hilo;
+    };
+    QString clave, rutaGeneral, rutaFacturas;
+    Apertura general, facturas;
+
+    AperturaAnticipada() = default;
+    AperturaAnticipada(const AperturaAnticipada&) = delete;
+    AperturaAnticipada& operator=(const AperturaAnticipada&) = delete;
+    ~AperturaAnticipada();
+};
+
+// Starts opening the general and billing databases of the data folder that the settings name now;
+// null when the settings name no program folder. A database whose thread cannot be started is
+// left to AbrirBDs.
+std::unique_ptr<AperturaAnticipada> AnticiparAperturaBDs(AppState& app);
+
 // Opens BDGeneral and BDFacturas with the database password, the cursors TablaContribuyentes
 // (index "Principal") and TablaConceptosGen (read-only, index "Principal"), and loads
 // MostrarCantidad and NombreEmpresa. -1 when everything opened; otherwise the error handler's
-// answer: 2 damaged or unreadable (also a wrong key), 1 locked and cancelled, 0 other error.
+// answer (2 damaged or unreadable, 1 locked and cancelled, 0 other error) or RespuestaClave.
 // `mostrarPathDatos` receives TextoPathDatos() at the end of a successful opening; `fallida`, when
-// given, the database file of the step that failed.
+// given, the database file of the step that failed. An early opening is taken for the files it is
+// of, and closed otherwise; a failed one is opened again in its turn, so that its message tells
+// what the file is like then. The billing database is opened on a thread of its own (on this one
+// when no thread can be started) while this one opens the general one.
 int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPathDatos = {},
-             QString* fallida = nullptr);
+             QString* fallida = nullptr, std::unique_ptr<AperturaAnticipada> anticipada = nullptr);
 
 // The firm's settings kept while the year is open, from the billing database's firm record:
 // MostrarCantidad ("No" without a record or when Null) and NombreEmpresa (trimmed; empty without a
@@ -45,12 +81,9 @@ int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPa
 void LeerMostrarCantidad(AppState& app);
 void LeerNombreEmpresa(AppState& app);
 
-// Starts opening, in the background, the general and billing databases of the data folder that the
-// settings name now, so that their keys are derived while the main window is being built. Nothing
-// when the settings name no program folder. The first AbrirBDs takes the connections when they are
-// of the files it opens, and closes them otherwise; a failed one is opened again in its turn, so
-// that its message tells what the file is like then.
-void AnticiparAperturaBDs(AppState& app);
+// Said once the year databases are open when the data folder or one of them cannot be written
+// (every change would fail), naming each; "" otherwise.
+QString AvisoSoloLectura(const AppState& app);
 
 // Opens the scratch database at `ruta` (no password) into `bd`, creating it when missing; a
 // damaged one is deleted and created again (once). False when it cannot be opened.
@@ -68,8 +101,9 @@ bool BDAccesible(const AppState& app, const QString& ruta);
 QStringList CamposObsoletosContribuyentes();
 
 // Drops the obsolete client columns when LongitudCuenta is still present, keeping every row, and
-// reopens TablaContribuyentes. True on success (also when there was nothing to do).
-bool ReformatearBD(AppState& app);
+// reopens TablaContribuyentes. True on success (also when there was nothing to do); `convertida`,
+// when given, tells whether the columns were dropped.
+bool ReformatearBD(AppState& app, bool* convertida = nullptr);
 
 // Copies a model database (keyed with ClaveBDPredeterminada()) or last year's database (keyed with
 // `claveOrigen`) to `destino` through a temporary file in the destination folder, changing its

@@ -6,9 +6,11 @@
 #include "foundation/program_folders.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_gen_ini.h"
-#include "platform/core/file_utils.h"
-#include "platform/db/database.h"
 #include "platform/core/cursor.h"
+#include "platform/core/file_utils.h"
+#include "platform/core/spanish_format.h"
+#include "platform/core/thread_starter.h"
+#include "platform/db/database.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,34 +23,91 @@ const QString kExtension = QStringLiteral(".Vro");
 
 QString DosDigitos() { return QStringLiteral("%1").arg(AppState::Ejercicio % 100, 2, 10, QLatin1Char('0')); }
 
+QString RutaCopia(const QString& origen, const QString& carpeta)
+{
+    return carpeta + QFileInfo(origen).fileName() + kExtension;
+}
+
 // Copies `origen` into the backup folder under its own name plus ".Vro". A file in use (70) is
 // skipped; any other failure is thrown.
 void Copiar(const QString& origen, const QString& carpeta)
 {
     try {
-        FileUtils::copyAtomically(origen, carpeta + QFileInfo(origen).fileName() + kExtension);
+        FileUtils::copyAtomically(origen, RutaCopia(origen, carpeta));
     } catch (const LegacyError& e) {
         if (e.number() != ErrorNumbers::PermissionDenied)
             throw;
     }
 }
 
+// True when the key opens the database and the engine's quick check reads every page of its
+// tables and indexes without a finding. A file that cannot be opened for another reason (locked,
+// missing) is thrown.
+bool Sana(const QString& ruta, const QString& clave)
+{
+    Database bd;
+    try {
+        bd = Database::open(ruta, clave, OpenMode::SharedReadOnly);
+    } catch (const LegacyError& e) {
+        if (Database::isUnreadableError(e.number()))
+            return false;
+        throw;
+    }
+    try {
+        const Recordset rs = bd.query(QStringLiteral("PRAGMA quick_check"));
+        return rs.recordCount() == 1 && rs.field(0).toString() == QLatin1String("ok");
+    } catch (const LegacyError&) {
+        // A page that cannot even be decrypted stops the check itself.
+        return false;
+    }
+}
+
+// A new copy that fails its check.
+struct CopiaDefectuosa {};
+
+enum class Copia { Hecha, Omitida, Danada };
+
 // A database through the db layer's online copy, into a temporary name that is renamed over the
-// old copy at the end. One that cannot be opened with the key (another program's, damaged, held
-// exclusively) is skipped; a failure of the copy itself is thrown.
-void CopiarBaseDatos(const QString& origen, const QString& carpeta, const QString& clave,
-                     const std::function<bool()>& seguir)
+// old copy once it has passed its check. One that cannot be opened with the key (another
+// program's, damaged, held exclusively) is skipped; one whose pages do not all read well is
+// Danada and its old copy stays; a failure of the copy itself is thrown.
+Copia CopiarBaseDatos(const QString& origen, const QString& carpeta, const QString& clave,
+                      const std::function<bool()>& seguir)
 {
     if (!QFileInfo(origen).isFile())
-        return;
+        return Copia::Omitida;
     Database bd;
     try {
         bd = Database::open(origen, clave, OpenMode::Shared);
     } catch (const LegacyError&) {
-        return;
+        return Copia::Omitida;
     }
-    Esquema::ConstruirYRenombrar(carpeta + QFileInfo(origen).fileName() + kExtension,
-                                 [&](const QString& temporal) { bd.backupTo(temporal, clave, seguir); });
+    const auto detenida = [&] { return seguir && !seguir(); };
+    try {
+        Esquema::ConstruirYRenombrar(RutaCopia(origen, carpeta), [&](const QString& temporal) {
+            bd.backupTo(temporal, clave, seguir);
+            if (!Sana(temporal, clave))
+                throw CopiaDefectuosa{};
+        });
+    } catch (const CopiaDefectuosa&) {
+        // The copy reproduces the file page for page: the file itself is damaged, unless it
+        // reads well and the copy was spoilt on its way to the disk.
+        bd.close();
+        if (Sana(origen, clave))
+            throw LegacyError(ErrorNumbers::PathFileAccess,
+                              QStringLiteral("La copia de '%1' no se ha podido leer después de escribirla.")
+                                  .arg(origen));
+        return Copia::Danada;
+    } catch (const LegacyError&) {
+        if (detenida())
+            throw;
+        // The engine stops at a page it cannot decrypt.
+        bd.close();
+        if (!Sana(origen, clave))
+            return Copia::Danada;
+        throw;
+    }
+    return Copia::Hecha;
 }
 
 void TocarMarca(const QString& marca, const QDateTime& fecha)
@@ -76,6 +135,14 @@ QString CopiaDe(const AppState& app, const QString& fichero)
     return FileUtils::resolveIgnoringCase(CarpetaCopia(app) + QFileInfo(fichero).fileName() + kExtension);
 }
 
+QString CopiaSemanal(const QString& rutaBD)
+{
+    const QFileInfo bd(rutaBD);
+    const QString copia = FileUtils::resolveIgnoringCase(bd.absolutePath() + QStringLiteral("/Seguridad/")
+                                                         + bd.fileName() + kExtension);
+    return QFileInfo(copia).isFile() ? copia : QString();
+}
+
 bool TocaCopia(const QDate& hoy, const std::optional<QDate>& fechaMarca)
 {
     if (!fechaMarca || !fechaMarca->isValid())
@@ -100,7 +167,7 @@ QStringList FicherosPrograma(const AppState& app)
             programa + QStringLiteral("vroqox.bmp")};
 }
 
-std::variant<Resultado, Plan> Preparar(AppState& app)
+std::variant<Resultado, Plan> Preparar(AppState& app, const QStringList& conservar)
 {
     const QString ajuste = RutinasGen::LeerIni(app, app.FicheroIni, QStringLiteral("General"),
                                                QStringLiteral("CopiaSeguridadBD"));
@@ -129,47 +196,115 @@ std::variant<Resultado, Plan> Preparar(AppState& app)
         plan.basesDeDatos << FileUtils::resolveIgnoringCase(bd);
     for (const QString& f : FicherosPrograma(app))
         plan.ficheros << FileUtils::resolveIgnoringCase(f);
+    for (const QString& bd : conservar)
+        plan.conservar << FileUtils::resolveIgnoringCase(bd);
     plan.clave = RutinasGen::ClaveBD(app);
     plan.fecha = app.clock().now();
     return plan;
 }
 
-Resultado Ejecutar(const Plan& plan, const std::function<bool()>& seguir)
+Informe Ejecutar(const Plan& plan, const std::function<bool()>& seguir)
 {
+    Informe informe;
+    informe.carpeta = plan.carpeta;
+    const auto detenida = [&] { return seguir && !seguir(); };
     try {
+        Esquema::BorrarRestosHuerfanos(plan.carpeta);
         for (const QString& origen : plan.basesDeDatos) {
-            if (seguir && !seguir())
-                return Resultado::Interrumpida;
-            CopiarBaseDatos(origen, plan.carpeta, plan.clave, seguir);
+            if (detenida())
+                return informe;
+            if (plan.conservar.contains(origen) && QFileInfo::exists(RutaCopia(origen, plan.carpeta)))
+                continue;
+            if (CopiarBaseDatos(origen, plan.carpeta, plan.clave, seguir) == Copia::Danada)
+                informe.danadas << origen;
         }
         for (const QString& origen : plan.ficheros) {
-            if (seguir && !seguir())
-                return Resultado::Interrumpida;
+            if (detenida())
+                return informe;
             if (QFileInfo(origen).isFile())
                 Copiar(origen, plan.carpeta);
         }
+        if (!informe.danadas.isEmpty()) {
+            informe.resultado = Resultado::Fallida;
+            return informe;
+        }
         TocarMarca(plan.marca, plan.fecha);
-    } catch (const std::exception&) {
-        return Resultado::Interrumpida;
+    } catch (const LegacyError& e) {
+        if (detenida())
+            return informe;
+        informe.resultado = Resultado::Fallida;
+        informe.error = e.description();
+        return informe;
+    } catch (const std::exception& e) {
+        informe.resultado = Resultado::Fallida;
+        informe.error = QString::fromLocal8Bit(e.what());
+        return informe;
     }
-    return Resultado::Hecha;
+    informe.resultado = Resultado::Hecha;
+    return informe;
 }
 
-Resultado CopiaSeguridadBD(AppState& app)
+QString Aviso(const Informe& informe)
 {
-    auto preparada = Preparar(app);
+    QStringList partes;
+    for (const QString& origen : informe.danadas) {
+        const QFileInfo copia(RutaCopia(origen, informe.carpeta));
+        QString texto = QStringLiteral("La base de datos '") + origen
+                        + QStringLiteral("' tiene partes dañadas que el programa no lee al empezar");
+        if (copia.exists())
+            texto += QStringLiteral(". Su copia de seguridad semanal no se ha renovado: se conserva la anterior, '")
+                     + copia.filePath() + QStringLiteral("', del ")
+                     + SpanishFormat::ddmmyyyy(copia.lastModified().date()) + QStringLiteral(".");
+        else
+            texto += QStringLiteral(", y no se ha hecho su copia de seguridad semanal.");
+        partes << texto;
+    }
+    if (!partes.isEmpty())
+        partes << QStringLiteral("Salga del programa y repárela con \"Reparar Bases de Datos\" de Vro2023.");
+    if (!informe.error.isEmpty())
+        partes << QStringLiteral("No se ha podido terminar la copia de seguridad semanal en '") + informe.carpeta
+                      + QStringLiteral("':\n\n") + informe.error
+                      + QStringLiteral("\n\nLas copias que no se han renovado conservan su versión anterior. La "
+                                       "copia se intentará de nuevo la próxima vez que se inicie el programa.");
+    return partes.join(QStringLiteral("\n\n"));
+}
+
+void Avisar(AppState& app, const Informe& informe)
+{
+    const QString texto = Aviso(informe);
+    if (texto.isEmpty())
+        return;
+    Cursor::Normal();
+    app.prompter().info(texto, QStringLiteral("Información"));
+}
+
+Resultado CopiaSeguridadBD(AppState& app, const QStringList& conservar)
+{
+    auto preparada = Preparar(app, conservar);
     if (const auto* r = std::get_if<Resultado>(&preparada))
         return *r;
-    CursorEspera reloj;
-    return Ejecutar(std::get<Plan>(preparada));
+    Informe informe;
+    {
+        CursorEspera reloj;
+        informe = Ejecutar(std::get<Plan>(preparada));
+    }
+    Avisar(app, informe);
+    return informe.resultado;
 }
 
-EnCurso::EnCurso(Plan plan)
-    : hilo_([this, plan = std::move(plan)] {
-          resultado_ = Ejecutar(plan, [this] { return seguir_.load(); });
-          terminada_ = true;
-      })
+EnCurso::EnCurso(Plan plan, ThreadStarter& hilos, std::function<void()> alTerminar)
 {
+    std::function<void()> trabajo = [this, plan = std::move(plan), alTerminar = std::move(alTerminar)] {
+        informe_ = Ejecutar(plan, [this] { return seguir_.load(); });
+        terminada_ = true;
+        if (alTerminar)
+            alTerminar();
+    };
+    try {
+        hilo_ = hilos.start(trabajo);
+    } catch (const std::system_error&) {
+        trabajo();
+    }
 }
 
 EnCurso::~EnCurso()
@@ -179,11 +314,11 @@ EnCurso::~EnCurso()
         hilo_.join();
 }
 
-Resultado EnCurso::esperar()
+Informe EnCurso::esperar()
 {
     if (hilo_.joinable())
         hilo_.join();
-    return resultado_;
+    return informe_;
 }
 
 }  // namespace CopiaSeguridad

@@ -3,11 +3,14 @@
 #include "platform/core/file_utils.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
+#include "platform/process/process_launcher.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <filesystem>
 
 namespace Esquema {
@@ -284,6 +287,23 @@ void ConstruirYRenombrar(const QString& ruta,
         QFile::remove(temporal);
         throw FileUtils::errorFor(ec, ruta);
     }
+}
+
+QStringList BorrarRestosHuerfanos(const QString& carpeta)
+{
+    static const QRegularExpression kResto(QStringLiteral("\\.tmp-(\\d{1,10})-[0-9a-f]{8}(-journal|\\.lck)?$"));
+    const qint64 propio = QCoreApplication::applicationPid();
+    QStringList borrados;
+    const QDir dir(carpeta);
+    for (const QString& nombre : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = kResto.match(nombre);
+        if (!m.hasMatch())
+            continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid != propio && processIsGone(pid) && QFile::remove(dir.filePath(nombre)))
+            borrados << nombre;
+    }
+    return borrados;
 }
 
 void CrearBaseDatos(const QString& ruta, const QString& clave, const QList<TableDef>& tablas)

@@ -1,6 +1,12 @@
 #include "foundation/rutinas_gen_reparacion.h"
 
+#include "foundation/copia_seguridad.h"
+#include "foundation/rutinas_gen_errores.h"
+#include "platform/core/legacy_error.h"
+#include "platform/core/spanish_format.h"
 #include "platform/db/repair.h"
+
+#include <QFileInfo>
 
 namespace RutinasGen {
 
@@ -17,6 +23,34 @@ QString AvisoReconstruccion(const RepairResult& resultado)
                  + resultado.tablesWithLostRows.join(QStringLiteral(", ")) + u'.';
     return texto + QStringLiteral("\nLa base de datos tal como estaba se ha guardado en '") + resultado.copyPath
            + QStringLiteral("'.");
+}
+
+QString ConAvisos(const QString& mensaje, const QStringList& avisos)
+{
+    QString texto = mensaje;
+    for (const QString& a : avisos)
+        texto += QStringLiteral("\n\n") + a;
+    return texto;
+}
+
+QString AvisoReparacionFallida(const LegacyError& error, const QString& ruta)
+{
+    QString texto = error.description();
+    if (ClaseError(error.number()) == 1)
+        return texto;
+    if (error.number() == ErrorNumbers::UnrecognizedFormat)
+        texto += QStringLiteral("\n\nEl fichero no es una base de datos de este programa, o la clave de las bases "
+                                "de datos configurada no lo abre.");
+    const QString copia = CopiaSeguridad::CopiaSemanal(ruta);
+    if (!copia.isEmpty()) {
+        const QString nombre = QFileInfo(ruta).fileName();
+        texto += QStringLiteral("\n\nHay una copia de seguridad semanal de esta base de datos, del ")
+                 + SpanishFormat::ddmmyyyy(QFileInfo(copia).lastModified().date()) + QStringLiteral(": '") + copia
+                 + QStringLiteral("'. Para volver a ella, salga de los programas, cambie el nombre de '") + ruta
+                 + QStringLiteral("' (no lo borre) y copie en su lugar la copia semanal con el nombre '") + nombre
+                 + QStringLiteral("'.");
+    }
+    return texto;
 }
 
 }  // namespace RutinasGen

@@ -154,12 +154,4 @@ QString TextoError(const QString& descripcion, const QString& proceso)
            + proceso;
 }
 
-QString ConAvisos(const QString& mensaje, const QStringList& avisos)
-{
-    QString texto = mensaje;
-    for (const QString& a : avisos)
-        texto += QStringLiteral("\n\n") + a;
-    return texto;
-}
-
 }  // namespace Vro

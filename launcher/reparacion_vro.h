@@ -71,7 +71,4 @@ void ProcesoReparacion(AppState& app, const QString& carpeta, const Marcadas& ma
 // The text of MostrarError: the error's description and the process that failed.
 QString TextoError(const QString& descripcion, const QString& proceso);
 
-// A message followed by the notices of the rebuilt databases, each after an empty line.
-QString ConAvisos(const QString& mensaje, const QStringList& avisos);
-
 }  // namespace Vro

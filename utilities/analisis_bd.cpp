@@ -5,6 +5,7 @@
 #include "foundation/program_folders.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
+#include "foundation/rutinas_gen_reparacion.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/repair.h"
 #include "platform/db/transaction.h"
@@ -18,6 +19,25 @@ namespace AnalisisBD {
 namespace {
 
 QString Linea(const QString& texto) { return QStringLiteral("- ") + texto; }
+
+QString LineaSinAnomalias() { return Linea(QStringLiteral("No se ha detectado ninguna anomalía en esta base de datos.")); }
+
+QString Encabezado(const QString& ruta) { return QStringLiteral("Base de Datos: ") + ruta.toUpper(); }
+
+// Removes the "no anomaly" line from that database's block of the result (its heading, an empty
+// line, its findings, an empty line), if the block has one.
+void QuitarSinAnomalias(QStringList& resultado, const QString& ruta)
+{
+    const qsizetype encabezado = resultado.indexOf(Encabezado(ruta));
+    if (encabezado < 0)
+        return;
+    for (qsizetype i = encabezado + 2; i < resultado.size() && !resultado[i].isEmpty(); ++i) {
+        if (resultado[i] == LineaSinAnomalias()) {
+            resultado.removeAt(i);
+            return;
+        }
+    }
+}
 
 }  // namespace
 
@@ -138,7 +158,7 @@ int CompararMDBs(AppState& app, Sesion& sesion, Database& modelo, Database& dato
 {
     int anomalias = 0;
     auto anadir = [&](const QString& linea) { sesion.resultado << linea; };
-    anadir(QStringLiteral("Base de Datos: ") + datos.path().toUpper());
+    anadir(Encabezado(datos.path()));
     anadir(QString());
 
     QStringList tablas;
@@ -206,7 +226,7 @@ int CompararMDBs(AppState& app, Sesion& sesion, Database& modelo, Database& dato
         anomalias += halladas;
     }
     if (anomalias == 0)
-        anadir(Linea(QStringLiteral("No se ha detectado ninguna anomalía en esta base de datos.")));
+        anadir(LineaSinAnomalias());
     anadir(QString());
     return anomalias;
 }
@@ -236,6 +256,10 @@ bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta)
                        + ruta.toUpper());
     };
     const RepairResult r = DbRepair::repairAndCompact(ruta, RutinasGen::ClaveBD(app), opciones);
+    if (r.rebuilt) {
+        sesion.reconstruidas << ruta;
+        sesion.avisos << RutinasGen::AvisoReconstruccion(r);
+    }
     for (const QString& t : r.tablesWithLostRows)
         sesion.resultado
             << Linea(QStringLiteral("La base de datos '%1' estaba dañada y se ha reconstruido: no se han podido "
@@ -311,6 +335,9 @@ Resultado OpAnalizar(AppState& app, const Opciones& opciones)
         RepararCompactar(app, sesion, r.general);
         RepararCompactar(app, sesion, r.facturas);
         res.anomalias += int(sesion.resultado.size() - antes);
+        // A rebuilt database had an anomaly after all, which the comparison could not see.
+        for (const QString& ruta : sesion.reconstruidas)
+            QuitarSinAnomalias(sesion.resultado, ruta);
         sesion.Mensaje(QString());
     } catch (const LegacyError& e) {
         RutinasGen::TratarError(app, e, kVentana, QStringLiteral("OpAnalizar()"));
@@ -328,7 +355,8 @@ Resultado OpAnalizar(AppState& app, const Opciones& opciones)
         return res;
     }
     if (opciones.interactivo)
-        app.prompter().info(QStringLiteral("Final del análisis."), QStringLiteral("Observación"));
+        app.prompter().info(RutinasGen::ConAvisos(QStringLiteral("Final del análisis."), sesion.avisos),
+                            QStringLiteral("Observación"));
     res.fichero = OpGuardarAnalisis(app, res.lineas);
     if (opciones.interactivo && !res.fichero.isEmpty())
         RutinasGen::VerFicheroTexto(app, res.fichero);

@@ -43,6 +43,9 @@ Rutas RutasAnalisis(const AppState& app);
 struct Sesion {
     std::unique_ptr<Database> general, modeloGeneral, facturas, modeloFacturas;
     QStringList resultado;
+    // The databases the repair rebuilt, and what the closing message says of each
+    // (RutinasGen::AvisoReconstruccion).
+    QStringList reconstruidas, avisos;
     // The progress text of the window ("" empties it).
     std::function<void(const QString&)> mensaje;
     void Mensaje(const QString& texto) const
@@ -81,8 +84,8 @@ int AñadirIndices(AppState& app, Database& datos, const TableDef& modelo, const
 bool HayEspacio(std::int64_t tamanoFichero, std::int64_t libres);
 // Repairs and compacts one data database when its volume has room (or its free space cannot be
 // told), else tells the user and leaves it as it is. A rebuilt database adds its lines to the
-// result: the tables that lost rows and where the damaged file was kept. Throws LegacyError when
-// the repair fails.
+// result (the tables that lost rows and where the damaged file was kept) and goes into the
+// session's reconstruidas and avisos. Throws LegacyError when the repair fails.
 bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta);
 
 // ANALISIS.TXT in the private temp folder: the header and the result lines. Its path.

@@ -1,6 +1,7 @@
 #include "utilities/instalar_actualizacion.h"
 
 #include "platform/core/file_utils.h"
+#include "platform/process/process_launcher.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,7 +16,6 @@
 #include <QSet>
 #include <QThread>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
@@ -344,7 +344,7 @@ bool EsperarFinProceso(qint64 pid, int milisegundos)
         return true;
     const QDeadlineTimer limite(milisegundos);
     for (;;) {
-        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        if (processIsGone(pid))
             return true;
         if (limite.hasExpired())
             return false;

@@ -9,11 +9,14 @@
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_gen_ini.h"
-#include "platform/core/file_utils.h"
 #include "platform/core/cursor.h"
+#include "platform/core/file_utils.h"
+#include "platform/db/database.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstdio>
+#include <ctime>
 
 namespace RutinasGen {
 
@@ -121,15 +124,19 @@ bool PedirNuevoDirectorio(AppState& app, const std::function<void()>& cambiarDir
     return true;
 }
 
-bool BucleApertura(AppState& app, const Acciones& acciones)
+bool BucleApertura(AppState& app, const Acciones& acciones, QStringList* cambiadas,
+                   std::unique_ptr<RutinasGen::AperturaAnticipada> anticipada)
 {
     for (;;) {
         QString fallida;
-        const int resultado = RutinasGen::AbrirBDs(app, acciones.mostrarPathDatos, &fallida);
+        const int resultado = RutinasGen::AbrirBDs(app, acciones.mostrarPathDatos, &fallida, std::move(anticipada));
         if (resultado == -1) {
             if (acciones.habilitarTraspaso)
                 acciones.habilitarTraspaso();
-            if (RutinasGen::ReformatearBD(app)) {
+            bool convertida = false;
+            if (RutinasGen::ReformatearBD(app, &convertida)) {
+                if (convertida && cambiadas)
+                    *cambiadas << app.BDGeneral->path();
                 if (acciones.reformatearDbApl)
                     acciones.reformatearDbApl();
                 return true;
@@ -138,7 +145,9 @@ bool BucleApertura(AppState& app, const Acciones& acciones)
             Cursor::Normal();
             if (app.prompter().yesNo(PreguntaReparar) && acciones.reparar) {
                 RutinasGen::CerrarBDs(app);
-                acciones.reparar(fallida);
+                const QStringList reconstruidas = acciones.reparar(fallida);
+                if (cambiadas)
+                    *cambiadas << reconstruidas;
                 continue;
             }
         }
@@ -147,36 +156,88 @@ bool BucleApertura(AppState& app, const Acciones& acciones)
     }
 }
 
-bool Arrancar(AppState& app, const Acciones& acciones)
+void CopiaSemanal(AppState& app, const Acciones& acciones, const QStringList& conservar)
 {
-    app.AsesorActual = 0;
+    if (!acciones.copiaSeguridad) {
+        CopiaSeguridad::CopiaSeguridadBD(app, conservar);
+        return;
+    }
+    auto copia = CopiaSeguridad::Preparar(app, conservar);
+    if (auto* plan = std::get_if<CopiaSeguridad::Plan>(&copia))
+        acciones.copiaSeguridad(std::move(*plan));
+}
+
+namespace {
+
+// The year's application id and general database name.
+void NombresDelEjercicio(AppState& app)
+{
     app.IdAplicacion = QStringLiteral("QOX%1").arg(AppState::Ejercicio % 100, 2, 10, QLatin1Char('0'));
     app.NombreBDGeneral = ProgramFolders::NombreBD(QStringLiteral("GEN"), AppState::Ejercicio);
+}
 
+void Avisar(AppState& app, const QString& aviso)
+{
+    if (aviso.isEmpty())
+        return;
+    Cursor::Normal();
+    app.prompter().info(aviso);
+}
+
+}  // namespace
+
+Secuencia::Secuencia(AppState& app) : app_(app) {}
+
+Secuencia::~Secuencia() = default;
+
+void Secuencia::AnticiparApertura()
+{
+    NombresDelEjercicio(app_);
+    anticipada_ = RutinasGen::AnticiparAperturaBDs(app_);
+}
+
+bool Secuencia::Ejecutar(const Acciones& acciones)
+{
+    AppState& app = app_;
+    // Taken now: whatever happens below, what the early opening holds is closed by the end.
+    auto anticipada = std::move(anticipada_);
+    app.AsesorActual = 0;
+    NombresDelEjercicio(app);
+
+    // 1. The program folder, and at once what a stopped update left in it: before anything of the
+    //    folder is read or copied, and even when what it left would make the rest fail.
     if (!ObtenerPathAplicacion(app))
         return false;
+    if (acciones.recuperarActualizacion && acciones.recuperarActualizacion())
+        return false;
+
+    // 2. The folders: the program's, the data folder (made when new), the temp folder with the
+    //    scratch database; a key file that gives no key is told.
     ProgramFolders::AsignarCarpetas(app, app.PathAplicacion);
-    if (!RutinasGen::CrearPathDatos(app, app.PathDatos))
+    Avisar(app, RutinasGen::AvisoFicheroClave(app));
+    if (!RutinasGen::CrearPathDatos(app, app.PathDatos) || !AbrirTemporal(app))
         return false;
-    if (!AbrirTemporal(app))
+
+    // 3. The opening, taking what the early opening opened; the repair of a damaged database or
+    //    another data folder; the conversion of an old general database. Data that cannot be
+    //    written is told before the user types anything.
+    QStringList cambiadas;
+    if (!BucleApertura(app, acciones, &cambiadas, std::move(anticipada)))
         return false;
-    if (!BucleApertura(app, acciones))
-        return false;
-    // The backup of the folder the loop ended on, copied from the open files; before the command
-    // line, which may open a window that waits for the user.
-    auto copia = CopiaSeguridad::Preparar(app);
-    if (auto* plan = std::get_if<CopiaSeguridad::Plan>(&copia)) {
-        if (acciones.copiaSeguridad) {
-            acciones.copiaSeguridad(std::move(*plan));
-        } else {
-            CursorEspera reloj;
-            CopiaSeguridad::Ejecutar(*plan);
-        }
-    }
+    Avisar(app, RutinasGen::AvisoSoloLectura(app));
+
+    // 4. The weekly backup of the folder the opening ended on, copied from the open files. Last
+    //    week's copy of a database this start changed for good stays: it may hold what the change
+    //    lost.
+    CopiaSemanal(app, acciones, cambiadas);
+
+    // 5. The command line, which may open a window that waits for the user.
     if (acciones.procesarLineaComandos)
         acciones.procesarLineaComandos();
     return true;
 }
+
+bool Arrancar(AppState& app, const Acciones& acciones) { return Secuencia(app).Ejecutar(acciones); }
 
 QString LineaComandos(const QStringList& argumentos) { return argumentos.join(QLatin1Char(' ')); }
 
@@ -197,5 +258,15 @@ bool EsTemporadaFiestas(const QDate& hoy)
 }
 
 bool PantallaInsuficiente(int altoPixeles) { return altoPixeles * TwipsPorPixel < 8000; }
+
+bool MedirArranque() { return qEnvironmentVariableIntValue("FENDRAL_MEDIR_ARRANQUE") == 1; }
+
+void ImprimirListo()
+{
+    timespec ahora {};
+    clock_gettime(CLOCK_MONOTONIC, &ahora);
+    std::printf("listo %lld\n", static_cast<long long>(ahora.tv_sec) * 1000000000LL + ahora.tv_nsec);
+    std::fflush(stdout);
+}
 
 }  // namespace Arranque

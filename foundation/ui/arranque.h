@@ -1,8 +1,10 @@
 #pragma once
-// The start-up of the billing program, step by step and without the main window: the program and
-// data folders, the preparation of a data folder with its databases, the scratch database, the
-// weekly backup, the opening loop and the command line. The main window runs them on its first
-// activation and lends them the few things only it can do (show the data folder, open windows).
+// The start-up of the billing program, in one place and in its order (Secuencia::Ejecutar): the
+// program folder and what a stopped update left in it, the folders, the opening of the year
+// databases with the repair of a damaged one and the conversion of an old one, the weekly backup
+// and the command line; each step also usable on its own. The main window runs the sequence on its
+// first activation and lends it the few things only it can do (show the data folder, open
+// windows, run the backup beside the window).
 
 #include "foundation/copia_seguridad.h"
 
@@ -10,9 +12,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppState;
+namespace RutinasGen {
+struct AperturaAnticipada;
+}
 
 namespace RutinasGen {
 
@@ -30,9 +36,13 @@ namespace Arranque {
 // What the start-up needs from the main window. An empty `reparar` means the repair window is not
 // available: a Yes to the repair question then goes on as a No.
 struct Acciones {
+    // Undoes an update installation stopped in the program folder (filled in by the program, which
+    // has it in another library); true when the program must close.
+    std::function<bool()> recuperarActualizacion;
     std::function<void(const QString&)> mostrarPathDatos;  // the data-folder label
     std::function<void()> habilitarTraspaso;               // the option "Traspaso de datos"
-    std::function<void(const QString&)> reparar;           // the repair window, modal, on that file
+    // The repair window, modal, on that file; the databases it rebuilt from a damaged file.
+    std::function<QStringList(const QString&)> reparar;
     std::function<bool()> pedirNuevoDirectorio;            // the new-data-folder question
     std::function<void()> reformatearDbApl;
     std::function<void()> procesarLineaComandos;
@@ -43,9 +53,28 @@ struct Acciones {
 
 inline const QString CaptionSelecDir = QStringLiteral("Seleccionar la Partición del Programa: Qox2023.Exe");
 
-// Everything the first activation does after its title check: the folders, the scratch database,
-// the opening loop and, once the databases are open, the weekly backup and the command line.
-// False when the program must end.
+// The start, from the program folder to the command line. The program makes it before its main
+// window and has it start opening the year databases that the settings name (AnticiparApertura),
+// so that their keys are derived while the window is being built; the window runs the rest on its
+// first activation.
+class Secuencia {
+public:
+    explicit Secuencia(AppState& app);
+    ~Secuencia();
+    Secuencia(const Secuencia&) = delete;
+    Secuencia& operator=(const Secuencia&) = delete;
+
+    void AnticiparApertura();
+    // Everything the first activation does after its title check; false when the program must end.
+    // What the early opening did not hand over is closed by the end.
+    bool Ejecutar(const Acciones& acciones);
+
+private:
+    AppState& app_;
+    std::unique_ptr<RutinasGen::AperturaAnticipada> anticipada_;
+};
+
+// The start without an early opening: Secuencia(app).Ejecutar(acciones).
 bool Arrancar(AppState& app, const Acciones& acciones);
 
 // PathAplicacion from [General] PathAplicacion; when that is empty the user picks the folder. A
@@ -56,9 +85,17 @@ bool ObtenerPathAplicacion(AppState& app);
 // The temp folder and the scratch database in it. False when either cannot be used (told).
 bool AbrirTemporal(AppState& app);
 
-// Opens the databases until they open (true) or the user gives up (false); the command line is
-// not processed here.
-bool BucleApertura(AppState& app, const Acciones& acciones);
+// Opens the databases until they open (true) or the user gives up (false): a damaged one is offered
+// to the repair window, a failed folder gives way to another, and the old client columns of the
+// general one are dropped. `cambiadas`, when given, gets the databases this changed for good: the
+// ones the repair window rebuilt, the general one when its old client columns were dropped. The
+// first opening takes `anticipada`.
+bool BucleApertura(AppState& app, const Acciones& acciones, QStringList* cambiadas = nullptr,
+                   std::unique_ptr<RutinasGen::AperturaAnticipada> anticipada = nullptr);
+
+// Starts the weekly backup when it is due: through acciones.copiaSeguridad when the window runs it
+// beside itself, else here, under the busy cursor. Last week's copy of `conservar` stays.
+void CopiaSemanal(AppState& app, const Acciones& acciones, const QStringList& conservar);
 
 inline const QString PreguntaReparar = QStringLiteral(
     "Se ha detectado que alguna tabla o base de datos está defectuosa, ¿desea repararla ahora?");
@@ -82,6 +119,12 @@ bool EsTemporadaFiestas(const QDate& hoy);
 
 // True when a screen of that height in pixels is lower than 8000 twips.
 bool PantallaInsuficiente(int altoPixeles);
+
+// FENDRAL_MEDIR_ARRANQUE=1 (the start-up benchmark): once the window is ready and has drawn itself,
+// the program prints "listo" and the monotonic clock in nanoseconds (ImprimirListo), then ends as a
+// confirmed exit does.
+bool MedirArranque();
+void ImprimirListo();
 
 inline const QString AvisoResolucion = QStringLiteral(
     "Para trabajar con este programa la resolución de la pantalla de su monitor ha de ser de "

@@ -141,6 +141,8 @@ Principal::Principal(AppState& app, VentanasPrincipal ventanas, QWidget* parent)
 // A backup still running stops at its next step, leaving no half file.
 Principal::~Principal() = default;
 
+void Principal::setArranque(std::unique_ptr<Arranque::Secuencia> arranque) { arranque_ = std::move(arranque); }
+
 // ---- Construction ------------------------------------------------------------------------------
 
 QLabel* Principal::crearPunto(bool hermano)
@@ -343,7 +345,7 @@ void Principal::construir()
                                                {15, QStringLiteral("Exportar")}};
     for (const auto& [i, texto] : codigos) {
         MnCod[i] = MnCodigos->addAction(texto);
-        connect(MnCod[i], &QAction::triggered, this, [this, i = i] { MnCod_Click(i); });
+        connect(MnCod[i], &QAction::triggered, this, [this, i = i] { Elegir([this, i] { MnCod_Click(i); }); });
     }
     MnCod[5]->setVisible(false);
 
@@ -355,7 +357,7 @@ void Principal::construir()
                                           {10, QStringLiteral("Analizar la Base de Datos")}};
     for (const auto& [i, texto] : bd) {
         MnBD[i] = MnBaseDatos->addAction(texto);
-        connect(MnBD[i], &QAction::triggered, this, [this, i = i] { MnBD_Click(i); });
+        connect(MnBD[i], &QAction::triggered, this, [this, i = i] { Elegir([this, i] { MnBD_Click(i); }); });
     }
     MnBD[5]->setVisible(false);
     MnBD[6]->setVisible(false);
@@ -365,7 +367,7 @@ void Principal::construir()
     for (int i = 0; i < static_cast<int>(MnExes.size()); ++i) {
         MnExes[i] = MnExesAnteriores->addAction(QString());
         MnExes[i]->setVisible(i == 0);
-        connect(MnExes[i], &QAction::triggered, this, [this, i] { MnExes_Click(i); });
+        connect(MnExes[i], &QAction::triggered, this, [this, i] { Elegir([this, i] { MnExes_Click(i); }); });
     }
     MnExes[0]->setText(QStringLiteral("(No existe ninguna versión anterior)"));
 }
@@ -459,23 +461,26 @@ void Principal::Form_Activate()
                              QStringLiteral("Información Interna"));
 
     Arranque::Acciones acciones;
+    if (ventanas_.RecuperarActualizacion)
+        acciones.recuperarActualizacion = [this] { return ventanas_.RecuperarActualizacion(*this); };
     acciones.mostrarPathDatos = [this](const QString& texto) { LbPathDatos->setText(texto); };
     acciones.habilitarTraspaso = [this] { LbOp[111]->setEnabled(true); };
     if (ventanas_.Reparacion)
-        acciones.reparar = [this](const QString& fichero) { ventanas_.Reparacion(*this, fichero); };
+        acciones.reparar = [this](const QString& fichero) { return ventanas_.Reparacion(*this, fichero); };
     acciones.pedirNuevoDirectorio = [this] { return PedirNuevoDirectorio(); };
     acciones.reformatearDbApl = [this] { ReformatearDbApl(); };
-    acciones.procesarLineaComandos = [this] { ProcesarLineaComandos(); };
     acciones.copiaSeguridad = [this](CopiaSeguridad::Plan plan) { IniciarCopiaSeguridad(std::move(plan)); };
+    acciones.procesarLineaComandos = [this] { ProcesarLineaComandos(); };
 
     bool ok = false;
     try {
-        ok = Arranque::Arrancar(app_, acciones);
-        if (ok && ventanas_.RecuperarActualizacion && ventanas_.RecuperarActualizacion(*this))
-            ok = false;
+        if (!arranque_)
+            arranque_ = std::make_unique<Arranque::Secuencia>(app_);
+        ok = arranque_->Ejecutar(acciones);
     } catch (const LegacyError& e) {
         RutinasGen::TratarError(app_, e, kModulo, QStringLiteral("Form_Activate"));
     }
+    arranque_.reset();
     Cursor::Normal();
     if (!ok) {
         CierreProgramado = true;
@@ -483,24 +488,30 @@ void Principal::Form_Activate()
         return;
     }
     emit arranqueListo();
+    if (Arranque::MedirArranque()) {
+        // After the window has drawn itself; the exit waits for a backup still running.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                Arranque::ImprimirListo();
+                CierreProgramado = true;
+                close();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void Principal::IniciarCopiaSeguridad(CopiaSeguridad::Plan plan)
 {
     if (copia_)
         return;
-    copia_ = std::make_unique<CopiaSeguridad::EnCurso>(std::move(plan));
     LbCopia->show();
     setCursor(Qt::BusyCursor);
-    if (!vigilanciaCopia_) {
-        vigilanciaCopia_ = new QTimer(this);
-        vigilanciaCopia_->setInterval(50);
-        connect(vigilanciaCopia_, &QTimer::timeout, this, [this] {
-            if (copia_ && copia_->terminada())
-                terminarCopiaSeguridad();
-        });
-    }
-    vigilanciaCopia_->start();
+    // Told on the copy's thread; heard on this one, unless an option or the exit waited for it
+    // first (then copia_ is already gone and this does nothing).
+    copia_ = std::make_unique<CopiaSeguridad::EnCurso>(std::move(plan), app_.threads(), [this] {
+        QMetaObject::invokeMethod(this, [this] { terminarCopiaSeguridad(); }, Qt::QueuedConnection);
+    });
 }
 
 bool Principal::CopiaSeguridadEnCurso() const { return copia_ != nullptr; }
@@ -515,14 +526,19 @@ void Principal::EsperarCopiaSeguridad()
 
 void Principal::terminarCopiaSeguridad()
 {
-    // A failed copy says nothing: the marker keeps its date and the next start tries again.
-    if (copia_)
-        copia_->esperar();
+    if (!copia_)
+        return;
+    const CopiaSeguridad::Informe informe = copia_->esperar();
     copia_.reset();
-    if (vigilanciaCopia_)
-        vigilanciaCopia_->stop();
     LbCopia->hide();
     unsetCursor();
+    CopiaSeguridad::Avisar(app_, informe);
+}
+
+void Principal::Elegir(const std::function<void()>& opcion)
+{
+    EsperarCopiaSeguridad();
+    opcion();
 }
 
 bool Principal::PedirNuevoDirectorio()
@@ -534,7 +550,7 @@ void Principal::ProcesarLineaComandos()
 {
     try {
         if (const auto numero = Arranque::PeticionLineaComandos(lineaComandos_))
-            LlamarOpcion(QStringLiteral("C"), *numero);
+            Elegir([this, n = *numero] { LlamarOpcion(QStringLiteral("C"), n); });
     } catch (...) {
         // A failure of the command line leaves the program as it started.
     }
@@ -553,7 +569,6 @@ void Principal::Abrir(const VentanasPrincipal::Ventana& ventana)
 
 void Principal::LbOp_Click(int index)
 {
-    EsperarCopiaSeguridad();
     const OpcionPrincipal* opcion = BuscarOpcion(index);
     if (!opcion)
         return;
@@ -569,7 +584,6 @@ void Principal::LbOp_Click(int index)
 
 void Principal::LlamarOpcion(const QString& letra, std::optional<int> numero)
 {
-    EsperarCopiaSeguridad();
     Cursor::Espera();
     if (letra == QLatin1String("C")) {
         if (ventanas_.Contribuyentes)
@@ -606,7 +620,6 @@ void Principal::MostrarMenuBD() { mostrarMenu(MnBaseDatos); }
 
 void Principal::MnCod_Click(int index)
 {
-    EsperarCopiaSeguridad();
     Cursor::Espera();
     try {
         switch (index) {
@@ -636,7 +649,6 @@ void Principal::MnCod_Click(int index)
 
 void Principal::MnBD_Click(int index)
 {
-    EsperarCopiaSeguridad();
     try {
         if (index == 0) {
             Cursor::Espera();
@@ -665,7 +677,6 @@ void Principal::MnBD_Click(int index)
 
 void Principal::CambiarDirectorioDatos()
 {
-    EsperarCopiaSeguridad();
     Cursor::Espera();
     app_.ValorRetorno.clear();
     Abrir(ventanas_.CambiarDir);
@@ -863,7 +874,6 @@ void Principal::BuscarExesAnteriores()
 
 void Principal::MnExes_Click(int index)
 {
-    EsperarCopiaSeguridad();
     const QString ruta = MnExes[index]->data().toString();
     if (ruta.isEmpty())
         return;
@@ -903,14 +913,14 @@ bool Principal::eventFilter(QObject* watched, QEvent* event)
         default: break;
         }
         if (clic) {
-            LbOp_Click(index);
+            Elegir([this, index] { LbOp_Click(index); });
             return true;
         }
     } else if (etiqueta == LbPathDatos && clic) {
-        CambiarDirectorioDatos();
+        Elegir([this] { CambiarDirectorioDatos(); });
         return true;
     } else if (etiqueta == ImAyuda && clic) {
-        MostrarAyuda();
+        Elegir([this] { MostrarAyuda(); });
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -922,14 +932,14 @@ void Principal::keyPressEvent(QKeyEvent* event)
         (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         == 0;
     switch (event->key()) {
-    case Qt::Key_F1: MostrarAyuda(); return;
+    case Qt::Key_F1: Elegir([this] { MostrarAyuda(); }); return;
     case Qt::Key_F2:
         if (sinModificadores)
-            TraspasoDatos();
+            Elegir([this] { TraspasoDatos(); });
         return;
     case Qt::Key_F3:
         if (sinModificadores)
-            CambiarDirectorioDatos();
+            Elegir([this] { CambiarDirectorioDatos(); });
         return;
     case Qt::Key_Escape: close(); return;
     default: break;

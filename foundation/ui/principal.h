@@ -9,13 +9,16 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class AppState;
 class QAction;
-class QTimer;
+namespace Arranque {
+class Secuencia;
+}
 namespace CopiaSeguridad {
 class EnCurso;
 struct Plan;
@@ -35,6 +38,9 @@ public:
     VentanasPrincipal& ventanas() { return ventanas_; }
     // The command line the program was started with ("ED1").
     void setLineaComandos(const QString& linea) { lineaComandos_ = linea; }
+    // The start the program began before building the window (its early opening); without one the
+    // first activation makes its own.
+    void setArranque(std::unique_ptr<Arranque::Secuencia> arranque);
 
     // Window state that other windows set.
     bool CierreProgramado = true;   // no exit question while true
@@ -48,20 +54,24 @@ public:
     Comando ComandoActualizacion;
 
     // ---- Start-up
-    // The first activation: the whole start-up; the window closes when it fails.
+    // The first activation: the whole start-up (Arranque::Secuencia); the window closes when it
+    // fails.
     void Form_Activate();
     bool PedirNuevoDirectorio();
     void ReformatearDbApl() {}
     void ProcesarLineaComandos();
 
-    // ---- The weekly backup, run in the background once the databases are open. While it runs,
-    // LbCopia says so and the window shows the busy pointer; every option, and the exit, waits
-    // for its end first.
+    // ---- The weekly backup, run beside the window once the databases are open. While it runs,
+    // LbCopia says so and the window shows the busy pointer. It tells the window when it ends;
+    // every way into an option (Elegir) and the exit wait for that end first.
     void IniciarCopiaSeguridad(CopiaSeguridad::Plan plan);
     bool CopiaSeguridadEnCurso() const;
     void EsperarCopiaSeguridad();
 
     // ---- Options
+    // The one way into an option: the labels, the menus, the keys and the command line come through
+    // here, and so wait for a backup still running.
+    void Elegir(const std::function<void()>& opcion);
     void LbOp_Click(int index);
     void LlamarOpcion(const QString& letra, std::optional<int> numero = std::nullopt);
     void MnCod_Click(int index);
@@ -148,11 +158,11 @@ private:
     AppState& app_;
     VentanasPrincipal ventanas_;
     QString lineaComandos_;
+    std::unique_ptr<Arranque::Secuencia> arranque_;
     bool arrancado_ = false;
     bool descargada_ = false;
     void terminarCopiaSeguridad();
 
-    std::vector<QLabel*> separadores_;
+    std::vector<QLabel*> separadores_;  // "|" of the bottom bar, by the option that follows
     std::unique_ptr<CopiaSeguridad::EnCurso> copia_;
-    QTimer* vigilanciaCopia_ = nullptr;  // "|" of the bottom bar, by the option that follows
 };

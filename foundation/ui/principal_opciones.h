@@ -54,8 +54,9 @@ struct VentanasPrincipal {
     std::function<void(Principal&, const QString& parametro)> TraspasarCodigos;  // "I" or "E"
     Ventana Buscar;
     Ventana AnalizarBD;            // shown with the databases closed
-    // Shown with the databases closed, on the database file that failed to open.
-    std::function<void(Principal&, const QString& fichero)> Reparacion;
+    // Shown with the databases closed, on the database file that failed to open; the databases it
+    // rebuilt from a damaged file.
+    std::function<QStringList(Principal&, const QString& fichero)> Reparacion;
     Ventana CambiarDir;            // leaves the new data folder in ValorRetorno
     // At the start, once the program folder is known: finishes with an update installation that
     // was stopped there; true when the program must close.

@@ -5,6 +5,7 @@
 #include "foundation/ui/imagenes_tema.h"
 #include "foundation/ui/teclado.h"
 #include "foundation/rutinas_gen_ini.h"
+#include "foundation/rutinas_gen_reparacion.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/cursor.h"
 #include "platform/ui/form_builder.h"
@@ -196,19 +197,23 @@ void RepararBD::ProcesoReparacion()
         Vro::ProcesoReparacion(app_, Cmp[0]->text(), Marcas(), o, procesadas, &avisos);
     } catch (const LegacyError& e) {
         LbMsg->hide();
-        MostrarError(e.description(), windowTitle() + QStringLiteral(": ProcesoReparacion"), avisos);
+        // The process stops at the first database that fails, after those it did.
+        const QStringList bases = BasesDatosAProcesar(BarraFinal(Cmp[0]->text()), Marcas());
+        const QString fallida = procesadas.size() < bases.size() ? bases[procesadas.size()] : QString();
+        MostrarError(fallida.isEmpty() ? e.description() : RutinasGen::AvisoReparacionFallida(e, fallida),
+                     windowTitle() + QStringLiteral(": ProcesoReparacion"), avisos);
         return;
     }
     LbMsg->clear();
     LbMsg->hide();
     Cursor::Normal();
-    app_.prompter().info(ConAvisos(MensajeFinal, avisos));
+    app_.prompter().info(RutinasGen::ConAvisos(MensajeFinal, avisos));
 }
 
 void RepararBD::MostrarError(const QString& descripcion, const QString& proceso, const QStringList& avisos)
 {
     Cursor::Normal();
-    app_.prompter().info(ConAvisos(TextoError(descripcion, proceso), avisos));
+    app_.prompter().info(RutinasGen::ConAvisos(TextoError(descripcion, proceso), avisos));
 }
 
 void AbrirRepararBD(AppState& app, QWidget* parent)

@@ -239,6 +239,10 @@ void Database::close()
 }
 
 QString Database::path() const { return d_ && d_->conn ? d_->conn->path : QString(); }
+bool Database::isReadOnly() const
+{
+    return isOpen() && sqlite3_db_readonly(d_->conn->db, "main") == 1;
+}
 OpenMode Database::mode() const { return d_ && d_->conn ? d_->conn->mode : OpenMode::Shared; }
 
 // ---- Statements -------------------------------------------------------------------------------

@@ -93,6 +93,9 @@ public:
     static bool isUnreadableError(int legacyNumber) { return legacyNumber == 3343 || legacyNumber == 3049; }
 
     bool isOpen() const;
+    // True when the engine could only open the file for reading (its mode forbids writing it),
+    // whatever mode was asked: every write will fail.
+    bool isReadOnly() const;
     // Closes the connection; never throws. A transaction still open is rolled back.
     void close();
     QString path() const;

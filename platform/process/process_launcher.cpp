@@ -4,6 +4,14 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <csignal>
+
+bool processIsGone(qint64 pid)
+{
+    return pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+}
+
 DesktopProcessLauncher::~DesktopProcessLauncher()
 {
     *alive_ = false;

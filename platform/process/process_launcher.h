@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+// True when no process of that id runs on this machine (an id of 0 or less is never running).
+bool processIsGone(qint64 pid);
+
 class ProcessLauncher {
 public:
     virtual ~ProcessLauncher() = default;

@@ -91,17 +91,22 @@ TEST_F(BasesDatosTest, LoadsTheFirmsQuantityModeAndTrimmedName)
     EXPECT_EQ(app().NombreEmpresa, QStringLiteral("Otra"));
 }
 
-TEST_F(BasesDatosTest, AnotherKeyIsADamagedDatabaseForTheOpeningButQuietForTheProbe)
+TEST_F(BasesDatosTest, AnotherKeyIsToldAsTheKeyByTheOpeningButQuietForTheProbe)
 {
     EnvKey otra("otra");
     const QString general = datos + QStringLiteral("GEN23.MDB");
     EXPECT_FALSE(RutinasGen::BDAccesible(app(), general));
     EXPECT_TRUE(prompter().shown().empty());
 
-    prompter().expect(general + QStringLiteral(" está defectuosa o el formato"));
-    EXPECT_EQ(RutinasGen::AbrirBDs(app()), 2);
-    EXPECT_FALSE(app().BDGeneral);
-    EXPECT_EQ(app().UltimaRespuesta.RutinasGen, 2);
+    prompter().expect(QStringLiteral("no se abren con la clave de las bases de datos configurada: se crearon con otra "
+                                     "clave, o no son bases de datos de este programa. No están dañadas por ello: no "
+                                     "las repare.\n\nLa clave configurada es la de la variable de entorno "
+                                     "FENDRAL_DB_KEY"));
+    QString fallida;
+    EXPECT_EQ(RutinasGen::AbrirBDs(app(), {}, &fallida), RutinasGen::RespuestaClave);
+    EXPECT_EQ(fallida, general);
+    EXPECT_FALSE(app().BDGeneral || app().BDFacturas);
+    EXPECT_EQ(prompter().shown().size(), 1u);
 }
 
 TEST_F(BasesDatosTest, QuietProbeAnswersForMissingForeignAndGoodFiles)
@@ -131,7 +136,8 @@ TEST_F(BasesDatosTest, AMissingDatabaseIsAnOtherErrorReport)
 }
 
 // Both files are opened at once; what a failure leaves must still be what opening them one after
-// the other left: one message, for the first file that failed, the later file closed again.
+// the other left: one message, for the first file that failed, the later file closed again. Two
+// files that do not open with the key are told as the key, not as damage.
 TEST_F(BasesDatosTest, AFailedOpeningReportsTheFirstFileThatFailedAndHoldsNothingAfterIt)
 {
     const QString general = datos + QStringLiteral("GEN23.MDB");
@@ -146,7 +152,7 @@ TEST_F(BasesDatosTest, AFailedOpeningReportsTheFirstFileThatFailedAndHoldsNothin
     const Caso casos[] = {
         {true, false, false, 2, general + QStringLiteral(" está defectuosa"), general, false},
         {false, true, false, 2, facturas + QStringLiteral(" está defectuosa"), facturas, true},
-        {true, true, false, 2, general + QStringLiteral(" está defectuosa"), general, false},
+        {true, true, false, RutinasGen::RespuestaClave, QStringLiteral("no se abren con la clave"), general, false},
         {false, false, true, 1, QStringLiteral("bloqueado"), facturas, true, MsgAnswer::Cancel},
         {true, false, true, 2, general + QStringLiteral(" está defectuosa"), general, false},
     };
@@ -198,33 +204,30 @@ TEST_F(BasesDatosTest, AnEarlyOpeningIsTakenForItsOwnFilesAndClosedForOthers)
     bd_fixture::CrearDatos(app(), otra);
     app().PathDatos = datos;
     const auto anticipar = [&](const QString& pathDatosIni) {
-        ASSERT_TRUE(RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"),
+        EXPECT_TRUE(RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"),
                                             QStringLiteral("PathAplicacion"), t->folders.root()));
-        ASSERT_TRUE(RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"),
+        EXPECT_TRUE(RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"),
                                             QStringLiteral("PathDatos"), pathDatosIni));
-        RutinasGen::AnticiparAperturaBDs(app());
-        ASSERT_TRUE(app().aperturaAnticipada);
+        auto a = RutinasGen::AnticiparAperturaBDs(app());
+        EXPECT_TRUE(a);
+        return a;
     };
 
-    anticipar(datos);
+    auto anticipada = anticipar(datos);
     // Both openings under way (each takes its file's lock first), then given time to end.
     for (int i = 0; i < 100 && !(Database::isFileInUse(general) && Database::isFileInUse(facturas)); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(QFile::rename(general, general + QStringLiteral(".fuera")));
     ASSERT_TRUE(QFile::rename(facturas, facturas + QStringLiteral(".fuera")));
-    EXPECT_EQ(RutinasGen::AbrirBDs(app()), -1);
-    EXPECT_FALSE(app().aperturaAnticipada);
+    EXPECT_EQ(RutinasGen::AbrirBDs(app(), {}, nullptr, std::move(anticipada)), -1);
     ASSERT_TRUE(app().BDGeneral && app().BDFacturas);
     EXPECT_TRUE(app().TablaContribuyentes && app().TablaConceptosGen);
     RutinasGen::CerrarBDs(app());
     ASSERT_TRUE(QFile::rename(general + QStringLiteral(".fuera"), general));
     ASSERT_TRUE(QFile::rename(facturas + QStringLiteral(".fuera"), facturas));
 
-    anticipar(otra);
-    std::weak_ptr<RutinasGen::AperturaAnticipada> anticipada = app().aperturaAnticipada;
-    EXPECT_EQ(RutinasGen::AbrirBDs(app()), -1);
-    EXPECT_TRUE(anticipada.expired());
+    EXPECT_EQ(RutinasGen::AbrirBDs(app(), {}, nullptr, anticipar(otra)), -1);
     EXPECT_EQ(app().BDGeneral->path(), general);
     EXPECT_EQ(app().BDFacturas->path(), facturas);
     EXPECT_FALSE(Database::isFileInUse(otra + QStringLiteral("GEN23.MDB")));
@@ -233,8 +236,7 @@ TEST_F(BasesDatosTest, AnEarlyOpeningIsTakenForItsOwnFilesAndClosedForOthers)
     // Without a program folder in the settings nothing is started.
     ASSERT_TRUE(RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"),
                                         QStringLiteral("PathAplicacion"), QString()));
-    RutinasGen::AnticiparAperturaBDs(app());
-    EXPECT_FALSE(app().aperturaAnticipada);
+    EXPECT_FALSE(RutinasGen::AnticiparAperturaBDs(app()));
 }
 
 TEST_F(BasesDatosTest, CloseReleasesEverythingButTheScratchDatabase)
@@ -260,6 +262,54 @@ TEST_F(BasesDatosTest, ThePasswordComesFromTheEnvironmentThenTheKeyFileThenTheDe
     EXPECT_EQ(RutinasGen::ClaveBD(app()), QStringLiteral("s3creta ñ"));
     EnvKey entorno("de-entorno");
     EXPECT_EQ(RutinasGen::ClaveBD(app()), QStringLiteral("de-entorno"));
+}
+
+// A key file that is there but gives no key is told, naming it (the default key is used
+// meanwhile); a missing file, a good one and a key from the environment are not.
+TEST_F(BasesDatosTest, AKeyFileThatGivesNoKeyIsToldAndTheDefaultIsUsed)
+{
+    const QString fichero = t->folders.windowsDir() + QStringLiteral("clave.bd");
+    struct Caso {
+        const char* nombre;
+        std::optional<QByteArray> contenido;  // nullopt: no file; "<carpeta>": a folder of that name
+        bool entorno;
+        QString clave;
+        QString problema;
+    };
+    const QString porDefecto = RutinasGen::ClaveBDPredeterminada();
+    const Caso casos[] = {
+        {"sin fichero", std::nullopt, false, porDefecto, {}},
+        {"con clave", QByteArray("s3creta\n"), false, QStringLiteral("s3creta"), {}},
+        {"vacío", QByteArray(), false, porDefecto, QStringLiteral("está vacío")},
+        {"primera línea vacía", QByteArray("\r\nclave\r\n"), false, porDefecto, QStringLiteral("está vacío")},
+        {"una carpeta", QByteArray("<carpeta>"), false, porDefecto, QStringLiteral("no se puede leer")},
+        {"vacío con entorno", QByteArray(), true, QStringLiteral("de-entorno"), {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(fichero);
+        QDir(fichero).removeRecursively();
+        if (c.contenido == QByteArray("<carpeta>")) {
+            ASSERT_TRUE(QDir().mkpath(fichero));
+        } else if (c.contenido) {
+            QFile f(fichero);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(*c.contenido);
+        }
+        std::optional<EnvKey> entorno;
+        if (c.entorno)
+            entorno.emplace("de-entorno");
+        EXPECT_EQ(RutinasGen::ClaveBD(app()), c.clave);
+        const QString aviso = RutinasGen::AvisoFicheroClave(app());
+        if (c.problema.isEmpty()) {
+            EXPECT_TRUE(aviso.isEmpty()) << aviso.toStdString();
+        } else {
+            EXPECT_EQ(aviso, QStringLiteral("El fichero de la clave de las bases de datos '") + fichero
+                                 + QStringLiteral("' ") + c.problema
+                                 + QStringLiteral(": se usa la clave predeterminada del programa."));
+        }
+    }
+    EXPECT_TRUE(prompter().shown().empty());
 }
 
 TEST_F(BasesDatosTest, AModelCopyIsRekeyedToTheConfiguredPassword)

@@ -6,11 +6,15 @@
 #include "platform/db/database.h"
 #include "tests/support/test_env.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <chrono>
+#include <csignal>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using CopiaSeguridad::Resultado;
 
@@ -94,6 +98,17 @@ protected:
         return programa;
     }
 
+    // Fills a database of the data folder with rows of about 900 bytes, in one transaction.
+    void Relleno(const QString& nombre, int filas)
+    {
+        Database bd = Database::open(app().PathDatos + nombre, RutinasGen::ClaveBD(app()));
+        bd.beginTransaction();
+        bd.execute(QStringLiteral("CREATE TABLE Relleno (Datos BLOB)"));
+        for (int i = 0; i < filas; ++i)
+            bd.execute(QStringLiteral("INSERT INTO Relleno VALUES (randomblob(900))"));
+        bd.commit();
+    }
+
     QStringList copias() const
     {
         return QDir(seguridad).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
@@ -165,7 +180,7 @@ TEST_F(CopiaSeguridadTest, SwitchedOffByTheSettingInAnyCase)
     EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Hecha);
 }
 
-TEST_F(CopiaSeguridadTest, AFailedCopyStopsSilentlyAndTheNextStartTriesAgain)
+TEST_F(CopiaSeguridadTest, AFailedCopyIsToldOnceAndTheNextStartTriesAgain)
 {
     hoy(kJueves);
     ASSERT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Hecha);
@@ -176,14 +191,19 @@ TEST_F(CopiaSeguridadTest, AFailedCopyStopsSilentlyAndTheNextStartTriesAgain)
     escribir(app().PathAplicacion + QStringLiteral("QOXMOD.INI"), "[Factura]\r\nnuevo\r\n");
     ASSERT_TRUE(QFile::remove(seguridad + QStringLiteral("QOX23.MDB.Vro")));
     ASSERT_TRUE(QDir().mkdir(seguridad + QStringLiteral("QOX23.MDB.Vro")));
-    EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Interrumpida);
+    prompter().expect(QStringLiteral("No se ha podido terminar la copia de seguridad semanal en '") + seguridad
+                      + QStringLiteral("':\n\n"));
+    EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Fallida);
+    EXPECT_EQ(prompter().shown().size(), 1u);
+    EXPECT_TRUE(prompter().shown().front().request.text.contains(QStringLiteral("próxima vez que se inicie")));
     EXPECT_EQ(fechaMarca(), kJueves);  // the week does not count as done
     EXPECT_EQ(leer(seguridad + QStringLiteral("QOXMOD.INI.Vro")), QByteArray("[Factura]\r\n"));
     EXPECT_TRUE(QFileInfo::exists(seguridad + QStringLiteral("GEN23.MDB.Vro")));
 
-    // Once the way is clear, the next start of the day does the backup.
+    // Once the way is clear, the next start of the day does the backup, without a word.
     ASSERT_TRUE(QDir().rmdir(seguridad + QStringLiteral("QOX23.MDB.Vro")));
     EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Hecha);
+    EXPECT_EQ(prompter().shown().size(), 1u);
     EXPECT_EQ(fechaMarca(), kLunes);
     EXPECT_EQ(leer(seguridad + QStringLiteral("QOX23.MDB.Vro")).size(), copiaAnterior.size());
     EXPECT_EQ(leer(seguridad + QStringLiteral("QOXMOD.INI.Vro")), QByteArray("[Factura]\r\nnuevo\r\n"));
@@ -218,11 +238,11 @@ TEST_F(CopiaSeguridadTest, ADatabaseBeingWrittenIsCopiedAsOneCommittedState)
     for (int i = 0; i < 200; ++i)
         programa.execute(QStringLiteral("INSERT INTO Prueba VALUES (?)"), {DbValue(1000 + i)});
 
-    CopiaSeguridad::EnCurso copia(std::get<CopiaSeguridad::Plan>(std::move(preparada)));
+    CopiaSeguridad::EnCurso copia(std::get<CopiaSeguridad::Plan>(std::move(preparada)), app().threads());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(copia.terminada());
     programa.commit();
-    EXPECT_EQ(copia.esperar(), Resultado::Hecha);
+    EXPECT_EQ(copia.esperar().resultado, Resultado::Hecha);
     EXPECT_TRUE(copia.terminada());
 
     Database copiada = Database::open(seguridad + QStringLiteral("GEN23.MDB.Vro"), RutinasGen::ClaveBD(app()));
@@ -232,25 +252,118 @@ TEST_F(CopiaSeguridadTest, ADatabaseBeingWrittenIsCopiedAsOneCommittedState)
     EXPECT_EQ(fechaMarca(), kJueves);
 }
 
-// Stopped half-way (the program closing), the backup leaves the copies it had and no half file,
-// and the week is not counted as done.
+// Stopped half-way (the program closing) after its first step into the general database's
+// temporary copy, the backup leaves the copies it had, no temporary and no journal, and the week
+// is not counted as done.
 TEST_F(CopiaSeguridadTest, AStoppedBackupLeavesNoHalfFileAndTheNextStartTriesAgain)
 {
+    Relleno(QStringLiteral("GEN23.MDB"), 2000);
     hoy(kJueves);
     auto preparada = CopiaSeguridad::Preparar(app());
     ASSERT_TRUE(std::holds_alternative<CopiaSeguridad::Plan>(preparada));
-    // A writer holds the first database, so the copy is still waiting when it is stopped.
-    Database programa = EscribiendoGeneral();
-    {
-        CopiaSeguridad::EnCurso copia(std::get<CopiaSeguridad::Plan>(std::move(preparada)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        copia.detener();
-        EXPECT_EQ(copia.esperar(), Resultado::Interrumpida);
-    }
-    programa.rollback();
+    // Asked before each step: it answers no once the first step has begun the temporary's journal.
+    QString temporal;
+    const auto seguir = [&] {
+        for (const QString& f : copias()) {
+            if (f.startsWith(QStringLiteral("GEN23.MDB.Vro.tmp-")) && f.endsWith(QStringLiteral("-journal")))
+                temporal = f.chopped(8);
+        }
+        return temporal.isEmpty();
+    };
+    const CopiaSeguridad::Informe informe = CopiaSeguridad::Ejecutar(std::get<CopiaSeguridad::Plan>(preparada), seguir);
+    EXPECT_EQ(informe.resultado, Resultado::Interrumpida);
+    EXPECT_TRUE(informe.error.isEmpty());
+    EXPECT_TRUE(CopiaSeguridad::Aviso(informe).isEmpty());
+    ASSERT_FALSE(temporal.isEmpty()) << "the copy never reached its first step";
     EXPECT_TRUE(copias().isEmpty()) << copias().join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(fechaMarca().isValid());
     EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Hecha);
+}
+
+// A backup killed (kill -9) in the middle of its first database leaves its temporary and the
+// engine's journal; the next backup removes them. A build of a process still running, and files
+// that are no build's, stay.
+TEST_F(CopiaSeguridadTest, TheNextBackupRemovesWhatAKilledOneLeftBehind)
+{
+    Relleno(QStringLiteral("GEN23.MDB"), 2000);
+    hoy(kJueves);
+    auto preparada = CopiaSeguridad::Preparar(app());
+    ASSERT_TRUE(std::holds_alternative<CopiaSeguridad::Plan>(preparada));
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        CopiaSeguridad::Ejecutar(std::get<CopiaSeguridad::Plan>(preparada), [this] {
+            for (const QString& f : copias())
+                if (f.endsWith(QStringLiteral("-journal")))
+                    ::raise(SIGKILL);
+            return true;
+        });
+        ::_exit(0);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    ASSERT_TRUE(WIFSIGNALED(estado));
+    const QStringList restos = copias();
+    ASSERT_EQ(restos.size(), 2) << restos.join(QLatin1Char(' ')).toStdString();
+    for (const QString& f : restos)
+        EXPECT_TRUE(f.startsWith(QStringLiteral("GEN23.MDB.Vro.tmp-%1-").arg(hijo))) << f.toStdString();
+
+    const QStringList ajenos = {
+        QStringLiteral("QOX23.MDB.Vro.tmp-%1-0badc0de").arg(QCoreApplication::applicationPid()),  // being made now
+        QStringLiteral("GEN23.MDB.Vro.tmp-1-0badc0de-journal"),  // the system's first process
+        QStringLiteral("notas.tmp-%1-0badc0de.txt").arg(hijo),   // not a build's
+        QStringLiteral("QOX23.MDB.Vro.tmp-%1-xyz").arg(hijo),
+    };
+    for (const QString& f : ajenos)
+        escribir(seguridad + f, QByteArray(4096, 'x'));
+
+    EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Hecha);
+    for (const QString& f : restos)
+        EXPECT_FALSE(QFileInfo::exists(seguridad + f)) << f.toStdString();
+    for (const QString& f : ajenos)
+        EXPECT_TRUE(QFileInfo::exists(seguridad + f)) << f.toStdString();
+    EXPECT_EQ(fechaMarca(), kJueves);
+}
+
+// A flipped block near the end of the billing database: the start-up reads none of it. The new
+// copy is checked before it replaces last week's, which stays; the user is told once, with the
+// file, the copy kept and the repair. Damage in the last page passes the engine's copy (the check
+// of the copy finds it); damage further in stops the copy (the check of the file finds it).
+TEST_F(CopiaSeguridadTest, ADamagedDatabaseKeepsLastWeeksCopyAndIsToldOnce)
+{
+    const QString facturas = app().PathDatos + QStringLiteral("QOX23.MDB");
+    Relleno(QStringLiteral("QOX23.MDB"), 300);
+    const QByteArray sana = leer(facturas);
+    for (const int desdeElFinal : {500, 3000}) {
+        SCOPED_TRACE(desdeElFinal);
+        QFile::remove(seguridad + QStringLiteral("Seguridad.Vro"));
+        escribir(facturas, sana);
+        hoy(kJueves);
+        ASSERT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Hecha);
+        const QByteArray copiaAnterior = leer(seguridad + QStringLiteral("QOX23.MDB.Vro"));
+        const QByteArray generalAnterior = leer(seguridad + QStringLiteral("GEN23.MDB.Vro"));
+
+        QByteArray danada = sana;
+        for (int i = 0; i < 64; ++i)
+            danada[danada.size() - desdeElFinal + i] = char(~danada[danada.size() - desdeElFinal + i]);
+        escribir(facturas, danada);
+        ASSERT_TRUE(RutinasGen::BDAccesible(app(), facturas));  // the opening sees nothing
+
+        hoy(kLunes);
+        prompter().expect(QStringLiteral("La base de datos '") + facturas
+                          + QStringLiteral("' tiene partes dañadas que el programa no lee al empezar. Su copia de "
+                                           "seguridad semanal no se ha renovado: se conserva la anterior, '")
+                          + seguridad + QStringLiteral("QOX23.MDB.Vro', del ")
+                          + QFileInfo(seguridad + QStringLiteral("QOX23.MDB.Vro")).lastModified().toString(QStringLiteral("dd-MM-yyyy"))
+                          + QStringLiteral(".\n\nSalga del programa y repárela con \"Reparar Bases de Datos\" de Vro2023."));
+        EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Fallida);
+        EXPECT_EQ(leer(seguridad + QStringLiteral("QOX23.MDB.Vro")), copiaAnterior);
+        EXPECT_NE(leer(seguridad + QStringLiteral("GEN23.MDB.Vro")), generalAnterior);  // the others are copied
+        EXPECT_EQ(fechaMarca(), kJueves);
+        EXPECT_EQ(leer(facturas), danada);
+        for (const QString& f : copias())
+            EXPECT_TRUE(f.endsWith(QStringLiteral(".Vro"))) << f.toStdString();
+    }
 }
 
 TEST_F(CopiaSeguridadTest, AFolderThatCannotBeCreatedIsReported)

@@ -239,17 +239,22 @@ TEST_F(AnalisisTest, UnknownFreeSpaceDoesNotStopTheRepair)
     EXPECT_TRUE(QFile::exists(datos("QOX23.MDB.CPY")));
 }
 
-// From a foreign read-only working folder; a damaged billing database is rebuilt, the result says
-// where the damaged file was kept, and the next analysis keeps that file.
+// From a foreign read-only working folder; a damaged billing database is rebuilt: the result
+// says so and where the damaged file was kept, instead of "no anomaly" for it, the closing message
+// says it too, and the next analysis keeps that file.
 TEST_F(AnalisisTest, ARebuiltDatabaseIsReportedWithItsCopyWhichTheNextRunKeeps)
 {
     const QByteArray danada = bd_fixture::DanarAsesoria(datos("QOX23.MDB"), RutinasGen::ClaveBD(app()));
     const QString copia = datos("QOX23.MDB.20230615-100000.CPY");
     CarpetaTrabajoAjena ajena;
-    opciones.interactivo = false;
+    prompter().expect("Final del análisis.\n\nLa base de datos '" + datos("QOX23.MDB")
+                          + "' estaba dañada y se ha reconstruido. No se han podido recuperar todos los registros de: "
+                            "Asesoria.\nLa base de datos tal como estaba se ha guardado en '"
+                          + copia + "'.",
+                      MsgAnswer::Ok, "Observación");
     const Resultado r = Analizar();
     EXPECT_TRUE(r.terminado);
-    EXPECT_EQ(Hallazgos(r), QStringList({Limpio(), Limpio(),
+    EXPECT_EQ(Hallazgos(r), QStringList({Limpio(),
                                          "- La base de datos '" + datos("QOX23.MDB").toUpper()
                                              + "' estaba dañada y se ha reconstruido: no se han podido recuperar "
                                                "todos los registros de la tabla 'Asesoria'.",
@@ -259,8 +264,10 @@ TEST_F(AnalisisTest, ARebuiltDatabaseIsReportedWithItsCopyWhichTheNextRunKeeps)
     EXPECT_EQ(Contenido(copia), danada);
     EXPECT_EQ(ajena.contenido(), "");
 
+    opciones.interactivo = false;
     const Resultado otra = Analizar();
     EXPECT_EQ(otra.anomalias, 0);
+    EXPECT_EQ(Hallazgos(otra), QStringList({Limpio(), Limpio()}));
     EXPECT_EQ(Contenido(copia), danada);
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/imagenes_tema.h"
+#include "foundation/rutinas_gen_reparacion.h"
 #include "foundation/ui/teclado.h"
 #include "platform/db/repair.h"
 #include "platform/core/cursor.h"
@@ -138,10 +139,12 @@ void RepararBD::OpReparar()
             Lb[1]->repaint();
         });
         mensaje = Reparacion::MensajeFinal(r);
+        if (r.rebuilt)
+            Reconstruidas << r.path;
     } catch (const LegacyError& e) {
         Lb[1]->hide();
         Cursor::Normal();
-        app_.prompter().ask({e.description(), MsgButtons::Ok, MsgIcon::Critical, windowTitle()});
+        app_.prompter().ask({RutinasGen::AvisoReparacionFallida(e, ruta), MsgButtons::Ok, MsgIcon::Critical, windowTitle()});
         CmOp[1]->setEnabled(true);
         return;
     }
@@ -152,9 +155,10 @@ void RepararBD::OpReparar()
     CmOp[1]->setEnabled(true);
 }
 
-void AbrirRepararBD(AppState& app, QWidget* parent, const QString& fichero)
+QStringList AbrirRepararBD(AppState& app, QWidget* parent, const QString& fichero)
 {
     RepararBD ventana(app, parent);
     ventana.Cmp[0]->setText(fichero);
     app.prompter().exec(ventana);
+    return ventana.Reconstruidas;
 }

@@ -4,6 +4,7 @@
 // file. Start-up opens it on the database that failed to open (AbrirRepararBD).
 
 #include <QDialog>
+#include <QStringList>
 #include <array>
 
 class AppState;
@@ -24,6 +25,9 @@ public:
     // Repairs and compacts the file named in the field.
     void OpReparar();
 
+    // The databases repaired so far that were damaged and had to be rebuilt.
+    QStringList Reconstruidas;
+
     std::array<QLabel*, 2> Lb{};       // Lb[0] the field's caption, Lb[1] the progress text
     std::array<QLineEdit*, 1> Cmp{};   // the file's folder and name
     QToolButton* Image1 = nullptr;     // look for the file
@@ -37,5 +41,6 @@ private:
     AppState& app_;
 };
 
-// Shows the window modally over `parent` with `fichero` (the database that failed) in its field.
-void AbrirRepararBD(AppState& app, QWidget* parent, const QString& fichero);
+// Shows the window modally over `parent` with `fichero` (the database that failed) in its field;
+// the databases it rebuilt.
+QStringList AbrirRepararBD(AppState& app, QWidget* parent, const QString& fichero);

@@ -10,6 +10,7 @@
 #include "foundation/ui/selec_dir.h"
 #include "platform/db/database.h"
 #include "tests/foundation/ui/principal_fixture.h"
+#include "tests/support/permisos_efectivos.h"
 #include "tests/support/test_env.h"
 #include "tests/support/ui/rotulos.h"
 
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QPushButton>
 #include <optional>
+#include <system_error>
 
 using namespace principal_fixture;
 
@@ -215,6 +217,118 @@ TEST_F(ArranqueTest, ADamagedDatabaseOffersRepairThenAnotherDataFolder)
     EXPECT_EQ(lineaComandos, 0);
 }
 
+// A database password that opens neither year database is not damage: the user is told where the
+// key came from (never the key) and is offered another data folder, not a repair.
+TEST_F(ArranqueTest, AKeyThatOpensNeitherYearDatabaseIsToldAndNoRepairIsOffered)
+{
+    const QString fichero = t->folders.windowsDir() + QStringLiteral("clave.bd");
+    struct Caso {
+        const char* nombre;
+        QByteArray claveBd;  // "" no key file
+        QString claveDatos;  // the key the data were made with
+        QString origen;
+    };
+    const Caso casos[] = {
+        {"otra clave en clave.bd", "otra clave\n", RutinasGen::ClaveBDPredeterminada(),
+         QStringLiteral("La clave configurada es la del fichero '") + fichero
+             + QStringLiteral("': escriba en él la clave con la que se crearon.")},
+        {"datos con otra clave, sin clave.bd", {}, QStringLiteral("secreto"),
+         QStringLiteral("No hay fichero de clave de las bases de datos y se usa la clave predeterminada del "
+                        "programa: si estas bases de datos se crearon con otra clave, escríbala en el fichero '")
+             + fichero + QStringLiteral("'.")},
+    };
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(fichero);
+        if (!c.claveBd.isEmpty())
+            CrearFichero(fichero, c.claveBd);
+        QDir(datos()).removeRecursively();
+        QDir().mkpath(datos());
+        Esquema::CrearBaseDatos(datos() + "GEN23.MDB", c.claveDatos, Esquema::TablasGeneral());
+        Esquema::CrearBaseDatos(datos() + "QOX23.MDB", c.claveDatos, Esquema::TablasFacturas());
+        const QByteArray general = Contenido(datos() + "GEN23.MDB");
+        nuevoDirectorio = 0;
+        prompter()
+            .expect(QStringLiteral("Las bases de datos GEN23.MDB y QOX23.MDB de la carpeta '") + datos()
+                    + QStringLiteral("' no se abren con la clave de las bases de datos configurada: se crearon con "
+                                     "otra clave, o no son bases de datos de este programa. No están dañadas por "
+                                     "ello: no las repare.\n\n")
+                    + c.origen)
+            .expect(Arranque::PreguntaNuevoDirectorio, MsgAnswer::No);
+        EXPECT_FALSE(Arranque::Arrancar(app(), Acciones()));
+        EXPECT_EQ(nuevoDirectorio, 1);
+        EXPECT_EQ(Contenido(datos() + "GEN23.MDB"), general);
+        EXPECT_TRUE(prompter().allAnswered());
+        for (const auto& m : prompter().shown())
+            EXPECT_FALSE(m.request.text.contains(QStringLiteral("otra clave\n"))) << "the key is never shown";
+    }
+}
+
+// An empty key file is told at the start, naming it; the default key then opens the databases.
+TEST_F(ArranqueTest, AnEmptyKeyFileIsToldAtTheStart)
+{
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    CrearFichero(t->folders.windowsDir() + QStringLiteral("clave.bd"), {});
+    prompter().expect(QStringLiteral("El fichero de la clave de las bases de datos '") + t->folders.windowsDir()
+                      + QStringLiteral("clave.bd' está vacío"));
+    EXPECT_TRUE(Arranque::Arrancar(app(), Acciones()));
+    EXPECT_TRUE(app().BDGeneral && app().BDFacturas);
+}
+
+// A data folder or year database that cannot be written is told as soon as the databases are open,
+// before the user types anything; the program still starts, to look at the data.
+TEST_F(ArranqueTest, AReadOnlyDataFolderOrDatabaseIsToldAtTheStart)
+{
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    EscribirVro(app(), "General", "CopiaSeguridadBD", "N");
+    QDir().mkpath(datos());
+    QFile::copy(programa() + "2023/_GEN23.MDB", datos() + "GEN23.MDB");
+    QFile::copy(programa() + "2023/_QOX23.MDB", datos() + "QOX23.MDB");
+    const auto lectura = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto escritura = lectura | QFileDevice::WriteOwner;
+    const auto carpeta = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    struct Caso {
+        const char* nombre;
+        bool carpetaSoloLectura, facturasSoloLectura;
+        QStringList lineas;
+    };
+    const Caso casos[] = {
+        {"todo se puede escribir", false, false, {}},
+        {"QOX23.MDB de solo lectura", false, true,
+         {QStringLiteral("- La base de datos '") + datos() + QStringLiteral("QOX23.MDB' es de solo lectura.")}},
+        {"la carpeta de solo lectura", true, false,
+         {QStringLiteral("- La carpeta de datos '") + datos() + QStringLiteral("' es de solo lectura.")}},
+        {"las dos", true, true,
+         {QStringLiteral("- La carpeta de datos '") + datos() + QStringLiteral("' es de solo lectura."),
+          QStringLiteral("- La base de datos '") + datos() + QStringLiteral("QOX23.MDB' es de solo lectura.")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::setPermissions(datos() + "QOX23.MDB", c.facturasSoloLectura ? lectura : escritura);
+        QFile::setPermissions(datos(), (c.carpetaSoloLectura ? lectura : escritura) | carpeta);
+        {
+            PermisosEfectivos permisos;
+            if (!permisos.activo())
+                GTEST_SKIP() << "file modes do not bind this user";
+            if (!c.lineas.isEmpty())
+                prompter().expect(QStringLiteral("Los datos de este ejercicio no se pueden modificar:\n\n")
+                                  + c.lineas.join(QLatin1Char('\n'))
+                                  + QStringLiteral("\n\nPuede consultarlos, pero no se guardará ningún cambio. Dé "
+                                                   "permiso de escritura a su usuario y vuelva a iniciar el programa."));
+            EXPECT_TRUE(Arranque::Arrancar(app(), Acciones()));
+            EXPECT_TRUE(prompter().allAnswered());
+            RutinasGen::CerrarBDs(app());
+            app().BDTemporal.reset();
+        }
+        QFile::setPermissions(datos(), escritura | carpeta);
+        QFile::setPermissions(datos() + "QOX23.MDB", escritura);
+    }
+}
+
 TEST_F(ArranqueTest, TheRepairWindowRunsWithTheDatabasesClosedAndTheLoopStartsAgain)
 {
     CrearCarpetaPrograma(programa());
@@ -230,12 +344,64 @@ TEST_F(ArranqueTest, TheRepairWindowRunsWithTheDatabasesClosedAndTheLoopStartsAg
         EXPECT_FALSE(app().BDGeneral);
         QFile::remove(datos() + "GEN23.MDB");
         QFile::copy(programa() + "2023/_GEN23.MDB", datos() + "GEN23.MDB");
+        return QStringList{};
     };
     prompter().expect(QStringLiteral("defectuosa")).expect(Arranque::PreguntaReparar, MsgAnswer::Yes);
     EXPECT_TRUE(Arranque::Arrancar(app(), acciones));
     EXPECT_EQ(reparaciones, 1);
     EXPECT_EQ(nuevoDirectorio, 0);
     EXPECT_EQ(lineaComandos, 1);
+}
+
+// The weekly backup after a start that changed a database for good (rebuilt from a damaged file,
+// old client columns dropped) keeps last week's copy of it; an ordinary start renews it.
+TEST_F(ArranqueTest, ABackupAfterAStartThatRebuiltOrConvertedADatabaseKeepsLastWeeksCopy)
+{
+    enum class Caso { Normal, Reconstruida, Convertida };
+    for (const Caso caso : {Caso::Normal, Caso::Reconstruida, Caso::Convertida}) {
+        SCOPED_TRACE(int(caso));
+        t.reset();
+        t = std::make_unique<TestApp>();
+        t->clock->set(QDateTime(QDate(2023, 6, 19), QTime(9, 0)));  // a Monday
+        CrearCarpetaPrograma(programa());
+        EscribirVro(app(), "General", "PathAplicacion", programa());
+        QDir().mkpath(datos() + "Seguridad");
+        const QByteArray anterior = "la copia de la semana pasada";
+        CrearFichero(datos() + "Seguridad/GEN23.MDB.Vro", anterior);
+        CrearFichero(datos() + "Seguridad/QOX23.MDB.Vro", anterior);
+        CrearFichero(datos() + "Seguridad/Seguridad.Vro", {});
+        QFile marca(datos() + "Seguridad/Seguridad.Vro");
+        ASSERT_TRUE(marca.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(marca.setFileTime(QDateTime(QDate(2023, 6, 12), QTime(9, 0)), QFileDevice::FileModificationTime));
+        marca.close();
+
+        auto acciones = Acciones();
+        QFile::copy(programa() + "2023/_QOX23.MDB", datos() + "QOX23.MDB");
+        if (caso == Caso::Reconstruida) {
+            CrearFichero(datos() + "GEN23.MDB", QByteArray(4096, 'z'));
+            acciones.reparar = [&](const QString& fichero) {
+                QFile::remove(fichero);
+                QFile::copy(programa() + "2023/_GEN23.MDB", fichero);
+                return QStringList{fichero};
+            };
+            prompter().expect(QStringLiteral("defectuosa")).expect(Arranque::PreguntaReparar, MsgAnswer::Yes);
+        } else {
+            QFile::copy(programa() + "2023/_GEN23.MDB", datos() + "GEN23.MDB");
+            if (caso == Caso::Convertida) {
+                Database g = Database::open(datos() + "GEN23.MDB", RutinasGen::ClaveBD(app()));
+                g.addField(QStringLiteral("Contribuyentes"), FieldDef::text(QStringLiteral("LongitudCuenta"), 2));
+            }
+        }
+
+        ASSERT_TRUE(Arranque::Arrancar(app(), acciones));
+        EXPECT_FALSE(app().BDGeneral->fieldExists(QStringLiteral("Contribuyentes"), QStringLiteral("LongitudCuenta")));
+        EXPECT_EQ(Contenido(datos() + "Seguridad/GEN23.MDB.Vro") == anterior, caso != Caso::Normal);
+        EXPECT_NE(Contenido(datos() + "Seguridad/QOX23.MDB.Vro"), anterior);
+        EXPECT_EQ(QFileInfo(datos() + "Seguridad/Seguridad.Vro").lastModified().date(), QDate(2023, 6, 19));
+        RutinasGen::CerrarBDs(app());
+        app().BDTemporal.reset();
+        EXPECT_TRUE(prompter().allAnswered());
+    }
 }
 
 TEST_F(ArranqueTest, ALockedDatabaseRetriesThenMovesToANewDataFolder)
@@ -378,6 +544,97 @@ TEST_F(ArranqueTest, TheNewFolderAnswerAtStartUpUsesTheDataFolderDialog)
     EXPECT_EQ(p.LbPathDatos->text(), QStringLiteral("Directorio de Datos en  ") + otra);
 }
 
+// A stopped update of the program folder is dealt with first, once the program folder is known:
+// before the databases open, the backup copies the program folder's files or the command line opens
+// a window; also when what it left would make the start fail (here, the year's folder missing);
+// and when it must close the program, nothing else happens.
+TEST_F(ArranqueTest, AStoppedUpdateIsRecoveredBeforeAnythingElse)
+{
+    struct Caso {
+        const char* nombre;
+        bool sinCarpetaEjercicio;  // the stopped update left the program folder without "2023/"
+        bool cerrar;               // the recovery put files back: the program must close
+    };
+    const Caso casos[] = {{"nada que recuperar", false, false},
+                          {"sin la carpeta del ejercicio", true, false},
+                          {"archivos repuestos", false, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        t.reset();
+        t = std::make_unique<TestApp>();
+        CrearCarpetaPrograma(programa());
+        EscribirVro(app(), "General", "PathAplicacion", programa());
+        if (c.sinCarpetaEjercicio)
+            QDir(programa() + "2023").removeRecursively();
+        QStringList llamadas;
+        VentanasPrincipal v = VentanasEspia(llamadas);
+        int recuperaciones = 0;
+        v.RecuperarActualizacion = [&](Principal& p) {
+            ++recuperaciones;
+            EXPECT_EQ(p.app().PathAplicacion, programa());
+            EXPECT_FALSE(p.app().BDGeneral || p.app().BDFacturas);
+            EXPECT_FALSE(QFileInfo::exists(datos() + "Seguridad"));
+            EXPECT_TRUE(llamadas.isEmpty());
+            if (c.sinCarpetaEjercicio)
+                CrearCarpetaPrograma(programa());
+            return c.cerrar;
+        };
+        Principal p(app(), std::move(v));
+        p.setLineaComandos(QStringLiteral("ED1"));
+        QSignalSpy fin(&p, &Principal::programaTerminado);
+        p.Form_Activate();
+        EXPECT_EQ(recuperaciones, 1);
+        EXPECT_EQ(p.CierreProgramado, c.cerrar);
+        EXPECT_EQ(fin.count(), c.cerrar ? 1 : 0);
+        EXPECT_EQ(bool(app().BDGeneral), !c.cerrar);
+        EXPECT_EQ(QFileInfo::exists(datos() + "Seguridad/Seguridad.Vro"), !c.cerrar);
+        EXPECT_EQ(llamadas, c.cerrar ? QStringList{} : QStringList{QStringLiteral("Contribuyentes 1")});
+        p.CierreProgramado = true;
+        p.close();
+    }
+}
+
+// A starter of threads that refuses, as a system out of threads does.
+struct SinHilos : ThreadStarter {
+    int pedidos = 0;
+    std::thread start(std::function<void()>) override
+    {
+        ++pedidos;
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+};
+
+// The early opening and the weekly backup run beside the window on threads of their own; when no
+// thread can be started, they are done on the window's own thread and the program starts all the same.
+TEST_F(ArranqueTest, WithoutThreadsTheStartOpensAndCopiesOnItsOwnThread)
+{
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    QString carpeta = datos();
+    app().PathAplicacion = programa();
+    ASSERT_TRUE(RutinasGen::CrearPathDatos(app(), carpeta));
+    auto hilos = std::make_unique<SinHilos>();
+    SinHilos* sinHilos = hilos.get();
+    app().setThreads(std::move(hilos));
+
+    auto arranque = std::make_unique<Arranque::Secuencia>(app());
+    arranque->AnticiparApertura();
+    QStringList llamadas;
+    Principal p(app(), VentanasEspia(llamadas));
+    p.setArranque(std::move(arranque));
+    p.Form_Activate();
+    EXPECT_FALSE(p.CierreProgramado);
+    EXPECT_TRUE(app().BDGeneral && app().BDFacturas && app().TablaContribuyentes);
+    // The backup was made before the start returned.
+    EXPECT_TRUE(QFileInfo::exists(datos() + "Seguridad/Seguridad.Vro"));
+    EXPECT_TRUE(QFileInfo::exists(datos() + "Seguridad/QOX23.MDB.Vro"));
+    EXPECT_EQ(sinHilos->pedidos, 3);  // the two early openings and the backup
+    QTRY_VERIFY(!p.CopiaSeguridadEnCurso());
+    EXPECT_TRUE(p.LbCopia->isHidden());
+    p.CierreProgramado = true;
+    p.close();
+}
+
 // The weekly backup runs once the databases are open, while the window already answers. A writer
 // holding one of the suite's databases keeps it running for a moment (the copy waits for it, then
 // leaves that file out), long enough to look at the window meanwhile.
@@ -433,17 +690,74 @@ protected:
     std::optional<Database> escritor;
 };
 
-TEST_F(CopiaArranqueTest, AnOptionChosenWhileTheBackupRunsWaitsForItsEnd)
+// The recording windows, each noting whether the backup was still running when it was asked for.
+VentanasPrincipal VentanasQueMiranLaCopia(QStringList& llamadas)
 {
-    QStringList llamadas;
-    Principal p(app(), VentanasEspia(llamadas));
+    VentanasPrincipal v = VentanasEspia(llamadas);
+    const auto mirar = [&llamadas](auto& entrada) {
+        entrada = [&llamadas, f = entrada](Principal& p, auto&&... argumentos) {
+            const bool enCurso = p.CopiaSeguridadEnCurso();
+            f(p, argumentos...);
+            llamadas.last() += enCurso ? QStringLiteral(" durante la copia") : QStringLiteral(" tras la copia");
+        };
+    };
+    mirar(v.Contribuyentes);
+    mirar(v.CambiarDir);
+    mirar(v.Ayuda);
+    mirar(v.TraspasoEjer);
+    mirar(v.TraspasarCodigos);
+    mirar(v.AnalizarBD);
+    return v;
+}
+
+// Every way into an option waits at one gate for a backup still running: the labels, the menus,
+// the keys (F1, and F2, the carry-over that rewrites both year files) and the command line.
+TEST_F(CopiaArranqueTest, EveryWayIntoAnOptionWaitsForTheBackup)
+{
+    struct Camino {
+        const char* nombre;
+        std::function<void(Principal&)> elegir;
+        QString ventana;
+        QString lineaComandos;
+    };
+    const Camino caminos[] = {
+        {"una opción", [](Principal& p) { QTest::mouseClick(p.LbOp[0], Qt::LeftButton); }, "Contribuyentes", {}},
+        {"la carpeta de datos", [](Principal& p) { QTest::mouseClick(p.LbPathDatos, Qt::LeftButton); }, "CambiarDir", {}},
+        {"la ayuda", [](Principal& p) { QTest::mouseClick(p.ImAyuda, Qt::LeftButton); }, "Ayuda", {}},
+        {"F1", [](Principal& p) { QTest::keyClick(&p, Qt::Key_F1); }, "Ayuda", {}},
+        {"F2", [](Principal& p) { QTest::keyClick(&p, Qt::Key_F2); }, "TraspasoEjer", {}},
+        {"F3", [](Principal& p) { QTest::keyClick(&p, Qt::Key_F3); }, "CambiarDir", {}},
+        {"el menú de códigos", [](Principal& p) { p.MnCod[10]->trigger(); }, "TraspasarCodigos I", {}},
+        {"el menú de bases de datos", [](Principal& p) { p.MnBD[10]->trigger(); }, "AnalizarBD", {}},
+        {"la línea de órdenes", {}, "Contribuyentes 1", QStringLiteral("ED1")},
+    };
+    for (const Camino& c : caminos) {
+        SCOPED_TRACE(c.nombre);
+        QDir(datos() + "Seguridad").removeRecursively();
+        QStringList llamadas;
+        Principal p(app(), VentanasQueMiranLaCopia(llamadas));
+        p.setLineaComandos(c.lineaComandos);
+        p.Form_Activate();
+        if (c.elegir) {
+            ComprobarListaConCopiaEnCurso(p);
+            c.elegir(p);
+        }
+        EXPECT_EQ(llamadas, QStringList{c.ventana + QStringLiteral(" tras la copia")});
+        ComprobarCopiaTerminada(p);
+        p.CierreProgramado = true;
+        p.close();
+    }
+}
+
+// The backup tells the window when it ends: the window stops showing it without an option chosen.
+TEST_F(CopiaArranqueTest, TheWindowHearsTheEndOfTheBackupByItself)
+{
+    Principal p(app());
     p.Form_Activate();
     ComprobarListaConCopiaEnCurso(p);
     ComprobarRotulos(p);
-
-    p.LbOp_Click(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.CopiaSeguridadEnCurso(), 30000);
     ComprobarCopiaTerminada(p);
-    EXPECT_EQ(llamadas.size(), 1);
 }
 
 TEST_F(CopiaArranqueTest, TheExitWaitsForTheBackup)

@@ -55,6 +55,7 @@ inline VentanasPrincipal VentanasEspia(QStringList& llamadas)
     v.AnalizarBD = espia("AnalizarBD");
     v.Reparacion = [&llamadas](Principal&, const QString& fichero) {
         llamadas << QStringLiteral("Reparacion ") + fichero;
+        return QStringList{};
     };
     v.CambiarDir = espia("CambiarDir");
     return v;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -125,6 +126,34 @@ TEST_F(RepararBDVroTest, ADatabaseInUseStopsTheProcessNamingItAndThoseBeforeStay
     EXPECT_FALSE(QFile::exists(carpeta + "MAZ23.MDB.CPY"));
     EXPECT_TRUE(w->LbMsg->isHidden());
     EXPECT_TRUE(textos.contains("Analizando ...     " + (carpeta + "GEN23.MDB").toUpper()));
+}
+
+// A database that cannot be repaired stops the process naming it, with the weekly copy to go back to.
+TEST_F(RepararBDVroTest, ADatabaseThatCannotBeRepairedNamesItsWeeklyCopy)
+{
+    Crear("GEN23.MDB");
+    QDir().mkpath(carpeta + "Seguridad");
+    QFile::copy(carpeta + "GEN23.MDB", carpeta + "Seguridad/GEN23.MDB.Vro");
+    QFile f(carpeta + "QOX23.MDB");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(3000, 'n'));
+    f.close();
+    QFile::copy(carpeta + "GEN23.MDB", carpeta + "Seguridad/QOX23.MDB.Vro");
+    const QString copia = carpeta + "Seguridad/QOX23.MDB.Vro";
+    auto w = Ventana();
+    prompter()
+        .expect(kPregunta, MsgAnswer::Yes)
+        .expect("Se ha detectado el siguiente error:\n\nFormato de base de datos no reconocido: '" + carpeta
+                    + "QOX23.MDB'.\n\nEl fichero no es una base de datos de este programa, o la clave de las bases de "
+                      "datos configurada no lo abre.\n\nHay una copia de seguridad semanal de esta base de datos, del "
+                    + QFileInfo(copia).lastModified().toString("dd-MM-yyyy") + ": '" + copia
+                    + "'. Para volver a ella, salga de los programas, cambie el nombre de '" + carpeta
+                    + "QOX23.MDB' (no lo borre) y copie en su lugar la copia semanal con el nombre 'QOX23.MDB'.\n\nProceso: "
+                      "Reparar Bases de Datos: ProcesoReparacion",
+                MsgAnswer::Ok, "Información");
+    w->CmOp[1]->click();
+    EXPECT_TRUE(prompter().allAnswered());
+    EXPECT_EQ(Contenido(carpeta + "QOX23.MDB"), QByteArray(3000, 'n'));
 }
 
 TEST_F(RepararBDVroTest, ExaminarPutsTheChosenFolderInTheBox)

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTest>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,17 +66,27 @@ TEST_F(RepararBDTest, TwoRunsInARowBothEndWithTheMessageAndTheWindowStaysOpen)
     EXPECT_EQ(bd_fixture::AbrirFacturas(app()).integrityCheck(), QStringList{"ok"});
 }
 
-TEST_F(RepararBDTest, AnErrorShowsItsDescriptionAndInicioIsEnabledAgain)
+// A file that cannot be repaired: its error, and the weekly copy to go back to.
+TEST_F(RepararBDTest, AnErrorShowsItsDescriptionWithTheWeeklyCopyAndInicioIsEnabledAgain)
 {
-    const QString texto = t->folders.root() + "datos/NOTAS.MDB";
-    CrearFichero(texto, QByteArray(3000, 'n'));
+    const QString copia = app().PathDatos + "Seguridad/QOX23.MDB.Vro";
+    QDir().mkpath(app().PathDatos + "Seguridad");
+    QFile::copy(qox(), copia);
+    CrearFichero(qox(), QByteArray(3000, 'n'));
     RepararBD w(app());
-    w.Cmp[0]->setText(texto);
-    prompter().expect("NOTAS.MDB", MsgAnswer::Ok, "VRO Informática - Reparar Bases de Datos");
+    w.Cmp[0]->setText(qox());
+    prompter().expect("Formato de base de datos no reconocido: '" + qox()
+                          + "'.\n\nEl fichero no es una base de datos de este programa, o la clave de las bases de "
+                            "datos configurada no lo abre.\n\nHay una copia de seguridad semanal de esta base de "
+                            "datos, del "
+                          + QFileInfo(copia).lastModified().toString("dd-MM-yyyy") + ": '" + copia
+                          + "'. Para volver a ella, salga de los programas, cambie el nombre de '" + qox()
+                          + "' (no lo borre) y copie en su lugar la copia semanal con el nombre 'QOX23.MDB'.",
+                      MsgAnswer::Ok, "VRO Informática - Reparar Bases de Datos");
     w.CmOp[1]->click();
     EXPECT_TRUE(w.CmOp[1]->isEnabled());
     EXPECT_TRUE(w.Lb[1]->isHidden());
-    EXPECT_EQ(Contenido(texto), QByteArray(3000, 'n'));
+    EXPECT_EQ(Contenido(qox()), QByteArray(3000, 'n'));
 }
 
 TEST_F(RepararBDTest, TheFileDialogOffersMdbFilesAndKeepsTheNameAsSpelt)
@@ -123,6 +134,9 @@ TEST_F(RepararBDTest, AtStartUpADamagedDatabaseLeadsThroughTheWindowBackToAnOpen
     EscribirVro(app(), "General", "PathAplicacion", app().PathAplicacion);
     bd_fixture::CrearDatos(app(), app().PathAplicacion + "Datos/");
     const QByteArray danada = bd_fixture::DanarAsesoria(qox(), RutinasGen::ClaveBD(app()));
+    // Last week's copy: the backup of this start keeps it, as the rebuilt file lost rows.
+    QDir().mkpath(app().PathDatos + "Seguridad");
+    CrearFichero(app().PathDatos + "Seguridad/QOX23.MDB.Vro", "la copia de la semana pasada");
     CarpetaTrabajoAjena ajena;
 
     Arranque::Acciones acciones;
@@ -130,7 +144,9 @@ TEST_F(RepararBDTest, AtStartUpADamagedDatabaseLeadsThroughTheWindowBackToAnOpen
     acciones.reparar = [&](const QString& fichero) {
         ++ventanas;
         EXPECT_FALSE(app().BDFacturas);
-        AbrirRepararBD(app(), nullptr, fichero);
+        const QStringList reconstruidas = AbrirRepararBD(app(), nullptr, fichero);
+        EXPECT_EQ(reconstruidas, QStringList{qox()});
+        return reconstruidas;
     };
     prompter().onDialog("RepararBD", [&](QDialog& d) {
         auto& w = static_cast<RepararBD&>(d);
@@ -150,6 +166,8 @@ TEST_F(RepararBDTest, AtStartUpADamagedDatabaseLeadsThroughTheWindowBackToAnOpen
     ASSERT_TRUE(app().BDFacturas);
     EXPECT_GT(app().BDFacturas->scalar("SELECT count(*) FROM Asesoria").toInt(), 100);
     EXPECT_EQ(Contenido(qox() + ".20230615-100000.CPY"), danada);
+    EXPECT_EQ(Contenido(app().PathDatos + "Seguridad/QOX23.MDB.Vro"), QByteArray("la copia de la semana pasada"));
+    EXPECT_TRUE(QFileInfo::exists(app().PathDatos + "Seguridad/GEN23.MDB.Vro"));
     EXPECT_EQ(ajena.contenido(), "");
     RutinasGen::CerrarBDs(app());
 }

@@ -54,24 +54,9 @@ bool DelegadoConceptosGen::filterEditorEvent(QLineEdit* editor, QEvent* event)
     const QString t = ke->text();
     if (t.isEmpty() || !t.front().isPrint())
         return false;
-    if (RutinasGen::EsCampoImporte(editor)) {
-        QString mensaje;
-        const bool usada = RutinasGen::TeclaCampoImporte(editor, t.front(), mensaje);
-        if (!mensaje.isEmpty())
-            emit entryRefused(mensaje);
-        return usada;
-    }
+    if (const auto usada = teclaEnImporte(editor, t.front()))
+        return *usada;
     const int seleccionados = int(editor->selectedText().size());
     return !ReglasConceptosGen::FiltrarTecla(limite, editor->text(), seleccionados, t.front());
 }
 
-void DelegadoConceptosGen::pasteText(QLineEdit* editor, const QString& text)
-{
-    if (!RutinasGen::EsCampoImporte(editor)) {
-        typeText(editor, text);
-        return;
-    }
-    const QString mensaje = RutinasGen::PegarCampoImporte(editor, text);
-    if (!mensaje.isEmpty())
-        emit entryRefused(mensaje);
-}

@@ -1,21 +1,19 @@
 #pragma once
 // The cell editors of the catalogue window (clients/ui/conceptos_gen.h).
 
-#include "platform/ui/cell_line_delegate.h"
+#include "foundation/ui/delegado_importes.h"
 
 // The cell editors: a line with the column's typing rules, the amount rule in the amount columns
 // (a key or a paste it refuses is told by entryRefused); the description's has the column button
 // that opens the description editor. Enter and Ctrl+F2 pass to the grid (teclaGrid).
-class DelegadoConceptosGen : public CellLineDelegate {
+class DelegadoConceptosGen : public DelegadoConImportes {
     Q_OBJECT
 public:
-    using CellLineDelegate::CellLineDelegate;
+    using DelegadoConImportes::DelegadoConImportes;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
 
 protected:
     bool filterEditorEvent(QLineEdit* editor, QEvent* event) override;
-    // An amount cell reads a pasted text whole; other cells take it as typed.
-    void pasteText(QLineEdit* editor, const QString& text) override;
 };

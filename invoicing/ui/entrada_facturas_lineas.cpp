@@ -232,13 +232,8 @@ bool DelegadoLineas::filterEditorEvent(QLineEdit* editor, QEvent* event)
     const QString t = ke->text();
     if (t.isEmpty() || !t.front().isPrint())
         return false;
-    if (RutinasGen::EsCampoImporte(editor)) {
-        QString mensaje;
-        const bool usada = RutinasGen::TeclaCampoImporte(editor, t.front(), mensaje);
-        if (!mensaje.isEmpty())
-            emit entryRefused(mensaje);
-        return usada;
-    }
+    if (const auto usada = teclaEnImporte(editor, t.front()))
+        return *usada;
     const auto tipo = static_cast<TipoCelda>(editor->property(kPropTipo).toInt());
     const int limite = editor->property(kPropLimite).toInt();
     QString texto = editor->text();
@@ -246,13 +241,3 @@ bool DelegadoLineas::filterEditorEvent(QLineEdit* editor, QEvent* event)
     return !FiltrarTeclaCelda(tipo, limite, texto, t.front());
 }
 
-void DelegadoLineas::pasteText(QLineEdit* editor, const QString& text)
-{
-    if (!RutinasGen::EsCampoImporte(editor)) {
-        typeText(editor, text);
-        return;
-    }
-    const QString mensaje = RutinasGen::PegarCampoImporte(editor, text);
-    if (!mensaje.isEmpty())
-        emit entryRefused(mensaje);
-}

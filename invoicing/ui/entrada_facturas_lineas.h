@@ -6,7 +6,7 @@
 
 #include "invoicing/entrada_facturas.h"
 
-#include "platform/ui/cell_line_delegate.h"
+#include "foundation/ui/delegado_importes.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
@@ -76,16 +76,14 @@ private:
 // (foundation/importe_tecleado.h; a key or a paste it refuses is told by entryRefused); the concept
 // and description columns have the column button (the concept list, the description editor). Enter
 // and Ctrl+L pass to the grid (teclaGrid).
-class DelegadoLineas : public CellLineDelegate {
+class DelegadoLineas : public DelegadoConImportes {
     Q_OBJECT
 public:
-    using CellLineDelegate::CellLineDelegate;
+    using DelegadoConImportes::DelegadoConImportes;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
 
 protected:
     bool filterEditorEvent(QLineEdit* editor, QEvent* event) override;
-    // An amount cell reads a pasted text whole (the amount rule); other cells take it as typed.
-    void pasteText(QLineEdit* editor, const QString& text) override;
 };

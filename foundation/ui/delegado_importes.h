@@ -1,0 +1,24 @@
+#pragma once
+// The base of the grids whose amount columns follow the amount rule (foundation/importe_tecleado.h):
+// an editor marked with RutinasGen::MarcarCampoImporte reads its keys by the rule and a pasted text
+// whole, and a key or a paste the rule refuses is told by entryRefused. Other cells keep the grid's
+// own typing rules.
+
+#include "platform/ui/cell_line_delegate.h"
+
+#include <optional>
+
+#include <QChar>
+
+class DelegadoConImportes : public CellLineDelegate {
+    Q_OBJECT
+public:
+    using CellLineDelegate::CellLineDelegate;
+
+protected:
+    // A printable key typed into an amount cell: true when the rule used it up, false when the
+    // editor inserts it as it is; nothing when the cell is not an amount.
+    std::optional<bool> teclaEnImporte(QLineEdit* editor, QChar tecla);
+    // An amount cell reads a pasted text whole; other cells take it as typed.
+    void pasteText(QLineEdit* editor, const QString& text) override;
+};

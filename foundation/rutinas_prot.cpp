@@ -46,15 +46,17 @@ std::optional<ParteCuenta> ParteIncompleta(const QString& entidad, const QString
     return std::nullopt;
 }
 
-QString LineaParteIncompleta(ParteCuenta parte)
+QString TextoParteIncompleta(ParteCuenta parte)
 {
     switch (parte) {
-    case ParteCuenta::Entidad: return QStringLiteral("=> La entidad de la cuenta ha de tener 4 dígitos.");
-    case ParteCuenta::Oficina: return QStringLiteral("=> La oficina de la cuenta ha de tener 4 dígitos.");
-    case ParteCuenta::Numero: return QStringLiteral("=> El número de cuenta ha de tener 10 dígitos.");
+    case ParteCuenta::Entidad: return QStringLiteral("La entidad de la cuenta ha de tener 4 dígitos.");
+    case ParteCuenta::Oficina: return QStringLiteral("La oficina de la cuenta ha de tener 4 dígitos.");
+    case ParteCuenta::Numero: return QStringLiteral("El número de cuenta ha de tener 10 dígitos.");
     }
     return {};
 }
+
+QString LineaParteIncompleta(ParteCuenta parte) { return QStringLiteral("=> ") + TextoParteIncompleta(parte); }
 
 void CalcularIBAN(AppState& app, Recordset& registros)
 {

@@ -29,7 +29,9 @@ enum class ParteCuenta { Entidad, Oficina, Numero };
 // trimmed); nullopt when all three are. Nothing is padded: a short part is not a part of a real
 // account, and its control digits would be made up.
 std::optional<ParteCuenta> ParteIncompleta(const QString& entidad, const QString& oficina, const QString& cuenta);
-// "=> La entidad de la cuenta ha de tener 4 dígitos." and the like: the line a save check lists.
+// "La entidad de la cuenta ha de tener 4 dígitos." and the like.
+QString TextoParteIncompleta(ParteCuenta parte);
+// The same after "=> ": the line a save check lists.
 QString LineaParteIncompleta(ParteCuenta parte);
 
 // Fills BancoIBAN of every record of the recordset from its account fields (BancoEntidad,

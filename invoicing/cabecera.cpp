@@ -8,6 +8,7 @@
 #include "platform/core/spanish_format.h"
 #include "platform/db/recordset.h"
 
+#include <algorithm>
 #include <array>
 
 namespace CabeceraFactura {
@@ -181,11 +182,27 @@ Comprobacion ComprobarFechas(const QStringList& textos)
     return {};
 }
 
+Comprobacion ComprobarCuenta(const QStringList& textos)
+{
+    const std::array<int, 4> partes{kBancoEntidad, kBancoOficina, kBancoDC, kBancoCuenta};
+    if (std::all_of(partes.begin(), partes.end(), [&](int i) { return textos.value(i).trimmed().isEmpty(); }))
+        return {};
+    const auto parte =
+        RutinasProt::ParteIncompleta(textos.value(kBancoEntidad), textos.value(kBancoOficina), textos.value(kBancoCuenta));
+    if (!parte)
+        return {};
+    const int foco = *parte == RutinasProt::ParteCuenta::Entidad   ? kBancoEntidad
+                     : *parte == RutinasProt::ParteCuenta::Oficina ? kBancoOficina
+                                                                   : kBancoCuenta;
+    return {RutinasProt::TextoParteIncompleta(*parte), foco};
+}
+
 QStringList CadenaAlGuardar(AppState& app, QStringList textos)
 {
     textos = textos.mid(0, kSlots);
     while (textos.size() < kSlots)
         textos.append(QString());
+    textos[kNif] = RutinasGen::NormalizarNif(textos[kNif]);
 
     QString entidad = textos[kBancoEntidad];
     QString oficina = textos[kBancoOficina];

@@ -106,9 +106,12 @@ struct Comprobacion {
     bool Correcta() const { return Mensaje.isEmpty(); }
 };
 Comprobacion ComprobarFechas(const QStringList& textos);
+// The account is wholly empty or whole (4/4/10 digits): a remittance charges it, so no control
+// digits are made up for a short part. The first part that is not whole and its message.
+Comprobacion ComprobarCuenta(const QStringList& textos);
 
 // The CadenaCabecera that "&Guardar" hands back from the boxes' texts (dates already checked):
-// exactly kSlots values; the account's control digits checked (asking before a wrong one is
+// exactly kSlots values; the NIF in its one form (RutinasGen::NormalizarNif); the account's control digits checked (asking before a wrong one is
 // replaced) and its blanks removed, the IBAN prefix computed from the 20 digits ("" when there are
 // fewer or one is not a digit), the dates as "dd-mm-yyyy", a blank rate or remittance bank "0".
 QStringList CadenaAlGuardar(AppState& app, QStringList textos);

@@ -252,6 +252,8 @@ void Cabecera::DefineCampos()
 {
     for (int i = 0; i < kSlots; ++i)
         RutinasMnt::DefineCampo(app_, Cmp[i], i, CampoSlot(i), DescriptorSlot(i), QStringLiteral("@"));
+    // The NIF keeps the one form the clients window stores, typed or pasted.
+    Cmp[kNif]->setValidator(new RutinasGen::ValidadorNif(Cmp[kNif]));
     PonerColorFondo(LbTitulo[0], app_.ColorAcento);
     PonerColorTexto(LbTitulo[0], app_.ColorBlanco);
     for (int i : {0, 3})
@@ -351,15 +353,16 @@ Cabecera::Copia Cabecera::CopiarCliente(const QString& codigo)
 
 // ---- Buttons -----------------------------------------------------------------------------------
 
-bool Cabecera::FechasCorrectas()
+bool Cabecera::Correcto(const Comprobacion& c)
 {
-    const Comprobacion c = ComprobarFechas(Textos());
     if (c.Correcta())
         return true;
     app_.prompter().info(c.Mensaje, kInformacion);
     Cmp[c.Foco]->setFocus(Qt::OtherFocusReason);
     return false;
 }
+
+bool Cabecera::FechasCorrectas() { return Correcto(ComprobarFechas(Textos())); }
 
 void Cabecera::CmOp_Click(int indice)
 {
@@ -368,6 +371,8 @@ void Cabecera::CmOp_Click(int indice)
     if (!FechasCorrectas())
         return;
     if (indice == 1) {
+        if (!Correcto(ComprobarCuenta(Textos())))
+            return;
         const QStringList cadena = CadenaAlGuardar(app_, Textos());
         for (int i = 0; i < kSlots; ++i)
             Cmp[i]->setText(cadena[i]);

@@ -87,8 +87,9 @@ private:
     bool AbrirFicheros();
     void PonerAyudas();
     bool TeclaPropia(int indice, QKeyEvent* tecla);
-    // The date check of the buttons and the close box: false (after the message, with the focus on
-    // the wrong box) when a date is wrong.
+    // False, after the check's message and with the focus on the wrong box, when it found one.
+    bool Correcto(const CabeceraFactura::Comprobacion& c);
+    // The date check of the buttons and the close box.
     bool FechasCorrectas();
     enum class Copia { Copiado, Conservado, NoExiste, Error };
     Copia CopiarCliente(const QString& codigo);

@@ -8,6 +8,7 @@
 #include "tests/support/ui/ventana_fixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 
@@ -195,6 +196,86 @@ TEST_F(CabeceraTest, AWrongDateKeepsTheDialogOpenWhicheverWayItIsLeft)
     w.CmOp[0]->click();
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(w.Resultado().isEmpty());
+}
+
+// The invoice's account is what a remittance charges: Guardar takes it whole (4/4/10 digits) or
+// wholly empty, and computes no control digits for a part that is short.
+TEST_F(CabeceraTest, GuardarTakesAWholeAccountOrNoneAndMakesUpNoDigits)
+{
+    const struct {
+        const char* entidad;
+        const char* oficina;
+        const char* dc;
+        const char* cuenta;
+        const char* mensaje;  // nullptr: saved
+        int foco;
+        const char* dcGuardado;
+    } casos[] = {
+        {"2100", "0418", "", "200051332", "El número de cuenta ha de tener 10 dígitos.", kBancoCuenta, ""},
+        {"2100", "0418", "", "02000A1332", "El número de cuenta ha de tener 10 dígitos.", kBancoCuenta, ""},
+        {"210", "0418", "", "0200051332", "La entidad de la cuenta ha de tener 4 dígitos.", kBancoEntidad, ""},
+        {"2100", "418", "45", "0200051332", "La oficina de la cuenta ha de tener 4 dígitos.", kBancoOficina, "45"},
+        {"", "", "", "0200051332", "La entidad de la cuenta ha de tener 4 dígitos.", kBancoEntidad, ""},
+        {"2100", "0418", "", "0200051332", nullptr, 0, "45"},
+        {"", "", "", "", nullptr, 0, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.entidad) + "/" + c.oficina + "/" + c.dc + "/" + c.cuenta);
+        auto& w = Abrir(Factura());
+        Escribir(kBancoEntidad, QString::fromLatin1(c.entidad));
+        Escribir(kBancoOficina, QString::fromLatin1(c.oficina));
+        Escribir(kBancoDC, QString::fromLatin1(c.dc));
+        Escribir(kBancoCuenta, QString::fromLatin1(c.cuenta));
+        if (c.mensaje)
+            prompter().expect(QString::fromUtf8(c.mensaje), MsgAnswer::Ok, QStringLiteral("Información"));
+        w.CmOp[1]->click();
+        EXPECT_TRUE(prompter().allAnswered());
+        if (c.mensaje) {
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_TRUE(w.Resultado().isEmpty());
+            EXPECT_EQ(Foco(), w.Cmp[c.foco]);
+            EXPECT_EQ(w.Cmp[kBancoDC]->text(), QString::fromLatin1(c.dcGuardado));
+            w.CmOp[0]->click();  // Salir still leaves
+            EXPECT_FALSE(w.isVisible());
+        } else {
+            EXPECT_FALSE(w.isVisible());
+            ASSERT_EQ(w.Resultado().size(), kSlots);
+            EXPECT_EQ(w.Resultado()[kBancoDC], QString::fromLatin1(c.dcGuardado));
+        }
+    }
+}
+
+// The NIF box keeps the one form the clients window stores (upper case, no blanks, dashes or
+// dots), typed, pasted or handed over in an older form.
+TEST_F(CabeceraTest, TheNifIsHandedBackInItsOneForm)
+{
+    const struct {
+        const char* texto;
+        bool pegado;
+        const char* guardado;
+    } casos[] = {
+        {"b-12345678", false, "B12345678"},
+        {"x-1234567-l", false, "X1234567L"},
+        {"b-12.345.678", true, "B12345678"},
+        {nullptr, false, "B1234567"},  // the invoice's own "b-1234567", untouched
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto ? c.texto : "handed over");
+        QStringList factura = Factura();
+        factura[kNif] = QStringLiteral("b-1234567");
+        auto& w = Abrir(factura);
+        if (c.pegado) {
+            w.Cmp[kNif]->setFocus(Qt::OtherFocusReason);
+            w.Cmp[kNif]->selectAll();
+            QApplication::clipboard()->setText(QString::fromLatin1(c.texto));
+            QTest::keyClick(w.Cmp[kNif], Qt::Key_V, Qt::ControlModifier);
+        } else if (c.texto) {
+            Escribir(kNif, QString::fromLatin1(c.texto));
+        }
+        w.CmOp[1]->click();
+        ASSERT_EQ(w.Resultado().size(), kSlots);
+        EXPECT_EQ(w.Resultado()[kNif], QString::fromLatin1(c.guardado));
+    }
 }
 
 TEST_F(CabeceraTest, TheClientListPutsTheCodeAndEnterCopiesIt)

@@ -7,6 +7,7 @@
 #include "foundation/app_state.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
+#include "invoicing/ver_factura.h"
 #include "platform/core/clock.h"
 #include "platform/core/cursor.h"
 #include "platform/core/file_utils.h"
@@ -15,6 +16,7 @@
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
+#include "platform/db/text_collation.h"
 #include "platform/db/transaction.h"
 
 #include <QFile>
@@ -111,7 +113,11 @@ bool PreguntarNo(Prompter& pr, const QString& texto)
     return pr.yesNo(texto, MsgIcon::Question, QStringLiteral("Información"), 1);
 }
 
-QString TextoFactura(const ClaveFactura& c) { return c.Canal.trimmed() + u'-' + QString::number(c.Numero); }
+// The series as the invoices keep it: " A-3" is not "A-3".
+QString TextoFactura(const ClaveFactura& c)
+{
+    return IntercambioFactura::SinBlancosFinales(c.Canal) + u'-' + QString::number(c.Numero);
+}
 
 // The file a run is about to replace, kept whole under a temporary name beside it until the
 // run's stamps commit; Restaurar puts it back (or, when there was none, removes the new file).
@@ -388,11 +394,12 @@ FacturaSeleccionada FacturaDeFila(const std::function<DbValue(const QString& cam
 
 void PonerFechasPago(std::vector<FacturaSeleccionada>& filas, const std::vector<FacturaCobrada>& fechas)
 {
+    // Keyed as the invoices' key compares series: " A" and "A" are two invoices.
     QHash<QPair<QString, qint64>, QDate> porFactura;
     for (const FacturaCobrada& c : fechas)
-        porFactura.insert({c.Clave.Canal.trimmed().toUpper(), c.Clave.Numero}, c.FechaPago);
+        porFactura.insert({SpanishText::fold(c.Clave.Canal), c.Clave.Numero}, c.FechaPago);
     for (FacturaSeleccionada& f : filas)
-        f.FechaPago = porFactura.value({f.Adeudo.CanalFactura.trimmed().toUpper(), f.Adeudo.NumeroFactura});
+        f.FechaPago = porFactura.value({SpanishText::fold(f.Adeudo.CanalFactura), f.Adeudo.NumeroFactura});
 }
 
 void EstamparFacturas(Database& facturas, const SeleccionFacturas& claves, const QDate& fechaCargo,

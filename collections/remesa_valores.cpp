@@ -2,6 +2,7 @@
 
 #include "collections/remesa_texto.h"
 #include "foundation/digitos_control.h"
+#include "invoicing/ver_factura.h"
 #include "platform/core/spanish_format.h"
 
 #include <stdexcept>
@@ -351,7 +352,7 @@ QString TextoMotivo(MotivoExclusion motivo)
 
 QString NombreFactura(const Adeudo& adeudo)
 {
-    return adeudo.CanalFactura.trimmed() + u' ' + QString::number(adeudo.NumeroFactura);
+    return IntercambioFactura::SinBlancosFinales(adeudo.CanalFactura) + u' ' + QString::number(adeudo.NumeroFactura);
 }
 
 QString MensajeExcluidos(const std::vector<AdeudoExcluido>& excluidos, const QString& cabecera)

@@ -543,6 +543,34 @@ TEST_F(RemesaRunTest, CodigoACodigo)
     EXPECT_EQ(Estampadas(), (QStringList{U("A-3"), U("B-1")}));
 }
 
+// " A" and "A" are two series: a pick of " A"/3 (charged) and "A"/3 (not) asks about " A"/3 alone
+// and names it as its series is kept, so the charged one is never charged again unasked.
+TEST_F(RemesaRunTest, CodigoACodigoConSeriesQueDifierenEnUnBlancoInicial)
+{
+    fac().execute(U("INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, Codigo, NombreEnvio, TotalFactura, "
+                    "BancoAsesorRemesa, BancoEntidad, BancoOficina, BancoDC, BancoCuenta) VALUES "
+                    "(0, ' A', 3, 'C003', 'Cliente C003', ?, 1, '0049', '1500', '06', '1234567890')"),
+                  {DbValue(*Currency::parse(U("25.00")))});
+    ParametrosRemesa p = Rango();
+    p.CodigoACodigo = true;
+    for (const SeleccionFacturas& seleccion :
+         {SeleccionFacturas{{U(" A"), 3}, {U("A"), 3}}, SeleccionFacturas{{U("A"), 3}, {U(" A"), 3}}}) {
+        QFile::remove(carpeta + QStringLiteral("REMESA"));
+        fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=NULL"));
+        fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=? WHERE CanalFactura=' A'"),
+                      {DbValue(QDate(2023, 1, 31))});
+        estado.Seleccion = seleccion;
+        prompter().expect(U(" A-3  31-01-2023"), MsgAnswer::No);
+        EsperarFin();
+        ASSERT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, p, estado));
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_FALSE(prompter().shown().front().request.text.contains(U("\nA-3"))) << prompter().shown().front().request.text.toStdString();
+        EXPECT_EQ(CodigosSepa(Leer(QStringLiteral("REMESA"))), QStringList{U("C002")});
+        EXPECT_EQ(Estampadas(), QStringList{U("A-3")});
+        EXPECT_EQ(Estampadas(QDate(2023, 1, 31)), QStringList{U(" A-3")});
+    }
+}
+
 TEST_F(RemesaRunTest, FaltaPlantillaXml)
 {
     QFile::remove(app().PathAplicacion + QStringLiteral("2023/Norma19.Xml"));

@@ -187,8 +187,8 @@ Comprobacion ComprobarCuenta(const QStringList& textos)
     const std::array<int, 4> partes{kBancoEntidad, kBancoOficina, kBancoDC, kBancoCuenta};
     if (std::all_of(partes.begin(), partes.end(), [&](int i) { return textos.value(i).trimmed().isEmpty(); }))
         return {};
-    const auto parte =
-        RutinasProt::ParteIncompleta(textos.value(kBancoEntidad), textos.value(kBancoOficina), textos.value(kBancoCuenta));
+    const auto parte = RutinasProt::ParteIncompleta(textos.value(kBancoEntidad), textos.value(kBancoOficina),
+                                                    textos.value(kBancoCuenta));
     if (!parte)
         return {};
     const int foco = *parte == RutinasProt::ParteCuenta::Entidad   ? kBancoEntidad

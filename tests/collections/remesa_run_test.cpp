@@ -564,7 +564,8 @@ TEST_F(RemesaRunTest, CodigoACodigoConSeriesQueDifierenEnUnBlancoInicial)
         EsperarFin();
         ASSERT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, p, estado));
         EXPECT_TRUE(prompter().allAnswered());
-        EXPECT_FALSE(prompter().shown().front().request.text.contains(U("\nA-3"))) << prompter().shown().front().request.text.toStdString();
+        const QString pregunta = prompter().shown().front().request.text;
+        EXPECT_FALSE(pregunta.contains(U("\nA-3"))) << pregunta.toStdString();
         EXPECT_EQ(CodigosSepa(Leer(QStringLiteral("REMESA"))), QStringList{U("C002")});
         EXPECT_EQ(Estampadas(), QStringList{U("A-3")});
         EXPECT_EQ(Estampadas(QDate(2023, 1, 31)), QStringList{U(" A-3")});

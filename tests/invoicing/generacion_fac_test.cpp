@@ -23,6 +23,18 @@ TextosCampos CamposCorrectos()
     return c;
 }
 
+// The firm's record with its two series and their next numbers.
+DatosAsesoria Asesoria(const char* canal1, std::int64_t numero1, const char* canal2 = "", std::int64_t numero2 = 0)
+{
+    DatosAsesoria a;
+    a.Existe = true;
+    a.CanalFactura1 = QString::fromLatin1(canal1);
+    a.NumeroFactura1 = numero1;
+    a.CanalFactura2 = QString::fromLatin1(canal2);
+    a.NumeroFactura2 = numero2;
+    return a;
+}
+
 TEST(GeneracionFacRutinas, DatesAreDaysAndMonthsOfTheFiscalYear)
 {
     const std::pair<const char*, const char*> intro[] = {
@@ -45,10 +57,7 @@ TEST(GeneracionFacRutinas, DatesAreDaysAndMonthsOfTheFiscalYear)
 
 TEST(GeneracionFacRutinas, StartsFromTheFirmsRecordAndTheLastCode)
 {
-    DatosAsesoria a;
-    a.Existe = true;
-    a.CanalFactura1 = QStringLiteral("A");
-    a.NumeroFactura1 = 41;
+    DatosAsesoria a = Asesoria("A", 41);
     a.Seleccion = {QStringLiteral("Moroso"), QStringLiteral("  "), QString(), QStringLiteral("VIP"), QString()};
     ValoresIniciales v = CalcularValoresIniciales(a, QStringLiteral("C005"), QDate(2023, 6, 15));
     EXPECT_EQ(v.Campos[kCodigoI], QStringLiteral("C005"));
@@ -84,12 +93,7 @@ TEST(GeneracionFacRutinas, StartsFromTheFirmsRecordAndTheLastCode)
 
 TEST(GeneracionFacRutinas, TheSeriesGivesItsNextNumber)
 {
-    DatosAsesoria a;
-    a.Existe = true;
-    a.CanalFactura1 = QStringLiteral("A");
-    a.NumeroFactura1 = 41;
-    a.CanalFactura2 = QStringLiteral("B ");
-    a.NumeroFactura2 = 300;
+    DatosAsesoria a = Asesoria("A", 41, "B ", 300);
     EXPECT_EQ(NumeroDeCanal(a, QStringLiteral("A")), QStringLiteral("41"));
     EXPECT_EQ(NumeroDeCanal(a, QStringLiteral("B")), QStringLiteral("300"));
     EXPECT_FALSE(NumeroDeCanal(a, QStringLiteral("C")).has_value());
@@ -102,12 +106,7 @@ TEST(GeneracionFacRutinas, TheSeriesGivesItsNextNumber)
 // own number, whichever of the firm's two it is; blanks at the end and case do not count.
 TEST(GeneracionFacRutinas, SeriesThatDifferByALeadingBlankGiveTheirOwnNumbers)
 {
-    DatosAsesoria a;
-    a.Existe = true;
-    a.CanalFactura1 = QStringLiteral("A");
-    a.NumeroFactura1 = 41;
-    a.CanalFactura2 = QStringLiteral(" A");
-    a.NumeroFactura2 = 7;
+    DatosAsesoria a = Asesoria("A", 41, " A", 7);
     EXPECT_EQ(NumeroDeCanal(a, QStringLiteral("A")), QStringLiteral("41"));
     EXPECT_EQ(NumeroDeCanal(a, QStringLiteral("A ")), QStringLiteral("41"));
     EXPECT_EQ(NumeroDeCanal(a, QStringLiteral("a")), QStringLiteral("41"));

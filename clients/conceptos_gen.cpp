@@ -222,7 +222,7 @@ void Eliminar(Database& db, const std::vector<qint64>& numregs)
     transaccion.commit();
 }
 
-int ClientesSinConcepto(Database& db, const std::vector<qint64>& numregs)
+ClientesAfectados ClientesSinConcepto(Database& db, const std::vector<qint64>& numregs)
 {
     const QSet<qint64> borradas(numregs.begin(), numregs.end());
     QSet<QPair<qint64, QString>> quedan;
@@ -237,32 +237,49 @@ int ClientesSinConcepto(Database& db, const std::vector<qint64>& numregs)
         else
             quedan.insert(clave);
     }
-    QSet<QString> clientes;
+    QSet<QString> clientes, conImporte;
     for (auto it = desaparecen.cbegin(); it != desaparecen.cend(); ++it) {
         if (quedan.contains(it.key()))
             continue;
-        db.forEachRow(QStringLiteral("SELECT Codigo FROM [ConceptosCliente] WHERE Asesor = ? AND Concepto = ?"),
+        db.forEachRow(QStringLiteral("SELECT Codigo, ImporteParticularConcepto, ImporteSuplidos FROM "
+                                     "[ConceptosCliente] WHERE Asesor = ? AND Concepto = ?"),
                       {DbValue(it.key().first), DbValue(it.value())}, [&](const Recordset& fila) {
                           const DbValue codigo = fila.field(0);
-                          clientes.insert(SpanishText::fold(codigo.isNull() ? QString() : codigo.toString()));
+                          const QString clave = SpanishText::fold(codigo.isNull() ? QString() : codigo.toString());
+                          clientes.insert(clave);
+                          if (!fila.field(1).toCurrency().isZero() || !fila.field(2).toCurrency().isZero())
+                              conImporte.insert(clave);
                           return true;
                       });
     }
-    return int(clientes.size());
+    return {int(clientes.size()), int(conImporte.size())};
 }
 
-QString PreguntaEliminar(const QString& pregunta, int filas, const QString& concepto, int clientes)
+QString PreguntaEliminar(const QString& pregunta, int filas, const QString& concepto, const ClientesAfectados& afectados)
 {
+    const int clientes = afectados.clientes;
     if (clientes == 0)
         return pregunta;
     const QString asignado = clientes == 1 ? QStringLiteral("1 cliente") : QStringLiteral("%1 clientes").arg(clientes);
     const QString les = clientes == 1 ? QStringLiteral("le") : QStringLiteral("les");
-    const QString aviso =
-        filas == 1 ? QStringLiteral("El concepto %1 está asignado a %2: si se elimina, ya no se %3 facturará.")
-                         .arg(concepto.trimmed(), asignado, les)
-                   : QStringLiteral("Los conceptos seleccionados están asignados a %1: si se eliminan, ya no se %2 "
-                                    "facturarán.")
-                         .arg(asignado, les);
+    const QString sujeto = filas == 1 ? QStringLiteral("El concepto %1 está asignado a").arg(concepto.trimmed())
+                                      : QStringLiteral("Los conceptos seleccionados están asignados a");
+    const QString eliminar = filas == 1 ? QStringLiteral("si se elimina") : QStringLiteral("si se eliminan");
+    QString aviso;
+    if (afectados.conImportePropio >= clientes) {
+        // Each of them goes on being billed its own amount.
+        aviso = QStringLiteral("%1 %2 con honorario propio: %3, se %4 seguirá facturando sin descripción.")
+                    .arg(sujeto, asignado, eliminar, les);
+    } else {
+        aviso = QStringLiteral("%1 %2: %3, ya no se %4 %5")
+                    .arg(sujeto, asignado, eliminar, les,
+                         filas == 1 ? QStringLiteral("facturará") : QStringLiteral("facturarán"));
+        if (afectados.conImportePropio == 1)
+            aviso += QStringLiteral(", salvo al cliente con honorario propio");
+        else if (afectados.conImportePropio > 1)
+            aviso += QStringLiteral(", salvo a los %1 clientes con honorario propio").arg(afectados.conImportePropio);
+        aviso += QLatin1Char('.');
+    }
     return aviso + QStringLiteral("\n\n") + pregunta;
 }
 

@@ -81,13 +81,21 @@ std::vector<FilaConcepto> Cargar(Database& bd, const QString& sql, const QList<C
 void Grabar(Database& bd, const QList<ColumnaConcepto>& columnas, FilaConcepto& fila);
 // Deletes these rows in one transaction. Throws LegacyError.
 void Eliminar(Database& bd, const std::vector<qint64>& numregs);
-// How many clients would be left with a concept the catalogue no longer has, were these rows
+// The clients that would be left with a concept the catalogue no longer has, were these rows
 // deleted: the clients of a row's firm that have a concept of its code, unless another row keeps
-// that code. Throws LegacyError.
-int ClientesSinConcepto(Database& bd, const std::vector<qint64>& numregs);
-// The question before deleting rows: for one row `pregunta` alone, or after the number of clients
-// that use its `concepto`; for several, after the number of clients that use any of them.
-QString PreguntaEliminar(const QString& pregunta, int filas, const QString& concepto, int clientes);
+// that code; and how many of them have a fee or outlays of their own for it, which the invoice
+// generation goes on billing without the catalogue.
+struct ClientesAfectados {
+    int clientes = 0;
+    int conImportePropio = 0;
+};
+// Throws LegacyError.
+ClientesAfectados ClientesSinConcepto(Database& bd, const std::vector<qint64>& numregs);
+// The question before deleting rows: `pregunta` alone when no client uses them; otherwise after the
+// number of clients that use its `concepto` (for several rows, any of them), and of those that go
+// on being billed their own fee.
+QString PreguntaEliminar(const QString& pregunta, int filas, const QString& concepto,
+                         const ClientesAfectados& afectados);
 // Stores a copy of the row with every non-Null field but NUMREG; the copy's NUMREG. Throws
 // LegacyError (3021 when the row is gone).
 qint64 Duplicar(Database& bd, qint64 numreg);

@@ -33,8 +33,8 @@ const QString kNo = QStringLiteral("No");
 constexpr int kCampoFechaInicial = 2;
 constexpr int kCampoFechaFactura = 9;
 constexpr int kCampoNumeroFactura = 11;
-// An invoice of the series dated this many days before or after the run's invoice date bills the
-// same clients again.
+// An invoice of the series dated this many days before or after the run's invoice date that holds
+// one of the concepts the run bills a client bills that client again.
 constexpr int kDiasFacturados = 21;
 
 // Text fields a header copies from the client, in the order of the client query.
@@ -87,6 +87,9 @@ struct ConceptoCli {
     const ConceptoGen* gen = nullptr;  // null: not in the catalogue
     QString Concepto;                  // the code as the client concept holds it
     Currency ImporteParticularConcepto, PorcentajeDescuento, ImporteSuplidos, CantidadParticular;
+    // Whether it gives a line: always when in the catalogue; otherwise only when the client's own
+    // amounts give a line that is not wholly 0,00.
+    bool facturada = true;
 };
 
 struct Incidencia {
@@ -102,32 +105,51 @@ struct ConceptosDe {
     std::vector<ConceptoCli> tomados;  // those of the run's letters
 };
 
-// A code of client concepts that the catalogue lacks: their lines are left out, and the run names
-// it once with the clients that have it.
+// A code of client concepts that the catalogue lacks: the run names it once with the clients that
+// have it, apart for those billed their own amounts and those whose lines are left out.
 struct ConceptoAusente {
     QString Concepto, Cliente;  // as the first client that has it holds it
     QSet<QString> clientes;     // folded codes
 };
+using ConceptosAusentes = QMap<QString, ConceptoAusente>;  // by folded code
 
-// The run's one message about them, by code; the first ten named, the rest counted.
-QString TextoConceptosAusentes(const QMap<QString, ConceptoAusente>& ausentes)
+// The run's one message about them, by code; in each list the first ten named, the rest counted.
+QString TextoConceptosAusentes(const ConceptosAusentes& facturados, const ConceptosAusentes& omitidos)
 {
     constexpr int kNombrados = 10;
-    QString texto = QStringLiteral("Estos conceptos asignados a clientes no existen en conceptos generales; "
-                                   "sus líneas no se facturan:\n");
-    int n = 0;
-    for (const ConceptoAusente& a : ausentes) {
-        if (n++ == kNombrados) {
-            const auto resto = ausentes.size() - kNombrados;
-            texto += resto == 1 ? QStringLiteral("\n    y 1 concepto más")
-                                : QStringLiteral("\n    y %1 conceptos más").arg(resto);
-            break;
+    const auto lista = [&](const QString& titulo, const ConceptosAusentes& ausentes) {
+        QString texto = QStringLiteral("\n\n") + titulo;
+        int n = 0;
+        for (const ConceptoAusente& a : ausentes) {
+            if (n++ == kNombrados) {
+                const auto resto = ausentes.size() - kNombrados;
+                texto += resto == 1 ? QStringLiteral("\n    y 1 concepto más")
+                                    : QStringLiteral("\n    y %1 conceptos más").arg(resto);
+                break;
+            }
+            texto += QStringLiteral("\n    ") + a.Concepto + QStringLiteral(": ")
+                     + (a.clientes.size() == 1 ? QStringLiteral("cliente ") + a.Cliente
+                                               : QStringLiteral("%1 clientes").arg(a.clientes.size()));
         }
-        texto += QStringLiteral("\n    ") + a.Concepto + QStringLiteral(": ")
-                 + (a.clientes.size() == 1 ? QStringLiteral("cliente ") + a.Cliente
-                                           : QStringLiteral("%1 clientes").arg(a.clientes.size()));
-    }
+        return texto;
+    };
+    QString texto = QStringLiteral("Estos conceptos asignados a clientes no existen en conceptos generales.");
+    if (!facturados.isEmpty())
+        texto += lista(QStringLiteral("Se facturan sin descripción, con el importe propio del cliente:"), facturados);
+    if (!omitidos.isEmpty())
+        texto += lista(QStringLiteral("No se facturan, por no tener importe propio:"), omitidos);
     return texto;
+}
+
+void AnotarAusente(ConceptosAusentes& ausentes, const QString& concepto, const QString& cliente,
+                   const QString& claveCliente)
+{
+    ConceptoAusente& a = ausentes[SpanishText::fold(concepto)];
+    if (a.clientes.isEmpty()) {
+        a.Concepto = concepto.trimmed();
+        a.Cliente = cliente.trimmed();
+    }
+    a.clientes.insert(claveCliente);
 }
 
 // A client that gets an invoice, in the order of the numbers.
@@ -193,7 +215,7 @@ private:
     bool PreguntarBorrado(bool& borrar);
     void LeerFacturadas(Database& bd, bool borrar);
     bool PreguntarFacturados();
-    bool IncluyeIncidencias(const FacturaAnterior& f, const std::vector<Incidencia>& incidencias) const;
+    bool FacturaLoMismo(const FacturaAnterior& f, const Pendiente& p, const QSet<QString>& conceptos) const;
     void LeerClientes();
     void LeerCatalogo();
     void LeerConceptosCliente();
@@ -201,6 +223,7 @@ private:
     void LeerDatosLineas(bool borrar, LecturasAparte& aparte);
     void ElegirClientes();
     void Lineas(const Pendiente& p, std::vector<LineaGenerada>& lineas) const;
+    LineaGenerada LineaConcepto(const ConceptoCli& cc) const;
     void Escribir(bool borrar);
     void PrepararSentencias(Database& bd);
     bool HayFacturasNuevas(const std::vector<std::int64_t>& usados) const;
@@ -248,7 +271,7 @@ private:
     bool incidenciasLeidas_ = false;
     std::vector<Pendiente> pendientes_;
     // By folded client code: the series' invoices dated near the invoice date or, with a period,
-    // from its first day on (those the question may be about).
+    // from its first day on (those the question about billing again may be about).
     QHash<QString, std::vector<FacturaAnterior>> anteriores_;
     bool facturadasLeidas_ = false;
     QString sqlLinea_, sqlCabecera_;
@@ -369,16 +392,58 @@ void Generacion::PonerResultado()
         IntercambioFactura::ResultadoGeneracion{canal_, p_.NumeroFactura, r_.NumFac}.Texto();
 }
 
+// What the higher-numbers question would delete: how many invoices, their first and last numbers
+// and dates, and how many of them are already charged.
+QString TextoBorrables(const std::vector<std::int64_t>& numeros, QDate primeraFecha, QDate ultimaFecha,
+                       std::int64_t pagadas)
+{
+    const auto n = std::int64_t(numeros.size());
+    const QString cuantas = SpanishFormat::formatNumber(qint64(n), QStringLiteral("#,##0"));
+    QString texto = n == 1 ? QStringLiteral("Se borraría 1 factura, la %1").arg(numeros.front())
+                           : QStringLiteral("Se borrarían %1 facturas, de la %2 a la %3")
+                                 .arg(cuantas)
+                                 .arg(numeros.front())
+                                 .arg(numeros.back());
+    if (primeraFecha.isValid())
+        texto += primeraFecha == ultimaFecha
+                     ? QStringLiteral(", con fecha %1").arg(SpanishFormat::ddmm(primeraFecha))
+                     : QStringLiteral(", con fechas del %1 al %2")
+                           .arg(SpanishFormat::ddmm(primeraFecha), SpanishFormat::ddmm(ultimaFecha));
+    if (n == 1)
+        texto += pagadas > 0 ? QStringLiteral(", que ya tiene fecha de pago.") : QStringLiteral(", sin fecha de pago.");
+    else if (pagadas == 0)
+        texto += QStringLiteral(" (ninguna tiene fecha de pago).");
+    else if (pagadas == n)
+        texto += QStringLiteral(" (todas tienen ya fecha de pago).");
+    else
+        texto += (pagadas == 1 ? QStringLiteral(" (1 de ellas ya tiene fecha de pago).")
+                               : QStringLiteral(" (%1 de ellas ya tienen fecha de pago).")
+                                     .arg(SpanishFormat::formatNumber(qint64(pagadas), QStringLiteral("#,##0"))));
+    return texto;
+}
+
 // The question is asked before any lock is taken, so that nobody waits on the user. The numbers it
-// saw are kept: under the lock, any other one was written by another program meanwhile.
+// saw are kept: under the lock, any other one was written by another program meanwhile. The
+// invoices it is about were issued, perhaps charged: it says which would go, and Enter keeps them.
 bool Generacion::PreguntarBorrado(bool& borrar)
 {
+    QDate primeraFecha, ultimaFecha;
+    std::int64_t pagadas = 0;
     try {
         app_.BDFacturas->forEachRow(
-            QStringLiteral("SELECT NumeroFactura FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? AND "
-                           "NumeroFactura>=?"),
+            QStringLiteral("SELECT NumeroFactura, FechaFactura, FechaPago FROM [Cabeceras] WHERE Asesor=? AND "
+                           "CanalFactura=? AND NumeroFactura>=?"),
             {app_.AsesorActual, canal_, p_.NumeroFactura}, [&](const Recordset& row) {
                 vistos_.push_back(row.field(0).toInt64());
+                const QDate fecha = row.field(1).isNull() ? QDate() : row.field(1).toDate();
+                if (fecha.isValid()) {
+                    if (!primeraFecha.isValid() || fecha < primeraFecha)
+                        primeraFecha = fecha;
+                    if (!ultimaFecha.isValid() || fecha > ultimaFecha)
+                        ultimaFecha = fecha;
+                }
+                if (!row.field(2).isNull())
+                    ++pagadas;
                 return true;
             });
         std::sort(vistos_.begin(), vistos_.end());
@@ -390,18 +455,22 @@ bool Generacion::PreguntarBorrado(bool& borrar)
     }
     borrar = app_.prompter().yesNo(
         QStringLiteral("    !!!  ATENCION  !!!\n\nExisten números de factura superiores al asignado. "
-                       "Desea borrarlas y generarlas de nuevo.?  "),
-        MsgIcon::Question, QStringLiteral("Generar facturas"));
+                       "Desea borrarlas y generarlas de nuevo.?  \n\n")
+            + TextoBorrables(vistos_, primeraFecha, ultimaFecha, pagadas),
+        MsgIcon::Question, QStringLiteral("Generar facturas"), 1);
     return true;
 }
 
 // A second run for the same clients bills them, and every incident of the period, again. It is
-// told by what the series already holds for these clients: an invoice dated within kDiasFacturados
-// days of the run's invoice date, before or after it (the run again, on the same day or a few days
-// later; the next month's or quarter's run comes later than that), or, with an incident period,
-// one dated on or after one of the incidents the run is about to bill that holds that incident's
-// line (same date and concept: the period billed again however late). An invoice merely dated in
-// the period does not count: the last quarter's invoices are often dated in this one.
+// told by what the series already holds for a client: an invoice that bills one of the concepts the
+// run is about to bill the client (a concept of the client's, by its code, or an incident's line,
+// by its date and concept), dated within kDiasFacturados days of the run's invoice date, before or
+// after it (the run again, on the same day or a few days later; the next month's or quarter's run
+// comes later than that), or, with an incident period, on or after the period's last day (the
+// period billed again however late). An invoice that holds the line of one of the period's
+// incidents also counts when it is dated on or after that incident (a shorter period billed
+// earlier). Other invoices do not count: the last quarter's, often dated in this one; those of other
+// concepts, such as the monthly letters billed a few days before the quarterly ones.
 //
 // The series' invoices that may count are read with the run's other data, while the clients are
 // read: those dated near the invoice date and, with a period, those from its first day on, in one
@@ -428,77 +497,107 @@ void Generacion::LeerFacturadas(Database& bd, bool borrar)
     });
 }
 
-// Whether the invoice holds the line of one of these incidents dated on or before it: its lines
-// dated in the period are read (by the invoice's key) only when some incident comes before it.
-bool Generacion::IncluyeIncidencias(const FacturaAnterior& f, const std::vector<Incidencia>& incidencias) const
+// Whether the earlier invoice bills the client again what the run is about to bill it (above):
+// `conceptos` are the folded codes of the client's concept lines. Its lines are read (by the
+// invoice's key) only when its date could make it count.
+bool Generacion::FacturaLoMismo(const FacturaAnterior& f, const Pendiente& p, const QSet<QString>& conceptos) const
 {
+    const bool porFecha = (f.Fecha >= desdeFacturadas_ && f.Fecha <= hastaFacturadas_)
+                          || (hayPeriodo_ && f.Fecha >= hasta_);
     const auto previa = [&](const Incidencia& i) { return i.Fecha.isValid() && i.Fecha <= f.Fecha; };
-    if (std::none_of(incidencias.begin(), incidencias.end(), previa))
+    const bool incidenciasPrevias =
+        p.incidencias && std::any_of(p.incidencias->begin(), p.incidencias->end(), previa);
+    if (!porFecha && !incidenciasPrevias)
         return false;
-    bool incluye = false;
+    bool repite = false;
     app_.BDFacturas->forEachRow(
         QStringLiteral("SELECT FechaLinea, CodigoConcepto FROM [Lineas] WHERE Asesor=? AND CanalFactura=? AND "
-                       "NumeroFactura=? AND FechaLinea BETWEEN ? AND ?"),
-        {app_.AsesorActual, canal_, f.Numero, desde_, hasta_}, [&](const Recordset& row) {
-            const QDate fecha = row.field(0).toDate();
+                       "NumeroFactura=?"),
+        {app_.AsesorActual, canal_, f.Numero}, [&](const Recordset& row) {
             const QString concepto = SpanishText::fold(Texto(row.field(1)));
-            for (const Incidencia& i : incidencias) {
+            if (porFecha && conceptos.contains(concepto)) {
+                repite = true;
+                return false;
+            }
+            if (!p.incidencias)
+                return true;
+            const QDate fecha = row.field(0).isNull() ? QDate() : row.field(0).toDate();
+            for (const Incidencia& i : *p.incidencias) {
                 // The concept as the incident's line stores it: the catalogue's code, or none.
-                if (previa(i) && i.Fecha == fecha
+                if ((porFecha || previa(i)) && i.Fecha.isValid() && i.Fecha == fecha
                     && SpanishText::fold(i.gen ? i.gen->Concepto : QString()) == concepto) {
-                    incluye = true;
+                    repite = true;
                     return false;
                 }
             }
             return true;
         });
-    return incluye;
+    return repite;
+}
+
+// The dates of the invoices found, as the question names them: each one when they are few, else
+// how many and the first and last.
+QString TextoFechas(std::vector<QDate> fechas)
+{
+    constexpr std::size_t kNombradas = 4;
+    std::sort(fechas.begin(), fechas.end());
+    fechas.erase(std::unique(fechas.begin(), fechas.end()), fechas.end());
+    if (fechas.empty())
+        return {};
+    if (fechas.size() > kNombradas)
+        return QStringLiteral("de %1 fechas, del %2 al %3")
+            .arg(fechas.size())
+            .arg(SpanishFormat::ddmm(fechas.front()), SpanishFormat::ddmm(fechas.back()));
+    QStringList del;
+    for (const QDate& d : fechas)
+        del << QStringLiteral("del ") + SpanishFormat::ddmm(d);
+    const QString ultima = del.takeLast();
+    return del.isEmpty() ? ultima : del.join(QStringLiteral(", ")) + QStringLiteral(" y ") + ultima;
 }
 
 // When some of the clients about to be billed have such invoices, the user is asked once, "No" by
-// default, told how many and why they count. Asked before the lock, as the higher-numbers question
-// is. False: write nothing.
+// default, told how many and of which dates (so that last month's billing is told from a repeat).
+// Asked before the lock, as the higher-numbers question is. False: write nothing.
 bool Generacion::PreguntarFacturados()
 {
     if (pendientes_.empty())
         return true;
     if (!facturadasLeidas_)
         return false;
-    std::int64_t cercanas = 0, conIncidencias = 0;
+    std::vector<QDate> fechas;
     try {
+        QSet<QString> conceptos;
         for (const Pendiente& p : pendientes_) {
             const auto it = anteriores_.constFind(SpanishText::fold(p.Codigo));
             if (it == anteriores_.cend())
                 continue;
+            conceptos.clear();
+            if (p.conceptos) {
+                for (const ConceptoCli& cc : p.conceptos->tomados)
+                    if (cc.facturada)
+                        conceptos.insert(SpanishText::fold(cc.Concepto));
+            }
             for (const FacturaAnterior& f : *it) {
-                if (f.Fecha >= desdeFacturadas_ && f.Fecha <= hastaFacturadas_)
-                    ++cercanas;
-                else if (p.incidencias && IncluyeIncidencias(f, *p.incidencias))
-                    ++conIncidencias;
+                if (FacturaLoMismo(f, p, conceptos))
+                    fechas.push_back(f.Fecha);
             }
         }
     } catch (const std::exception& e) {
         Error(e, QStringLiteral("GeneraFactura"));
         return false;
     }
-    const std::int64_t facturadas = cercanas + conIncidencias;
+    const auto facturadas = std::int64_t(fechas.size());
     if (facturadas == 0)
         return true;
     const QString cuantas =
         facturadas == 1 ? QStringLiteral("Ya existe 1 factura")
                         : QStringLiteral("Ya existen %1 facturas")
                               .arg(SpanishFormat::formatNumber(qint64(facturadas), QStringLiteral("#,##0")));
-    QStringList por;
-    if (cercanas > 0)
-        por << QStringLiteral("con fecha entre el %1 y el %2")
-                   .arg(SpanishFormat::ddmm(desdeFacturadas_), SpanishFormat::ddmm(hastaFacturadas_));
-    if (conIncidencias > 0)
-        por << (facturadas == 1 ? QStringLiteral("que incluye incidencias del %1 al %2")
-                                : QStringLiteral("que incluyen incidencias del %1 al %2"))
-                   .arg(SpanishFormat::ddmm(desde_), SpanishFormat::ddmm(hasta_));
     return app_.prompter().yesNo(QStringLiteral("    !!!  ATENCION  !!!\n\n") + cuantas
-                                     + QStringLiteral(" de esta serie para estos clientes ") + por.join(QStringLiteral(" o "))
-                                     + QStringLiteral(".\n\n¿Desea facturarles de nuevo?  "),
+                                     + QStringLiteral(" de esta serie para estos clientes con los mismos conceptos (")
+                                     + (facturadas == 1 ? QStringLiteral("factura ") : QStringLiteral("facturas "))
+                                     + TextoFechas(std::move(fechas))
+                                     + QStringLiteral(").\n\n¿Desea facturarles de nuevo?  "),
                                  MsgIcon::Question, QStringLiteral("Generar facturas"), 1);
 }
 
@@ -598,6 +697,16 @@ void Generacion::LeerConceptosCliente()
             cc.PorcentajeDescuento = row.field(4).toCurrency();
             cc.ImporteSuplidos = row.field(5).toCurrency();
             cc.CantidadParticular = row.field(6).toCurrency();
+            if (!cc.gen) {
+                // Outside the catalogue the client's own amounts are all the line has. One too big to
+                // compute is not 0,00: its invoice reports it when it is computed.
+                const LineaGenerada l = LineaConcepto(cc);
+                try {
+                    cc.facturada =
+                        !ImportesFactura::CalcularLinea(l).ImporteNeto.isZero() || !l.ImporteSuplidos.isZero();
+                } catch (const std::exception&) {
+                }
+            }
             d->tomados.push_back(std::move(cc));
             return true;
         });
@@ -679,7 +788,7 @@ void Generacion::LeerDatosLineas(bool borrar, LecturasAparte& aparte)
 // about what a client lacks come here, in code order, before anything is locked or written.
 void Generacion::ElegirClientes()
 {
-    QMap<QString, ConceptoAusente> ausentes;
+    ConceptosAusentes facturados, omitidos;
     for (const ClienteLeido& c : leidos_) {
         if (!c.cumple)
             continue;
@@ -699,16 +808,10 @@ void Generacion::ElegirClientes()
                 }
             } else {
                 for (const ConceptoCli& cc : it->tomados) {
-                    if (cc.gen) {
+                    if (cc.facturada)
                         ++lineas;
-                        continue;
-                    }
-                    ConceptoAusente& a = ausentes[SpanishText::fold(cc.Concepto)];
-                    if (a.clientes.isEmpty()) {
-                        a.Concepto = cc.Concepto.trimmed();
-                        a.Cliente = c.Codigo.trimmed();
-                    }
-                    a.clientes.insert(clave);
+                    if (!cc.gen)
+                        AnotarAusente(cc.facturada ? facturados : omitidos, cc.Concepto, c.Codigo, clave);
                 }
                 p.conceptos = &*it;
             }
@@ -724,8 +827,8 @@ void Generacion::ElegirClientes()
             pendientes_.push_back(std::move(p));
     }
     leidos_ = {};
-    if (!ausentes.isEmpty())
-        app_.prompter().info(TextoConceptosAusentes(ausentes), QStringLiteral("Validar"));
+    if (!facturados.isEmpty() || !omitidos.isEmpty())
+        app_.prompter().info(TextoConceptosAusentes(facturados, omitidos), QStringLiteral("Validar"));
 }
 
 // The client's lines: its concepts of the run's letters, then its incidents of the period. Reads
@@ -735,28 +838,8 @@ void Generacion::Lineas(const Pendiente& p, std::vector<LineaGenerada>& lineas) 
     lineas.clear();
     if (p.conceptos) {
         for (const ConceptoCli& cc : p.conceptos->tomados) {
-            const ConceptoGen* gen = cc.gen;
-            if (!gen)
-                continue;  // named before the questions, not billed
-            LineaGenerada l;
-            l.Descripcion = gen->Descripcion;
-            l.Cantidad = gen->Cantidad;
-            l.ImporteConcepto = gen->ImporteConcepto;
-            l.ImporteSuplidos = gen->ImporteSuplidos;
-            l.AplicaRetencion = gen->AplicaRetencion;
-            l.AplicaIva = gen->AplicaIva;
-            l.Fecha = fechaFactura_;
-            l.Concepto = cc.Concepto;
-            if (!cc.CantidadParticular.isZero())
-                l.Cantidad = cc.CantidadParticular;
-            if (!cc.ImporteParticularConcepto.isZero())
-                l.ImporteConcepto = cc.ImporteParticularConcepto;
-            if (!cc.ImporteSuplidos.isZero())
-                l.ImporteSuplidos = cc.ImporteSuplidos;
-            l.PorcentajeDescuento = cc.PorcentajeDescuento;
-            if (!esCantidad_)
-                l.Cantidad = Currency();
-            lineas.push_back(std::move(l));
+            if (cc.facturada)  // the others were named before the questions
+                lineas.push_back(LineaConcepto(cc));
         }
     }
     if (p.incidencias) {
@@ -786,6 +869,36 @@ void Generacion::Lineas(const Pendiente& p, std::vector<LineaGenerada>& lineas) 
             lineas.push_back(std::move(l));
         }
     }
+}
+
+// The line of a client concept: the catalogue's values, overridden by the client's own where they
+// are not 0. A concept the catalogue lacks has no description and its flags count as set.
+LineaGenerada Generacion::LineaConcepto(const ConceptoCli& cc) const
+{
+    LineaGenerada l;
+    if (const ConceptoGen* gen = cc.gen) {
+        l.Descripcion = gen->Descripcion;
+        l.Cantidad = gen->Cantidad;
+        l.ImporteConcepto = gen->ImporteConcepto;
+        l.ImporteSuplidos = gen->ImporteSuplidos;
+        l.AplicaRetencion = gen->AplicaRetencion;
+        l.AplicaIva = gen->AplicaIva;
+    } else {
+        l.AplicaRetencion = kSi;
+        l.AplicaIva = kSi;
+    }
+    l.Fecha = fechaFactura_;
+    l.Concepto = cc.Concepto;
+    if (!cc.CantidadParticular.isZero())
+        l.Cantidad = cc.CantidadParticular;
+    if (!cc.ImporteParticularConcepto.isZero())
+        l.ImporteConcepto = cc.ImporteParticularConcepto;
+    if (!cc.ImporteSuplidos.isZero())
+        l.ImporteSuplidos = cc.ImporteSuplidos;
+    l.PorcentajeDescuento = cc.PorcentajeDescuento;
+    if (!esCantidad_)
+        l.Cantidad = Currency();
+    return l;
 }
 
 void Generacion::PrepararSentencias(Database& bd)

@@ -5,10 +5,15 @@
 // without a window: its questions and messages go through the application's prompter.
 //
 // Before writing, a run whose clients the series already billed asks whether to bill them again
-// ("No" by default writes nothing): a client's invoice of the series counts when it is dated within
-// three weeks (21 days) before or after the run's invoice date or, with an incident period, when it
-// holds the line (same date and concept) of an incident of the period the run is about to bill and
-// is dated on or after it.
+// ("No" by default writes nothing), naming the dates of the invoices found: a client's invoice of
+// the series counts when it holds a line of a concept the run is about to bill the client (a client
+// concept's code, or an incident's date and concept) and is dated within three weeks (21 days)
+// before or after the run's invoice date or, with an incident period, on or after its last day; one
+// that holds an incident's line also counts when it is dated on or after that incident.
+// The question about the series' invoices at or above the first number says which would be deleted
+// and defaults to "No" (they are kept and their numbers skipped).
+// A client concept the catalogue lacks is billed with the client's own amounts (no description, its
+// flags set) unless its line would be wholly 0,00; the run names such concepts once.
 // Writes in one transaction on the billing database: an invoice is written whole (header, lines and
 // counter) or not at all, and one left out leaves no gap in the series. The write lock is taken
 // before the free numbers are looked for; a run that then finds invoices of its series written by

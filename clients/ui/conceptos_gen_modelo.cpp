@@ -243,13 +243,15 @@ QString ModeloConceptosGen::PreguntaEliminar(const QList<int>& filas, const QStr
     for (int f : filas)
         if (const qint64 n = NumReg(f))
             numregs.push_back(n);
+    DatosConceptosGen::ClientesAfectados afectados;
     clientes = 0;
     if (!RutinasGen::ConReintento(app_, modulo_, QStringLiteral("EliminarReg()"), kTabla,
-                                  [&] { clientes = DatosConceptosGen::ClientesSinConcepto(Bd(), numregs); }))
+                                  [&] { afectados = DatosConceptosGen::ClientesSinConcepto(Bd(), numregs); }))
         return {};
+    clientes = afectados.clientes;
     const int columna = ColumnaDe(DatosConceptosGen::CampoConcepto);
     const QString concepto = filas.size() == 1 && columna >= 0 ? TextoEdicion(filas.first(), columna) : QString();
-    return DatosConceptosGen::PreguntaEliminar(pregunta, int(filas.size()), concepto, clientes);
+    return DatosConceptosGen::PreguntaEliminar(pregunta, int(filas.size()), concepto, afectados);
 }
 
 qint64 ModeloConceptosGen::DuplicarFila(int fila)

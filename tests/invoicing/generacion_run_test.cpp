@@ -146,8 +146,9 @@ protected:
         EXPECT_EQ(Contador(1), 100);
     }
 
-    // An invoice already in the series.
-    void Anterior(const char* canal, int numero, const char* codigo, QDate fecha = QDate(2023, 6, 1))
+    // An invoice already in the series; with a concept, one line of it dated as the invoice.
+    void Anterior(const char* canal, int numero, const char* codigo, QDate fecha = QDate(2023, 6, 1),
+                  const char* concepto = nullptr)
     {
         bd_fixture::Factura f;
         f.canal = QString::fromLatin1(canal);
@@ -155,6 +156,10 @@ protected:
         f.fecha = fecha;
         f.codigo = QString::fromLatin1(codigo);
         bd_fixture::InsertarFactura(fac(), f);
+        if (concepto)
+            fac().execute(QStringLiteral("INSERT INTO Lineas (Asesor, Codigo, CanalFactura, NumeroFactura, FechaLinea, "
+                                         "CodigoConcepto) VALUES (0, ?, ?, ?, ?, ?)"),
+                          {f.codigo, f.canal, numero, DbValue(fecha), U(concepto)});
     }
 
     // Lines whose invoice has no header.
@@ -164,6 +169,21 @@ protected:
                                      "WHERE c.Asesor=l.Asesor AND c.CanalFactura=l.CanalFactura AND "
                                      "c.NumeroFactura=l.NumeroFactura)"));
     }
+};
+
+// A prompter that presses Enter: every question gets its default button, and is kept.
+class PulsaIntro : public Prompter {
+public:
+    MsgAnswer ask(const MsgRequest& r) override
+    {
+        preguntas.push_back(r);
+        if (r.buttons != MsgButtons::YesNo)
+            return MsgAnswer::Ok;
+        return r.defaultButton == 1 ? MsgAnswer::No : MsgAnswer::Yes;
+    }
+    void reportError(const ErrorReport& r) override { ADD_FAILURE() << r.description.toStdString(); }
+    int exec(QDialog&) override { return 0; }
+    std::vector<MsgRequest> preguntas;
 };
 
 TEST_F(GeneracionTest, KeptHigherNumbersAreSkippedAndTheCounterFollowsTheLastInvoice)
@@ -210,6 +230,62 @@ TEST_F(GeneracionTest, YesDeletesFromTheFirstNumberEvenWithoutClients)
     EXPECT_EQ(Facturas(QStringLiteral("B")), QStringList({"300:C1"}));
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 2);
     EXPECT_EQ(Contador(1), 100);  // untouched: the run found no client
+}
+
+// February's run typed with the first number of January's invoices: the question says what would
+// go (how many, first and last number, their dates, how many are already charged) and Enter keeps
+// them all; February then takes the numbers after them. Sí deletes them and renumbers from there.
+TEST_F(GeneracionTest, EnterNeverDeletesTheInvoicesAboveTheFirstNumber)
+{
+    ConceptoGen("CONT", "50.00");
+    for (const char* c : {"C1", "C2", "C3"}) {
+        Cliente(c);
+        ConceptoCli(c, "CONT", "M");
+    }
+    ParametrosGeneracion enero = Parametros();
+    enero.FechaFactura = QStringLiteral("31-01");
+    ASSERT_EQ(GeneraFactura(app(), enero).ResultadoGeneracion, "A|100|103");
+    fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaFactura=? WHERE NumeroFactura=100"),
+                  {DbValue(QDate(2023, 1, 30))});
+    fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=? WHERE NumeroFactura=101"),
+                  {DbValue(QDate(2023, 2, 5))});
+    const std::int64_t lineasEnero = Cuenta(QStringLiteral("SELECT count(*) FROM Lineas"));
+    ParametrosGeneracion febrero = Parametros();
+    febrero.FechaFactura = QStringLiteral("28-02");
+    const QString pregunta =
+        U("    !!!  ATENCION  !!!\n\nExisten números de factura superiores al asignado. Desea borrarlas y generarlas "
+          "de nuevo.?  \n\nSe borrarían 3 facturas, de la 100 a la 102, con fechas del 30-01 al 31-01 (1 de ellas "
+          "ya tiene fecha de pago).");
+
+    auto propio = std::make_unique<PulsaIntro>();
+    PulsaIntro* intro = propio.get();
+    app().setPrompter(std::move(propio));
+    t->prompter = nullptr;  // the scripted prompter went with it
+    const EstadoGeneracion r = GeneraFactura(app(), febrero);
+    ASSERT_EQ(intro->preguntas.size(), 1u);
+    EXPECT_EQ(intro->preguntas[0].text, pregunta);
+    EXPECT_EQ(intro->preguntas[0].title, "Generar facturas");
+    EXPECT_EQ(intro->preguntas[0].defaultButton, 1);
+    EXPECT_EQ(r.ResultadoGeneracion, "A|100|106");
+    EXPECT_EQ(Facturas(), QStringList({"100:C1", "101:C2", "102:C3", "103:C1", "104:C2", "105:C3"}));
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas WHERE NumeroFactura<=102")), lineasEnero);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Cabeceras WHERE FechaPago IS NOT NULL")), 1);
+    EXPECT_EQ(Contador(1), 106);
+
+    // Sí, as before: January's invoices go and February takes their numbers.
+    auto guion = std::make_unique<ScriptedPrompter>();
+    t->prompter = guion.get();
+    app().setPrompter(std::move(guion));
+    fac().execute(QStringLiteral("DELETE FROM Cabeceras WHERE NumeroFactura>102"));
+    fac().execute(QStringLiteral("DELETE FROM Lineas WHERE NumeroFactura>102"));
+    prompter().expect(U("Existen números"), MsgAnswer::Yes, QStringLiteral("Generar facturas"));
+    EXPECT_EQ(GeneraFactura(app(), febrero).ResultadoGeneracion, "A|100|103");
+    EXPECT_EQ(Facturas(), QStringList({"100:C1", "101:C2", "102:C3"}));
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Cabeceras WHERE FechaFactura=?"),
+                     {DbValue(QDate(2023, 2, 28))}),
+              3);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Cabeceras WHERE FechaPago IS NOT NULL")), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), lineasEnero);
 }
 
 TEST_F(GeneracionTest, ARunWithoutInvoicesSetsEveryMatchingCounterToTheFirstNumber)
@@ -286,10 +362,11 @@ TEST_F(GeneracionTest, SeriesThatDifferByALeadingBlankKeepTheirOwnNumbers)
     EXPECT_EQ(Facturas(QStringLiteral("A")), QStringList({"100:C1", "101:C2", "102:C1", "103:C2"}));
 }
 
-// A run whose clients already have invoices of the series dated within three weeks of its invoice
-// date asks once, "No" by default, naming how many and their dates; "No" writes nothing and keeps the
-// window open. Invoices of other clients, other series, other dates (also dates in the run's
-// period), or about to be deleted by the higher-numbers question, do not count.
+// A run whose clients already have invoices of the series that bill them one of the run's concepts,
+// dated within three weeks of its invoice date or after its period, asks once, "No" by default,
+// naming how many and their dates; "No" writes nothing and keeps the window open. Invoices of other
+// clients, other series, other concepts, other dates (also dates in the run's period), or about to be
+// deleted by the higher-numbers question, do not count.
 TEST_F(GeneracionTest, BillingTheSameClientsAgainAsksFirst)
 {
     ConceptoGen("CONT", "50.00");
@@ -301,8 +378,8 @@ TEST_F(GeneracionTest, BillingTheSameClientsAgainAsksFirst)
     ParametrosGeneracion p = Parametros();
     p.NumeroFactura = 103;
 
-    prompter().expect(U("Ya existen 3 facturas de esta serie para estos clientes con fecha entre el 09-06 y el "
-                        "21-07."),
+    prompter().expect(U("Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos "
+                        "(facturas del 30-06)."),
                       MsgAnswer::No,
                       QStringLiteral("Generar facturas"));
     EstadoGeneracion r = GeneraFactura(app(), p);
@@ -327,110 +404,133 @@ TEST_F(GeneracionTest, BillingTheSameClientsAgainAsksFirst)
     EXPECT_EQ(GeneraFactura(app(), p).FacturasGeneradas, 3);
 
     // With a period: C1's invoice three weeks before the invoice date and c2's three weeks after it
-    // (codes compare without regard to case) count; a day more, a date in the period, another
-    // client, another series and the invoices the run deletes do not.
+    // (codes compare without regard to case) count, as does C3's dated after the period; a day more,
+    // a date in the period, an invoice without the run's concepts, another client, another series and
+    // the invoices the run deletes do not.
     fac().execute(QStringLiteral("DELETE FROM Cabeceras"));
-    Anterior("A", 50, "C1", QDate(2023, 6, 14));
-    Anterior("A", 51, "c2", QDate(2023, 7, 26));
-    Anterior("A", 52, "C3", QDate(2023, 6, 13));
-    Anterior("A", 53, "C3", QDate(2023, 4, 1));
-    Anterior("A", 54, "VIEJO", QDate(2023, 7, 5));
-    Anterior("B", 55, "C3", QDate(2023, 7, 5));
-    Anterior("A", 200, "C3", QDate(2023, 7, 5));
+    fac().execute(QStringLiteral("DELETE FROM Lineas"));
+    Anterior("A", 50, "C1", QDate(2023, 6, 14), "cont");
+    Anterior("A", 51, "c2", QDate(2023, 7, 26), "CONT");
+    Anterior("A", 52, "C3", QDate(2023, 6, 13), "CONT");
+    Anterior("A", 53, "C3", QDate(2023, 4, 1), "CONT");
+    Anterior("A", 54, "VIEJO", QDate(2023, 7, 5), "CONT");
+    Anterior("A", 55, "C3", QDate(2023, 7, 5), "OTRO");
+    Anterior("A", 56, "C3", QDate(2023, 7, 5));
+    Anterior("B", 57, "C3", QDate(2023, 7, 5), "CONT");
+    Anterior("A", 58, "C2", QDate(2023, 9, 1), "CONT");
+    Anterior("A", 200, "C3", QDate(2023, 7, 5), "CONT");
     p.FechaInicial = QStringLiteral("01-04");
     p.FechaFinal = QStringLiteral("30-06");
     p.FechaFactura = QStringLiteral("05-07");
     p.NumeroFactura = 200;
     prompter().expect(U("Existen números"), MsgAnswer::Yes);
-    prompter().expect(U("Ya existen 2 facturas de esta serie para estos clientes con fecha entre el 14-06 y el "
-                        "26-07."),
+    prompter().expect(U("Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos "
+                        "(facturas del 14-06, del 26-07 y del 01-09)."),
                       MsgAnswer::No);
     r = GeneraFactura(app(), p);
     EXPECT_EQ(r.TomaFoco, 2);
-    EXPECT_EQ(Facturas(), QStringList({"50:C1", "51:c2", "52:C3", "53:C3", "54:VIEJO", "200:C3"}));
+    EXPECT_EQ(Facturas(), QStringList({"50:C1", "51:c2", "52:C3", "53:C3", "54:VIEJO", "55:C3", "56:C3", "58:C2",
+                                       "200:C3"}));
 }
 
 // The rule of billing again, row by row: a first run on an empty series, then a second one for the
-// same three clients, each with a monthly concept (C1 has an incident in the second quarter, C2 two
-// in the third, C3 one in January). Where the second run bills the same clients again, however the
-// slip came about, it asks, "No" by default, and Enter writes nothing; where it bills the next
-// month or quarter it asks nothing and writes.
+// same three clients. In the first rows each client has a monthly concept (C1 has an incident in
+// the second quarter, C2 two in the third, C3 one in January); in the last ones only the monthly
+// concept, or a monthly and a quarterly one billed by their letters. Where the second run bills a
+// client a concept that an invoice of the series near its date (or, with a period, dated on or after
+// the period's last day) already billed, however the slip came about, it asks, "No" by default,
+// naming the dates of those invoices, and Enter writes nothing; where it bills the next month or
+// quarter, or other concepts, it asks nothing and writes.
 TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
 {
-    class Intro : public Prompter {
-    public:
-        MsgAnswer ask(const MsgRequest& r) override
-        {
-            preguntas.push_back(r);
-            if (r.buttons != MsgButtons::YesNo)
-                return MsgAnswer::Ok;
-            return r.defaultButton == 1 ? MsgAnswer::No : MsgAnswer::Yes;
-        }
-        void reportError(const ErrorReport& r) override { ADD_FAILURE() << r.description.toStdString(); }
-        int exec(QDialog&) override { return 0; }
-        std::vector<MsgRequest> preguntas;
-    };
-    auto propio = std::make_unique<Intro>();
-    Intro* intro = propio.get();
+    auto propio = std::make_unique<PulsaIntro>();
+    PulsaIntro* intro = propio.get();
     app().setPrompter(std::move(propio));
     t->prompter = nullptr;  // the scripted prompter went with it
 
     ConceptoGen("CONT", "50.00");
+    ConceptoGen("IVAT", "30.00");
     ConceptoGen("MODE", "40.00");
-    for (const char* c : {"C1", "C2", "C3"}) {
+    for (const char* c : {"C1", "C2", "C3"})
         Cliente(c);
-        ConceptoCli(c, "CONT", "M");
-    }
-    Incidencia("C1", "MODE", QDate(2023, 5, 15), "0");
-    Incidencia("C2", "MODE", QDate(2023, 7, 3), "0");
-    Incidencia("C2", "MODE", QDate(2023, 8, 20), "0");
-    Incidencia("C3", "MODE", QDate(2023, 1, 10), "0");
+
+    enum Conceptos { ConIncidencias, Mensual, MensualTrimestral };
+    const auto asignar = [&](Conceptos conceptos) {
+        fac().execute(QStringLiteral("DELETE FROM ConceptosCliente"));
+        fac().execute(QStringLiteral("DELETE FROM Incidencias"));
+        for (const char* c : {"C1", "C2", "C3"}) {
+            ConceptoCli(c, "CONT", "M");
+            if (conceptos == MensualTrimestral)
+                ConceptoCli(c, "IVAT", "T");
+        }
+        if (conceptos == ConIncidencias) {
+            Incidencia("C1", "MODE", QDate(2023, 5, 15), "0");
+            Incidencia("C2", "MODE", QDate(2023, 7, 3), "0");
+            Incidencia("C2", "MODE", QDate(2023, 8, 20), "0");
+            Incidencia("C3", "MODE", QDate(2023, 1, 10), "0");
+        }
+    };
 
     struct Ejecucion {
         const char* desde;  // "" with "": no period
         const char* hasta;
         const char* fecha;
+        const char* letras = "";  // the run's periodicity letters; "": every concept
     };
     struct Fila {
+        Conceptos conceptos;
         Ejecucion primera, segunda;
         const char* pregunta;  // what the second run asks; nullptr: nothing
     };
     const Fila filas[] = {
-        {{"", "", "31-01"}, {"", "", "31-01"},
-         "Ya existen 3 facturas de esta serie para estos clientes con fecha entre el 10-01 y el 21-02."},
+        {ConIncidencias, {"", "", "31-01"}, {"", "", "31-01"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 31-01)."},
         // Came back the next day.
-        {{"", "", "30-06"}, {"", "", "01-07"},
-         "Ya existen 3 facturas de esta serie para estos clientes con fecha entre el 10-06 y el 22-07."},
-        {{"01-04", "30-06", "05-07"}, {"01-04", "30-06", "05-07"},
-         "Ya existen 3 facturas de esta serie para estos clientes con fecha entre el 14-06 y el 26-07."},
-        {{"01-04", "30-06", "05-07"}, {"01-04", "30-06", "20-07"},
-         "Ya existen 3 facturas de esta serie para estos clientes con fecha entre el 29-06 y el 10-08."},
-        {{"01-01", "31-01", "31-01"}, {"01-01", "31-01", "31-01"},
-         "Ya existen 3 facturas de esta serie para estos clientes con fecha entre el 10-01 y el 21-02."},
-        // The quarter again, much later: the invoice that holds its incident.
-        {{"01-04", "30-06", "05-07"}, {"01-04", "30-06", "31-08"},
-         "Ya existe 1 factura de esta serie para estos clientes que incluye incidencias del 01-04 al 30-06."},
+        {ConIncidencias, {"", "", "30-06"}, {"", "", "01-07"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 30-06)."},
+        {ConIncidencias, {"01-04", "30-06", "05-07"}, {"01-04", "30-06", "05-07"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 05-07)."},
+        {ConIncidencias, {"01-04", "30-06", "05-07"}, {"01-04", "30-06", "20-07"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 05-07)."},
+        {ConIncidencias, {"01-01", "31-01", "31-01"}, {"01-01", "31-01", "31-01"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 31-01)."},
+        // The quarter again, much later: its invoices are dated after its last day.
+        {ConIncidencias, {"01-04", "30-06", "05-07"}, {"01-04", "30-06", "31-08"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 05-07)."},
         // The next quarter, whose period holds the last one's invoice date (and one of whose
         // incidents comes before it).
-        {{"01-04", "30-06", "05-07"}, {"01-07", "30-09", "05-10"}, nullptr},
-        {{"", "", "01-02"}, {"", "", "01-03"}, nullptr},
-        {{"", "", "30-06"}, {"", "", "31-07"}, nullptr},
+        {ConIncidencias, {"01-04", "30-06", "05-07"}, {"01-07", "30-09", "05-10"}, nullptr},
+        {ConIncidencias, {"", "", "01-02"}, {"", "", "01-03"}, nullptr},
+        {ConIncidencias, {"", "", "30-06"}, {"", "", "31-07"}, nullptr},
+        // The quarter redone six weeks later, without incidents.
+        {Mensual, {"01-04", "30-06", "05-07"}, {"01-04", "30-06", "16-08"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 05-07)."},
+        // The monthly letters, then the quarterly ones a few days later: nobody is billed twice.
+        {MensualTrimestral, {"", "", "31-03", "M"}, {"", "", "05-04", "T"}, nullptr},
+        {MensualTrimestral, {"", "", "31-03", "M"}, {"01-01", "31-03", "05-04", "T"}, nullptr},
+        // The quarterly letters again a month later.
+        {MensualTrimestral, {"01-01", "31-03", "05-04", "T"}, {"01-01", "31-03", "10-05", "T"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 05-04)."},
+        {MensualTrimestral, {"", "", "05-04", "T"}, {"", "", "30-04", "M"}, nullptr},
+        {Mensual, {"", "", "31-01"}, {"", "", "28-02"}, nullptr},
     };
     const auto parametros = [](const Ejecucion& e, std::int64_t numero) {
         ParametrosGeneracion p = Parametros();
         p.FechaInicial = QString::fromLatin1(e.desde);
         p.FechaFinal = QString::fromLatin1(e.hasta);
         p.FechaFactura = QString::fromLatin1(e.fecha);
+        p.Periodicidad[0] = QString::fromLatin1(e.letras);
         p.NumeroFactura = numero;
         return p;
     };
     const auto texto = [](const Ejecucion& e) {
-        return QStringLiteral("%1..%2 dated %3")
-            .arg(QLatin1String(e.desde), QLatin1String(e.hasta), QLatin1String(e.fecha))
+        return QStringLiteral("%1..%2 dated %3 letters '%4'")
+            .arg(QLatin1String(e.desde), QLatin1String(e.hasta), QLatin1String(e.fecha), QLatin1String(e.letras))
             .toStdString();
     };
     for (const Fila& f : filas) {
         SCOPED_TRACE(texto(f.primera) + " then " + texto(f.segunda));
+        asignar(f.conceptos);
         fac().execute(QStringLiteral("DELETE FROM Cabeceras"));
         fac().execute(QStringLiteral("DELETE FROM Lineas"));
         fac().execute(QStringLiteral("UPDATE Asesoria SET NumeroFactura1=100"));
@@ -553,8 +653,8 @@ TEST(GeneracionCriterios, ABlankOnEitherSideNeverExcludes)
             << k.ventana[0].toStdString() << "/" << k.cliente[0].toStdString();
 }
 
-// A client concept the catalogue lacks is left out even with a fee of its own; an incident carries
-// its own data and is billed whatever its concept.
+// A client concept the catalogue lacks is billed with the client's own fee, without a description;
+// an incident carries its own data and is billed whatever its concept.
 TEST_F(GeneracionTest, MissingConceptsAndFeesTakenAtCents)
 {
     Cliente("C1");
@@ -565,27 +665,78 @@ TEST_F(GeneracionTest, MissingConceptsAndFeesTakenAtCents)
     ParametrosGeneracion p = Parametros();
     p.FechaInicial = QStringLiteral("01-06");
     p.FechaFinal = QStringLiteral("30-06");
-    prompter().expect(U("no existen en conceptos generales; sus líneas no se facturan:\n\n    GONE: cliente C1"),
+    prompter().expect(U("no existen en conceptos generales.\n\nSe facturan sin descripción, con el importe propio "
+                        "del cliente:\n    GONE: cliente C1"),
                       MsgAnswer::Ok, QStringLiteral("Validar"));
 
     GeneraFactura(app(), p);
 
     Recordset l = fac().query(QStringLiteral("SELECT * FROM Lineas ORDER BY ContadorLineas"));
-    ASSERT_EQ(l.recordCount(), 2);
+    ASSERT_EQ(l.recordCount(), 3);
     EXPECT_EQ(l.field("ImporteConcepto").toCurrency(), C("100.03"));
+    l.moveNext();
+    EXPECT_EQ(l.field("CodigoConcepto").toString(), "GONE");
+    EXPECT_EQ(l.field("ImporteConcepto").toCurrency(), C("25.00"));
     l.moveNext();
     EXPECT_EQ(l.field("CodigoConcepto").toString(), "");  // the incident's concept is not in the catalogue
     EXPECT_EQ(l.field("DescripcionConcepto").toString(), U("Gestión"));
     EXPECT_EQ(l.field("AplicaIva").toString(), "No");
 
     Recordset c = fac().query(QStringLiteral("SELECT * FROM Cabeceras"));
-    EXPECT_EQ(c.field("BaseImponible").toCurrency(), C("112.03"));
-    EXPECT_EQ(c.field("BaseIva").toCurrency(), C("100.03"));
-    EXPECT_EQ(c.field("TotalFactura").toCurrency(), C("118.04"));
+    EXPECT_EQ(c.field("BaseImponible").toCurrency(), C("137.03"));
+    EXPECT_EQ(c.field("BaseIva").toCurrency(), C("125.03"));
+    EXPECT_EQ(c.field("TotalFactura").toCurrency(), C("144.54"));
+}
+
+// A client set up to pay its own fee for a concept later deleted from the catalogue is still billed
+// that fee, with VAT and withholding (its flags, left empty, count as set); a line of such a concept
+// without any amount of the client's is left out, and the run's one message says which is which.
+TEST_F(GeneracionTest, AClientsOwnFeeIsBilledAfterItsConceptLeftTheCatalogue)
+{
+    ConceptoGen("GONE", "90.00", "No", "No");
+    ConceptoGen("LOST", "90.00");
+    for (const char* c : {"C1", "C2", "C3"})
+        Cliente(c);
+    ConceptoCli("C1", "GONE", "M", "40.00");
+    ConceptoCli("C1", "LOST", "M");
+    ConceptoCli("C2", "GONE", "M");
+    ConceptoCli("C3", "GONE", "M", "0", "0", "2");  // a quantity alone bills nothing
+    std::vector<qint64> borrados;
+    fac().forEachRow(QStringLiteral("SELECT NUMREG FROM ConceptosGenerales"), {}, [&](const Recordset& row) {
+        borrados.push_back(row.field(0).toInt64());
+        return true;
+    });
+    DatosConceptosGen::Eliminar(fac(), borrados);
+    prompter().expect(U("Estos conceptos asignados a clientes no existen en conceptos generales.\n\n"
+                        "Se facturan sin descripción, con el importe propio del cliente:\n"
+                        "    GONE: cliente C1\n\n"
+                        "No se facturan, por no tener importe propio:\n"
+                        "    GONE: 2 clientes\n"
+                        "    LOST: cliente C1"),
+                      MsgAnswer::Ok, QStringLiteral("Validar"));
+
+    const EstadoGeneracion r = GeneraFactura(app(), Parametros());
+
+    EXPECT_EQ(prompter().shown().size(), 1u);
+    EXPECT_EQ(Facturas(), QStringList{"100:C1"});
+    EXPECT_EQ(Contador(1), 101) << "no gap";
+    EXPECT_EQ(r.LineasGeneradas, 1);
+    Recordset l = fac().query(QStringLiteral("SELECT * FROM Lineas"));
+    EXPECT_EQ(l.field("CodigoConcepto").toString(), "GONE");
+    EXPECT_EQ(l.field("DescripcionConcepto").toString(), "");
+    EXPECT_EQ(l.field("ImporteConcepto").toCurrency(), C("40.00"));
+    EXPECT_EQ(l.field("AplicaIva").toString(), U("Sí"));
+    EXPECT_EQ(l.field("AplicaRetencion").toString(), U("Sí"));
+    Recordset c = fac().query(QStringLiteral("SELECT * FROM Cabeceras"));
+    EXPECT_EQ(c.field("BaseImponible").toCurrency(), C("40.00"));
+    EXPECT_EQ(c.field("CuotaIva").toCurrency(), C("8.40"));
+    EXPECT_EQ(c.field("Retencion").toCurrency(), C("6.00"));
+    EXPECT_EQ(c.field("TotalFactura").toCurrency(), C("42.40"));
 }
 
 // After concepts were deleted from the catalogue, the run names them once with the clients that have
-// them, and bills none of their lines: a client left with none of its concepts gets no invoice.
+// them: it bills the lines with a fee of the client's own and none of the others, and a client left
+// with none of its concepts gets no invoice.
 TEST_F(GeneracionTest, ConceptsMissingFromTheCatalogueAreNamedOnceAndNotBilled)
 {
     for (const char* c : {"CONT", "GONE", "GON2", "LOST"})
@@ -593,7 +744,7 @@ TEST_F(GeneracionTest, ConceptsMissingFromTheCatalogueAreNamedOnceAndNotBilled)
     for (int i = 1; i <= 12; ++i) {
         const QByteArray codigo = QByteArray("C") + QByteArray::number(i);
         Cliente(codigo.constData());
-        ConceptoCli(codigo.constData(), i == 12 ? "LOST" : "GONE", "M", "25.00");
+        ConceptoCli(codigo.constData(), i == 12 ? "LOST" : "GONE", "M", i % 2 && i != 12 ? "25.00" : "0");
         if (i != 12)
             ConceptoCli(codigo.constData(), i % 2 ? "cont" : "Gon2", "M");
     }
@@ -604,10 +755,12 @@ TEST_F(GeneracionTest, ConceptsMissingFromTheCatalogueAreNamedOnceAndNotBilled)
                          return true;
                      });
     DatosConceptosGen::Eliminar(fac(), borrados);  // as the catalogue window deletes them
-    prompter().expect(U("Estos conceptos asignados a clientes no existen en conceptos generales; sus líneas no "
-                        "se facturan:\n\n"
+    prompter().expect(U("Estos conceptos asignados a clientes no existen en conceptos generales.\n\n"
+                        "Se facturan sin descripción, con el importe propio del cliente:\n"
+                        "    GONE: 6 clientes\n\n"
+                        "No se facturan, por no tener importe propio:\n"
                         "    Gon2: 5 clientes\n"
-                        "    GONE: 11 clientes\n"
+                        "    GONE: 5 clientes\n"
                         "    LOST: cliente C12"),
                       MsgAnswer::Ok, QStringLiteral("Validar"));
 
@@ -615,8 +768,12 @@ TEST_F(GeneracionTest, ConceptsMissingFromTheCatalogueAreNamedOnceAndNotBilled)
 
     EXPECT_EQ(prompter().shown().size(), 1u) << "one message for the whole run";
     EXPECT_EQ(r.FacturasGeneradas, 6);  // the clients with CONT
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 6);
-    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas WHERE CodigoConcepto <> 'cont'")), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), 12);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas WHERE CodigoConcepto NOT IN ('cont', 'GONE')")), 0);
+    EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas WHERE CodigoConcepto = 'GONE' AND "
+                                    "ImporteConcepto = ?"),
+                     {C("25.00")}),
+              6);
     EXPECT_EQ(Facturas(), (QStringList{"100:C1", "101:C11", "102:C3", "103:C5", "104:C7", "105:C9"}));
     EXPECT_EQ(Contador(1), 106) << "no gap";
 }
@@ -1056,19 +1213,19 @@ TEST_F(GeneracionTest, QuestionsComeBeforeTheWriteLock)
     app().setPrompter(std::move(propio));
     t->prompter = nullptr;  // the scripted prompter went with it
 
-    Anterior("A", 100, "C3", QDate(2023, 6, 30));
+    Anterior("A", 100, "C3", QDate(2023, 6, 30), "CONT");
     ConceptoGen("CONT", "50.00");
     Cliente("C1");  // no concepts
     Cliente("C2");
-    ConceptoCli("C2", "GONE", "M", "25.00");  // not in the catalogue
+    ConceptoCli("C2", "GONE", "M");  // not in the catalogue, without a fee of its own
     Cliente("C3");
     ConceptoCli("C3", "CONT", "M");
 
     const EstadoGeneracion r = GeneraFactura(app(), Parametros());
 
     const QStringList esperados{U("!!! ATENCION !!! Existen números"), U("El cliente: C1 Pérez Gil ,Ana no tiene"),
-                                U("Estos conceptos asignados a clientes no existen en conceptos generales; sus "
-                                  "líneas no se facturan: GONE: cliente C2"),
+                                U("Estos conceptos asignados a clientes no existen en conceptos generales. No se "
+                                  "facturan, por no tener importe propio: GONE: cliente C2"),
                                 U("!!! ATENCION !!! Ya existe 1 factura")};
     ASSERT_EQ(preguntas->vistos.size(), esperados.size()) << preguntas->vistos.join(QLatin1Char('\n')).toStdString();
     for (int i = 0; i < esperados.size(); ++i)

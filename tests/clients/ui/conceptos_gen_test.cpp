@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <QTest>
 #include <memory>
+#include <tuple>
 
 using namespace ReglasConceptosGen;
 
@@ -355,7 +356,7 @@ TEST_F(ConceptosGenTest, DeletesTheSelectedRows)
 
 TEST_F(ConceptosGenTest, DeletingAConceptThatClientsUseSaysHowManyAndDefaultsToNo)
 {
-    for (const char* c : {"A1", "B1", "C1", "D1", "D1", "E1", "F1", "G1"})
+    for (const char* c : {"A1", "B1", "C1", "D1", "D1", "E1", "F1", "G1", "H1", "I1", "J1", "L1"})
         Insertar(c, "x");
     const std::pair<const char*, const char*> asignados[] = {
         {"K1", "B1"}, {"K2", "B1"}, {"K3", "b1"}, {"K1", "C1"}, {"K1", "E1"}, {"K4", "D1"}, {"K5", "D1"},
@@ -363,6 +364,16 @@ TEST_F(ConceptosGenTest, DeletingAConceptThatClientsUseSaysHowManyAndDefaultsToN
     for (const auto& [cliente, concepto] : asignados)
         Bd().execute(QStringLiteral("INSERT INTO [ConceptosCliente] (Asesor, Codigo, Concepto) VALUES (0, ?, ?)"),
                      {DbValue(cliente), DbValue(concepto)});
+    // Clients with a fee (or outlays) of their own go on being billed it after the concept is gone.
+    const std::tuple<const char*, const char*, const char*, const char*> propios[] = {
+        {"K1", "H1", "40", "0"}, {"K2", "H1", "0", "0"}, {"K3", "H1", "0", "12.5"}, {"K4", "I1", "40", "0"},
+        {"K4", "J1", "40", "0"}, {"K1", "L1", "0", "0"},
+    };
+    for (const auto& [cliente, concepto, honorario, suplidos] : propios)
+        Bd().execute(QStringLiteral("INSERT INTO [ConceptosCliente] (Asesor, Codigo, Concepto, "
+                                    "ImporteParticularConcepto, ImporteSuplidos) VALUES (0, ?, ?, ?, ?)"),
+                     {DbValue(cliente), DbValue(concepto), DbValue(*Currency::parse(QString::fromLatin1(honorario))),
+                      DbValue(*Currency::parse(QString::fromLatin1(suplidos)))});
     struct Caso {
         QStringList codigos;  // one: the current row, no selection; several: selected
         const char* pregunta;
@@ -378,6 +389,12 @@ TEST_F(ConceptosGenTest, DeletingAConceptThatClientsUseSaysHowManyAndDefaultsToN
         {{"D1", "E1"}, "Los conceptos seleccionados están asignados a 3 clientes: si se eliminan, ya no se les "
                        "facturarán.\n\n¿Eliminar concepto(s)?", 1},
         {{"F1", "G1"}, "¿Eliminar concepto(s)?", 0},
+        {{"H1"}, "El concepto H1 está asignado a 3 clientes: si se elimina, ya no se les facturará, salvo a los 2 "
+                 "clientes con honorario propio.\n\n¿Eliminar linea?", 1},
+        {{"I1"}, "El concepto I1 está asignado a 1 cliente con honorario propio: si se elimina, se le seguirá "
+                 "facturando sin descripción.\n\n¿Eliminar linea?", 1},
+        {{"J1", "L1"}, "Los conceptos seleccionados están asignados a 2 clientes: si se eliminan, ya no se les "
+                       "facturarán, salvo al cliente con honorario propio.\n\n¿Eliminar concepto(s)?", 1},
     };
     Abrir();
     for (const Caso& c : casos) {

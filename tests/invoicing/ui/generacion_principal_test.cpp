@@ -157,6 +157,9 @@ TEST_F(GeneracionPrincipalTest, NoToBillingTheMonthAgainKeepsTheWindowOpen)
         f.fecha = QDate(2023, 6, 30);
         f.codigo = QStringLiteral("C00%1").arg(n - 2);
         gv::InsertarFactura(app(), f);
+        app().BDFacturas->execute(QStringLiteral("INSERT INTO [Lineas] (Asesor, Codigo, CanalFactura, NumeroFactura, "
+                                                 "FechaLinea, CodigoConcepto) VALUES (0, ?, 'A', ?, ?, 'IGC')"),
+                                  {DbValue(f.codigo), DbValue(std::int64_t(n)), DbValue(f.fecha)});
     }
     bool abierta = false;
     bool focoEnFecha = false;
@@ -169,8 +172,8 @@ TEST_F(GeneracionPrincipalTest, NoToBillingTheMonthAgainKeepsTheWindowOpen)
         return w.result();
     });
     prompter().expect(QStringLiteral("Existen números de factura superiores al asignado."), MsgAnswer::No);
-    prompter().expect(QStringLiteral("Ya existen 2 facturas de esta serie para estos clientes con fecha entre el "
-                                     "09-06 y el 21-07."),
+    prompter().expect(QStringLiteral("Ya existen 2 facturas de esta serie para estos clientes con los mismos "
+                                     "conceptos (facturas del 30-06)."),
                       MsgAnswer::No, QStringLiteral("Generar facturas"));
 
     principal->LbOp_Click(4);

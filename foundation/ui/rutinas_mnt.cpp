@@ -227,6 +227,7 @@ bool RegNuevoD(FormularioMnt& w, const QString& codigoCliente, Recordset& rs)
     HabilitarCampos(w, true);
     HabilitarOpciones(w, true);
     w.MarcarModificado();
+    w.MarcarNuevoSinGrabar();
     w.EnfocarCampo(0);
     return true;
 }
@@ -314,7 +315,14 @@ bool GrabarAntesDeSalir(FormularioMnt& w, Recordset& rs)
                                                 QStringLiteral("Salir")});
     switch (r) {
     case MsgAnswer::Yes: return !RegGrabar(w, rs);
-    case MsgAnswer::No: return false;
+    case MsgAnswer::No:
+        // A record just added and declined is not left behind as an empty row.
+        if (w.NuevoSinGrabar() && w.DescartarNuevoAlSalir()) {
+            if (RutinasGen::ConReintento(w.App(), kModulo, QStringLiteral("GrabarAntesDeSalir%()"), TablaForm(w),
+                                         [&] { rs.deleteRecord(); }))
+                w.QuitarMarcaModificado();
+        }
+        return false;
     default: return true;
     }
 }
@@ -774,7 +782,8 @@ void AceptarLista(FormularioMnt& w)
     QListWidget* lista = w.LsCmp;
     if (!lista)
         return;
-    QWidget* campo = w.Campo(lista->property("Tag").toInt());
+    const int indice = lista->property("Tag").toInt();
+    QWidget* campo = w.Campo(indice);
     if (!campo)
         return;
     w.MarcarModificado();
@@ -783,6 +792,10 @@ void AceptarLista(FormularioMnt& w)
     campo->setFocus(Qt::OtherFocusReason);
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &tab);
+    // The next list field shows its own list; any other control (a button, the notes) would leave
+    // this one open over the window.
+    if (lista->property("Tag").toInt() == indice && !campo->hasFocus())
+        lista->hide();
 }
 
 bool TeclaLista(FormularioMnt& w, int tecla, Qt::KeyboardModifiers)

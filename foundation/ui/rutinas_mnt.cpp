@@ -664,15 +664,7 @@ void PresentarEjercicio(const AppState& app, QLabel* etiqueta, int izquierda, in
 QString TituloCliente(const QString& codigo, const QString& apellido1, const QString& apellido2,
                       const QString& nombre)
 {
-    // Each part trimmed; a separator only between parts that are there.
-    QStringList apellidos;
-    for (const QString& a : {apellido1.trimmed(), apellido2.trimmed()})
-        if (!a.isEmpty())
-            apellidos << a;
-    QString nombreCompleto = apellidos.join(QLatin1Char(' '));
-    const QString n = nombre.trimmed();
-    if (!n.isEmpty())
-        nombreCompleto += (nombreCompleto.isEmpty() ? QString() : QStringLiteral(", ")) + n;
+    const QString nombreCompleto = NombreApellidos(apellido1, apellido2, nombre);
     if (nombreCompleto.isEmpty())
         return codigo.trimmed() + QStringLiteral("  ");
     return codigo.trimmed() + QStringLiteral(" - ") + nombreCompleto + QStringLiteral("  ");

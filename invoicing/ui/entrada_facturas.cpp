@@ -452,8 +452,8 @@ bool EntradaFacturas::GuardarFactura()
         return false;
     fechaPago_ = cadena_.value(kSlotFechaPago);
     Cmp[2]->setText(cadena_.value(kSlotCodigo));
-    Cmp[3]->setText(NombreMostrado(cadena_.value(kSlotApellido1), cadena_.value(kSlotApellido2),
-                                   cadena_.value(kSlotNombre)));
+    Cmp[3]->setText(RutinasMnt::NombreApellidos(cadena_.value(kSlotApellido1), cadena_.value(kSlotApellido2),
+                                                cadena_.value(kSlotNombre)));
     PonerCalculo(calculo);
     return true;
 }

@@ -116,7 +116,7 @@ TEST_F(EntradaFacturasTest, OpensTheInvoiceOfItsKeyWithTheGridFocused)
     ASSERT_TRUE(w.Cargada());
     EXPECT_EQ(w.LbTotal[12]->text(), QStringLiteral("133,80"));
     EXPECT_EQ(w.LbTotal[0]->text(), QStringLiteral("213,72"));
-    EXPECT_EQ(w.Cmp[3]->text(), QString::fromUtf8("García López ,Ana"));
+    EXPECT_EQ(w.Cmp[3]->text(), QString::fromUtf8("García López, Ana"));
     EXPECT_EQ(w.CmpT->toPlainText(), QStringLiteral("Notas de F1"));
     EXPECT_EQ(w.Modelo()->Filas(), 4);
     EXPECT_EQ(Texto(1, "ImporteConcepto"), QStringLiteral("37,50"));
@@ -319,7 +319,7 @@ TEST_F(EntradaFacturasTest, SiguienteCrossesSeriesAndStopsAtTheEnd)
     w.CmOp[5]->click();
     EXPECT_EQ(w.Cmp[0]->text(), QStringLiteral("B"));
     EXPECT_EQ(w.Cmp[1]->text(), QStringLiteral("1"));
-    EXPECT_EQ(w.Cmp[3]->text(), QStringLiteral("Tercero "));
+    EXPECT_EQ(w.Cmp[3]->text(), QStringLiteral("Tercero"));  // no blank where a second surname would go
     prompter().expect(QStringLiteral("No existen más facturas a presentar"));
     w.CmOp[5]->click();
     EXPECT_FALSE(w.CmOp[5]->isEnabled());
@@ -347,7 +347,7 @@ TEST_F(EntradaFacturasTest, SearchesNeedTheirBoxAndOpenThePick)
     prompter().expect(QStringLiteral("Se ha de informar el código"));
     w.ImBrw_Click(1);
     EXPECT_TRUE(w.Cmp[2]->hasFocus());
-    w.Cmp[3]->setText(QString::fromUtf8("García López ,Ana"));
+    w.Cmp[3]->setText(QString::fromUtf8("García López, Ana"));
     w.ImBrw_Click(2);
     EXPECT_EQ(pedidas, QStringList{QString::fromUtf8("EntradaFacNombre:García")});
     ASSERT_TRUE(w.Cargada());

@@ -5,6 +5,7 @@
 #include "clients/campos_mnt_clientes.h"
 #include "foundation/descriptor_campo.h"
 #include "foundation/rutinas_gen_errores.h"
+#include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
@@ -79,10 +80,12 @@ DatosEnvio ComponerDatosEnvio(const DireccionCliente& d)
     auto blanco = [](const QString& t) { return t.trimmed().isEmpty(); };
 
     DatosEnvio e;
-    e.NombreEnvio = cortar(Unir(Unir(d.Nombre, QStringLiteral(" "), d.Apellido1), QStringLiteral(" "),
-                                d.Apellido2)
-                               .trimmed(),
-                           31);
+    QStringList partes;
+    for (const QString& p : {d.Nombre.trimmed(), d.Apellido1.trimmed(), d.Apellido2.trimmed()})
+        if (!p.isEmpty())
+            partes << p;
+    e.NombreEntero = partes.join(QLatin1Char(' '));
+    e.NombreEnvio = RutinasGen::CortarEnPalabra(e.NombreEntero, LongitudCampo(31), &e.NombreCortado);
     QString direccion = Unir(Unir(d.Siglas, QStringLiteral(" "), d.Domicilio), QStringLiteral(" "), d.Numero);
     if (!blanco(d.Escalera))
         direccion = Unir(direccion, QStringLiteral(" "), d.Escalera);

@@ -41,9 +41,12 @@ struct DireccionCliente {
 };
 struct DatosEnvio {
     QString NombreEnvio, DireccionEnvio, CodigoPostalEnvio, PoblacionEnvio, ProvinciaEnvio;
+    QString NombreEntero;        // the name before it was cut to its field
+    bool NombreCortado = false;  // the whole name did not fit: the user is to be told
 };
 // "Nombre Apellido1 Apellido2" and "Siglas Domicilio Numero[ Escalera][ Piso][-Puerta]", each
 // trimmed; every text cut to the size of its shipping field, so the record can always be saved.
+// The name is cut after its last whole word that fits (NombreCortado then says so).
 DatosEnvio ComponerDatosEnvio(const DireccionCliente& d);
 // The size of a field of the clients window (its descriptor's length; 0 for none).
 int LongitudCampo(int indice);

@@ -250,6 +250,22 @@ QString Pieza(const QStringList& piezas, int indice)
     return indice >= 0 && indice < piezas.size() ? piezas.at(indice) : QString();
 }
 
+QString CortarEnPalabra(const QString& texto, int longitud, bool* cortado)
+{
+    const bool corta = texto.size() > longitud;
+    if (cortado)
+        *cortado = corta;
+    if (!corta)
+        return texto;
+    // The last blank at or before the first character left out: what comes before it is whole words.
+    const qsizetype blanco = texto.lastIndexOf(QLatin1Char(' '), longitud);
+    QString corto = blanco > 0 ? texto.left(blanco) : QString();
+    // Nor a comma that separated it from what is left out.
+    while (!corto.isEmpty() && (corto.back().isSpace() || corto.back() == QLatin1Char(',')))
+        corto.chop(1);
+    return corto.isEmpty() ? texto.left(longitud) : corto;
+}
+
 QString Reemplazar(const QString& texto, const QString& buscar, const QString& reemplazo)
 {
     if (buscar.isEmpty())

@@ -22,6 +22,11 @@ QString Pieza(const QStringList& piezas, int indice);
 // Replaces every occurrence ignoring case; the search resumes after the inserted text. An empty
 // search text returns the text unchanged.
 QString Reemplazar(const QString& texto, const QString& buscar, const QString& reemplazo);
+// The text cut to at most `longitud` characters at the end of a word, blanks and commas after it
+// dropped; a text that fits is returned as it is. Only a first word longer than the room is cut
+// inside it.
+// `cortado` (when given) tells whether anything was left out, for the caller to say so.
+QString CortarEnPalabra(const QString& texto, int longitud, bool* cortado = nullptr);
 // Removes every occurrence of `caracter` from `texto` and returns the result.
 QString QuitarCaracter(QString& texto, const QString& caracter);
 // Removes the template lines still holding "#", the tabs and every element left empty.

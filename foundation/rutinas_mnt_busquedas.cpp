@@ -75,6 +75,19 @@ bool HayContribuyentes(AppState& app)
     return false;
 }
 
+QString NombreApellidos(const QString& apellido1, const QString& apellido2, const QString& nombre)
+{
+    QStringList apellidos;
+    for (const QString& a : {apellido1.trimmed(), apellido2.trimmed()})
+        if (!a.isEmpty())
+            apellidos << a;
+    QString r = apellidos.join(QLatin1Char(' '));
+    const QString n = nombre.trimmed();
+    if (!n.isEmpty())
+        r += (r.isEmpty() ? QString() : QStringLiteral(", ")) + n;
+    return r;
+}
+
 QString NombreCompleto(const Recordset& registro)
 {
     return (registro.field(QStringLiteral("Apellido1")).toString() + QLatin1Char(' ')

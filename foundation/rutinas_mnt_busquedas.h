@@ -34,6 +34,11 @@ bool ExisteCodigoNif(const QString& clave1, const QString& clave2, Recordset& ta
 // True when the general database has any client; otherwise tells the user and answers false.
 bool HayContribuyentes(AppState& app);
 
+// A client's name as windows, lists and messages show it, "Apellido1 Apellido2, Nombre": each part
+// trimmed, one blank between the surnames and ", " before the name, only between parts that are
+// there ("García López, Juan" for a client without a second surname; "" when all are blank).
+QString NombreApellidos(const QString& apellido1, const QString& apellido2, const QString& nombre);
+
 // Apellido1 + " " + Apellido2 + " " + Nombre of the current record, trimmed at both ends.
 QString NombreCompleto(const Recordset& registro);
 

@@ -3,6 +3,7 @@
 #include "foundation/app_state.h"
 #include "foundation/fechas_limite.h"
 #include "foundation/rutinas_gen_general.h"
+#include "foundation/rutinas_mnt_busquedas.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
@@ -282,14 +283,6 @@ Currency ImporteSlot(const QStringList& cadena, int slot)
     return *v;
 }
 
-QString NombreMostrado(const QString& apellido1, const QString& apellido2, const QString& nombre)
-{
-    QString r = apellido1.trimmed() + QLatin1Char(' ') + apellido2;
-    if (!nombre.trimmed().isEmpty())
-        r += QStringLiteral(" ,") + nombre;
-    return r;
-}
-
 // ---- Reading ---------------------------------------------------------------------------------
 
 QString CanalAlmacenado(const QString& canal)
@@ -310,7 +303,7 @@ std::optional<CabeceraLeida> LeerCabecera(Database& bd, const ClaveFactura& clav
         c.T[i] = ImporteDe(rs.field(CamposTotales()[i]));
     c.FechaPago = c.Cadena[kSlotFechaPago];
     c.Codigo = c.Cadena[kSlotCodigo];
-    c.Nombre = NombreMostrado(c.Cadena[kSlotApellido1], c.Cadena[kSlotApellido2], c.Cadena[kSlotNombre]);
+    c.Nombre = RutinasMnt::NombreApellidos(c.Cadena[kSlotApellido1], c.Cadena[kSlotApellido2], c.Cadena[kSlotNombre]);
     return c;
 }
 

@@ -106,9 +106,6 @@ QStringList CadenaDeCabecera(const Recordset& cabecera);
 // The value of an amount slot: 0 when blank. A text that is not a number throws LegacyError 13.
 Currency ImporteSlot(const QStringList& cadena, int slot);
 
-// The client's name as the window shows it: "Ap1 Ap2", then " ," and the name when there is one.
-QString NombreMostrado(const QString& apellido1, const QString& apellido2, const QString& nombre);
-
 // ---- Reading ---------------------------------------------------------------------------------
 
 // The series as stored: two blanks for a blank series.
@@ -121,7 +118,7 @@ struct CabeceraLeida {
     Totales T{};           // as stored (0 for a field without value)
     QString FechaPago;     // "dd-mm-yyyy" or ""
     QString Codigo;
-    QString Nombre;        // NombreMostrado
+    QString Nombre;        // RutinasMnt::NombreApellidos
 };
 
 // The header of the key (BuscaFactura); nullopt when there is none. Throws LegacyError.

@@ -145,7 +145,7 @@ Comprobacion ComprobarCampos(const TextosCampos& campos)
         return {QStringLiteral("El código de cliente final a de ser mayor que el código cliente final."),
                 kCodigoI, true};
     if (codigoF.isEmpty())
-        return {QStringLiteral("El código de cliente final a de estar informado"), kCodigoF, true};
+        return {QStringLiteral("El código de cliente final ha de estar informado"), kCodigoF, true};
 
     const QString& inicial = campos[kFechaInicial];
     const QString& final_ = campos[kFechaFinal];

@@ -4,6 +4,7 @@
 #include "foundation/bases_datos.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
+#include "foundation/rutinas_mnt_busquedas.h"
 #include "invoicing/generacion_hilos.h"
 #include "invoicing/ver_factura.h"
 #include "platform/core/spanish_format.h"
@@ -71,7 +72,7 @@ struct Cliente {
 // A client as the run's questions need it, read before they are asked.
 struct ClienteLeido {
     QString Codigo;
-    QString Nombre;  // "Apellido1 Apellido2 ,Nombre" as the message shows it; only when it passes
+    QString Nombre;  // "Apellido1 Apellido2, Nombre" as the message shows it; only when it passes
     bool cumple = false;  // passes the five criteria
 };
 
@@ -616,8 +617,7 @@ void Generacion::LeerClientes()
                 seleccion[i] = Criterio(Texto(row.field(4 + i)));
             c.cumple = CumpleSeleccion(p_.CodigoSeleccion, seleccion);
             if (c.cumple)
-                c.Nombre = Texto(row.field(1)) + QLatin1Char(' ') + Texto(row.field(2)) + QStringLiteral(" ,")
-                           + Texto(row.field(3));
+                c.Nombre = RutinasMnt::NombreApellidos(Texto(row.field(1)), Texto(row.field(2)), Texto(row.field(3)));
             leidos_.push_back(std::move(c));
             return true;
         });

@@ -1,6 +1,7 @@
 #include "invoicing/importes_factura.h"
 
 #include "foundation/rutinas_gen_general.h"
+#include "foundation/rutinas_mnt_busquedas.h"
 
 namespace ImportesFactura {
 namespace {
@@ -105,12 +106,10 @@ std::vector<std::pair<QString, QString>> DatosClienteFactura(const LectorCampoCl
         datos.emplace_back(campo, cliente(campo));
     const auto valor = [&](int i) -> const QString& { return datos[i].second; };
 
-    QString nombreEnvio = valor(kApellido1) + QLatin1Char(' ') + valor(kApellido2);
-    if (!EnBlanco(valor(kNombre)))
-        nombreEnvio += QStringLiteral(", ") + valor(kNombre);
     // Surnames and name together can exceed what the header's shipping name holds; a long name
-    // must not cost the client its invoice.
-    nombreEnvio.truncate(kLongitudNombreEnvio);
+    // must not cost the client its invoice, and is cut after its last whole word.
+    const QString nombreEnvio = RutinasGen::CortarEnPalabra(
+        RutinasMnt::NombreApellidos(valor(kApellido1), valor(kApellido2), valor(kNombre)), kLongitudNombreEnvio);
     const QString alternativas[] = {
         nombreEnvio,
         valor(kSiglas) + QLatin1Char(' ') + valor(kDomicilio) + QLatin1Char(' ') + valor(kNumero),

@@ -20,23 +20,6 @@ namespace {
 const QString kModulo = QStringLiteral("Rutinas Impreso");
 const QString kTituloCorreo = QStringLiteral("Envio de la Factura por E-Mail");
 
-// The invoice's report, its lines and DatosFactura.
-struct FacturaCargada {
-    std::unique_ptr<Report> informe;
-    ReportData lineas;
-    DatosFactura datos;
-};
-
-ResultadoFactura Cargar(AppState& app, const QString& canal, std::int64_t numero, FacturaCargada& f,
-                        LoteFacturas* lote = nullptr)
-{
-    f.informe = RptFac();
-    if (!RptCargarDiseñoFac(app, canal, numero, *f.informe, f.datos, lote))
-        return ResultadoFactura::NoCargada;
-    f.lineas = LineasFactura(app, canal, numero);
-    return f.lineas.rowCount() == 0 ? ResultadoFactura::SinLineas : ResultadoFactura::Hecho;
-}
-
 // The one message of a batch stopped by its layout: what is wrong with which file, that nothing
 // was printed, and the weekly copy to put back.
 QString MensajeDiseñoLote(const AppState& app, const FalloDiseño& fallo)
@@ -63,7 +46,7 @@ ResultadoFactura Imprimir(AppState& app, const QString& canal, std::int64_t nume
                           LoteFacturas* lote = nullptr)
 {
     FacturaCargada f;
-    const ResultadoFactura r = Cargar(app, canal, numero, f, lote);
+    const ResultadoFactura r = CargarFactura(app, canal, numero, f, lote);
     if (r != ResultadoFactura::Hecho)
         return r;
     Report& informe = *f.informe;
@@ -86,6 +69,19 @@ ResultadoFactura Imprimir(AppState& app, const QString& canal, std::int64_t nume
 }
 
 }  // namespace
+
+ResultadoFactura CargarFactura(AppState& app, const QString& canal, std::int64_t numero, FacturaCargada& f,
+                               LoteFacturas* lote)
+{
+    f.informe = RptFac();
+    if (!RptCargarDiseñoFac(app, canal, numero, *f.informe, f.datos, lote))
+        return ResultadoFactura::NoCargada;
+    f.lineas = LineasFactura(app, canal, numero);
+    if (f.lineas.rowCount() == 0)
+        return ResultadoFactura::SinLineas;
+    AjustarImportesFactura(*f.informe, f.lineas);
+    return ResultadoFactura::Hecho;
+}
 
 ReportData LineasFactura(AppState& app, const QString& canal, std::int64_t numero)
 {
@@ -168,7 +164,7 @@ void EnviarFacturaEMail(AppState& app, const QString& canal, std::int64_t numero
     QString fichero;
     try {
         FacturaCargada f;
-        if (Cargar(app, canal, numero, f) != ResultadoFactura::Hecho)
+        if (CargarFactura(app, canal, numero, f) != ResultadoFactura::Hecho)
             return;
         Report& informe = *f.informe;
         QDir().mkpath(f.datos[3]);

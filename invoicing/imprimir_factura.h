@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class AppState;
 
@@ -24,6 +25,17 @@ enum class ResultadoFactura {
     NoCargada,   // the invoice, the firm or the layout could not be loaded
     Fallo,       // the printer refused or the dialog was cancelled
 };
+
+// An invoice as it prints: its report placed by the layout with the amounts fitted to their
+// boxes, its lines and DatosFactura.
+struct FacturaCargada {
+    std::unique_ptr<Report> informe;
+    ReportData lineas;
+    DatosFactura datos;
+};
+// Loads it; Hecho once loaded. Throws LegacyError from the reading of the lines.
+ResultadoFactura CargarFactura(AppState& app, const QString& canal, std::int64_t numero, FacturaCargada& f,
+                               LoteFacturas* lote = nullptr);
 
 // The preview of one invoice (with the export formats), or its copies printed, one job per copy
 // named "<tag> - Copia i"; the printer dialog only with `dialogo`. Errors through the handler.

@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <limits>
 
@@ -491,6 +492,28 @@ ResultadoDiseño ColocarDiseñoFac(Report& informe, const DiseñoFac& diseño, c
         s->height = alto;
     }
     return ResultadoDiseño::Correcto;
+}
+
+void AjustarImportesFactura(Report& informe, const ReportData& lineas)
+{
+    // "1.234,56", "-7,50", "21,00": a caption that is a number as the totals print it.
+    static const QRegularExpression numero(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*(,\\d+)?$"));
+    std::vector<std::vector<ReportControl*>> grupos;
+    for (int i = 1; i <= informe.sectionCount(); ++i) {
+        ReportSection& s = *informe.section(i);
+        for (int k = 1; k <= s.controlCount(); ++k) {
+            ReportControl& c = *s.control(k);
+            if (!c.visible || c.canGrow)
+                continue;
+            const bool importe = c.kind() == ControlKind::TextBox
+                                     ? c.dataFormat.startsWith(QLatin1String("#,##0"))
+                                     : c.kind() == ControlKind::Label && numero.match(c.caption.trimmed()).hasMatch();
+            if (importe)
+                grupos.push_back({&c});
+        }
+    }
+    if (!grupos.empty())
+        shrinkToFit(informe, lineas, grupos, 5);
 }
 
 QString LineaFabricante(const AppState& app)

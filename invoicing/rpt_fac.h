@@ -34,6 +34,7 @@
 
 #include "platform/db/row_set.h"
 #include "platform/report/report.h"
+#include "platform/report/report_data.h"
 
 #include <QString>
 #include <QStringList>
@@ -80,6 +81,12 @@ enum class ResultadoDiseño { Correcto, ErrorDiseño };
 // other fault (a count or a value that is not a number, a control the section lacks, a missing
 // item, a value beyond 16 bits, a field the row lacks) throws LegacyError naming it.
 ResultadoDiseño ColocarDiseñoFac(Report& informe, const DiseñoFac& diseño, const FuenteDiseñoFac& fuente);
+
+// Makes every amount of the placed invoice show whole: each amount box of the lines (a number
+// format) and each caption that is a number (the totals) that cannot show its widest text on one
+// line over these lines is set smaller, a quarter point at a time, down to 5 points, keeping its
+// baseline. Boxes whose texts fit are left as they are.
+void AjustarImportesFactura(Report& informe, const ReportData& lineas);
 
 // A caption of the caption language, resolved (throws LegacyError for a missing field).
 QString TextoCaption(const QString& caption, const FuenteDiseñoFac& fuente);

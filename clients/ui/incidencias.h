@@ -34,6 +34,8 @@ public:
     void IniciarNuevo(Recordset& rs, const QString& codigoCliente) override;
     bool SituarClave(Recordset& rs, const QString& clave) override;
     void ImprimirFicha(const QString& codigo, const QString& cabecera) override;
+    // An incident added with Nuevo and declined on leaving is taken away.
+    bool DescartarNuevoAlSalir() const override { return true; }
 
     // The concept code the concept field held when it got the focus.
     QString CodigoAlEntrar() const { return codigoEntrada_; }

@@ -223,7 +223,7 @@ void PrevisualizarFicha(FormularioMnt& w, int tipo, const QString& codigo, const
 
 void FichaCliente(FormularioMnt& w, const QString& codigo)
 {
-    const QString nombre = w.TextoCmp(2) + QLatin1Char(' ') + w.TextoCmp(3) + QStringLiteral(", ") + w.TextoCmp(4);
+    const QString nombre = RutinasMnt::NombreApellidos(w.TextoCmp(2), w.TextoCmp(3), w.TextoCmp(4));
     RutinasMnt::ImprimirFicha(w, codigo, [&](const QString& c) { Selectores::PedirFichaCliente(w.App(), c, nombre, &w); });
 }
 

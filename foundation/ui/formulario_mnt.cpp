@@ -201,7 +201,11 @@ Database* FormularioMnt::BaseDatos() { return app_.BDFacturas.get(); }
 
 bool FormularioMnt::Modificado() const { return Teclado->Modificado == QLatin1String("*"); }
 void FormularioMnt::MarcarModificado() { Teclado->Modificado = QStringLiteral("*"); }
-void FormularioMnt::QuitarMarcaModificado() { Teclado->Modificado.clear(); }
+void FormularioMnt::QuitarMarcaModificado()
+{
+    Teclado->Modificado.clear();
+    nuevoSinGrabar_ = false;
+}
 
 void FormularioMnt::ActualizarMarca()
 {
@@ -274,6 +278,8 @@ void FormularioMnt::LbMnt_MouseDown(int carpeta, Qt::MouseButton boton)
 void FormularioMnt::LbVRO_Click() {}
 
 void FormularioMnt::PrimeraActivacion() {}
+
+bool FormularioMnt::DescartarNuevoAlSalir() const { return false; }
 
 bool FormularioMnt::TeclasOpciones() const { return true; }
 

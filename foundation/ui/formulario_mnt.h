@@ -133,7 +133,10 @@ public:
     // ---- State.
     bool Modificado() const;
     void MarcarModificado();
-    void QuitarMarcaModificado();
+    void QuitarMarcaModificado();  // also ends NuevoSinGrabar: the record was saved or deleted
+    // The record RegNuevoD added, not written by a save since.
+    bool NuevoSinGrabar() const { return nuevoSinGrabar_; }
+    void MarcarNuevoSinGrabar() { nuevoSinGrabar_ = true; }
     // Marks the record when the focused field's text differs from its text on entry (a change
     // not yet confirmed by leaving the field).
     void ActualizarMarca();
@@ -193,6 +196,9 @@ public:
     virtual QString ValidarIBAN(const QString& pais, const QString& cuenta);
     // The browse-and-pick window: the key chosen, "" when cancelled.
     virtual QString BrwLlamada(const QString& tipo, const QString& codigo, const QString& otro);
+    // Whether "No" to "¿ Grabar antes de Salir ?" takes away the record RegNuevoD added and no save
+    // wrote (a window whose new record is an empty row until it is saved). Default: false.
+    virtual bool DescartarNuevoAlSalir() const;
     // The record card of the shown record: the window's own listing through RutinasMnt::ImprimirFicha;
     // `cabecera` is the client header of a sub-window. Default: nothing printed.
     virtual void ImprimirFicha(const QString& codigo, const QString& cabecera);
@@ -214,4 +220,5 @@ private:
     AppState& app_;
     bool salidaDecidida_ = false;
     bool activacionPendiente_ = true;
+    bool nuevoSinGrabar_ = false;
 };

@@ -26,7 +26,8 @@ ListaCampos::ListaCampos(TecladoCampos& teclado) : QObject(teclado.Ventana()), t
 
 void ListaCampos::Aceptar()
 {
-    QLineEdit* campo = teclado_.Cmp(lista_->property("Tag").toInt());
+    const int indice = lista_->property("Tag").toInt();
+    QLineEdit* campo = teclado_.Cmp(indice);
     if (!campo)
         return;
     if (const QListWidgetItem* item = lista_->currentItem())
@@ -34,6 +35,9 @@ void ListaCampos::Aceptar()
     campo->setFocus(Qt::OtherFocusReason);
     int avance = Qt::Key_Return;
     RutinasGen::TeclasNavegacion(campo, avance, Qt::NoModifier);
+    // The next list field shows its own list; any other control would leave this one open.
+    if (lista_->property("Tag").toInt() == indice && !campo->hasFocus())
+        lista_->hide();
 }
 
 bool ListaCampos::eventFilter(QObject* objeto, QEvent* evento)

@@ -3,7 +3,9 @@
 
 #include "foundation/rutinas_gen_general.h"
 
+class QLabel;
 class QListWidget;
+class QString;
 class QWidget;
 
 namespace RutinasGen {
@@ -11,6 +13,11 @@ namespace RutinasGen {
 // Position of the first item of the list box equal to the text, both trimmed, ignoring case; -1
 // when absent.
 int BuscarEnLista(const QListWidget& lista, const QString& texto);
+
+// Shows a number in a one-line box whole: in the box's own type when it fits, else in a type made
+// smaller half a point at a time, down to 6 points; a text that not even that holds ends in "…" and
+// is given whole in the box's tooltip. The box's own type comes back with a text that fits it.
+void MostrarEntero(QLabel& caja, const QString& texto);
 
 // Window fades: windows call them on load, activation and unload; they have no effect.
 inline void AparecerVentana(QWidget*) {}

@@ -227,6 +227,7 @@ bool RegNuevoD(FormularioMnt& w, const QString& codigoCliente, Recordset& rs)
     HabilitarCampos(w, true);
     HabilitarOpciones(w, true);
     w.MarcarModificado();
+    w.MarcarNuevoSinGrabar();
     w.EnfocarCampo(0);
     return true;
 }
@@ -314,7 +315,14 @@ bool GrabarAntesDeSalir(FormularioMnt& w, Recordset& rs)
                                                 QStringLiteral("Salir")});
     switch (r) {
     case MsgAnswer::Yes: return !RegGrabar(w, rs);
-    case MsgAnswer::No: return false;
+    case MsgAnswer::No:
+        // A record just added and declined is not left behind as an empty row.
+        if (w.NuevoSinGrabar() && w.DescartarNuevoAlSalir()) {
+            if (RutinasGen::ConReintento(w.App(), kModulo, QStringLiteral("GrabarAntesDeSalir%()"), TablaForm(w),
+                                         [&] { rs.deleteRecord(); }))
+                w.QuitarMarcaModificado();
+        }
+        return false;
     default: return true;
     }
 }
@@ -656,15 +664,7 @@ void PresentarEjercicio(const AppState& app, QLabel* etiqueta, int izquierda, in
 QString TituloCliente(const QString& codigo, const QString& apellido1, const QString& apellido2,
                       const QString& nombre)
 {
-    // Each part trimmed; a separator only between parts that are there.
-    QStringList apellidos;
-    for (const QString& a : {apellido1.trimmed(), apellido2.trimmed()})
-        if (!a.isEmpty())
-            apellidos << a;
-    QString nombreCompleto = apellidos.join(QLatin1Char(' '));
-    const QString n = nombre.trimmed();
-    if (!n.isEmpty())
-        nombreCompleto += (nombreCompleto.isEmpty() ? QString() : QStringLiteral(", ")) + n;
+    const QString nombreCompleto = NombreApellidos(apellido1, apellido2, nombre);
     if (nombreCompleto.isEmpty())
         return codigo.trimmed() + QStringLiteral("  ");
     return codigo.trimmed() + QStringLiteral(" - ") + nombreCompleto + QStringLiteral("  ");
@@ -774,7 +774,8 @@ void AceptarLista(FormularioMnt& w)
     QListWidget* lista = w.LsCmp;
     if (!lista)
         return;
-    QWidget* campo = w.Campo(lista->property("Tag").toInt());
+    const int indice = lista->property("Tag").toInt();
+    QWidget* campo = w.Campo(indice);
     if (!campo)
         return;
     w.MarcarModificado();
@@ -783,6 +784,10 @@ void AceptarLista(FormularioMnt& w)
     campo->setFocus(Qt::OtherFocusReason);
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &tab);
+    // The next list field shows its own list; any other control (a button, the notes) would leave
+    // this one open over the window.
+    if (lista->property("Tag").toInt() == indice && !campo->hasFocus())
+        lista->hide();
 }
 
 bool TeclaLista(FormularioMnt& w, int tecla, Qt::KeyboardModifiers)

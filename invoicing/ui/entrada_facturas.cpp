@@ -16,6 +16,7 @@
 #include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/imagenes_tema.h"
 #include "foundation/ui/selectores.h"
+#include "foundation/ui/rutinas_gen_general.h"
 #include "foundation/ui/teclado.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
@@ -452,8 +453,8 @@ bool EntradaFacturas::GuardarFactura()
         return false;
     fechaPago_ = cadena_.value(kSlotFechaPago);
     Cmp[2]->setText(cadena_.value(kSlotCodigo));
-    Cmp[3]->setText(NombreMostrado(cadena_.value(kSlotApellido1), cadena_.value(kSlotApellido2),
-                                   cadena_.value(kSlotNombre)));
+    Cmp[3]->setText(RutinasMnt::NombreApellidos(cadena_.value(kSlotApellido1), cadena_.value(kSlotApellido2),
+                                                cadena_.value(kSlotNombre)));
     PonerCalculo(calculo);
     return true;
 }
@@ -486,7 +487,8 @@ void EntradaFacturas::EstadoBotones(bool activos)
 void EntradaFacturas::OmpleLabelTotales()
 {
     for (int i = 0; i < kNumTotales; ++i)
-        LbTotal[i]->setText(Cargada() ? SpanishFormat::formatNumber(totales_[i], kFormatoImporte) : QString());
+        RutinasGen::MostrarEntero(*LbTotal[i],
+                                  Cargada() ? SpanishFormat::formatNumber(totales_[i], kFormatoImporte) : QString());
     LbTotal[13]->setText(Cargada() ? fechaPago_ : QString());
 }
 

@@ -31,6 +31,18 @@ namespace {
 // Widths in twips.
 constexpr std::array<int, 10> kAnchos = {1200, 800, 1100, 2100, 1900, 1500, 1400, 1400, 1400, 1500};
 
+// The grid at the columns' own widths, with room for the row header and the scroll bar (twips).
+int AnchoRejilla()
+{
+    int ancho = 600;
+    for (int a : kAnchos)
+        ancho += a;
+    return ancho;
+}
+
+// Where the buttons sit from the grid's right edge (twips), right to left: Salir, Imprimir, Modificar.
+constexpr std::array<int, 3> kBotonesDesdeLaDerecha = {1500, 3120, 4740};
+
 bool EsImporte(int columna) { return columna >= 6; }
 
 }  // namespace
@@ -44,9 +56,7 @@ VerFactura::VerFactura(AppState& app, QWidget* parent) : QDialog(parent), app_(a
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    int anchoRejilla = 600;
-    for (int a : kAnchos)
-        anchoRejilla += a;
+    const int anchoRejilla = AnchoRejilla();
     setFixedSize(Pixeles(anchoRejilla + 240), Pixeles(7500));
 
     modelo_ = new RecordsetTableModel(this);
@@ -88,9 +98,8 @@ VerFactura::VerFactura(AppState& app, QWidget* parent) : QDialog(parent), app_(a
         connect(CmOp[i], &QPushButton::clicked, this, [this, i] { CmOp_Click(i); });
     }
     const int derecha = 120 + anchoRejilla;
-    CmOp[0]->setGeometry(RectTwips(derecha - 1500, 6840, 1500, 450));
-    CmOp[1]->setGeometry(RectTwips(derecha - 3120, 6840, 1500, 450));
-    CmOp[2]->setGeometry(RectTwips(derecha - 4740, 6840, 1500, 450));
+    for (int i = 0; i < 3; ++i)
+        CmOp[i]->setGeometry(RectTwips(derecha - kBotonesDesdeLaDerecha[std::size_t(i)], 6840, 1500, 450));
 
     LbValor = new QLabel(this);
     LbValor->setObjectName(QStringLiteral("LbValor"));
@@ -180,6 +189,20 @@ void VerFactura::AjustarImportes()
         for (int fila = 0; fila < NumeroFilas(); ++fila)
             ancho = std::max(ancho, medidas.horizontalAdvance(Texto(fila, columna)) + margen);
         Dg->setColumnWidth(columna, ancho);
+    }
+    // What the amounts took beyond the columns' own widths widens the grid and the window, so that
+    // every column stays in sight ("Total Fac." the last) without scrolling; the buttons keep to
+    // the grid's right edge.
+    int mas = 0;
+    for (int columna = 0; columna < 10; ++columna)
+        mas += Dg->columnWidth(columna) - Pixeles(kAnchos[std::size_t(columna)]);
+    mas = std::max(0, mas);
+    const QRect rejilla = RectTwips(120, 120, AnchoRejilla(), 6540);
+    Dg->setGeometry(rejilla.adjusted(0, 0, mas, 0));
+    setFixedSize(Pixeles(AnchoRejilla() + 240) + mas, Pixeles(7500));
+    for (int i = 0; i < 3; ++i) {
+        const QRect boton = RectTwips(120 + AnchoRejilla() - kBotonesDesdeLaDerecha[std::size_t(i)], 6840, 1500, 450);
+        CmOp[i]->setGeometry(boton.translated(mas, 0));
     }
 }
 

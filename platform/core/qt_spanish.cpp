@@ -21,6 +21,11 @@ constexpr TextoQt kTextosQueFaltan[] = {
     {"QAbstractFileIconProvider", "Alias", "Enlace"},
     {"QAbstractFileIconProvider", "Unknown", "Desconocido"},
     {"QPrintSettingsOutput", "Pages", "Páginas"},
+    // The catalogue's "Set de páginas" is not Spanish: all, odd or even pages.
+    {"QPrintSettingsOutput", "Page Set:", "Páginas:"},
+    {"QPrintDialog",
+     "Options 'Pages Per Sheet' and 'Page Set' cannot be used together.\nPlease turn one of those options off.",
+     "Las opciones «Páginas por hoja» y «Páginas» no pueden usarse a la vez.\nDesactive una de ellas."},
     {"QPrintSettingsOutput", "Double Sided Printing", "Impresión a doble cara"},
     {"QPrintSettingsOutput", "Off", "No"},
     {"QPrintSettingsOutput", "Long side binding", "Encuadernado por el lado largo"},

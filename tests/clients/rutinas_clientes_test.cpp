@@ -62,7 +62,16 @@ TEST(DatosEnvio, ComposedFromTheAddressAndCutToTheirFields)
     EXPECT_EQ(e.NombreEnvio, QStringLiteral("García López"));
     EXPECT_EQ(e.DireccionEnvio, QStringLiteral("CL Mayor 12"));
 
-    // The longest names (15 + 1 + 50 + 1 + 20 characters) fit the 50 of the shipping field.
+    EXPECT_FALSE(e.NombreCortado);
+
+    // A name longer than the 50 characters of the shipping field ends at its last whole word and
+    // says it was cut; the longest names (15 + 1 + 50 + 1 + 20 characters) too.
+    d.Nombre = QStringLiteral("María Ángeles");
+    d.Apellido1 = QStringLiteral("Fernández de la Torre-Villalobos");
+    d.Apellido2 = QStringLiteral("y Santisteban");
+    e = RutinasClientes::ComponerDatosEnvio(d);
+    EXPECT_EQ(e.NombreEnvio, QStringLiteral("María Ángeles Fernández de la Torre-Villalobos y"));
+    EXPECT_TRUE(e.NombreCortado);
     d.Nombre = QString(15, QLatin1Char('N'));
     d.Apellido1 = QString(50, QLatin1Char('A'));
     d.Apellido2 = QString(20, QLatin1Char('B'));
@@ -70,7 +79,8 @@ TEST(DatosEnvio, ComposedFromTheAddressAndCutToTheirFields)
     d.Numero = QStringLiteral("1234");
     d.Escalera = d.Piso = d.Puerta = QStringLiteral("99");
     e = RutinasClientes::ComponerDatosEnvio(d);
-    EXPECT_EQ(e.NombreEnvio, QString(15, QLatin1Char('N')) + QLatin1Char(' ') + QString(34, QLatin1Char('A')));
+    EXPECT_EQ(e.NombreEnvio, QString(15, QLatin1Char('N')));
+    EXPECT_TRUE(e.NombreCortado);
     EXPECT_EQ(e.DireccionEnvio.size(), 50);
     EXPECT_TRUE(e.DireccionEnvio.startsWith(QStringLiteral("CL DDDD")));
 }

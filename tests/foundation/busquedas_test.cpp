@@ -154,6 +154,33 @@ TEST_F(BusquedasTest, FullNameAndOtherProgramsOfAClient)
     EXPECT_FALSE(RutinasMnt::IntervieneOtraApl(rs, 5));
 }
 
+// "Apellidos, Nombre" as every window, list and message shows it: each part trimmed, one blank
+// between the surnames and ", " before the name, only between parts that are there.
+TEST(NombreApellidos, SeparatorsOnlyBetweenPartsThatAreThere)
+{
+    const struct {
+        const char* apellido1;
+        const char* apellido2;
+        const char* nombre;
+        const char* esperado;
+    } casos[] = {
+        {"García", "López", "Juan", "García López, Juan"},
+        {"García López", "", "Juan", "García López, Juan"},
+        {"García López", " ", "Juan", "García López, Juan"},
+        {" García ", "  López ", " Juan ", "García López, Juan"},
+        {"García", "López", "", "García López"},
+        {"", "", "Juan", "Juan"},
+        {"", "López", "Juan", "López, Juan"},
+        {"Construcciones Pérez, S.L.", "", " ", "Construcciones Pérez, S.L."},
+        {"", "", "", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(RutinasMnt::NombreApellidos(QString::fromUtf8(c.apellido1), QString::fromUtf8(c.apellido2),
+                                              QString::fromUtf8(c.nombre)),
+                  QString::fromUtf8(c.esperado))
+            << c.apellido1 << "|" << c.apellido2 << "|" << c.nombre;
+}
+
 TEST_F(BusquedasTest, DroppingColumnsNotPresentChangesNothing)
 {
     Abrir();

@@ -127,6 +127,36 @@ TEST(TextRoutines, SmallHelpers)
     EXPECT_EQ(NombreMes(13), "");
 }
 
+// A text cut to a length ends at a whole word: a cut word never shows without a mark.
+TEST(CortarEnPalabra, KeepsWholeWords)
+{
+    const struct {
+        const char* texto;
+        int longitud;
+        const char* esperado;
+        bool cortado;
+    } casos[] = {
+        {"Ana García López", 50, "Ana García López", false},
+        {"Ana García López", 16, "Ana García López", false},
+        {"Ana García López", 15, "Ana García", true},
+        {"Ana García López", 11, "Ana García", true},
+        {"Ana García López", 10, "Ana García", true},
+        {"Ana García López", 9, "Ana", true},
+        {"Ana  García", 9, "Ana", true},
+        {"Fernández de la Torre-Villalobos", 27, "Fernández de la", true},  // a hyphen is no place to cut
+        {"Supercalifragilístico", 10, "Supercalif", true},                  // one word longer than the room
+        {"Pérez Gil, Ana María", 13, "Pérez Gil", true},                     // no comma left at the end
+        {"", 5, "", false},
+    };
+    for (const auto& c : casos) {
+        bool cortado = !c.cortado;
+        EXPECT_EQ(RutinasGen::CortarEnPalabra(QString::fromUtf8(c.texto), c.longitud, &cortado),
+                  QString::fromUtf8(c.esperado))
+            << c.texto << " " << c.longitud;
+        EXPECT_EQ(cortado, c.cortado) << c.texto << " " << c.longitud;
+    }
+}
+
 TEST(BuscarEnLista, TrimsAndIgnoresCase)
 {
     const QStringList items{"Enero", "  febrero ", "Marzo"};

@@ -238,7 +238,7 @@ TEST_F(CabeceraCliente, ACopyFillsTheClientSlotsAsTheBoxesShowThem)
     ASSERT_TRUE(sin.has_value());
     EXPECT_EQ((*sin)[kPorcentajeIVA], QStringLiteral("0"));
     EXPECT_EQ((*sin)[kBancoAsesorRemesa], QStringLiteral("0"));
-    EXPECT_EQ((*sin)[kNombreEnvio], QStringLiteral("Sin "));
+    EXPECT_EQ((*sin)[kNombreEnvio], QStringLiteral("Sin"));  // no stray blank for the missing parts
 
     EXPECT_FALSE(BuscarCliente(clientes, QStringLiteral("C3")).has_value());
 }

@@ -259,7 +259,7 @@ TEST_F(EntradaFacturasBd, HeaderListRoundTripsThroughANewInvoice)
     esperada[20] = QStringLiteral("0");  // a discount below 0 is none
     EXPECT_EQ(leida->Cadena, esperada);
     EXPECT_EQ(leida->Notas, QStringLiteral(" "));
-    EXPECT_EQ(leida->Nombre, QStringLiteral("García "));
+    EXPECT_EQ(leida->Nombre, QStringLiteral("García"));  // no stray blank for the missing second surname
     EXPECT_TRUE(Campo(k, "FechaPago").isNull());
     EXPECT_EQ(leida->T[kPorcentajeIVA], C("21"));
     EXPECT_EQ(leida->T[kPorcentajeRetencion], C("15"));
@@ -283,7 +283,7 @@ TEST_F(EntradaFacturasBd, SavingF1RewritesItsTotalsAndClearsCaptions)
     ASSERT_TRUE(leida.has_value());
     EXPECT_EQ(leida->Cadena[18], QStringLiteral("15"));
     EXPECT_EQ(leida->Cadena[31], QStringLiteral("30-06-2023"));
-    EXPECT_EQ(leida->Nombre, QStringLiteral("García López ,Ana"));
+    EXPECT_EQ(leida->Nombre, QStringLiteral("García López, Ana"));
     const CalculoFactura r = ModificaCabecera(Bd(), k, leida->Cadena, QStringLiteral("Otras notas"));
     EXPECT_EQ(r.T[kTotalFactura], C("133.80"));
     EXPECT_EQ(Campo(k, "BaseImponible").toCurrency(), C("213.72"));

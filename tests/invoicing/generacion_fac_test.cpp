@@ -135,7 +135,7 @@ TEST(GeneracionFacRutinas, GenerarChecksTheFieldsInOrder)
     const Caso casos[] = {
         {kCodigoI, "D001", codigos, kCodigoI, true},
         {kCodigoF, "", codigos, kCodigoI, true},  // the comparison comes first
-        {kCodigoI, "", "El código de cliente final a de estar informado", kCodigoF, true, kCodigoF, ""},
+        {kCodigoI, "", "El código de cliente final ha de estar informado", kCodigoF, true, kCodigoF, ""},
         {kCodigoI, "c999", nullptr, -1, false},  // codes compare without regard to case
         {kFechaInicial, "3102", "La fecha incidencia inicial no es correcta.", kFechaInicial, false},
         {kFechaFinal, "29-02", "La fecha incidencia final no es correcta.", kFechaFinal, false},

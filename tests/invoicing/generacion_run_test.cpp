@@ -599,13 +599,13 @@ TEST_F(GeneracionTest, SelectionOfClientsConceptsAndIncidents)
     p.FechaInicial = QStringLiteral("01-04");
     p.FechaFinal = QStringLiteral("30-06");
     prompter().expect(U("no tiene conceptos asignados para facturar."), MsgAnswer::Yes, QStringLiteral("Validar"));
-    prompter().expect(U("A07   Pérez Gil ,Ana\n\nno tiene conceptos"), MsgAnswer::No, QStringLiteral("Validar"));
+    prompter().expect(U("A07   Pérez Gil, Ana\n\nno tiene conceptos"), MsgAnswer::No, QStringLiteral("Validar"));
 
     const EstadoGeneracion r = GeneraFactura(app(), p);
 
     EXPECT_EQ(r.ResultadoGeneracion, "A|100|104");
     EXPECT_EQ(Facturas(), QStringList({"100:A04", "101:A05", "102:A06", "103:A08"}));
-    EXPECT_TRUE(prompter().shown()[0].request.text.startsWith(U("El cliente:\n\nA04   Pérez Gil ,Ana")));
+    EXPECT_TRUE(prompter().shown()[0].request.text.startsWith(U("El cliente:\n\nA04   Pérez Gil, Ana")));
     EXPECT_TRUE(prompter().shown()[0].request.text.endsWith(U("Pulse <No> para omitir el resto de mensajes.          ")));
 
     // A04: its two incidents of the period, with the catalogue's values where the incident has none.
@@ -1223,7 +1223,7 @@ TEST_F(GeneracionTest, QuestionsComeBeforeTheWriteLock)
 
     const EstadoGeneracion r = GeneraFactura(app(), Parametros());
 
-    const QStringList esperados{U("!!! ATENCION !!! Existen números"), U("El cliente: C1 Pérez Gil ,Ana no tiene"),
+    const QStringList esperados{U("!!! ATENCION !!! Existen números"), U("El cliente: C1 Pérez Gil, Ana no tiene"),
                                 U("Estos conceptos asignados a clientes no existen en conceptos generales. No se "
                                   "facturan, por no tener importe propio: GONE: cliente C2"),
                                 U("!!! ATENCION !!! Ya existe 1 factura")};

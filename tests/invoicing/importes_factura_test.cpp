@@ -187,11 +187,18 @@ TEST(ImportesFactura, ClientDataAndShippingFallbacks)
     datos = DatosClienteFactura(lector);
     EXPECT_EQ(datos[21].second, "García López");
 
-    // A long name still fits the header's shipping name.
+    // Without a second surname: no stray blank before the comma.
+    cliente["Apellido1"] = "García López";
+    cliente["Apellido2"] = "";
+    cliente["Nombre"] = "Juan";
+    EXPECT_EQ(DatosClienteFactura(lector)[21].second, "García López, Juan");
+    cliente["Apellido2"] = " ";
+    EXPECT_EQ(DatosClienteFactura(lector)[21].second, "García López, Juan");
+
+    // A long name still fits the header's shipping name, cut after its last whole word.
     cliente["Apellido1"] = "Fernández de Castro-Villalobos";
     cliente["Apellido2"] = "Martínez-Ortega";
     cliente["Nombre"] = "María Dolores";
     datos = DatosClienteFactura(lector);
-    EXPECT_EQ(datos[21].second, QStringLiteral("Fernández de Castro-Villalobos Martínez-Ortega, Ma"));
-    EXPECT_EQ(datos[21].second.size(), 50);
+    EXPECT_EQ(datos[21].second, QStringLiteral("Fernández de Castro-Villalobos Martínez-Ortega"));
 }

@@ -6,6 +6,7 @@
 #include "tests/invoicing/fila_fixture.h"
 #include "tests/support/palabras_pdf.h"
 #include "tests/support/test_env.h"
+#include "tests/support/textos_dibujados.h"
 
 #include <QDir>
 #include <QFile>
@@ -336,6 +337,67 @@ TEST_F(ImprimirFacturaTest, TotalsWithoutTheirCaptionAreNotPrinted)
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains(cero)) << texto.toStdString();
     EXPECT_FALSE(texto.contains(tasa)) << texto.toStdString();
+}
+
+// Every amount prints whole in both layouts: a line of 999.999.999,99 and totals of
+// 1.060.002.337,58 are drawn inside their boxes (their text set smaller), while the worked invoice's
+// amounts keep the layout's size. The drawn text is measured against the frame it is clipped to,
+// which a PDF reader does not see.
+TEST_F(ImprimirFacturaTest, EveryDigitOfAnAmountIsDrawnInsideItsBox)
+{
+    const auto tamaños = [](const Report& r) {
+        QStringList l;
+        for (int s = 1; s <= r.sectionCount(); ++s)
+            for (int c = 1; c <= r.section(s)->controlCount(); ++c) {
+                const ReportControl& k = *r.section(s)->control(c);
+                if (k.visible)
+                    l << k.name() + QLatin1Char(' ') + QString::number(k.font.pointSize);
+            }
+        return l;
+    };
+    const auto textos = [](const std::vector<TextoDibujado>& t) {
+        QStringList l;
+        for (const TextoDibujado& d : t)
+            l << d.texto;
+        return l;
+    };
+    for (const char* modo : {"No", "Sí"}) {
+        SCOPED_TRACE(modo);
+        fac().execute(QStringLiteral("UPDATE Asesoria SET MostrarCantidad = ?"), {QString::fromUtf8(modo)});
+
+        // The worked invoice: nothing to fit, nothing changed.
+        FacturaCargada normal;
+        ASSERT_EQ(CargarFactura(app(), QStringLiteral("A"), 12, normal), ResultadoFactura::Hecho);
+        auto comoDiseño = RptFac();
+        DatosFactura datos;
+        ASSERT_TRUE(RptCargarDiseñoFac(app(), QStringLiteral("A"), 12, *comoDiseño, datos));
+        EXPECT_EQ(tamaños(*normal.informe), tamaños(*comoDiseño));
+        EXPECT_EQ(TextosCortados(TextosDibujados(*normal.informe, normal.lineas)), QStringList());
+
+        // Amounts of a thousand million.
+        Cabecera(13);
+        fac().execute(QStringLiteral("UPDATE Cabeceras SET BaseImponible = ?, ImporteDescuento = ?, CuotaIva = ?, "
+                                     "Retencion = ?, Suplidos = ?, ProvisionFondos = ?, TotalFactura = ? "
+                                     "WHERE NumeroFactura = 13"),
+                      DbValues(7, DbValue(*Currency::parse(QStringLiteral("1060002337.58")))));
+        Linea(13, "2023-06-30", "Obra", "999999999.99", "999999999.99", "999999999.99");
+        fac().execute(QStringLiteral("UPDATE Lineas SET Cantidad = ?, Precio = ? WHERE NumeroFactura = 13"),
+                      {*Currency::parse(QStringLiteral("99999.99")), *Currency::parse(QStringLiteral("999999999.99"))});
+        FacturaCargada grande;
+        ASSERT_EQ(CargarFactura(app(), QStringLiteral("A"), 13, grande), ResultadoFactura::Hecho);
+        const std::vector<TextoDibujado> dibujados = TextosDibujados(*grande.informe, grande.lineas);
+        EXPECT_EQ(TextosCortados(dibujados), QStringList());
+        const QStringList vistos = textos(dibujados);
+        EXPECT_GE(vistos.count(QStringLiteral("999.999.999,99")), modo[0] == 'N' ? 3 : 4) << vistos.join(u'|').toStdString();
+        EXPECT_GE(vistos.count(QStringLiteral("1.060.002.337,58")), 7) << vistos.join(u'|').toStdString();
+        prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
+        prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
+        EnviarFacturaEMail(app(), QStringLiteral("A"), 13, Editor());
+        Guardar(t->folders.root() + QStringLiteral("correo/A13.pdf"),
+                modo[0] == 'N' ? "f1-importes-grandes.pdf" : "f1-importes-grandes-cantidad.pdf");
+        fac().execute(QStringLiteral("DELETE FROM Lineas WHERE NumeroFactura = 13"));
+        fac().execute(QStringLiteral("DELETE FROM Cabeceras WHERE NumeroFactura = 13"));
+    }
 }
 
 // What a printed job shows besides its lines: "name=caption" of each label placed, in order.

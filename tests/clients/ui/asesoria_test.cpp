@@ -156,6 +156,36 @@ TEST_F(AsesoriaTest, EscOnAnOpenListClosesTheListOnly)
     EXPECT_EQ(w.TextoCmp(1), QStringLiteral("Asesoría Nueva"));
 }
 
+// A value picked from the list (Enter or a double click) goes into its field and the list closes,
+// though the field is the last one and the focus goes on to a button.
+TEST_F(AsesoriaTest, APickFromTheListClosesTheList)
+{
+    for (const bool dobleClic : {false, true}) {
+        SCOPED_TRACE(dobleClic ? "double click" : "Enter");
+        auto& w = Abrir();
+        Linea(1)->setFocus();
+        Linea(28)->setFocus();
+        ASSERT_FALSE(w.LsCmp->isHidden());
+        QTest::keyClick(Linea(28), Qt::Key_Down);
+        ASSERT_TRUE(w.LsCmp->hasFocus());
+        const QList<QListWidgetItem*> si = w.LsCmp->findItems(QStringLiteral("Sí"), Qt::MatchExactly);
+        ASSERT_EQ(si.size(), 1);
+        w.LsCmp->setCurrentItem(si[0]);
+        if (dobleClic) {
+            // As the mouse sends it: a click, then the second press.
+            const QPoint punto = w.LsCmp->visualItemRect(si[0]).center();
+            QTest::mouseClick(w.LsCmp->viewport(), Qt::LeftButton, Qt::NoModifier, punto);
+            QTest::mouseDClick(w.LsCmp->viewport(), Qt::LeftButton, Qt::NoModifier, punto);
+        } else {
+            QTest::keyClick(w.LsCmp, Qt::Key_Return);
+        }
+        EXPECT_EQ(w.TextoCmp(28), QStringLiteral("Sí"));
+        EXPECT_TRUE(w.LsCmp->isHidden());
+        EXPECT_FALSE(w.LsCmp->hasFocus());
+        w.Cerrar();
+    }
+}
+
 // Copies 0 become 1, an empty quantity mode "No", an empty mail folder the blank text.
 TEST_F(AsesoriaTest, SaveRules)
 {

@@ -447,12 +447,13 @@ TEST_F(VentanaClientes, TheSummaryCardSavesFirst)
         EXPECT_EQ(padre, static_cast<QWidget*>(ventana.get()));
         fichas << codigo + QLatin1Char('|') + nombre;
     };
+    Escribir(2, QStringLiteral("García López"));
+    Escribir(3, QString());  // no second surname: no stray blank before the comma
     Escribir(4, QStringLiteral("Eva"));
     Tecla(Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("Nombre")).toString(), QStringLiteral("Eva"));
     ASSERT_EQ(fichas.size(), 1);
-    EXPECT_TRUE(fichas[0].startsWith(QStringLiteral("C1|"))) << fichas[0].toStdString();
-    EXPECT_TRUE(fichas[0].endsWith(QStringLiteral(", Eva"))) << fichas[0].toStdString();
+    EXPECT_EQ(fichas[0], QStringLiteral("C1|García López, Eva"));
 
     Escribir(1, QString());
     prompter().expect(QStringLiteral("=> Se ha de informar el Nif."));
@@ -499,11 +500,13 @@ TEST_F(VentanaClientes, NotesLeftWithSalirChangeNothing)
     EXPECT_FALSE(ventana->isVisible());
 }
 
+// A name longer than the shipping field is cut after its last whole word, and the user is told.
 TEST_F(VentanaClientes, ShippingDataAreCopiedWithinTheirFieldsAndSaved)
 {
-    Alta({QStringLiteral("C1"), 1, 0, QStringLiteral("12345678Z"), QString(50, QLatin1Char('A'))});
+    Alta({QStringLiteral("C1"), 1, 0, QStringLiteral("12345678Z"), QStringLiteral("Fernández de la Torre-Villalobos")});
     Abrir();
-    Escribir(4, QStringLiteral("Ana"));
+    Escribir(3, QStringLiteral("Santisteban"));
+    Escribir(4, QStringLiteral("María Ángeles"));
     Escribir(8, QStringLiteral("CL"));
     Escribir(9, QStringLiteral("Mayor"));
     Escribir(10, QStringLiteral("5"));
@@ -511,15 +514,32 @@ TEST_F(VentanaClientes, ShippingDataAreCopiedWithinTheirFieldsAndSaved)
     Escribir(15, QStringLiteral("Madrid"));
     Linea(1)->setFocus(Qt::OtherFocusReason);
     ventana->QuitarMarcaModificado();
+    prompter().expect(QStringLiteral("El nombre «María Ángeles Fernández de la Torre-Villalobos Santisteban» no cabe "
+                                     "en los 50 caracteres del nombre de envío"),
+                      MsgAnswer::Ok);
     QTest::mouseClick(ventana->LbEnvio, Qt::LeftButton);
-    EXPECT_EQ(ventana->TextoCmp(31), QStringLiteral("Ana ") + QString(46, QLatin1Char('A')));
+    EXPECT_TRUE(prompter().allAnswered());
+    EXPECT_EQ(ventana->TextoCmp(31), QStringLiteral("María Ángeles Fernández de la Torre-Villalobos"));
     EXPECT_EQ(ventana->TextoCmp(32), QStringLiteral("CL Mayor 5"));
     EXPECT_EQ(ventana->TextoCmp(33), QStringLiteral("28001"));
     EXPECT_EQ(ventana->TextoCmp(34), QStringLiteral("Madrid"));
     prompter().expect(kGrabarAntes, MsgAnswer::Yes);
     ventana->LbOp_Click(0);
-    EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("NombreEnvio")).toString().size(), 50);
+    EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("NombreEnvio")).toString(),
+              QStringLiteral("María Ángeles Fernández de la Torre-Villalobos"));
     EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("PoblacionEnvio")).toString(), QStringLiteral("Madrid"));
+}
+
+// A name that fits is copied as it is, without a word to the user.
+TEST_F(VentanaClientes, AShippingNameThatFitsIsCopiedSilently)
+{
+    Alta({QStringLiteral("C1"), 1, 0, QStringLiteral("12345678Z"), QStringLiteral("García López")});
+    Abrir();
+    Escribir(4, QStringLiteral("Juan"));
+    Linea(1)->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(ventana->LbEnvio, Qt::LeftButton);
+    EXPECT_TRUE(prompter().shown().empty());
+    EXPECT_EQ(ventana->TextoCmp(31), QStringLiteral("Juan García López"));
 }
 
 TEST_F(VentanaClientes, EnterChecksTheTaxNumberAndTheRemittanceBank)

@@ -265,3 +265,59 @@ TEST_F(IncidenciasTest, TheConceptsTabSavesAndLeavesTheRequest)
     EXPECT_EQ(w.Peticion.Clave, QString());
     EXPECT_EQ(Campo(id, QStringLiteral("DescripcionConcepto")).toString(), QStringLiteral("Cambiada"));
 }
+
+// An incident added with Nuevo and left with "No" to saving is taken away again; one saved, or one
+// that was there before, stays whatever the answer.
+TEST_F(IncidenciasTest, ANewIncidentTheUserDeclinesToSaveIsRemoved)
+{
+    const struct {
+        const char* caso;
+        bool nuevo;         // Nuevo before leaving
+        bool grabar;        // Ctrl+G before the last change
+        bool porEsc;        // leaves with Esc instead of Salir
+        MsgAnswer respuesta;
+        std::int64_t quedan;  // the client's incidents afterwards (one was there)
+    } casos[] = {
+        {"new, Salir, No", true, false, false, MsgAnswer::No, 1},
+        {"new, Esc, No", true, false, true, MsgAnswer::No, 1},
+        {"new, Salir, Sí", true, false, false, MsgAnswer::Yes, 2},
+        {"new and saved, changed, Salir, No", true, true, false, MsgAnswer::No, 2},
+        {"the old one changed, Salir, No", false, false, false, MsgAnswer::No, 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Bd().execute(QStringLiteral("DELETE FROM [Incidencias]"));
+        const auto vieja = Incidencia(QStringLiteral("C1"), QStringLiteral("A"), QStringLiteral("Una"));
+        auto& w = AbrirInc();
+        if (c.nuevo) {
+            QTest::mouseClick(w.LbOp[3], Qt::LeftButton);
+            ASSERT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM [Incidencias]")).toInt64(), 2);
+        }
+        Escribir(w, 2, QStringLiteral("Escrita"));
+        if (c.grabar) {
+            QTest::keyClick(Linea(w, 2), Qt::Key_G, Qt::ControlModifier);
+            Escribir(w, 2, QStringLiteral("Otra vez"));
+        }
+        prompter().expect(QStringLiteral("¿ Grabar antes de Salir ?"), c.respuesta);
+        if (c.porEsc)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(w.LbOp[0], Qt::LeftButton);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM [Incidencias] WHERE Codigo='C1'")).toInt64(), c.quedan);
+        EXPECT_EQ(Campo(vieja, QStringLiteral("DescripcionConcepto")).toString(), QStringLiteral("Una"));
+    }
+}
+
+// The first incident of a client, created from the start question and declined: no row is left.
+TEST_F(IncidenciasTest, TheFirstIncidentDeclinedOnLeavingLeavesNoRow)
+{
+    prompter().expect(QStringLiteral("No existen registros. ¿Crear un registro ahora?"), MsgAnswer::Yes,
+                      QStringLiteral("Nuevo"));
+    auto& w = AbrirInc();
+    ASSERT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM [Incidencias]")).toInt64(), 1);
+    prompter().expect(QStringLiteral("¿ Grabar antes de Salir ?"), MsgAnswer::No);
+    QTest::mouseClick(w.LbOp[0], Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM [Incidencias]")).toInt64(), 0);
+}

@@ -75,6 +75,19 @@ TEST(QtEnEspanol, FileAndPrintDialogsShowTypesDatesAndPagesInSpanish)
     const auto* paginas = imprimir.findChild<QRadioButton*>(QStringLiteral("pagesRadioButton"));
     ASSERT_TRUE(paginas);
     EXPECT_EQ(paginas->text(), QStringLiteral("Páginas"));
+
+    // The choice of all, odd or even pages, in the options: no "Set de páginas".
+    QStringList rotulos;
+    for (const QLabel* l : imprimir.findChildren<QLabel*>())
+        rotulos << l->text();
+    EXPECT_FALSE(rotulos.join(QLatin1Char('|')).contains(QStringLiteral("Set de"), Qt::CaseInsensitive))
+        << rotulos.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(rotulos.contains(QStringLiteral("Páginas:"))) << rotulos.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog",
+                                          "Options 'Pages Per Sheet' and 'Page Set' cannot be used together.\n"
+                                          "Please turn one of those options off."),
+              QStringLiteral("Las opciones «Páginas por hoja» y «Páginas» no pueden usarse a la vez.\n"
+                             "Desactive una de ellas."));
 }
 
 }  // namespace

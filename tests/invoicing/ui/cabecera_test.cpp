@@ -105,7 +105,7 @@ TEST_F(CabeceraTest, EnterOnAClientCodeCopiesTheClientAndGuardarHandsBackTheHead
     EXPECT_EQ(w.Cmp[kPorcentajeIVA]->text(), QStringLiteral("21,00"));
     EXPECT_EQ(w.Cmp[kPorcentajeRetencion]->text(), QStringLiteral("15,00"));
     EXPECT_EQ(w.Cmp[kBancoAsesorRemesa]->text(), QStringLiteral("1"));
-    EXPECT_EQ(w.Cmp[kNombreEnvio]->text(), QStringLiteral("García , Ana"));
+    EXPECT_EQ(w.Cmp[kNombreEnvio]->text(), QStringLiteral("García, Ana"));
     // The dates and the IBAN prefix are the invoice's.
     EXPECT_EQ(w.Cmp[kFechaFactura]->text(), QStringLiteral("01-06-2023"));
     EXPECT_EQ(w.Cmp[kBancoIBAN]->text(), QStringLiteral("XX00"));
@@ -143,7 +143,7 @@ TEST_F(CabeceraTest, EnterOnTheInvoicesOwnClientAsksBeforeReplacingItsData)
     prompter().expect(kSustituirDatos, MsgAnswer::Yes);
     introEnCodigo();
     EXPECT_EQ(w.Cmp[kApellido1]->text(), QStringLiteral("García"));
-    EXPECT_EQ(w.Cmp[kNombreEnvio]->text(), QStringLiteral("García , Ana"));
+    EXPECT_EQ(w.Cmp[kNombreEnvio]->text(), QStringLiteral("García, Ana"));
     const std::size_t mostrados = prompter().shown().size();
     introEnCodigo();
     EXPECT_EQ(prompter().shown().size(), mostrados);

@@ -15,6 +15,7 @@
 #include "tests/invoicing/ui/generacion_ventanas_fixture.h"
 #include "tests/support/test_env.h"
 #include "tests/support/ui/mostrar_ventana.h"
+#include "tests/support/ui/rotulos.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -116,7 +118,7 @@ TEST_F(EntradaFacturasTest, OpensTheInvoiceOfItsKeyWithTheGridFocused)
     ASSERT_TRUE(w.Cargada());
     EXPECT_EQ(w.LbTotal[12]->text(), QStringLiteral("133,80"));
     EXPECT_EQ(w.LbTotal[0]->text(), QStringLiteral("213,72"));
-    EXPECT_EQ(w.Cmp[3]->text(), QString::fromUtf8("García López ,Ana"));
+    EXPECT_EQ(w.Cmp[3]->text(), QString::fromUtf8("García López, Ana"));
     EXPECT_EQ(w.CmpT->toPlainText(), QStringLiteral("Notas de F1"));
     EXPECT_EQ(w.Modelo()->Filas(), 4);
     EXPECT_EQ(Texto(1, "ImporteConcepto"), QStringLiteral("37,50"));
@@ -135,6 +137,35 @@ TEST_F(EntradaFacturasTest, OpensTheInvoiceOfItsKeyWithTheGridFocused)
     EXPECT_EQ(Cabecera("BaseImponible").toCurrency(), C("213.72"));
     EXPECT_EQ(Cabecera("TotalFactura").toCurrency(), C("133.80"));
     EXPECT_TRUE(app().CadenaFactura.isEmpty());
+}
+
+// The total boxes show every digit: an invoice of more than a thousand million shows its totals
+// whole (in a smaller type where the box needs it), and an ordinary one keeps the window's type.
+TEST_F(EntradaFacturasTest, TotalBoxesShowEveryDigit)
+{
+    factura_f1::InsertarCabecera(Bd(), QStringLiteral("A"), 3, QStringLiteral("C001"), QStringLiteral("Grande"),
+                                 C("1060002337.58"));
+    Bd().execute(QStringLiteral("UPDATE [Cabeceras] SET BaseImponible = ?, ProvisionFondos = ?, Suplidos = ? "
+                                "WHERE CanalFactura = 'A' AND NumeroFactura = 3"),
+                 {C("876035010.40"), C("999999999.99"), C("999999999.99")});
+    factura_f1::InsertarLinea(Bd(), QStringLiteral("A"), 3, "876035010.40", "No", "Sí", "999999999.99",
+                              "999999999.99");
+    auto& w = Abrir(QStringLiteral("A|3"));
+    ASSERT_TRUE(w.Cargada());
+    // Hundreds of millions in the three amounts, more than a thousand million in the total.
+    const QRegularExpression cientos(QStringLiteral("^\\d{3}\\.\\d{3}\\.\\d{3},\\d{2}$"));
+    for (int i : {0, 1, 2})
+        EXPECT_TRUE(cientos.match(w.LbTotal[i]->text()).hasMatch()) << i << " " << w.LbTotal[i]->text().toStdString();
+    const QRegularExpression milMillones(QStringLiteral("^\\d\\.\\d{3}\\.\\d{3}\\.\\d{3},\\d{2}$"));
+    EXPECT_TRUE(milMillones.match(w.LbTotal[12]->text()).hasMatch()) << w.LbTotal[12]->text().toStdString();
+    ComprobarRotulos(w);
+
+    // The invoice before it, an ordinary one, has the window's type back in every box.
+    w.CmOp[4]->click();
+    ASSERT_EQ(w.Cmp[1]->text(), QStringLiteral("2"));
+    ComprobarRotulos(w);
+    for (QLabel* total : w.LbTotal)
+        EXPECT_EQ(total->font(), w.LbTotal[13]->font()) << total->objectName().toStdString();
 }
 
 TEST_F(EntradaFacturasTest, ASeriesStoredWithALeadingBlankIsOpenedAsStored)
@@ -319,7 +350,7 @@ TEST_F(EntradaFacturasTest, SiguienteCrossesSeriesAndStopsAtTheEnd)
     w.CmOp[5]->click();
     EXPECT_EQ(w.Cmp[0]->text(), QStringLiteral("B"));
     EXPECT_EQ(w.Cmp[1]->text(), QStringLiteral("1"));
-    EXPECT_EQ(w.Cmp[3]->text(), QStringLiteral("Tercero "));
+    EXPECT_EQ(w.Cmp[3]->text(), QStringLiteral("Tercero"));  // no blank where a second surname would go
     prompter().expect(QStringLiteral("No existen más facturas a presentar"));
     w.CmOp[5]->click();
     EXPECT_FALSE(w.CmOp[5]->isEnabled());
@@ -347,7 +378,7 @@ TEST_F(EntradaFacturasTest, SearchesNeedTheirBoxAndOpenThePick)
     prompter().expect(QStringLiteral("Se ha de informar el código"));
     w.ImBrw_Click(1);
     EXPECT_TRUE(w.Cmp[2]->hasFocus());
-    w.Cmp[3]->setText(QString::fromUtf8("García López ,Ana"));
+    w.Cmp[3]->setText(QString::fromUtf8("García López, Ana"));
     w.ImBrw_Click(2);
     EXPECT_EQ(pedidas, QStringList{QString::fromUtf8("EntradaFacNombre:García")});
     ASSERT_TRUE(w.Cargada());

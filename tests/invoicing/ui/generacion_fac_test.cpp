@@ -174,7 +174,7 @@ TEST_F(GeneracionFacTest, GenerarShowsTheFirstFailingCheckAndStays)
 {
     app().ValorRetorno = QStringLiteral("anterior");
     auto& w = Abrir();
-    prompter().expect(QStringLiteral("El código de cliente final a de estar informado"), MsgAnswer::Ok,
+    prompter().expect(QStringLiteral("El código de cliente final ha de estar informado"), MsgAnswer::Ok,
                       QStringLiteral("Validar"));
     Escribir(kCodigoI, QString());
     w.CmOp[1]->click();

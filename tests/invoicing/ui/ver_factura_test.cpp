@@ -6,11 +6,13 @@
 #include "tests/invoicing/ui/generacion_ventanas_fixture.h"
 #include "tests/support/test_env.h"
 #include "tests/support/ui/imprimir_a_pdf.h"
+#include "tests/support/ui/rotulos.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
@@ -199,6 +201,14 @@ TEST_F(VerFacturaTest, AmountsOfThousandsOfMillionsFitTheirCells)
                 << w.Texto(fila, columna).toStdString();
         }
     }
+    // Wider amount columns leave every column in sight, "Total Fac." the last, without scrolling.
+    for (int columna = 0; columna < 10; ++columna)
+        EXPECT_LE(w.Dg->columnViewportPosition(columna) + w.Dg->columnWidth(columna), w.Dg->viewport()->width())
+            << columna;
+    EXPECT_EQ(w.Dg->horizontalScrollBar()->value(), 0);
+    EXPECT_LT(w.Dg->geometry().right(), w.width());
+    EXPECT_NEAR(w.CmOp[0]->geometry().right(), w.Dg->geometry().right(), 2) << "Salir stays under the grid's right edge";
+    ComprobarRotulos(w);
 }
 
 TEST_F(VerFacturaTest, AnEmptyRangeClosesAtOnce)

@@ -62,10 +62,34 @@ bool Sana(const QString& ruta, const QString& clave)
     }
 }
 
-// A new copy that fails its check.
-struct CopiaDefectuosa {};
+// Whether the key opens `ruta` as a database, however damaged its rows.
+bool AbreConClave(const QString& ruta, const QString& clave)
+{
+    try {
+        Database::open(ruta, clave, OpenMode::SharedReadOnly).close();
+        return true;
+    } catch (const LegacyError&) {
+        return false;
+    }
+}
 
 enum class Copia { Hecha, Omitida, Danada };
+
+// A database that did not open with the key. One the engine cannot read is another program's
+// (another key) or not a database, both skipped as a missing one is, unless its last weekly copy
+// opens with the key: then the file is ours, damaged in its first page or its schema, and its copy
+// must not silently stop being renewed. Any other failure (in use by another program, locked) is
+// skipped: the next backup copies it.
+Copia NoAbre(const QString& origen, const QString& carpeta, const QString& clave, const LegacyError& e)
+{
+    if (!Database::isUnreadableError(e.number()) || !QFileInfo(origen).isFile())
+        return Copia::Omitida;
+    const QString copia = RutaCopia(origen, carpeta);
+    return QFileInfo(copia).isFile() && AbreConClave(copia, clave) ? Copia::Danada : Copia::Omitida;
+}
+
+// A new copy that fails its check.
+struct CopiaDefectuosa {};
 
 // A database through the db layer's online copy, into a temporary name that is renamed over the
 // old copy once it has passed its check. One that cannot be opened with the key (another
@@ -79,8 +103,8 @@ Copia CopiarBaseDatos(const QString& origen, const QString& carpeta, const QStri
     Database bd;
     try {
         bd = Database::open(origen, clave, OpenMode::Shared);
-    } catch (const LegacyError&) {
-        return Copia::Omitida;
+    } catch (const LegacyError& e) {
+        return NoAbre(origen, carpeta, clave, e);
     }
     const auto detenida = [&] { return seguir && !seguir(); };
     try {
@@ -169,6 +193,10 @@ QStringList FicherosPrograma(const AppState& app)
 
 std::variant<Resultado, Plan> Preparar(AppState& app, const QStringList& conservar)
 {
+    // What a backup killed half-way left (as large as the database) goes at every start, not
+    // only on the next backup day.
+    if (!app.PathDatos.isEmpty() && QFileInfo(CarpetaCopia(app)).isDir())
+        Esquema::BorrarRestosHuerfanos(CarpetaCopia(app));
     const QString ajuste = RutinasGen::LeerIni(app, app.FicheroIni, QStringLiteral("General"),
                                                QStringLiteral("CopiaSeguridadBD"));
     if (ajuste.toUpper() == QLatin1String("N"))

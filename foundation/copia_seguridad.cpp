@@ -167,6 +167,41 @@ QString CopiaSemanal(const QString& rutaBD)
     return QFileInfo(copia).isFile() ? copia : QString();
 }
 
+namespace {
+
+QString NombreFechado(const QString& semanal)
+{
+    const QFileInfo info(semanal);
+    return info.absolutePath() + u'/' + info.fileName().chopped(kExtension.size()) + u'.'
+           + info.lastModified().date().toString(QStringLiteral("yyyyMMdd")) + kExtension;
+}
+
+}  // namespace
+
+QString ConservarCopiaSemanal(const QString& rutaBD)
+{
+    const QString semanal = CopiaSemanal(rutaBD);
+    if (semanal.isEmpty())
+        return {};
+    const QString fechada = NombreFechado(semanal);
+    if (QFileInfo::exists(fechada))
+        return fechada;
+    FileUtils::copyAtomically(semanal, fechada);
+    QFile copia(fechada);
+    if (copia.open(QIODevice::ReadWrite))
+        copia.setFileTime(QFileInfo(semanal).lastModified(), QFileDevice::FileModificationTime);
+    return fechada;
+}
+
+QString CopiaConservada(const QString& rutaBD)
+{
+    const QString semanal = CopiaSemanal(rutaBD);
+    if (semanal.isEmpty())
+        return {};
+    const QString fechada = NombreFechado(semanal);
+    return QFileInfo::exists(fechada) ? fechada : QString();
+}
+
 bool TocaCopia(const QDate& hoy, const std::optional<QDate>& fechaMarca)
 {
     if (!fechaMarca || !fechaMarca->isValid())

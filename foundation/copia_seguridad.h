@@ -52,6 +52,17 @@ QString FicheroMarca(const AppState& app);
 // its name; "" when there is none.
 QString CopiaSemanal(const QString& rutaBD);
 
+// The weekly copy of a database that has just been rebuilt (by the start, the launcher or the
+// analysis) kept under a dated name of its own, "Seguridad/<name>.<yyyyMMdd>.Vro" with the copy's
+// date, before any backup renews it: it holds the rows as they were before the damage, which the
+// rebuilt file may lack. A dated copy is never replaced (one already there is kept as it is).
+// Returns the dated copy; "" when the database has no weekly copy. Throws LegacyError when the copy
+// cannot be made.
+QString ConservarCopiaSemanal(const QString& rutaBD);
+// The dated copy ConservarCopiaSemanal() keeps of the present weekly copy of `rutaBD`, when it
+// exists; "" otherwise.
+QString CopiaConservada(const QString& rutaBD);
+
 // Whether a backup is due with the folder in place: always without a marker; otherwise on a
 // Monday whose date is later than the marker's.
 bool TocaCopia(const QDate& hoy, const std::optional<QDate>& fechaMarca);

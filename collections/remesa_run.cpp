@@ -357,8 +357,8 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
             paso("grabar");
         {
             MarcaPendiente marca(ruta, app.clock().now());
+            FileUtils::writeAtomically(ruta, escrito.Bytes);
             try {
-                FileUtils::writeAtomically(ruta, escrito.Bytes);
                 if (paso)
                     paso("confirmar");
                 t.commit();

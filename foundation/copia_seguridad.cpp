@@ -11,6 +11,7 @@
 #include "platform/core/spanish_format.h"
 #include "platform/core/thread_starter.h"
 #include "platform/db/database.h"
+#include "platform/process/process_launcher.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -230,8 +231,12 @@ std::variant<Resultado, Plan> Preparar(AppState& app, const QStringList& conserv
 {
     // What a backup killed half-way left (as large as the database) goes at every start, not
     // only on the next backup day.
-    if (!app.PathDatos.isEmpty() && QFileInfo(CarpetaCopia(app)).isDir())
+    if (!app.PathDatos.isEmpty() && QFileInfo(CarpetaCopia(app)).isDir()) {
         Esquema::BorrarRestosHuerfanos(CarpetaCopia(app));
+        for (const QString& f : FicherosPrograma(app))
+            FileUtils::removeLeftoverTemporaries(RutaCopia(FileUtils::resolveIgnoringCase(f), CarpetaCopia(app)),
+                                                 processIsGone);
+    }
     const QString ajuste = RutinasGen::LeerIni(app, app.FicheroIni, QStringLiteral("General"),
                                                QStringLiteral("CopiaSeguridadBD"));
     if (ajuste.toUpper() == QLatin1String("N"))

@@ -460,13 +460,15 @@ TEST_F(CopiaSeguridadTest, EveryStartRemovesWhatAKilledBackupLeft)
     ASSERT_EQ(::waitpid(hijo, nullptr, 0), hijo);
     const QString muerto = QStringLiteral("QOX23.MDB.Vro.tmp-%1-0badc0de").arg(hijo);
     const QString vivo = QStringLiteral("GEN23.MDB.Vro.tmp-%1-0badc0de").arg(QCoreApplication::applicationPid());
-    for (const QString& f : {muerto, muerto + QStringLiteral("-journal"), vivo})
+    const QString plantilla = QStringLiteral(".QOXMOD.INI.Vro.%1.aB3dE9").arg(hijo);  // a layout's copy
+    for (const QString& f : {muerto, muerto + QStringLiteral("-journal"), vivo, plantilla})
         escribir(seguridad + f, QByteArray(4096, 'x'));
 
     hoy(QDate(2023, 6, 16));  // Friday: no backup due
     EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::NoToca);
     EXPECT_FALSE(QFileInfo::exists(seguridad + muerto));
     EXPECT_FALSE(QFileInfo::exists(seguridad + muerto + QStringLiteral("-journal")));
+    EXPECT_FALSE(QFileInfo::exists(seguridad + plantilla));
     EXPECT_TRUE(QFileInfo::exists(seguridad + vivo));
     EXPECT_EQ(fechaMarca(), kJueves);
 }

@@ -5,6 +5,7 @@
 #include "collections/remesa_sepa1914.h"
 #include "collections/remesa_xml.h"
 #include "foundation/app_state.h"
+#include "foundation/remesa_pendiente.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
 #include "invoicing/ver_factura.h"
@@ -18,7 +19,10 @@
 #include "platform/db/schema.h"
 #include "platform/db/text_collation.h"
 #include "platform/db/transaction.h"
+#include "platform/process/process_launcher.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -125,7 +129,7 @@ QString TextoFactura(const ClaveFactura& c)
 // the system's error (a full disk among them).
 class CopiaAnterior {
 public:
-    explicit CopiaAnterior(const QString& ruta) : ruta_(ruta), copia_(ruta + QStringLiteral(".anterior.XXXXXX"))
+    explicit CopiaAnterior(const QString& ruta) : ruta_(ruta), copia_(Prefijo(ruta) + QStringLiteral("XXXXXX"))
     {
         if (!QFileInfo::exists(ruta))
             return;
@@ -136,6 +140,12 @@ public:
         copia_.close();
         FileUtils::copyAtomically(ruta, copia_.fileName());
         hay_ = true;
+    }
+
+    // "<file>.anterior.<pid>.": whose copy it is, once its run was killed.
+    static QString Prefijo(const QString& ruta)
+    {
+        return ruta + QStringLiteral(".anterior.") + QString::number(QCoreApplication::applicationPid()) + u'.';
     }
 
     void Restaurar()
@@ -150,6 +160,48 @@ private:
     QTemporaryFile copia_;
     bool hay_ = false;
 };
+
+// The mark of a run that has written its file and not yet committed its stamps
+// (RemesaPendiente), written before the file takes its name. It goes with the object, unless it
+// was there before the run and the run failed: the file put back is still the one of that
+// unfinished run. A run killed leaves it.
+class MarcaPendiente {
+public:
+    explicit MarcaPendiente(const QString& ruta, const QDateTime& ahora)
+        : marca_(RemesaPendiente::Marca(ruta)), previa_(QFileInfo::exists(marca_))
+    {
+        FileUtils::writeAtomically(marca_, (QStringLiteral("Remesa sin terminar desde el ")
+                                            + ahora.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + u'\n')
+                                               .toUtf8());
+    }
+    ~MarcaPendiente()
+    {
+        if (terminada_ || !previa_)
+            QFile::remove(marca_);
+    }
+    MarcaPendiente(const MarcaPendiente&) = delete;
+    MarcaPendiente& operator=(const MarcaPendiente&) = delete;
+
+    void Terminada() { terminada_ = true; }
+
+private:
+    QString marca_;
+    bool previa_;
+    bool terminada_ = false;
+};
+
+// What runs killed in the folder left of `ruta`: the temporaries of its atomic writes and of its
+// mark's, and the copies of the file they replaced, unless that run is unfinished (its mark is
+// there): the user may still want the file it replaced.
+void BorrarRestos(const QString& ruta)
+{
+    FileUtils::removeLeftoverTemporaries(ruta, processIsGone);
+    FileUtils::removeLeftoverTemporaries(RemesaPendiente::Marca(ruta), processIsGone);
+    if (!QFileInfo::exists(RemesaPendiente::Marca(ruta))) {
+        const QFileInfo f(ruta);
+        FileUtils::removeLeftovers(f.absolutePath(), f.fileName() + QStringLiteral(".anterior."), processIsGone);
+    }
+}
 
 bool Informe(AppState& app, int opcion, const ParametrosRemesa& p, EstadoRemesa& estado, const PasoRemesaFn& paso,
              QString& sql)
@@ -283,12 +335,18 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
         pr.info(escrito.Rechazo);
         return false;
     }
-    if (QFileInfo::exists(ruta)
-        && !PreguntarNo(pr, QStringLiteral("El fichero ") + ruta + QStringLiteral(" ya existe. ¿Desea reemplazarlo?")))
+    // A file whose run did not finish may lack its payment dates: said before anything else.
+    if (QFileInfo::exists(RemesaPendiente::Marca(ruta))) {
+        if (!PreguntarNo(pr, RemesaPendiente::Pregunta(ruta)))
+            return false;
+    } else if (QFileInfo::exists(ruta)
+               && !PreguntarNo(pr, QStringLiteral("El fichero ") + ruta + QStringLiteral(" ya existe. ¿Desea reemplazarlo?"))) {
         return false;
+    }
 
     try {
         CursorEspera espera;
+        BorrarRestos(ruta);
         Transaction t(*app.BDFacturas);
         SeleccionFacturas claves;
         for (const Remesa::Adeudo& a : admision.Admitidos)
@@ -297,15 +355,20 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
         CopiaAnterior anterior(ruta);
         if (paso)
             paso("grabar");
-        FileUtils::writeAtomically(ruta, escrito.Bytes);
-        try {
-            if (paso)
-                paso("confirmar");
-            t.commit();
-        } catch (...) {
-            anterior.Restaurar();
-            throw;
+        {
+            MarcaPendiente marca(ruta, app.clock().now());
+            FileUtils::writeAtomically(ruta, escrito.Bytes);
+            try {
+                if (paso)
+                    paso("confirmar");
+                t.commit();
+            } catch (...) {
+                anterior.Restaurar();
+                throw;
+            }
+            marca.Terminada();
         }
+        BorrarRestos(ruta);
     } catch (const LegacyError& e) {
         // A full disk is the user's to mend, not a fault of the program.
         if (e.number() != ErrorNumbers::DiskFull)

@@ -8,7 +8,8 @@
 // A file is written whole under a temporary name beside it; the stamps are made in one
 // transaction that commits only once the file has replaced the old one, so a failure leaves
 // neither a new file nor a new stamp. The old file is kept beside until the stamps commit, and
-// put back when they fail.
+// put back when they fail. A run killed between the two leaves the mark "<file>.pendiente"
+// (foundation/remesa_pendiente.h), which the next run into that file asks about.
 
 #include "collections/remesa_valores.h"
 #include "platform/db/db_value.h"

@@ -11,6 +11,7 @@
 #include "platform/core/spanish_format.h"
 #include "platform/core/thread_starter.h"
 #include "platform/db/database.h"
+#include "platform/process/process_launcher.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -62,10 +63,34 @@ bool Sana(const QString& ruta, const QString& clave)
     }
 }
 
-// A new copy that fails its check.
-struct CopiaDefectuosa {};
+// Whether the key opens `ruta` as a database, however damaged its rows.
+bool AbreConClave(const QString& ruta, const QString& clave)
+{
+    try {
+        Database::open(ruta, clave, OpenMode::SharedReadOnly).close();
+        return true;
+    } catch (const LegacyError&) {
+        return false;
+    }
+}
 
 enum class Copia { Hecha, Omitida, Danada };
+
+// A database that did not open with the key. One the engine cannot read is another program's
+// (another key) or not a database, both skipped as a missing one is, unless its last weekly copy
+// opens with the key: then the file is ours, damaged in its first page or its schema, and its copy
+// must not silently stop being renewed. Any other failure (in use by another program, locked) is
+// skipped: the next backup copies it.
+Copia NoAbre(const QString& origen, const QString& carpeta, const QString& clave, const LegacyError& e)
+{
+    if (!Database::isUnreadableError(e.number()) || !QFileInfo(origen).isFile())
+        return Copia::Omitida;
+    const QString copia = RutaCopia(origen, carpeta);
+    return QFileInfo(copia).isFile() && AbreConClave(copia, clave) ? Copia::Danada : Copia::Omitida;
+}
+
+// A new copy that fails its check.
+struct CopiaDefectuosa {};
 
 // A database through the db layer's online copy, into a temporary name that is renamed over the
 // old copy once it has passed its check. One that cannot be opened with the key (another
@@ -79,8 +104,8 @@ Copia CopiarBaseDatos(const QString& origen, const QString& carpeta, const QStri
     Database bd;
     try {
         bd = Database::open(origen, clave, OpenMode::Shared);
-    } catch (const LegacyError&) {
-        return Copia::Omitida;
+    } catch (const LegacyError& e) {
+        return NoAbre(origen, carpeta, clave, e);
     }
     const auto detenida = [&] { return seguir && !seguir(); };
     try {
@@ -143,6 +168,41 @@ QString CopiaSemanal(const QString& rutaBD)
     return QFileInfo(copia).isFile() ? copia : QString();
 }
 
+namespace {
+
+QString NombreFechado(const QString& semanal)
+{
+    const QFileInfo info(semanal);
+    return info.absolutePath() + u'/' + info.fileName().chopped(kExtension.size()) + u'.'
+           + info.lastModified().date().toString(QStringLiteral("yyyyMMdd")) + kExtension;
+}
+
+}  // namespace
+
+QString ConservarCopiaSemanal(const QString& rutaBD)
+{
+    const QString semanal = CopiaSemanal(rutaBD);
+    if (semanal.isEmpty())
+        return {};
+    const QString fechada = NombreFechado(semanal);
+    if (QFileInfo::exists(fechada))
+        return fechada;
+    FileUtils::copyAtomically(semanal, fechada);
+    QFile copia(fechada);
+    if (copia.open(QIODevice::ReadWrite))
+        copia.setFileTime(QFileInfo(semanal).lastModified(), QFileDevice::FileModificationTime);
+    return fechada;
+}
+
+QString CopiaConservada(const QString& rutaBD)
+{
+    const QString semanal = CopiaSemanal(rutaBD);
+    if (semanal.isEmpty())
+        return {};
+    const QString fechada = NombreFechado(semanal);
+    return QFileInfo::exists(fechada) ? fechada : QString();
+}
+
 bool TocaCopia(const QDate& hoy, const std::optional<QDate>& fechaMarca)
 {
     if (!fechaMarca || !fechaMarca->isValid())
@@ -169,6 +229,14 @@ QStringList FicherosPrograma(const AppState& app)
 
 std::variant<Resultado, Plan> Preparar(AppState& app, const QStringList& conservar)
 {
+    // What a backup killed half-way left (as large as the database) goes at every start, not
+    // only on the next backup day.
+    if (!app.PathDatos.isEmpty() && QFileInfo(CarpetaCopia(app)).isDir()) {
+        Esquema::BorrarRestosHuerfanos(CarpetaCopia(app));
+        for (const QString& f : FicherosPrograma(app))
+            FileUtils::removeLeftoverTemporaries(RutaCopia(FileUtils::resolveIgnoringCase(f), CarpetaCopia(app)),
+                                                 processIsGone);
+    }
     const QString ajuste = RutinasGen::LeerIni(app, app.FicheroIni, QStringLiteral("General"),
                                                QStringLiteral("CopiaSeguridadBD"));
     if (ajuste.toUpper() == QLatin1String("N"))

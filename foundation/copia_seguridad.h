@@ -52,6 +52,17 @@ QString FicheroMarca(const AppState& app);
 // its name; "" when there is none.
 QString CopiaSemanal(const QString& rutaBD);
 
+// The weekly copy of a database that has just been rebuilt (by the start, the launcher or the
+// analysis) kept under a dated name of its own, "Seguridad/<name>.<yyyyMMdd>.Vro" with the copy's
+// date, before any backup renews it: it holds the rows as they were before the damage, which the
+// rebuilt file may lack. A dated copy is never replaced (one already there is kept as it is).
+// Returns the dated copy; "" when the database has no weekly copy. Throws LegacyError when the copy
+// cannot be made.
+QString ConservarCopiaSemanal(const QString& rutaBD);
+// The dated copy ConservarCopiaSemanal() keeps of the present weekly copy of `rutaBD`, when it
+// exists; "" otherwise.
+QString CopiaConservada(const QString& rutaBD);
+
 // Whether a backup is due with the folder in place: always without a marker; otherwise on a
 // Monday whose date is later than the marker's.
 bool TocaCopia(const QDate& hoy, const std::optional<QDate>& fechaMarca);
@@ -79,6 +90,7 @@ struct Plan {
     QStringList conservar;
 };
 
+// First removes what backups killed half-way left in the folder (every start, due or not).
 // Decides whether the backup is due, with the date of app.clock(): a result when nothing is to be
 // copied (the folder is created when missing; a failure to do so is told), else the plan.
 std::variant<Resultado, Plan> Preparar(AppState& app, const QStringList& conservar = {});
@@ -87,8 +99,9 @@ std::variant<Resultado, Plan> Preparar(AppState& app, const QStringList& conserv
 // then copies what the plan says, checks each new database copy before it replaces the old one,
 // and dates the marker: Hecha; Interrumpida when `seguir` (asked between files and between the
 // steps of a database) answered false; Fallida when a copy failed (the run stops there) or a
-// database is damaged (the others are still copied). A database that does not open with the key,
-// or is held exclusively by another program, is skipped. Talks to nobody, reads nothing of the
+// database is damaged (the others are still copied). A missing database, one held by another
+// program, and one that does not open with the key are skipped; but one that no longer opens
+// although its last copy does (a damaged first page or schema) is damaged. Talks to nobody, reads nothing of the
 // program's state: it may run on any thread.
 Informe Ejecutar(const Plan& plan, const std::function<bool()>& seguir = {});
 

@@ -1,6 +1,9 @@
 #include "foundation/rutinas_gen_reparacion.h"
 
+#include "foundation/app_state.h"
+#include "foundation/bases_datos.h"
 #include "foundation/copia_seguridad.h"
+#include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
@@ -9,6 +12,45 @@
 #include <QFileInfo>
 
 namespace RutinasGen {
+
+RepairResult RepararBD(AppState& app, const QString& ruta, const std::function<void(RepairStage)>& progreso)
+{
+    RepairOptions o;
+    o.tempFolder = DirectorioTemporal(app);
+    o.stamp = app.clock().now();
+    o.progress = progreso;
+    RepairResult r = DbRepair::repairAndCompact(ruta, ClaveBD(app), o);
+    if (r.rebuilt) {
+        try {
+            CopiaSeguridad::ConservarCopiaSemanal(ruta);
+        } catch (const LegacyError&) {
+            // The file is rebuilt all the same: the message asks the user to keep the copy.
+        }
+    }
+    return r;
+}
+
+namespace {
+
+// What the message says of the weekly copy of a rebuilt database.
+QString AvisoCopiaSemanal(const QString& ruta)
+{
+    const QString semanal = CopiaSeguridad::CopiaSemanal(ruta);
+    if (semanal.isEmpty())
+        return {};
+    const QString fecha = SpanishFormat::ddmmyyyy(QFileInfo(semanal).lastModified().date());
+    const QString conservada = CopiaSeguridad::CopiaConservada(ruta);
+    if (!conservada.isEmpty())
+        return QStringLiteral("\nLa copia de seguridad semanal del ") + fecha
+               + QStringLiteral(", anterior a la reconstrucción, se conserva en '") + conservada
+               + QStringLiteral("': guarda la base de datos tal como estaba ese día, con los registros que no se "
+                                "hayan podido recuperar. Las copias semanales siguientes no la reemplazan.");
+    return QStringLiteral("\nLa copia de seguridad semanal del ") + fecha + QStringLiteral(", '") + semanal
+           + QStringLiteral("', guarda la base de datos tal como estaba ese día, pero no se ha podido conservar "
+                            "aparte: cópiela en otra carpeta antes de la próxima copia semanal, que la reemplazará.");
+}
+
+}  // namespace
 
 QString AvisoReconstruccion(const RepairResult& resultado)
 {
@@ -22,7 +64,7 @@ QString AvisoReconstruccion(const RepairResult& resultado)
         texto += QStringLiteral(". No se han podido recuperar todos los registros de: ")
                  + resultado.tablesWithLostRows.join(QStringLiteral(", ")) + u'.';
     return texto + QStringLiteral("\nLa base de datos tal como estaba se ha guardado en '") + resultado.copyPath
-           + QStringLiteral("'.");
+           + QStringLiteral("'.") + AvisoCopiaSemanal(resultado.path);
 }
 
 QString ConAvisos(const QString& mensaje, const QStringList& avisos)

@@ -2,16 +2,27 @@
 // What the repair windows of both programs tell the user about a database that was damaged and
 // had to be rebuilt (platform/db/repair.h).
 
+#include "platform/db/repair.h"
+
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+class AppState;
 class LegacyError;
-struct RepairResult;
 
 namespace RutinasGen {
 
+// The repair of one database by any of the programs' repairs: DbRepair::repairAndCompact with the
+// configured key, the private temp folder and the clock's time. When the file had to be rebuilt,
+// its weekly copy, made before the damage, is kept under a dated name at once
+// (CopiaSeguridad::ConservarCopiaSemanal), so that no later backup replaces it with the rebuilt
+// file. Throws LegacyError (its description names the file).
+RepairResult RepararBD(AppState& app, const QString& ruta, const std::function<void(RepairStage)>& progreso);
+
 // "" when the file was sound; otherwise that it was rebuilt, the tables that lost rows (or that
-// none did) and where the damaged file was kept.
+// none did), where the damaged file was kept, and the weekly copy made before the damage: where it
+// is kept for good and what it holds (or, when it could not be kept apart, that the user keep it).
 QString AvisoReconstruccion(const RepairResult& resultado);
 
 // A message followed by the notices of the rebuilt databases, each after an empty line.

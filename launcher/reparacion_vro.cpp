@@ -125,21 +125,16 @@ void ProcesoReparacion(AppState& app, const QString& carpeta, const Marcadas& ma
     };
     procesadas.clear();
     mensaje(QString());
-    const QString clave = RutinasGen::ClaveBD(app);
     for (const QString& ruta : BasesDatosAProcesar(BarraFinal(carpeta), marcadas)) {
         const QString mostrada = ruta.toUpper();
-        RepairOptions o;
-        o.tempFolder = RutinasGen::DirectorioTemporal(app);
-        o.stamp = app.clock().now();
-        o.progress = [&](RepairStage etapa) {
+        const RepairResult r = RutinasGen::RepararBD(app, ruta, [&](RepairStage etapa) {
             if (etapa == RepairStage::Checking) {
                 mensaje(QStringLiteral("Analizando ...     ") + mostrada);
             } else {
                 RutinasGen::Esperar(opciones.pausaTrasReparar);
                 mensaje(QStringLiteral("Compactando ... ") + mostrada);
             }
-        };
-        const RepairResult r = DbRepair::repairAndCompact(ruta, clave, o);
+        });
         procesadas << ruta;
         if (avisos && r.rebuilt)
             *avisos << RutinasGen::AvisoReconstruccion(r);

@@ -2,6 +2,7 @@
 
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
+#include "foundation/copia_seguridad.h"
 #include "foundation/program_folders.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
@@ -248,14 +249,10 @@ bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta)
                                              "compactación de las bases de datos. Estos dos procesos no se realizarán."));
         return false;
     }
-    RepairOptions opciones;
-    opciones.tempFolder = RutinasGen::DirectorioTemporal(app);
-    opciones.stamp = app.clock().now();
-    opciones.progress = [&](RepairStage etapa) {
+    const RepairResult r = RutinasGen::RepararBD(app, ruta, [&](RepairStage etapa) {
         sesion.Mensaje((etapa == RepairStage::Checking ? QStringLiteral("Reparando ... ") : QStringLiteral("Compactando ... "))
                        + ruta.toUpper());
-    };
-    const RepairResult r = DbRepair::repairAndCompact(ruta, RutinasGen::ClaveBD(app), opciones);
+    });
     if (r.rebuilt) {
         sesion.reconstruidas << ruta;
         sesion.avisos << RutinasGen::AvisoReconstruccion(r);
@@ -265,8 +262,12 @@ bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta)
             << Linea(QStringLiteral("La base de datos '%1' estaba dañada y se ha reconstruido: no se han podido "
                                     "recuperar todos los registros de la tabla '%2'.")
                          .arg(ruta.toUpper(), t));
-    if (r.rebuilt)
+    if (r.rebuilt) {
         sesion.resultado << Linea(QStringLiteral("La base de datos tal como estaba se ha guardado en '%1'.").arg(r.copyPath));
+        if (const QString conservada = CopiaSeguridad::CopiaConservada(ruta); !conservada.isEmpty())
+            sesion.resultado << Linea(QStringLiteral("La copia de seguridad semanal anterior a la reconstrucción se "
+                                                     "conserva en '%1'.").arg(conservada));
+    }
     return true;
 }
 

@@ -258,7 +258,10 @@ QString DeshacerPorDiario(const QString& carpeta, const Diario& d)
 int BorrarSobrantes(const QString& carpeta)
 {
     static const QRegularExpression temporal(QStringLiteral("^(.+)\\.vroact-[0-9]+\\.(nuevo|anterior)$"));
-    static const QRegularExpression diario(QStringLiteral("^\\.\\.vroact-diario\\.json\\.[A-Za-z0-9]{6}$"));
+    // The temporary of the journal's atomic write: "..vroact-diario.json.<pid>.XXXXXX", or without
+    // the process as older versions named it.
+    static const QRegularExpression diario(
+        QStringLiteral("^\\.\\.vroact-diario\\.json\\.(\\d{1,10}\\.)?[A-Za-z0-9]{6}$"));
     int n = 0;
     QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);

@@ -17,14 +17,10 @@ bool ExisteBaseDatos(const QString& ruta)
 
 RepairResult OpReparar(AppState& app, const QString& ruta, const std::function<void(const QString&)>& mensaje)
 {
-    RepairOptions o;
-    o.tempFolder = RutinasGen::DirectorioTemporal(app);
-    o.stamp = app.clock().now();
-    o.progress = [&](RepairStage etapa) {
+    return RutinasGen::RepararBD(app, ruta, [&](RepairStage etapa) {
         if (mensaje)
             mensaje(etapa == RepairStage::Checking ? QStringLiteral("Analizando ...") : QStringLiteral("Compactando ..."));
-    };
-    return DbRepair::repairAndCompact(ruta, RutinasGen::ClaveBD(app), o);
+    });
 }
 
 QString MensajeFinal(const RepairResult& resultado)

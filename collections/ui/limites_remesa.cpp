@@ -181,10 +181,11 @@ void LimitesRemesa::CmOp_Click(int indice)
         }
         const RutinasRemesa::ParametrosRemesa p = ParametrosDeCampos(Textos(), CodigoACodigo());
         Cmp[kSufijo]->setText(p.Sufijo);
-        RutinasRemesa::GeneraRemesa(app_, indice, carpeta, p, estado_);
-        Cmp[kBanco]->setFocus(Qt::OtherFocusReason);
+        // Stored before the run: a run that does not finish is found there at the next start.
         RutinasGen::EscribirIni(app_, app_.FicheroIni, QStringLiteral("General"), QStringLiteral("PathRemesa"),
                                 carpeta);
+        RutinasRemesa::GeneraRemesa(app_, indice, carpeta, p, estado_);
+        Cmp[kBanco]->setFocus(Qt::OtherFocusReason);
     } catch (const LegacyError& e) {
         RutinasGen::TratarError(app_, e, QStringLiteral("Rutinas limites remesa"), QString());
     }

@@ -6,6 +6,7 @@
 #include "foundation/copia_seguridad.h"
 #include "foundation/ui/elegir_directorio.h"
 #include "foundation/program_folders.h"
+#include "foundation/remesa_pendiente.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_gen_ini.h"
@@ -225,6 +226,8 @@ bool Secuencia::Ejecutar(const Acciones& acciones)
     if (!BucleApertura(app, acciones, &cambiadas, std::move(anticipada)))
         return false;
     Avisar(app, RutinasGen::AvisoSoloLectura(app));
+    // A remittance file written by a run that did not finish may lack its payment dates.
+    Avisar(app, RemesaPendiente::AvisoArranque(app));
 
     // 4. The weekly backup of the folder the opening ended on, copied from the open files. Last
     //    week's copy of a database this start changed for good stays: it may hold what the change

@@ -1,8 +1,10 @@
 #include "platform/core/file_utils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -93,11 +95,12 @@ void syncFolder(const QString& folder)
         ::fsync(dir.get());
 }
 
-// A temporary file next to `target`, open for writing; its path goes to *tempPath.
+// A temporary file next to `target`, open for writing; its path goes to *tempPath. Its name,
+// ".<name>.<pid>.XXXXXX", tells whose it is once its process is gone (removeLeftoverTemporaries).
 int createTemporaryNextTo(const QString& target, QString* tempPath)
 {
-    QByteArray pattern = native(folderOf(target) + QLatin1Char('.') + nameOf(target)
-                                + QStringLiteral(".XXXXXX"));
+    QByteArray pattern = native(folderOf(target) + QLatin1Char('.') + nameOf(target) + QLatin1Char('.')
+                                + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".XXXXXX"));
     int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         throw errorForErrno(errno, target);
@@ -231,6 +234,30 @@ void writeAtomically(const QString& path, const QByteArray& data)
     if (!writeAll(out.get(), data.constData(), data.size()))
         failWith(errno, out, tempPath, target);
     finishTemporary(out, tempPath, target, mode);
+}
+
+QStringList removeLeftovers(const QString& folder, const QString& prefix,
+                            const std::function<bool(qint64)>& processIsGone)
+{
+    const QRegularExpression leftover(QStringLiteral("^") + QRegularExpression::escape(prefix)
+                                      + QStringLiteral("(\\d{1,10})\\.[A-Za-z0-9]{6}$"));
+    const qint64 own = QCoreApplication::applicationPid();
+    const QDir dir(folder);
+    QStringList removed;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = leftover.match(name);
+        if (!m.hasMatch())
+            continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid != own && processIsGone(pid) && QFile::remove(dir.filePath(name)))
+            removed << dir.filePath(name);
+    }
+    return removed;
+}
+
+QStringList removeLeftoverTemporaries(const QString& target, const std::function<bool(qint64)>& processIsGone)
+{
+    return removeLeftovers(folderOf(target), QLatin1Char('.') + nameOf(target) + QLatin1Char('.'), processIsGone);
 }
 
 int legacyNumberForErrno(int err, const QString& path)

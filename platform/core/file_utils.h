@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <system_error>
 
 namespace FileUtils {
@@ -30,6 +32,16 @@ void copyAtomically(const QString& source, const QString& target);
 // Writes `data` as the whole content of `path` in the same way. An existing file keeps its
 // permission bits; a symbolic link is followed. Throws LegacyError (61, 70, 75 or 76).
 void writeAtomically(const QString& path, const QByteArray& data);
+
+// Removes the files of `folder` named "<prefix><pid>.XXXXXX" (six letters or digits) whose process
+// `processIsGone` says has ended, never this process's own. Returns the files removed.
+QStringList removeLeftovers(const QString& folder, const QString& prefix,
+                            const std::function<bool(qint64 pid)>& processIsGone);
+
+// Removes what copies and writes onto `target` (the two above) left beside it when their process
+// was killed before the rename: the temporaries of processes that `processIsGone` says have ended,
+// never this process's own. Returns the files removed.
+QStringList removeLeftoverTemporaries(const QString& target, const std::function<bool(qint64 pid)>& processIsGone);
 
 // Legacy number for a failed system call on `path`: 53 file not found, 76 path not found,
 // 70 permission denied, 61 disk full (no space or quota left), 75 any other path or file access

@@ -5,6 +5,8 @@
 
 #include "collections/cabeceras_tmp.h"
 #include "collections/limites_remesa.h"
+#include "foundation/remesa_pendiente.h"
+#include "foundation/rutinas_gen_ini.h"
 #include "platform/core/file_utils.h"
 #include "platform/core/legacy_error.h"
 #include "platform/db/database.h"
@@ -17,6 +19,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <cerrno>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace RutinasRemesa;
@@ -483,6 +488,66 @@ TEST_F(RemesaRunTest, FalloSinFicheroNiEstampas)
         for (const auto& s : prompter().shown())
             EXPECT_FALSE(s.request.text.startsWith(kFinGrabacion));
     }
+}
+
+// A run killed between the file's rename and the stamps' commit (kill -9) leaves the whole file, no
+// stamp and its mark. The start and the next run say that the file may lack its payment dates and
+// name it; the run asks, Enter answering "No", before it writes the file again. What the killed run
+// left beside it (the file it replaced, its temporaries) stays while its run is unfinished and goes
+// with the run that finishes it.
+TEST_F(RemesaRunTest, RemesaInterrumpidaAntesDeEstampar)
+{
+    const QString ruta = carpeta + QStringLiteral("REMESA");
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("anterior");
+    }
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        prompter().expect(U("ya existe"), MsgAnswer::Yes);
+        GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado, [](const char* paso) {
+            if (QByteArray(paso) == "confirmar")
+                ::raise(SIGKILL);
+        });
+        ::_exit(0);
+    }
+    int estado_hijo = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado_hijo, 0), hijo);
+    ASSERT_TRUE(WIFSIGNALED(estado_hijo));
+    const QByteArray escrito = Leer(QStringLiteral("REMESA"));
+    EXPECT_EQ(CodigosSepa(escrito).size(), 3);
+    EXPECT_EQ(ConFecha(), 0);
+    const QString temporal = QStringLiteral(".REMESA.%1.aB3dE9").arg(hijo);  // as a kill inside the write leaves
+    QFile(carpeta + temporal).open(QIODevice::WriteOnly);
+    const QStringList restos = QDir(carpeta).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(restos.size(), 4) << restos.join(u' ').toStdString();
+    EXPECT_TRUE(restos.contains(U("REMESA.pendiente")));
+    EXPECT_EQ(restos.filter(QStringLiteral("REMESA.anterior.%1.").arg(hijo)).size(), 1);
+
+    RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"), QStringLiteral("PathRemesa"), carpeta);
+    EXPECT_EQ(RemesaPendiente::AvisoArranque(app()),
+              U("La remesa que grababa el fichero ") + ruta
+                  + U(" no terminó: el fichero puede haberse grabado sin que sus facturas quedaran marcadas con la "
+                      "fecha de cobro. Si lo envía al banco y vuelve a generar la remesa de esas facturas, se "
+                      "cobrarán dos veces."));
+
+    prompter().expect(RemesaPendiente::Aviso(ruta) + U("\n\n¿Desea grabar de nuevo el fichero ") + ruta + u'?',
+                      MsgAnswer::No);
+    EXPECT_FALSE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    EXPECT_EQ(prompter().shown().back().request.defaultButton, 1);  // Enter keeps the file
+    EXPECT_EQ(Leer(QStringLiteral("REMESA")), escrito);
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden, QDir::Name), restos);
+    EXPECT_EQ(ConFecha(), 0);
+
+    prompter().expect(U("no terminó"), MsgAnswer::Yes);
+    EsperarFin();
+    EXPECT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    EXPECT_TRUE(prompter().allAnswered());
+    EXPECT_EQ(Estampadas().size(), 3);
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden), QStringList{U("REMESA")});
+    EXPECT_EQ(RemesaPendiente::AvisoArranque(app()), QString());
 }
 
 // A full disk while the file is written: the user is told so, with the file and its folder, and

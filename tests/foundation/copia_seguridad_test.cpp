@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <chrono>
 #include <csignal>
 #include <sys/wait.h>
@@ -364,6 +365,112 @@ TEST_F(CopiaSeguridadTest, ADamagedDatabaseKeepsLastWeeksCopyAndIsToldOnce)
         for (const QString& f : copias())
             EXPECT_TRUE(f.endsWith(QStringLiteral(".Vro"))) << f.toStdString();
     }
+}
+
+// A database of the suite that the key still opens somewhere but whose first page or a page of its
+// schema no longer reads cannot be copied: it is told as damaged, its last copy stays and the week
+// is not counted as done. A missing one or another program's (another key) stays silent.
+TEST_F(CopiaSeguridadTest, ADatabaseThatTheBackupCannotOpenIsToldUnlessItIsMissingOrAnotherProgramsOne)
+{
+    const QString maz = app().PathDatos + QStringLiteral("MAZ23.MDB");
+    QFile::remove(maz);
+    {
+        // Enough tables for the schema to fill pages of its own beyond the first.
+        Database bd = Database::create(maz, RutinasGen::ClaveBD(app()));
+        bd.beginTransaction();
+        for (int i = 0; i < 60; ++i)
+            bd.execute(QStringLiteral("CREATE TABLE Tabla%1 (Campo%1 TEXT, Otro%1 TEXT, Mas%1 INTEGER, "
+                                      "Comentario%1 TEXT DEFAULT 'un valor por defecto largo para llenar')")
+                           .arg(i));
+        bd.commit();
+    }
+    const QByteArray sana = leer(maz);
+    int paginaEsquema = 0;  // a page of the schema other than the first
+    int tamano = 0;
+    {
+        Database bd = Database::open(maz, RutinasGen::ClaveBD(app()), OpenMode::SharedReadOnly);
+        // The tables are empty, one page each: every other page past the first holds the schema.
+        const int paginas = bd.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+        tamano = bd.scalar(QStringLiteral("PRAGMA page_size")).toInt();
+        QSet<int> raices;
+        for (Recordset rs = bd.query(QStringLiteral("SELECT rootpage FROM sqlite_master")); !rs.eof(); rs.moveNext())
+            raices << rs.field(0).toInt();
+        for (int p = 2; p <= paginas; ++p)
+            if (!raices.contains(p))
+                paginaEsquema = p;
+    }
+    ASSERT_GT(paginaEsquema, 1);
+    ASSERT_EQ(sana.size() % tamano, 0);
+
+    const auto volteada = [&](int pagina) {
+        QByteArray b = sana;
+        for (int i = 256; i < 512; ++i)
+            b[(pagina - 1) * tamano + i] = char(~b[(pagina - 1) * tamano + i]);
+        return b;
+    };
+    struct Caso {
+        const char* nombre;
+        QByteArray contenido;  // empty: no file
+        bool avisada;
+    };
+    const Caso casos[] = {
+        {"primera página", volteada(1), true},
+        {"página del esquema", volteada(paginaEsquema), true},
+        {"sin fichero", QByteArray(), false},
+        {"sana", sana, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(maz);
+        QFile::remove(seguridad + QStringLiteral("Seguridad.Vro"));
+        QFile::remove(seguridad + QStringLiteral("MAZ23.MDB.Vro"));
+        escribir(maz, sana);
+        hoy(kJueves);
+        ASSERT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Hecha);
+        const QByteArray copiaAnterior = leer(seguridad + QStringLiteral("MAZ23.MDB.Vro"));
+        ASSERT_FALSE(copiaAnterior.isEmpty());
+
+        QFile::remove(maz);
+        if (!c.contenido.isEmpty())
+            escribir(maz, c.contenido);
+        hoy(kLunes);
+        if (c.avisada)
+            prompter().expect(QStringLiteral("La base de datos '") + maz
+                              + QStringLiteral("' tiene partes dañadas que el programa no lee al empezar. Su copia "
+                                               "de seguridad semanal no se ha renovado: se conserva la anterior, '")
+                              + seguridad + QStringLiteral("MAZ23.MDB.Vro'"));
+        EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), c.avisada ? Resultado::Fallida : Resultado::Hecha);
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_EQ(fechaMarca(), c.avisada ? kJueves : kLunes);
+        if (c.avisada || c.contenido.isEmpty())
+            EXPECT_EQ(leer(seguridad + QStringLiteral("MAZ23.MDB.Vro")), copiaAnterior);
+    }
+}
+
+// What a killed backup left in the folder goes at the next start, whether or not a backup is due
+// that day; a temporary of a backup still running stays.
+TEST_F(CopiaSeguridadTest, EveryStartRemovesWhatAKilledBackupLeft)
+{
+    hoy(kJueves);
+    ASSERT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::Hecha);
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(hijo, nullptr, 0), hijo);
+    const QString muerto = QStringLiteral("QOX23.MDB.Vro.tmp-%1-0badc0de").arg(hijo);
+    const QString vivo = QStringLiteral("GEN23.MDB.Vro.tmp-%1-0badc0de").arg(QCoreApplication::applicationPid());
+    const QString plantilla = QStringLiteral(".QOXMOD.INI.Vro.%1.aB3dE9").arg(hijo);  // a layout's copy
+    for (const QString& f : {muerto, muerto + QStringLiteral("-journal"), vivo, plantilla})
+        escribir(seguridad + f, QByteArray(4096, 'x'));
+
+    hoy(QDate(2023, 6, 16));  // Friday: no backup due
+    EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), Resultado::NoToca);
+    EXPECT_FALSE(QFileInfo::exists(seguridad + muerto));
+    EXPECT_FALSE(QFileInfo::exists(seguridad + muerto + QStringLiteral("-journal")));
+    EXPECT_FALSE(QFileInfo::exists(seguridad + plantilla));
+    EXPECT_TRUE(QFileInfo::exists(seguridad + vivo));
+    EXPECT_EQ(fechaMarca(), kJueves);
 }
 
 TEST_F(CopiaSeguridadTest, AFolderThatCannotBeCreatedIsReported)

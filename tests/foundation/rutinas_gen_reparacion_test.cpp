@@ -1,5 +1,7 @@
 #include "foundation/rutinas_gen_reparacion.h"
 
+#include "foundation/copia_seguridad.h"
+
 #include "platform/db/database.h"
 #include "platform/db/repair.h"
 #include "tests/support/test_env.h"
@@ -68,4 +70,60 @@ TEST(AvisoReparacionFallida, NamesTheWeeklyCopyAndHowToPutItBack)
         const LegacyError e(c.numero, QStringLiteral("Lo que falló."));
         EXPECT_EQ(RutinasGen::AvisoReparacionFallida(e, ruta), QStringLiteral("Lo que falló.") + c.despues);
     }
+}
+
+// The weekly copy of a rebuilt database is kept under its own date, once: a dated copy already
+// there is never replaced. The rebuild's message says where it is and what it holds or, when it
+// could not be kept apart, asks the user to keep it.
+TEST(AvisoReconstruccion, KeepsTheWeeklyCopyUnderItsDateAndNamesIt)
+{
+    TempFolders carpetas;
+    const QString datos = carpetas.root() + QStringLiteral("Datos/");
+    QDir().mkpath(datos + QStringLiteral("Seguridad"));
+    RepairResult r;
+    r.rebuilt = true;
+    r.path = datos + QStringLiteral("QOX23.MDB");
+    r.copyPath = datos + QStringLiteral("QOX23.MDB.20230619-090000.CPY");
+    const QString inicio = QStringLiteral("La base de datos '") + r.path
+                           + QStringLiteral("' estaba dañada y se ha reconstruido sin perder registros.\nLa base de "
+                                            "datos tal como estaba se ha guardado en '") + r.copyPath + QStringLiteral("'.");
+    const QString semanal = datos + QStringLiteral("Seguridad/QOX23.MDB.Vro");
+    const QString fechada = datos + QStringLiteral("Seguridad/QOX23.MDB.20230612.Vro");
+    const auto escribir = [](const QString& ruta, const QByteArray& datos) {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+        f.flush();
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2023, 6, 12), QTime(9, 0)), QFileDevice::FileModificationTime));
+    };
+    const auto leer = [](const QString& ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    // No weekly copy: nothing to keep, nothing said of it.
+    EXPECT_EQ(CopiaSeguridad::ConservarCopiaSemanal(r.path), QString());
+    EXPECT_EQ(RutinasGen::AvisoReconstruccion(r), inicio);
+
+    // A weekly copy not kept apart (the keeping failed): the user is asked to keep it.
+    escribir(semanal, "la del lunes 12");
+    EXPECT_EQ(RutinasGen::AvisoReconstruccion(r),
+              inicio + QStringLiteral("\nLa copia de seguridad semanal del 12-06-2023, '") + semanal
+                  + QStringLiteral("', guarda la base de datos tal como estaba ese día, pero no se ha podido "
+                                   "conservar aparte: cópiela en otra carpeta antes de la próxima copia semanal, que "
+                                   "la reemplazará."));
+
+    // Kept under the copy's date, which the message gives.
+    EXPECT_EQ(CopiaSeguridad::ConservarCopiaSemanal(r.path), fechada);
+    EXPECT_EQ(leer(fechada), QByteArray("la del lunes 12"));
+    EXPECT_EQ(RutinasGen::AvisoReconstruccion(r),
+              inicio + QStringLiteral("\nLa copia de seguridad semanal del 12-06-2023, anterior a la reconstrucción, se "
+                                      "conserva en '") + fechada
+                  + QStringLiteral("': guarda la base de datos tal como estaba ese día, con los registros que no se "
+                                   "hayan podido recuperar. Las copias semanales siguientes no la reemplazan."));
+
+    // A weekly copy of the same date met again (a second rebuild that week) leaves the dated one.
+    escribir(semanal, "otra del mismo día");
+    EXPECT_EQ(CopiaSeguridad::ConservarCopiaSemanal(r.path), fechada);
+    EXPECT_EQ(leer(fechada), QByteArray("la del lunes 12"));
 }

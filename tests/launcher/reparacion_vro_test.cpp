@@ -1,6 +1,7 @@
 #include "launcher/reparacion_vro.h"
 
 #include "foundation/bases_datos.h"
+#include "foundation/copia_seguridad.h"
 #include "foundation/esquema.h"
 #include "platform/db/database.h"
 #include "tests/support/carpeta_trabajo.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -131,4 +133,67 @@ TEST_F(ReparacionVroTest, WorksFromAForeignReadOnlyWorkingFolder)
     EXPECT_TRUE(QFile::exists(carpeta + "GEN23.MDB.CPY"));
     EXPECT_TRUE(QFile::exists(carpeta + "QOX23.MDB.CPY"));
     EXPECT_EQ(ajena.contenido(), "");
+}
+
+// A billing database damaged in a page of its rows: the start's weekly backup tells it and keeps
+// last week's copy; the launcher's repair rebuilds it without the rows of that page; the next start
+// of the same Monday renews the weekly copy from the rebuilt file. The copy made before the
+// damage stays, under a dated name the repair's message gives, with every row.
+TEST_F(ReparacionVroTest, ARebuildByTheLauncherKeepsTheWeeklyCopyMadeBeforeTheDamage)
+{
+    app().PathAplicacion = t->folders.root() + "VRO/";
+    app().PathDatos = carpeta;
+    QDir().mkpath(app().PathAplicacion);
+    Crear("GEN23.MDB");
+    const QString facturas = carpeta + "QOX23.MDB";
+    const auto filas = [&](const QString& ruta) {
+        Database bd = Database::open(ruta, RutinasGen::ClaveBD(app()), OpenMode::SharedReadOnly);
+        return bd.scalar("SELECT count(*) FROM Lineas").toInt();
+    };
+    {
+        Database bd = Database::create(facturas, RutinasGen::ClaveBD(app()));
+        bd.beginTransaction();
+        bd.execute("CREATE TABLE Lineas (Numero INTEGER, Texto BLOB)");
+        for (int i = 0; i < 300; ++i)
+            bd.execute("INSERT INTO Lineas VALUES (?, randomblob(900))", {DbValue(i)});
+        bd.commit();
+    }
+    const QString seguridad = carpeta + "Seguridad/";
+    t->clock->set(QDateTime(QDate(2023, 6, 15), QTime(9, 0)));  // Thursday
+    ASSERT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), CopiaSeguridad::Resultado::Hecha);
+    {
+        QFile copia(seguridad + "QOX23.MDB.Vro");  // made on that Thursday
+        ASSERT_TRUE(copia.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(copia.setFileTime(QDateTime(QDate(2023, 6, 15), QTime(9, 0)), QFileDevice::FileModificationTime));
+    }
+
+    QFile f(facturas);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    for (int i = 0; i < 64; ++i)
+        bytes[bytes.size() - 3000 + i] = char(~bytes[bytes.size() - 3000 + i]);
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+
+    t->clock->set(QDateTime(QDate(2023, 6, 19), QTime(9, 0)));  // Monday
+    prompter().expect("La base de datos '" + facturas + "' tiene partes dañadas");
+    ASSERT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), CopiaSeguridad::Resultado::Fallida);
+
+    Vro::OpcionesProceso o;
+    o.pausaTrasReparar = o.pausaTrasCompactar = 0;
+    QStringList hechas, avisos;
+    Vro::ProcesoReparacion(app(), carpeta, {true, false, false, false}, o, hechas, &avisos);
+    ASSERT_EQ(avisos.size(), 1);
+    const QString fechada = seguridad + "QOX23.MDB.20230615.Vro";
+    EXPECT_TRUE(avisos[0].contains("La copia de seguridad semanal del 15-06-2023, anterior a la reconstrucción, se "
+                                   "conserva en '" + fechada + "'"))
+        << avisos[0].toStdString();
+    ASSERT_LT(filas(facturas), 300);
+
+    ASSERT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), CopiaSeguridad::Resultado::Hecha);
+    EXPECT_EQ(filas(seguridad + "QOX23.MDB.Vro"), filas(facturas));
+    ASSERT_TRUE(QFileInfo::exists(fechada));
+    EXPECT_EQ(filas(fechada), 300);
+    EXPECT_TRUE(prompter().allAnswered());
 }

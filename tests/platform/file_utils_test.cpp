@@ -1,6 +1,7 @@
 #include "platform/core/file_utils.h"
 #include "tests/support/test_env.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -168,4 +169,35 @@ TEST(FileUtils, SystemFailuresMapToLegacyNumbers)
     std::filesystem::copy_file((dir + "nada/a").toStdString(), (dir + "b").toStdString(), ec);
     EXPECT_EQ(FileUtils::legacyNumberFor(ec, dir + "nada/a"), ErrorNumbers::PathNotFound);
     EXPECT_EQ(FileUtils::errorFor(ec, dir + "nada/a").number(), ErrorNumbers::PathNotFound);
+}
+
+// What a write or a copy killed before its rename leaves beside the target carries its process;
+// only those of processes that have ended go, never this process's own nor any other file.
+TEST(FileUtils, LeftoverTemporariesOfEndedProcessesGo)
+{
+    TempFolders f;
+    const QString dir = f.root();
+    const QString own = QString::number(QCoreApplication::applicationPid());
+    const struct {
+        QString name;
+        bool removed;
+    } cases[] = {
+        {".REMESA.xml.4242.aB3dE9", true},    // a process that has ended
+        {".REMESA.xml.77.aB3dE9", false},     // one still running
+        {".REMESA.xml." + own + ".aB3dE9", false},
+        {".REMESA.xml.4242.aB3dE", false},    // not a temporary's name
+        {".OTRA.xml.4242.aB3dE9", false},     // another file's
+        {"REMESA.xml", false},
+    };
+    for (const auto& c : cases)
+        writeBytes(dir + c.name, "x");
+    const auto gone = [](qint64 pid) { return pid != 77; };
+    const QStringList removed = FileUtils::removeLeftoverTemporaries(dir + "REMESA.xml", gone);
+    EXPECT_EQ(removed, QStringList{dir + ".REMESA.xml.4242.aB3dE9"});
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(dir + c.name), !c.removed) << c.name.toStdString();
+
+    // A write's own temporary carries this process, and is gone once the write is over.
+    FileUtils::writeAtomically(dir + "nuevo.ini", "x");
+    EXPECT_TRUE(QDir(dir).entryList({".nuevo.ini.*"}, QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -278,6 +278,28 @@ TEST_F(ArranqueTest, AnEmptyKeyFileIsToldAtTheStart)
     EXPECT_TRUE(app().BDGeneral && app().BDFacturas);
 }
 
+// A remittance file left by a run that did not finish, in the folder of the last remittance, is told
+// at the start with its name; without the mark nothing is said.
+TEST_F(ArranqueTest, ARemittanceLeftUnfinishedIsToldAtTheStart)
+{
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    const QString remesas = t->folders.root() + QStringLiteral("remesas");
+    QDir().mkpath(remesas);
+    EscribirVro(app(), "General", "PathRemesa", remesas);
+    CrearFichero(remesas + QStringLiteral("/REMXML.xml"), "<xml/>");
+    CrearFichero(remesas + QStringLiteral("/NORMA19"), "0180");
+    EXPECT_TRUE(Arranque::Arrancar(app(), Acciones()));
+    RutinasGen::CerrarBDs(app());
+
+    CrearFichero(remesas + QStringLiteral("/REMXML.xml.pendiente"), {});
+    prompter().expect(QStringLiteral("La remesa que grababa el fichero ") + remesas
+                      + QStringLiteral("/REMXML.xml no terminó: el fichero puede haberse grabado sin que sus facturas "
+                                       "quedaran marcadas con la fecha de cobro."));
+    EXPECT_TRUE(Arranque::Arrancar(app(), Acciones()));
+    EXPECT_TRUE(prompter().allAnswered());
+}
+
 // A data folder or year database that cannot be written is told as soon as the databases are open,
 // before the user types anything; the program still starts, to look at the data.
 TEST_F(ArranqueTest, AReadOnlyDataFolderOrDatabaseIsToldAtTheStart)

@@ -1,3 +1,4 @@
+#include "foundation/esquema.h"
 #include "platform/db/database.h"
 #include "platform/db/repair.h"
 
@@ -13,6 +14,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
+#include <QMap>
 #include <cstring>
 #include <memory>
 
@@ -286,6 +288,241 @@ TEST_P(DbRepairTest, DamagedFileIsRebuiltFromWhatCanBeReadAndItsOriginalKeptForG
     EXPECT_TRUE(third.rebuilt);
     EXPECT_EQ(third.copyPath, file("DANADA.MDB.20230615-100005-2.CPY"));
     EXPECT_EQ(bytesOf(r.copyPath), damaged);
+}
+
+// ---- Where the damage sits -----------------------------------------------------------------------
+
+namespace {
+
+// A page of the file overwritten in its middle, as a failing disk or a copy cut short leaves it.
+void DanarPagina(const QString& path, int pagina, int tamanoPagina)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(pagina - 1) * tamanoPagina + tamanoPagina / 4));
+    ASSERT_EQ(f.write(QByteArray(256, 'x')), 256);
+}
+
+// Each row of a table as text, by rowid, over a connection of the engine's own.
+using Filas = QMap<qint64, QString>;
+
+sqlite3* AbrirCruda(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray k = kKey.toUtf8();
+    sqlite3_key(db, k.constData(), int(k.size()));
+    return db;
+}
+
+// Reads one row; false when it cannot be read.
+bool LeerFila(sqlite3* db, const QString& tabla, qint64 rowid, QString& fila)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT * FROM [%1] WHERE rowid = ?").arg(tabla).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    sqlite3_bind_int64(st, 1, rowid);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        fila.clear();
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            fila += QString::number(sqlite3_column_type(st, i)) + u':'
+                    + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))) + u'|';
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_ROW;
+}
+
+// The rows of each table, by table name.
+using Contenido = QMap<QString, Filas>;
+
+// Every row of the tables, each table in one scan that must not fail.
+Contenido TodasLasFilas(const QString& path, const QStringList& tablas)
+{
+    Contenido out;
+    sqlite3* db = AbrirCruda(path);
+    for (const QString& tabla : tablas) {
+        Filas& filas = out[tabla];
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = QStringLiteral("SELECT rowid FROM [%1] ORDER BY rowid").arg(tabla).toUtf8();
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        QList<qint64> rowids;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            rowids << sqlite3_column_int64(st, 0);
+        EXPECT_EQ(rc, SQLITE_DONE) << tabla.toStdString() << ": " << sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+        for (const qint64 r : rowids) {
+            QString fila;
+            EXPECT_TRUE(LeerFila(db, tabla, r, fila)) << tabla.toStdString() << " " << r;
+            filas.insert(r, fila);
+        }
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// Of the rows a sound copy held, those that a connection reads, one by one, when every failed
+// read is followed by a connection opened afresh.
+Contenido FilasLegibles(const QString& path, const Contenido& originales)
+{
+    Contenido out;
+    sqlite3* db = AbrirCruda(path);
+    for (auto t = originales.cbegin(); t != originales.cend(); ++t) {
+        Filas& filas = out[t.key()];
+        for (auto it = t.value().cbegin(); it != t.value().cend(); ++it) {
+            QString fila;
+            if (LeerFila(db, t.key(), it.key(), fila)) {
+                filas.insert(it.key(), fila);
+            } else {
+                sqlite3_close(db);
+                db = AbrirCruda(path);
+            }
+        }
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// The schema's entries as "type name".
+QStringList EntradasEsquema(const QString& path)
+{
+    Database db = Database::open(path, kKey, OpenMode::SharedReadOnly);
+    QStringList out;
+    db.forEachRow("SELECT type || ' ' || name FROM sqlite_master ORDER BY type, name", {}, [&](const Recordset& r) {
+        out << r.field(0).toString();
+        return true;
+    });
+    return out;
+}
+
+}  // namespace
+
+// A billing database with the firm's record, its banks, an empty table, a few hundred invoices
+// and, written last so that its pages fill the end of the file, a large table of lines. Wherever
+// a page is damaged, the rebuilt file holds every row that a freshly opened connection reads from
+// the damaged one, and names the tables that lost rows; the damaged file is kept. (Run once: the
+// rebuild's working-folder independence is the other rebuild test's.)
+TEST(DbRepairDamageTest, RebuildKeepsEveryRowAFreshConnectionReadsWhereverTheDamageSits)
+{
+    QTemporaryDir dir;
+    auto file = [&](const QString& name) { return dir.filePath(name); };
+    const QString modelo = file("modelo/QOX23.MDB");
+    ASSERT_TRUE(QDir().mkpath(file("modelo")));
+    Esquema::CrearBaseDatos(modelo, kKey, Esquema::TablasFacturas());
+    int tamanoPagina = 0;
+    int antesDeLineas = 0;
+    {
+        Database db = Database::open(modelo, kKey);
+        tamanoPagina = db.scalar("PRAGMA page_size").toInt();
+        db.beginTransaction();
+        db.execute("INSERT INTO Asesoria (Asesor, Nif, Nombre) VALUES (1, 'B12345678', 'Asesoría Ejemplo')");
+        for (int i = 1; i <= 3; ++i)
+            db.execute("INSERT INTO Bancos (Asesor, CodigoBanco, NombreBanco) VALUES (1, ?, ?)",
+                       {i, QStringLiteral("Banco %1").arg(i)});
+        for (int i = 1; i <= 24; ++i)
+            db.execute("INSERT INTO Incidencias (Asesor, Codigo, Concepto, DescripcionConcepto) VALUES (1, ?, 'C1', ?)",
+                       {QString::number(i), QStringLiteral("Incidencia número %1 ").arg(i).leftJustified(50, u'.')});
+        for (int i = 1; i <= 300; ++i)
+            db.execute("INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, Codigo, Apellido1) "
+                       "VALUES (1, 'A', ?, ?, 'Apellido')",
+                       {i, QString::number(i % 40 + 1)});
+        db.commit();
+        antesDeLineas = db.scalar("PRAGMA page_count").toInt();
+        db.beginTransaction();
+        for (int i = 1; i <= 1200; ++i)
+            db.execute("INSERT INTO Lineas (Asesor, Codigo, CanalFactura, NumeroFactura, CodigoConcepto, "
+                       "DescripcionConcepto) VALUES (1, ?, 'A', ?, 'C1', ?)",
+                       {QString::number(i % 40 + 1), i / 4 + 1, QString(120, QChar(u'a' + i % 26))});
+        db.commit();
+    }
+    QMap<QString, int> raiz;  // "table name" or "index of table" → its root page
+    QStringList tablas;
+    int paginas = 0;
+    {
+        Database db = Database::open(modelo, kKey);
+        paginas = db.scalar("PRAGMA page_count").toInt();
+        db.forEachRow("SELECT type, name, tbl_name, rootpage FROM sqlite_master WHERE rootpage > 0", {},
+                      [&](const Recordset& r) {
+                          const QString clave = r.field(0).toString() == u"table"
+                                                    ? r.field(1).toString()
+                                                    : QStringLiteral("índice de ") + r.field(2).toString();
+                          raiz.insert(clave, r.field(3).toInt());
+                          return true;
+                      });
+        db.forEachRow("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", {},
+                      [&](const Recordset& r) {
+                          tablas << r.field(0).toString();
+                          return true;
+                      });
+    }
+    const Contenido originales = TodasLasFilas(modelo, tablas);
+    const QStringList esquema = EntradasEsquema(modelo);
+    ASSERT_EQ(originales.value("Asesoria").size(), 1);
+    ASSERT_EQ(originales.value("Lineas").size(), 1200);
+    ASSERT_TRUE(originales.value("ConceptosGenerales").isEmpty());
+    ASSERT_GT(paginas - antesDeLineas, 100);
+
+    struct Caso {
+        const char* donde;
+        QList<int> paginas;
+    };
+    const int medioLineas = antesDeLineas + (paginas - antesDeLineas) / 2;
+    const Caso casos[] = {
+        {"la tabla de una página Asesoria", {raiz.value("Asesoria")}},
+        {"la tabla de una página Bancos", {raiz.value("Bancos")}},
+        {"el índice de una tabla vacía", {raiz.value("índice de ConceptosGenerales")}},
+        {"el índice de Cabeceras", {raiz.value("índice de Cabeceras")}},
+        {"la raíz de la tabla Incidencias", {raiz.value("Incidencias")}},
+        {"hojas de la tabla grande Lineas", {medioLineas, medioLineas + 1, medioLineas + 2}},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.donde);
+        for (const int p : c.paginas)
+            ASSERT_GT(p, 1);
+        const QString carpeta = file(QStringLiteral("caso%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        const QString path = carpeta + "/QOX23.MDB";
+        ASSERT_TRUE(QFile::copy(modelo, path));
+        for (const int p : c.paginas)
+            DanarPagina(path, p, tamanoPagina);
+        const QByteArray danado = bytesOf(path);
+
+        const Contenido legibles = FilasLegibles(path, originales);
+        QStringList conPerdidas;
+        for (const QString& t : tablas) {
+            if (legibles.value(t).size() < originales.value(t).size())
+                conPerdidas << t;
+        }
+
+        RepairOptions o;
+        o.stamp = QDateTime(QDate(2023, 6, 15), QTime(10, 0, 5));
+        RepairResult r;
+        try {
+            r = DbRepair::repairAndCompact(path, kKey, o);
+        } catch (const LegacyError& e) {
+            ADD_FAILURE() << e.number() << " " << e.description().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(r.rebuilt);
+        QStringList perdidas = r.tablesWithLostRows;
+        perdidas.sort();
+        conPerdidas.sort();
+        EXPECT_EQ(perdidas, conPerdidas);
+        EXPECT_EQ(r.copyPath, path + ".20230615-100005.CPY");
+        EXPECT_EQ(bytesOf(r.copyPath), danado);
+        EXPECT_TRUE(QDir(carpeta).entryList({"*.reparacion-*"}, QDir::Files | QDir::Hidden).isEmpty());
+
+        EXPECT_EQ(Database::open(path, kKey).integrityCheck(), QStringList{"ok"});
+        EXPECT_EQ(EntradasEsquema(path), esquema);
+        const Contenido reconstruido = TodasLasFilas(path, tablas);
+        for (const QString& t : tablas)
+            EXPECT_EQ(reconstruido.value(t), legibles.value(t)) << t.toStdString();
+    }
 }
 
 // ---- A disk that stops writing half-way through the compaction -----------------------------------

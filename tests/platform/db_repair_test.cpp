@@ -290,6 +290,159 @@ TEST_P(DbRepairTest, DamagedFileIsRebuiltFromWhatCanBeReadAndItsOriginalKeptForG
     EXPECT_EQ(bytesOf(r.copyPath), damaged);
 }
 
+// ---- A disk that stops writing half-way through the compaction -----------------------------------
+
+namespace {
+
+struct FailingFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+    bool target;
+    bool poisoned;  // met a damaged page: every later page read through it fails
+};
+
+sqlite3_vfs* g_real = nullptr;
+QByteArray g_targetName;
+int g_writesLeft = -1;  // writes to the target still allowed; -1 without limit
+int g_stickyPageSize = 0;  // > 0: reads of files whose name holds the target's become sticky
+
+int fClose(sqlite3_file* f) { return reinterpret_cast<FailingFile*>(f)->real->pMethods->xClose(reinterpret_cast<FailingFile*>(f)->real); }
+// The damage that DanarPagina writes, found in a page as it is read.
+bool isDamagedPage(const char* page, int size)
+{
+    return QByteArray::fromRawData(page + size / 4, 256) == QByteArray(256, 'x');
+}
+
+int fRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
+{
+    auto* ff = reinterpret_cast<FailingFile*>(f);
+    const int rc = ff->real->pMethods->xRead(ff->real, b, n, o);
+    if (rc == SQLITE_OK && ff->target && g_stickyPageSize > 0 && n == g_stickyPageSize) {
+        char* page = static_cast<char*>(b);
+        if (ff->poisoned)
+            page[n / 2] = char(page[n / 2] ^ 0x55);  // no later page decrypts
+        else if (isDamagedPage(page, n))
+            ff->poisoned = true;
+    }
+    return rc;
+}
+int fWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
+{
+    auto* ff = reinterpret_cast<FailingFile*>(f);
+    if (ff->target && g_writesLeft >= 0) {
+        if (g_writesLeft == 0)
+            return SQLITE_IOERR_WRITE;
+        --g_writesLeft;
+    }
+    return ff->real->pMethods->xWrite(ff->real, b, n, o);
+}
+int fTruncate(sqlite3_file* f, sqlite3_int64 s)
+{
+    auto* ff = reinterpret_cast<FailingFile*>(f);
+    if (ff->target && g_writesLeft == 0)
+        return SQLITE_IOERR_TRUNCATE;
+    return ff->real->pMethods->xTruncate(ff->real, s);
+}
+int fSync(sqlite3_file* f, int fl) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xSync(ff->real, fl); }
+int fFileSize(sqlite3_file* f, sqlite3_int64* s) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xFileSize(ff->real, s); }
+int fLock(sqlite3_file* f, int l) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xLock(ff->real, l); }
+int fUnlock(sqlite3_file* f, int l) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xUnlock(ff->real, l); }
+int fCheck(sqlite3_file* f, int* r) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xCheckReservedLock(ff->real, r); }
+int fControl(sqlite3_file* f, int op, void* a)
+{
+    auto* ff = reinterpret_cast<FailingFile*>(f);
+    if (op == SQLITE_FCNTL_FILE_POINTER) {
+        *static_cast<sqlite3_file**>(a) = ff->real;
+        return SQLITE_OK;
+    }
+    return ff->real->pMethods->xFileControl(ff->real, op, a);
+}
+int fSector(sqlite3_file* f) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xSectorSize(ff->real); }
+int fDevice(sqlite3_file* f) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xDeviceCharacteristics(ff->real); }
+
+const sqlite3_io_methods kFailingMethods = {1, fClose, fRead, fWrite, fTruncate, fSync, fFileSize, fLock, fUnlock,
+                                            fCheck, fControl, fSector, fDevice, nullptr, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr};
+
+int fOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
+{
+    auto* ff = reinterpret_cast<FailingFile*>(f);
+    ff->real = reinterpret_cast<sqlite3_file*>(ff + 1);
+    ff->target = name && (flags & SQLITE_OPEN_MAIN_DB)
+                 && (g_stickyPageSize > 0 ? QByteArray(name).contains(g_targetName) : QByteArray(name).endsWith(g_targetName));
+    ff->poisoned = false;
+    const int rc = g_real->xOpen(g_real, name, ff->real, flags, outFlags);
+    ff->base.pMethods = ff->real->pMethods ? &kFailingMethods : nullptr;
+    return rc;
+}
+
+// Makes a VFS that fails the writes to one database file the default one while it lives.
+class FailingDisk {
+public:
+    FailingDisk(const QString& fileName, int writesAllowed)
+    {
+        g_real = sqlite3_vfs_find(nullptr);
+        vfs_ = *g_real;
+        vfs_.zName = "fendral_falla";
+        vfs_.szOsFile = int(sizeof(FailingFile)) + g_real->szOsFile;
+        vfs_.xOpen = fOpen;
+        vfs_.pNext = nullptr;
+        g_targetName = QFile::encodeName(fileName);
+        g_writesLeft = writesAllowed;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~FailingDisk()
+    {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(g_real, 1);
+        g_writesLeft = -1;
+        g_stickyPageSize = 0;
+    }
+    // Makes every connection to a file whose name holds `fileName` (the file and its copies) fail
+    // on every page it reads after a damaged one, as an engine that keeps the failure would.
+    static std::unique_ptr<FailingDisk> sticky(const QString& fileName, int pageSize)
+    {
+        auto d = std::make_unique<FailingDisk>(fileName, -1);
+        g_stickyPageSize = pageSize;
+        return d;
+    }
+
+private:
+    sqlite3_vfs vfs_{};
+};
+
+}  // namespace
+
+TEST_P(DbRepairTest, WriteFailureDuringCompactionLeavesEveryRowAndTheNextRunCleansUp)
+{
+    const QString path = sound("QOX23.MDB", 300, 100);
+    QDir().mkpath(temp);
+    {
+        FailingDisk disk("/QOX23.MDB", 5);
+        try {
+            DbRepair::repairAndCompact(path, kKey, conTemporal());
+            ADD_FAILURE() << "the failing disk went unnoticed";
+        } catch (const LegacyError& e) {
+            EXPECT_TRUE(e.description().contains("QOX23.MDB")) << e.description().toStdString();
+        }
+    }
+    EXPECT_TRUE(QFile::exists(path + ".CPY"));
+    {
+        Database db = Database::open(path, kKey);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM Contribuyentes").toInt(), 100);
+        EXPECT_EQ(db.integrityCheck(), QStringList{"ok"});
+    }
+    QFile leftover(path + ".reparacion-a1b2c3");
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+
+    const RepairResult r = DbRepair::repairAndCompact(path, kKey, conTemporal());
+    EXPECT_FALSE(r.rebuilt);
+    EXPECT_FALSE(QFile::exists(leftover.fileName()));
+    EXPECT_FALSE(QFile::exists(path + "-journal"));
+    EXPECT_EQ(Database::open(path, kKey).scalar("SELECT count(*) FROM Contribuyentes").toInt(), 100);
+}
+
 // ---- Where the damage sits -----------------------------------------------------------------------
 
 namespace {
@@ -469,6 +622,7 @@ TEST(DbRepairDamageTest, RebuildKeepsEveryRowAFreshConnectionReadsWhereverTheDam
     struct Caso {
         const char* donde;
         QList<int> paginas;
+        bool pegajoso = false;  // a connection that met the damage fails on every later page
     };
     const int medioLineas = antesDeLineas + (paginas - antesDeLineas) / 2;
     const Caso casos[] = {
@@ -478,6 +632,9 @@ TEST(DbRepairDamageTest, RebuildKeepsEveryRowAFreshConnectionReadsWhereverTheDam
         {"el índice de Cabeceras", {raiz.value("índice de Cabeceras")}},
         {"la raíz de la tabla Incidencias", {raiz.value("Incidencias")}},
         {"hojas de la tabla grande Lineas", {medioLineas, medioLineas + 1, medioLineas + 2}},
+        {"la tabla Bancos y hojas de Lineas, con un motor que después no lee ninguna página",
+         {raiz.value("Bancos"), medioLineas, medioLineas + 1},
+         true},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -503,6 +660,9 @@ TEST(DbRepairDamageTest, RebuildKeepsEveryRowAFreshConnectionReadsWhereverTheDam
         o.stamp = QDateTime(QDate(2023, 6, 15), QTime(10, 0, 5));
         RepairResult r;
         try {
+            std::unique_ptr<FailingDisk> disco;
+            if (c.pegajoso)
+                disco = FailingDisk::sticky("QOX23.MDB", tamanoPagina);
             r = DbRepair::repairAndCompact(path, kKey, o);
         } catch (const LegacyError& e) {
             ADD_FAILURE() << e.number() << " " << e.description().toStdString();
@@ -523,130 +683,4 @@ TEST(DbRepairDamageTest, RebuildKeepsEveryRowAFreshConnectionReadsWhereverTheDam
         for (const QString& t : tablas)
             EXPECT_EQ(reconstruido.value(t), legibles.value(t)) << t.toStdString();
     }
-}
-
-// ---- A disk that stops writing half-way through the compaction -----------------------------------
-
-namespace {
-
-struct FailingFile {
-    sqlite3_file base;
-    sqlite3_file* real;
-    bool target;
-};
-
-sqlite3_vfs* g_real = nullptr;
-QByteArray g_targetName;
-int g_writesLeft = -1;  // writes to the target still allowed; -1 without limit
-
-int fClose(sqlite3_file* f) { return reinterpret_cast<FailingFile*>(f)->real->pMethods->xClose(reinterpret_cast<FailingFile*>(f)->real); }
-int fRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
-{
-    auto* ff = reinterpret_cast<FailingFile*>(f);
-    return ff->real->pMethods->xRead(ff->real, b, n, o);
-}
-int fWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
-{
-    auto* ff = reinterpret_cast<FailingFile*>(f);
-    if (ff->target && g_writesLeft >= 0) {
-        if (g_writesLeft == 0)
-            return SQLITE_IOERR_WRITE;
-        --g_writesLeft;
-    }
-    return ff->real->pMethods->xWrite(ff->real, b, n, o);
-}
-int fTruncate(sqlite3_file* f, sqlite3_int64 s)
-{
-    auto* ff = reinterpret_cast<FailingFile*>(f);
-    if (ff->target && g_writesLeft == 0)
-        return SQLITE_IOERR_TRUNCATE;
-    return ff->real->pMethods->xTruncate(ff->real, s);
-}
-int fSync(sqlite3_file* f, int fl) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xSync(ff->real, fl); }
-int fFileSize(sqlite3_file* f, sqlite3_int64* s) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xFileSize(ff->real, s); }
-int fLock(sqlite3_file* f, int l) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xLock(ff->real, l); }
-int fUnlock(sqlite3_file* f, int l) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xUnlock(ff->real, l); }
-int fCheck(sqlite3_file* f, int* r) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xCheckReservedLock(ff->real, r); }
-int fControl(sqlite3_file* f, int op, void* a)
-{
-    auto* ff = reinterpret_cast<FailingFile*>(f);
-    if (op == SQLITE_FCNTL_FILE_POINTER) {
-        *static_cast<sqlite3_file**>(a) = ff->real;
-        return SQLITE_OK;
-    }
-    return ff->real->pMethods->xFileControl(ff->real, op, a);
-}
-int fSector(sqlite3_file* f) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xSectorSize(ff->real); }
-int fDevice(sqlite3_file* f) { auto* ff = reinterpret_cast<FailingFile*>(f); return ff->real->pMethods->xDeviceCharacteristics(ff->real); }
-
-const sqlite3_io_methods kFailingMethods = {1, fClose, fRead, fWrite, fTruncate, fSync, fFileSize, fLock, fUnlock,
-                                            fCheck, fControl, fSector, fDevice, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr};
-
-int fOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
-{
-    auto* ff = reinterpret_cast<FailingFile*>(f);
-    ff->real = reinterpret_cast<sqlite3_file*>(ff + 1);
-    ff->target = name && (flags & SQLITE_OPEN_MAIN_DB) && QByteArray(name).endsWith(g_targetName);
-    const int rc = g_real->xOpen(g_real, name, ff->real, flags, outFlags);
-    ff->base.pMethods = ff->real->pMethods ? &kFailingMethods : nullptr;
-    return rc;
-}
-
-// Makes a VFS that fails the writes to one database file the default one while it lives.
-class FailingDisk {
-public:
-    FailingDisk(const QString& fileName, int writesAllowed)
-    {
-        g_real = sqlite3_vfs_find(nullptr);
-        vfs_ = *g_real;
-        vfs_.zName = "fendral_falla";
-        vfs_.szOsFile = int(sizeof(FailingFile)) + g_real->szOsFile;
-        vfs_.xOpen = fOpen;
-        vfs_.pNext = nullptr;
-        g_targetName = QFile::encodeName(fileName);
-        g_writesLeft = writesAllowed;
-        sqlite3_vfs_register(&vfs_, 1);
-    }
-    ~FailingDisk()
-    {
-        sqlite3_vfs_unregister(&vfs_);
-        sqlite3_vfs_register(g_real, 1);
-        g_writesLeft = -1;
-    }
-
-private:
-    sqlite3_vfs vfs_{};
-};
-
-}  // namespace
-
-TEST_P(DbRepairTest, WriteFailureDuringCompactionLeavesEveryRowAndTheNextRunCleansUp)
-{
-    const QString path = sound("QOX23.MDB", 300, 100);
-    QDir().mkpath(temp);
-    {
-        FailingDisk disk("/QOX23.MDB", 5);
-        try {
-            DbRepair::repairAndCompact(path, kKey, conTemporal());
-            ADD_FAILURE() << "the failing disk went unnoticed";
-        } catch (const LegacyError& e) {
-            EXPECT_TRUE(e.description().contains("QOX23.MDB")) << e.description().toStdString();
-        }
-    }
-    EXPECT_TRUE(QFile::exists(path + ".CPY"));
-    {
-        Database db = Database::open(path, kKey);
-        EXPECT_EQ(db.scalar("SELECT count(*) FROM Contribuyentes").toInt(), 100);
-        EXPECT_EQ(db.integrityCheck(), QStringList{"ok"});
-    }
-    QFile leftover(path + ".reparacion-a1b2c3");
-    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
-    leftover.close();
-
-    const RepairResult r = DbRepair::repairAndCompact(path, kKey, conTemporal());
-    EXPECT_FALSE(r.rebuilt);
-    EXPECT_FALSE(QFile::exists(leftover.fileName()));
-    EXPECT_FALSE(QFile::exists(path + "-journal"));
-    EXPECT_EQ(Database::open(path, kKey).scalar("SELECT count(*) FROM Contribuyentes").toInt(), 100);
 }

@@ -51,89 +51,12 @@ void cerrarSinErrores(std::shared_ptr<T>& p)
 
 }  // namespace
 
-QString ClaveBDPredeterminada() { return QStringLiteral("kolpa"); }
-
 namespace {
-
-// Where the database password comes from, and what the key file gave.
-struct OrigenClave {
-    enum class Tipo { Entorno, Fichero, SinFichero, FicheroInservible } tipo;
-    QString fichero;   // <Windows folder>/clave.bd
-    QString problema;  // FicheroInservible: "está vacío", "no se puede leer"
-    QString clave;
-};
-
-OrigenClave LeerClave(const Locations& locations)
-{
-    OrigenClave o{OrigenClave::Tipo::SinFichero, locations.windowsDir + QStringLiteral("clave.bd"), {}, {}};
-    const QByteArray entorno = qgetenv("FENDRAL_DB_KEY");
-    if (!entorno.isEmpty()) {
-        o.tipo = OrigenClave::Tipo::Entorno;
-        o.clave = QString::fromUtf8(entorno);
-        return o;
-    }
-    o.clave = ClaveBDPredeterminada();
-    if (!QFileInfo::exists(o.fichero))
-        return o;
-    QFile fichero(o.fichero);
-    if (!QFileInfo(o.fichero).isFile() || !fichero.open(QIODevice::ReadOnly)) {
-        o.tipo = OrigenClave::Tipo::FicheroInservible;
-        o.problema = QStringLiteral("no se puede leer");
-        return o;
-    }
-    QString linea = QString::fromUtf8(fichero.readLine());
-    while (linea.endsWith(QLatin1Char('\n')) || linea.endsWith(QLatin1Char('\r')))
-        linea.chop(1);
-    if (linea.isEmpty()) {
-        o.tipo = OrigenClave::Tipo::FicheroInservible;
-        o.problema = QStringLiteral("está vacío");
-        return o;
-    }
-    o.tipo = OrigenClave::Tipo::Fichero;
-    o.clave = linea;
-    return o;
-}
-
-// What to do about a key that opens neither year database: where it came from.
-QString OrigenDeLaClave(const OrigenClave& o)
-{
-    switch (o.tipo) {
-    case OrigenClave::Tipo::Entorno:
-        return QStringLiteral("La clave configurada es la de la variable de entorno FENDRAL_DB_KEY: ponga en "
-                              "ella la clave con la que se crearon.");
-    case OrigenClave::Tipo::Fichero:
-        return QStringLiteral("La clave configurada es la del fichero '") + o.fichero
-               + QStringLiteral("': escriba en él la clave con la que se crearon.");
-    case OrigenClave::Tipo::SinFichero:
-        return QStringLiteral("No hay fichero de clave de las bases de datos y se usa la clave predeterminada "
-                              "del programa: si estas bases de datos se crearon con otra clave, escríbala en el "
-                              "fichero '")
-               + o.fichero + QStringLiteral("'.");
-    case OrigenClave::Tipo::FicheroInservible:
-        break;
-    }
-    return QStringLiteral("El fichero de la clave '") + o.fichero + QStringLiteral("' ") + o.problema
-           + QStringLiteral(" y se usa la clave predeterminada del programa: escriba en él la clave con la que se "
-                            "crearon.");
-}
 
 // A year database that the key does not open, when the other does not open with it either.
 struct ClaveNoAbre {};
 
 }  // namespace
-
-QString ClaveBD(const Locations& locations) { return LeerClave(locations).clave; }
-
-QString ClaveBD(const AppState& app) { return ClaveBD(app.locations); }
-
-QString AvisoFicheroClave(const AppState& app)
-{
-    const OrigenClave o = LeerClave(app.locations);
-    if (o.tipo != OrigenClave::Tipo::FicheroInservible)
-        return {};
-    return QStringLiteral("El fichero de la clave de las bases de datos '") + o.fichero + QStringLiteral("' ")
-           + o.problema + QStringLiteral(": se usa la clave predeterminada del programa.");
-}
 
 QString RutaBDTemporal(const AppState& app)
 {
@@ -255,12 +178,7 @@ int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPa
             return respuesta;
     } catch (const ClaveNoAbre&) {
         Cursor::Normal();
-        app.prompter().info(
-            QStringLiteral("Las bases de datos %1 y %2 de la carpeta '%3' no se abren con la clave de las bases de "
-                           "datos configurada: se crearon con otra clave, o no son bases de datos de este programa. "
-                           "No están dañadas por ello: no las repare.\n\n")
-                    .arg(QFileInfo(rutaGeneral).fileName(), QFileInfo(rutaFacturas).fileName(), app.PathDatos)
-                + OrigenDeLaClave(LeerClave(app.locations)));
+        app.prompter().info(AvisoClaveNoAbre(app, {rutaGeneral, rutaFacturas}));
         if (fallida)
             *fallida = rutaGeneral;
         return RespuestaClave;

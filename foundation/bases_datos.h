@@ -2,8 +2,9 @@
 // Opening, closing and conversion of the year's databases: the general database (clients of the
 // suite), the billing database and the scratch database, the two table cursors kept open for the
 // whole run, the firm's quantity mode and name, the quiet accessibility test, and the drop of the
-// obsolete client columns. Also the database password setting, read here for every caller.
+// obsolete client columns. The database password is read in clave_bd.h.
 
+#include "foundation/clave_bd.h"
 #include "platform/db/database.h"
 
 #include <QString>
@@ -18,21 +19,8 @@ struct Locations;
 
 namespace RutinasGen {
 
-// The value the database password has when nothing else is configured; the model databases are
-// built with it.
-QString ClaveBDPredeterminada();
-
-// The database password: FENDRAL_DB_KEY when set, else the first line of <Windows folder>/clave.bd,
-// else ClaveBDPredeterminada(). Never shown or logged.
-QString ClaveBD(const Locations& locations);
-QString ClaveBD(const AppState& app);
-
-// Said at the start when clave.bd is there but gives no key (empty, or it cannot be read), naming
-// it; "" otherwise.
-QString AvisoFicheroClave(const AppState& app);
-
 // AbrirBDs's answer when the database password opens neither year database: the user was told
-// where the key came from, and that the files are not damaged for that.
+// (AvisoClaveNoAbre), and no repair is offered.
 constexpr int RespuestaClave = 3;
 
 // The scratch database: temp folder + "VROTemp3.Mdb".

@@ -21,6 +21,41 @@
 
 namespace RutinasGen {
 
+namespace {
+
+// Whether the database password can be trusted with new year files in the folder: it must open
+// one of the year files already there (this year's or last year's; nothing to check when there are
+// none), and last year's general database when that is the one to be copied. Otherwise every file
+// made now would have a key that opens none of the firm's, and the next start would call it
+// damaged. The files that do not open; empty when the key is fine.
+QStringList FicherosQueLaClaveNoAbre(const AppState& app, const QString& carpeta, const QString& origenGeneral)
+{
+    QStringList presentes;
+    for (const int ejercicio : {AppState::Ejercicio, AppState::EjercicioAnterior}) {
+        for (const QString programa : {QStringLiteral("GEN"), QStringLiteral("QOX")}) {
+            const QString f = FileUtils::findIgnoringCase(carpeta, ProgramFolders::NombreBD(programa, ejercicio));
+            if (!f.isEmpty() && QFileInfo(f).isFile())
+                presentes << f;
+        }
+    }
+    const QString clave = ClaveBD(app);
+    QStringList noAbren;
+    bool alguna = false;
+    for (const QString& f : presentes) {
+        if (Database::probe(f, clave) == DbProbe::NotDatabaseOrWrongKey)
+            noAbren << f;
+        else
+            alguna = true;
+    }
+    if (!alguna)
+        return noAbren;
+    if (noAbren.contains(origenGeneral))
+        return {origenGeneral};
+    return {};
+}
+
+}  // namespace
+
 bool CrearPathDatos(AppState& app, QString& carpeta)
 {
     carpeta = ProgramFolders::NormalizarCarpeta(carpeta);
@@ -39,25 +74,38 @@ bool CrearPathDatos(AppState& app, QString& carpeta)
     };
 
     const QString nombreGeneral = ProgramFolders::NombreBD(QStringLiteral("GEN"), AppState::Ejercicio);
-    if (FileUtils::findIgnoringCase(carpeta, nombreGeneral).isEmpty()) {
-        const QString anterior = FileUtils::findIgnoringCase(
+    const QString nombreFacturas = ProgramFolders::NombreBD(QStringLiteral("QOX"), AppState::Ejercicio);
+    const bool faltaGeneral = FileUtils::findIgnoringCase(carpeta, nombreGeneral).isEmpty();
+    const bool faltaFacturas = FileUtils::findIgnoringCase(carpeta, nombreFacturas).isEmpty();
+    QString anterior;
+    if (faltaGeneral) {
+        anterior = FileUtils::findIgnoringCase(
             carpeta, ProgramFolders::NombreBD(QStringLiteral("GEN"), AppState::EjercicioAnterior));
         const bool marca = !FileUtils::findIgnoringCase(
                                 DirectorioSistema(app),
                                 QStringLiteral("VRO%1.DLL").arg(AppState::Ejercicio))
                                 .isEmpty();
         // Last year's clients carry over into a new year, unless the installation says otherwise.
-        const bool desdeAnterior = !anterior.isEmpty() && QFileInfo(anterior).isFile() && !marca;
-        const bool ok = desdeAnterior
+        if (!QFileInfo(anterior).isFile() || marca)
+            anterior.clear();
+    }
+    if (faltaGeneral || faltaFacturas) {
+        const QStringList noAbren = FicherosQueLaClaveNoAbre(app, carpeta, anterior);
+        if (!noAbren.isEmpty()) {
+            Cursor::Normal();
+            app.prompter().info(AvisoClaveNoAbre(app, noAbren));
+            return false;
+        }
+    }
+    if (faltaGeneral) {
+        const bool ok = !anterior.isEmpty()
                             ? copiar(anterior, carpeta + nombreGeneral, ClaveBD(app))
                             : copiar(ProgramFolders::RutaModelo(app, nombreGeneral),
                                      carpeta + nombreGeneral, ClaveBDPredeterminada());
         if (!ok)
             return false;
     }
-
-    const QString nombreFacturas = ProgramFolders::NombreBD(QStringLiteral("QOX"), AppState::Ejercicio);
-    if (FileUtils::findIgnoringCase(carpeta, nombreFacturas).isEmpty()
+    if (faltaFacturas
         && !copiar(ProgramFolders::RutaModelo(app, nombreFacturas), carpeta + nombreFacturas,
                    ClaveBDPredeterminada()))
         return false;

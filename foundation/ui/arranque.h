@@ -25,8 +25,10 @@ namespace RutinasGen {
 // Prepares a data folder: the year's folder must exist in the program folder; the folder is
 // created when missing; GEN23.MDB comes from last year's GEN22.MDB in it (unless the marker
 // VRO2023.DLL is in the system folder) or from the model, QOX23.MDB from the model; [General]
-// PathDatos is written. `carpeta` gets its final "/". False when the folder cannot be used (the
-// user was told).
+// PathDatos is written. Before anything is copied or created, the database password must open one
+// of the year files already in the folder (and GEN22.MDB when it is copied): otherwise the user
+// gets the key message and nothing is created. `carpeta` gets its final "/". False when the folder
+// cannot be used (the user was told).
 bool CrearPathDatos(AppState& app, QString& carpeta);
 
 }  // namespace RutinasGen

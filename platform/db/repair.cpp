@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -219,34 +220,79 @@ QStringList integrityFindings(Connection& c)
     return out;
 }
 
+// A page this engine cannot decrypt fails the statement that meets it as a plain engine error
+// (SQLITE_ERROR, "SQL logic error"), not as damage: during the check of a file whose key opened
+// it, that is damage too.
+bool isDamage(const LegacyError& e)
+{
+    return e.number() == ErrorNumbers::Damaged || e.number() == ErrorNumbers::UnrecognizedFormat
+           || e.number() == ErrorNumbers::Generic;
+}
+
+// The damaged file is read through a connection that has met no failed read: once this engine
+// meets a page it cannot decrypt, the connection that met it may fail on every later page, the
+// schema included. Every failed read closes it, and the next read opens a fresh one. It reads the
+// copy taken under the run's locks (the same bytes), so that connections opened and closed while
+// the file is still held leave its locks alone.
+class DamagedReader {
+public:
+    DamagedReader(const QString& path, const QString& key) : path_(path), key_(key) {}
+    Connection& connection()
+    {
+        if (!c_.isOpen())
+            c_.open(path_, key_, OpenMode::SharedReadOnly, false, false);
+        return c_;
+    }
+    // After a failed read (its statement finalized): the next read goes through a fresh connection.
+    void failed() { c_.close(); }
+
+private:
+    QString path_, key_;
+    Connection c_;
+};
+
 bool isSound(const QStringList& findings) { return findings.size() == 1 && findings[0] == u"ok"; }
 
 struct SchemaEntry {
-    QString type, name, sql;
+    QString type, name, table, sql;
 };
 
 QList<SchemaEntry> readSchema(Connection& c)
 {
     QList<SchemaEntry> out;
-    Stmt st(c, QStringLiteral("SELECT type, name, sql FROM main.sqlite_master WHERE sql IS NOT NULL ORDER BY rowid"));
+    Stmt st(c, QStringLiteral("SELECT type, name, tbl_name, sql FROM main.sqlite_master WHERE sql IS NOT NULL ORDER BY rowid"));
     while (st.stepOrThrow()) {
         auto text = [&](int i) {
             return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), i)));
         };
-        out << SchemaEntry{text(0), text(1), text(2)};
+        out << SchemaEntry{text(0), text(1), text(2), text(3)};
+    }
+    return out;
+}
+
+// The indexes of the table that hold every row (not partial ones).
+QStringList indexesOf(const QList<SchemaEntry>& schema, const QString& table)
+{
+    QStringList out;
+    for (const SchemaEntry& e : schema) {
+        if (e.type == u"index" && e.table.compare(table, Qt::CaseInsensitive) == 0
+            && !e.sql.contains(QStringLiteral(" WHERE "), Qt::CaseInsensitive))
+            out << e.name;
     }
     return out;
 }
 
 // Reads the rows of a table in rowid order from the damaged file and writes them into the same
 // table of the new file. Each read is a statement of its own, so that a page that cannot be read
-// fails that statement only. A range of rows that cannot be read is skipped: the next readable row
-// is looked for in growing steps, then narrowed down. Returns false when some rows were lost.
-bool copyRows(Connection& from, Connection& to, const QString& table)
+// fails that statement only, and the read after a failed one goes through a fresh connection. A
+// range of rows that cannot be read is skipped: the next readable row is looked for in growing
+// steps, then narrowed down, between the table's smallest and largest rowid when one of its
+// `indexes` (whose pages are not the table's) gives them. Returns false when some rows were lost.
+bool copyRows(DamagedReader& from, Connection& to, const QString& table, const QStringList& indexes)
 {
     QStringList columns;
     {
-        Stmt info(from, QStringLiteral("PRAGMA main.table_info(%1)").arg(DbDetail::quote(table)));
+        Stmt info(from.connection(), QStringLiteral("PRAGMA main.table_info(%1)").arg(DbDetail::quote(table)));
         while (info.stepOrThrow())
             columns << DbDetail::quote(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1))));
     }
@@ -255,55 +301,98 @@ bool copyRows(Connection& from, Connection& to, const QString& table)
     const QString q = DbDetail::quote(table);
     QStringList marks(columns.size() + 1, QStringLiteral("?"));
     Stmt insert(to, QStringLiteral("INSERT INTO main.%1 (rowid, %2) VALUES (%3)").arg(q, columns.join(u','), marks.join(u',')));
-    Stmt select(from, QStringLiteral("SELECT rowid, %1 FROM main.%2 WHERE rowid >= ? ORDER BY rowid").arg(columns.join(u','), q));
-    Stmt probe(from, QStringLiteral("SELECT rowid FROM main.%1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(q));
+    const QString selectSql = QStringLiteral("SELECT rowid, %1 FROM main.%2 WHERE rowid >= ? ORDER BY rowid").arg(columns.join(u','), q);
+    const QString probeSql = QStringLiteral("SELECT rowid FROM main.%1 WHERE rowid >= ? ORDER BY rowid LIMIT 1").arg(q);
 
     // True when a scan can start at this rowid (a row is found there or beyond, or none is left).
     auto readableFrom = [&](sqlite3_int64 start) {
-        sqlite3_bind_int64(probe.get(), 1, start);
-        const int rc = probe.step();
-        sqlite3_reset(probe.get());
-        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+        int rc;
+        {
+            Stmt probe(from.connection(), probeSql);
+            sqlite3_bind_int64(probe.get(), 1, start);
+            rc = probe.step();
+        }
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+            return true;
+        from.failed();
+        return false;
     };
 
     constexpr sqlite3_int64 kMin = std::numeric_limits<sqlite3_int64>::min();
     constexpr sqlite3_int64 kMax = std::numeric_limits<sqlite3_int64>::max();
+
+    // Read at the first failure; without them the search may go on to the largest rowid possible,
+    // each failed probe costing a fresh connection.
+    bool boundsRead = false;
+    std::optional<std::pair<sqlite3_int64, sqlite3_int64>> bounds;  // none: unknown
+    bool empty = false;
+    auto readBounds = [&] {
+        boundsRead = true;
+        for (const QString& index : indexes) {
+            int rc;
+            {
+                Stmt st(from.connection(), QStringLiteral("SELECT min(rowid), max(rowid) FROM main.%1 INDEXED BY %2")
+                                               .arg(q, DbDetail::quote(index)));
+                rc = st.step();
+                if (rc == SQLITE_ROW) {
+                    if (sqlite3_column_type(st.get(), 0) == SQLITE_NULL)
+                        empty = true;
+                    else
+                        bounds.emplace(sqlite3_column_int64(st.get(), 0), sqlite3_column_int64(st.get(), 1));
+                }
+            }
+            if (rc == SQLITE_ROW)
+                return;
+            from.failed();
+        }
+    };
+
     bool complete = true;
     sqlite3_int64 start = kMin;
     for (;;) {
-        sqlite3_bind_int64(select.get(), 1, start);
         bool any = false;
         sqlite3_int64 last = start;
         int rc;
-        while ((rc = select.step()) == SQLITE_ROW) {
-            any = true;
-            last = sqlite3_column_int64(select.get(), 0);
-            for (int i = 0; i <= columns.size(); ++i)
-                sqlite3_bind_value(insert.get(), i + 1, sqlite3_column_value(select.get(), i));
-            insert.stepOrThrow();
-            sqlite3_reset(insert.get());
+        {
+            Stmt select(from.connection(), selectSql);
+            sqlite3_bind_int64(select.get(), 1, start);
+            while ((rc = select.step()) == SQLITE_ROW) {
+                any = true;
+                last = sqlite3_column_int64(select.get(), 0);
+                for (int i = 0; i <= columns.size(); ++i)
+                    sqlite3_bind_value(insert.get(), i + 1, sqlite3_column_value(select.get(), i));
+                insert.stepOrThrow();
+                sqlite3_reset(insert.get());
+            }
         }
-        sqlite3_reset(select.get());
         if (rc == SQLITE_DONE)
             return complete;
+        from.failed();
         complete = false;
         // Look for the first readable start after what was read.
         sqlite3_int64 next = any ? last : start;
         if (next == kMax)
             return false;
         ++next;
+        if (!boundsRead)
+            readBounds();
+        if (empty || (bounds && next > bounds->second))
+            return false;
+        if (bounds)
+            next = std::max(next, bounds->first);
+        const sqlite3_int64 ceiling = bounds ? bounds->second : kMax;
         sqlite3_int64 failed = next - 1;
         sqlite3_int64 found = 0;
         bool ok = false;
         for (sqlite3_int64 step = 1;; step *= 2) {
-            const sqlite3_int64 x = next > kMax - (step - 1) ? kMax : next + (step - 1);
+            const sqlite3_int64 x = next > ceiling - (step - 1) ? ceiling : next + (step - 1);
             if (readableFrom(x)) {
                 found = x;
                 ok = true;
                 break;
             }
             failed = x;
-            if (x == kMax || step > kMax / 2)
+            if (x == ceiling || step > kMax / 2)
                 break;
         }
         if (!ok)
@@ -319,11 +408,23 @@ bool copyRows(Connection& from, Connection& to, const QString& table)
     }
 }
 
-// Rebuilds the damaged file into a new file beside it; returns the new file's path.
-QString rebuildInto(Connection& damaged, const QString& path, const QString& key, RepairResult& result,
+// Rebuilds the damaged file, from the copy of it taken by this run, into a new file beside it;
+// returns the new file's path.
+QString rebuildInto(const QString& damagedCopy, const QString& path, const QString& key, RepairResult& result,
                     std::vector<QString>& temporaries)
 {
-    const QList<SchemaEntry> schema = readSchema(damaged);
+    DamagedReader damaged(damagedCopy, key);
+    QList<SchemaEntry> schema;
+    try {
+        schema = readSchema(damaged.connection());
+    } catch (const LegacyError& e) {
+        if (!isDamage(e))
+            throw;
+        throw LegacyError(ErrorNumbers::Damaged,
+                          QStringLiteral("No se ha podido reconstruir la base de datos '%1': no se puede leer la "
+                                         "definición de sus tablas.")
+                              .arg(path));
+    }
 
     QString tmp;
     {
@@ -346,14 +447,14 @@ QString rebuildInto(Connection& damaged, const QString& path, const QString& key
             continue;
         if (e.name == u"sqlite_sequence")
             hasSequence = true;
-        else if (!e.name.startsWith(QStringLiteral("sqlite_")) && !copyRows(damaged, fresh, e.name))
+        else if (!e.name.startsWith(QStringLiteral("sqlite_")) && !copyRows(damaged, fresh, e.name, indexesOf(schema, e.name)))
             result.tablesWithLostRows << e.name;
     }
     if (hasSequence) {
         // Counter numbers once given are not given again; when the sequence cannot be read, the
         // copied rows have set it.
         try {
-            Stmt read(damaged, QStringLiteral("SELECT name, seq FROM main.sqlite_sequence"));
+            Stmt read(damaged.connection(), QStringLiteral("SELECT name, seq FROM main.sqlite_sequence"));
             Stmt write(fresh, QStringLiteral("UPDATE main.sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"));
             while (read.stepOrThrow()) {
                 sqlite3_bind_value(write.get(), 1, sqlite3_column_value(read.get(), 0));
@@ -364,6 +465,7 @@ QString rebuildInto(Connection& damaged, const QString& path, const QString& key
         } catch (const LegacyError&) {
         }
     }
+    damaged.failed();  // nothing more is read from the copy, which is renamed next
     for (const SchemaEntry& e : schema) {
         if (e.type != u"table" && !e.name.startsWith(QStringLiteral("sqlite_")))
             fresh.exec(e.sql);
@@ -443,7 +545,7 @@ RepairResult repairAndCompact(const QString& path, const QString& key, const Rep
         try {
             findings = integrityFindings(*db);
         } catch (const LegacyError& e) {
-            if (e.number() != ErrorNumbers::Damaged && e.number() != ErrorNumbers::UnrecognizedFormat)
+            if (!isDamage(e))
                 throw;
             findings << e.description();
         }
@@ -453,7 +555,8 @@ RepairResult repairAndCompact(const QString& path, const QString& key, const Rep
         } else {
             result.rebuilt = true;
             result.findings = findings;
-            const QString rebuilt = rebuildInto(*db, path, key, result, temporaries);
+            // Nothing more is read through the connection that met the damage.
+            const QString rebuilt = rebuildInto(copy, path, key, result, temporaries);
             // The damaged file is kept under a name of its own, which no later run replaces: it may
             // hold rows that the rebuilt file lacks. The rebuilt file then takes its name at once.
             db->close();

@@ -12,7 +12,9 @@
 //      drop the locks;
 //   3. the integrity check. A sound file's copy is renamed over "<file name>.CPY". A damaged file
 //      is rebuilt into a new file beside it from what can still be read (schema, then each
-//      table's rows, skipping row ranges that cannot be read), checked, and renamed over the
+//      table's rows, skipping row ranges that cannot be read), read from that copy through a
+//      newly opened connection and a fresh one after every failed read (a connection that met a
+//      page it cannot decrypt may fail on every later page), checked, and renamed over the
 //      damaged one, whose copy is kept under a dated name of its own that no later run replaces
 //      ("<file name>.<yyyyMMdd-HHmmss>.CPY"): it may hold rows the rebuilt file lacks;
 //   4. VACUUM in place through the rollback journal, its temporary copy on disk in the given

@@ -99,9 +99,12 @@ TEST_F(BasesDatosTest, AnotherKeyIsToldAsTheKeyByTheOpeningButQuietForTheProbe)
     EXPECT_TRUE(prompter().shown().empty());
 
     prompter().expect(QStringLiteral("no se abren con la clave de las bases de datos configurada: se crearon con otra "
-                                     "clave, o no son bases de datos de este programa. No están dañadas por ello: no "
-                                     "las repare.\n\nLa clave configurada es la de la variable de entorno "
-                                     "FENDRAL_DB_KEY"));
+                                     "clave, o no son bases de datos de este programa. Si la clave es la correcta, "
+                                     "puede que estén dañadas; no hay copia de seguridad semanal de ellas en la "
+                                     "carpeta '")
+                      + datos
+                      + QStringLiteral("Seguridad/'.\n\nLa clave configurada es la de la variable de entorno "
+                                       "FENDRAL_DB_KEY"));
     QString fallida;
     EXPECT_EQ(RutinasGen::AbrirBDs(app(), {}, &fallida), RutinasGen::RespuestaClave);
     EXPECT_EQ(fallida, general);

@@ -1,3 +1,4 @@
+#include "foundation/esquema.h"
 #include "platform/db/database.h"
 #include "platform/db/repair.h"
 
@@ -13,6 +14,7 @@
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
 
+#include <QMap>
 #include <cstring>
 #include <memory>
 
@@ -296,17 +298,33 @@ struct FailingFile {
     sqlite3_file base;
     sqlite3_file* real;
     bool target;
+    bool poisoned;  // met a damaged page: every later page read through it fails
 };
 
 sqlite3_vfs* g_real = nullptr;
 QByteArray g_targetName;
 int g_writesLeft = -1;  // writes to the target still allowed; -1 without limit
+int g_stickyPageSize = 0;  // > 0: reads of files whose name holds the target's become sticky
 
 int fClose(sqlite3_file* f) { return reinterpret_cast<FailingFile*>(f)->real->pMethods->xClose(reinterpret_cast<FailingFile*>(f)->real); }
+// The damage that DanarPagina writes, found in a page as it is read.
+bool isDamagedPage(const char* page, int size)
+{
+    return QByteArray::fromRawData(page + size / 4, 256) == QByteArray(256, 'x');
+}
+
 int fRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o)
 {
     auto* ff = reinterpret_cast<FailingFile*>(f);
-    return ff->real->pMethods->xRead(ff->real, b, n, o);
+    const int rc = ff->real->pMethods->xRead(ff->real, b, n, o);
+    if (rc == SQLITE_OK && ff->target && g_stickyPageSize > 0 && n == g_stickyPageSize) {
+        char* page = static_cast<char*>(b);
+        if (ff->poisoned)
+            page[n / 2] = char(page[n / 2] ^ 0x55);  // no later page decrypts
+        else if (isDamagedPage(page, n))
+            ff->poisoned = true;
+    }
+    return rc;
 }
 int fWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o)
 {
@@ -350,7 +368,9 @@ int fOpen(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFl
 {
     auto* ff = reinterpret_cast<FailingFile*>(f);
     ff->real = reinterpret_cast<sqlite3_file*>(ff + 1);
-    ff->target = name && (flags & SQLITE_OPEN_MAIN_DB) && QByteArray(name).endsWith(g_targetName);
+    ff->target = name && (flags & SQLITE_OPEN_MAIN_DB)
+                 && (g_stickyPageSize > 0 ? QByteArray(name).contains(g_targetName) : QByteArray(name).endsWith(g_targetName));
+    ff->poisoned = false;
     const int rc = g_real->xOpen(g_real, name, ff->real, flags, outFlags);
     ff->base.pMethods = ff->real->pMethods ? &kFailingMethods : nullptr;
     return rc;
@@ -376,6 +396,15 @@ public:
         sqlite3_vfs_unregister(&vfs_);
         sqlite3_vfs_register(g_real, 1);
         g_writesLeft = -1;
+        g_stickyPageSize = 0;
+    }
+    // Makes every connection to a file whose name holds `fileName` (the file and its copies) fail
+    // on every page it reads after a damaged one, as an engine that keeps the failure would.
+    static std::unique_ptr<FailingDisk> sticky(const QString& fileName, int pageSize)
+    {
+        auto d = std::make_unique<FailingDisk>(fileName, -1);
+        g_stickyPageSize = pageSize;
+        return d;
     }
 
 private:
@@ -412,4 +441,246 @@ TEST_P(DbRepairTest, WriteFailureDuringCompactionLeavesEveryRowAndTheNextRunClea
     EXPECT_FALSE(QFile::exists(leftover.fileName()));
     EXPECT_FALSE(QFile::exists(path + "-journal"));
     EXPECT_EQ(Database::open(path, kKey).scalar("SELECT count(*) FROM Contribuyentes").toInt(), 100);
+}
+
+// ---- Where the damage sits -----------------------------------------------------------------------
+
+namespace {
+
+// A page of the file overwritten in its middle, as a failing disk or a copy cut short leaves it.
+void DanarPagina(const QString& path, int pagina, int tamanoPagina)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(qint64(pagina - 1) * tamanoPagina + tamanoPagina / 4));
+    ASSERT_EQ(f.write(QByteArray(256, 'x')), 256);
+}
+
+// Each row of a table as text, by rowid, over a connection of the engine's own.
+using Filas = QMap<qint64, QString>;
+
+sqlite3* AbrirCruda(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray k = kKey.toUtf8();
+    sqlite3_key(db, k.constData(), int(k.size()));
+    return db;
+}
+
+// Reads one row; false when it cannot be read.
+bool LeerFila(sqlite3* db, const QString& tabla, qint64 rowid, QString& fila)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT * FROM [%1] WHERE rowid = ?").arg(tabla).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    sqlite3_bind_int64(st, 1, rowid);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        fila.clear();
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            fila += QString::number(sqlite3_column_type(st, i)) + u':'
+                    + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))) + u'|';
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_ROW;
+}
+
+// The rows of each table, by table name.
+using Contenido = QMap<QString, Filas>;
+
+// Every row of the tables, each table in one scan that must not fail.
+Contenido TodasLasFilas(const QString& path, const QStringList& tablas)
+{
+    Contenido out;
+    sqlite3* db = AbrirCruda(path);
+    for (const QString& tabla : tablas) {
+        Filas& filas = out[tabla];
+        sqlite3_stmt* st = nullptr;
+        const QByteArray sql = QStringLiteral("SELECT rowid FROM [%1] ORDER BY rowid").arg(tabla).toUtf8();
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        QList<qint64> rowids;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            rowids << sqlite3_column_int64(st, 0);
+        EXPECT_EQ(rc, SQLITE_DONE) << tabla.toStdString() << ": " << sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+        for (const qint64 r : rowids) {
+            QString fila;
+            EXPECT_TRUE(LeerFila(db, tabla, r, fila)) << tabla.toStdString() << " " << r;
+            filas.insert(r, fila);
+        }
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// Of the rows a sound copy held, those that a connection reads, one by one, when every failed
+// read is followed by a connection opened afresh.
+Contenido FilasLegibles(const QString& path, const Contenido& originales)
+{
+    Contenido out;
+    sqlite3* db = AbrirCruda(path);
+    for (auto t = originales.cbegin(); t != originales.cend(); ++t) {
+        Filas& filas = out[t.key()];
+        for (auto it = t.value().cbegin(); it != t.value().cend(); ++it) {
+            QString fila;
+            if (LeerFila(db, t.key(), it.key(), fila)) {
+                filas.insert(it.key(), fila);
+            } else {
+                sqlite3_close(db);
+                db = AbrirCruda(path);
+            }
+        }
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// The schema's entries as "type name".
+QStringList EntradasEsquema(const QString& path)
+{
+    Database db = Database::open(path, kKey, OpenMode::SharedReadOnly);
+    QStringList out;
+    db.forEachRow("SELECT type || ' ' || name FROM sqlite_master ORDER BY type, name", {}, [&](const Recordset& r) {
+        out << r.field(0).toString();
+        return true;
+    });
+    return out;
+}
+
+}  // namespace
+
+// A billing database with the firm's record, its banks, an empty table, a few hundred invoices
+// and, written last so that its pages fill the end of the file, a large table of lines. Wherever
+// a page is damaged, the rebuilt file holds every row that a freshly opened connection reads from
+// the damaged one, and names the tables that lost rows; the damaged file is kept. (Run once: the
+// rebuild's working-folder independence is the other rebuild test's.)
+TEST(DbRepairDamageTest, RebuildKeepsEveryRowAFreshConnectionReadsWhereverTheDamageSits)
+{
+    QTemporaryDir dir;
+    auto file = [&](const QString& name) { return dir.filePath(name); };
+    const QString modelo = file("modelo/QOX23.MDB");
+    ASSERT_TRUE(QDir().mkpath(file("modelo")));
+    Esquema::CrearBaseDatos(modelo, kKey, Esquema::TablasFacturas());
+    int tamanoPagina = 0;
+    int antesDeLineas = 0;
+    {
+        Database db = Database::open(modelo, kKey);
+        tamanoPagina = db.scalar("PRAGMA page_size").toInt();
+        db.beginTransaction();
+        db.execute("INSERT INTO Asesoria (Asesor, Nif, Nombre) VALUES (1, 'B12345678', 'Asesoría Ejemplo')");
+        for (int i = 1; i <= 3; ++i)
+            db.execute("INSERT INTO Bancos (Asesor, CodigoBanco, NombreBanco) VALUES (1, ?, ?)",
+                       {i, QStringLiteral("Banco %1").arg(i)});
+        for (int i = 1; i <= 24; ++i)
+            db.execute("INSERT INTO Incidencias (Asesor, Codigo, Concepto, DescripcionConcepto) VALUES (1, ?, 'C1', ?)",
+                       {QString::number(i), QStringLiteral("Incidencia número %1 ").arg(i).leftJustified(50, u'.')});
+        for (int i = 1; i <= 300; ++i)
+            db.execute("INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, Codigo, Apellido1) "
+                       "VALUES (1, 'A', ?, ?, 'Apellido')",
+                       {i, QString::number(i % 40 + 1)});
+        db.commit();
+        antesDeLineas = db.scalar("PRAGMA page_count").toInt();
+        db.beginTransaction();
+        for (int i = 1; i <= 1200; ++i)
+            db.execute("INSERT INTO Lineas (Asesor, Codigo, CanalFactura, NumeroFactura, CodigoConcepto, "
+                       "DescripcionConcepto) VALUES (1, ?, 'A', ?, 'C1', ?)",
+                       {QString::number(i % 40 + 1), i / 4 + 1, QString(120, QChar(u'a' + i % 26))});
+        db.commit();
+    }
+    QMap<QString, int> raiz;  // "table name" or "index of table" → its root page
+    QStringList tablas;
+    int paginas = 0;
+    {
+        Database db = Database::open(modelo, kKey);
+        paginas = db.scalar("PRAGMA page_count").toInt();
+        db.forEachRow("SELECT type, name, tbl_name, rootpage FROM sqlite_master WHERE rootpage > 0", {},
+                      [&](const Recordset& r) {
+                          const QString clave = r.field(0).toString() == u"table"
+                                                    ? r.field(1).toString()
+                                                    : QStringLiteral("índice de ") + r.field(2).toString();
+                          raiz.insert(clave, r.field(3).toInt());
+                          return true;
+                      });
+        db.forEachRow("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", {},
+                      [&](const Recordset& r) {
+                          tablas << r.field(0).toString();
+                          return true;
+                      });
+    }
+    const Contenido originales = TodasLasFilas(modelo, tablas);
+    const QStringList esquema = EntradasEsquema(modelo);
+    ASSERT_EQ(originales.value("Asesoria").size(), 1);
+    ASSERT_EQ(originales.value("Lineas").size(), 1200);
+    ASSERT_TRUE(originales.value("ConceptosGenerales").isEmpty());
+    ASSERT_GT(paginas - antesDeLineas, 100);
+
+    struct Caso {
+        const char* donde;
+        QList<int> paginas;
+        bool pegajoso = false;  // a connection that met the damage fails on every later page
+    };
+    const int medioLineas = antesDeLineas + (paginas - antesDeLineas) / 2;
+    const Caso casos[] = {
+        {"la tabla de una página Asesoria", {raiz.value("Asesoria")}},
+        {"la tabla de una página Bancos", {raiz.value("Bancos")}},
+        {"el índice de una tabla vacía", {raiz.value("índice de ConceptosGenerales")}},
+        {"el índice de Cabeceras", {raiz.value("índice de Cabeceras")}},
+        {"la raíz de la tabla Incidencias", {raiz.value("Incidencias")}},
+        {"hojas de la tabla grande Lineas", {medioLineas, medioLineas + 1, medioLineas + 2}},
+        {"la tabla Bancos y hojas de Lineas, con un motor que después no lee ninguna página",
+         {raiz.value("Bancos"), medioLineas, medioLineas + 1},
+         true},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.donde);
+        for (const int p : c.paginas)
+            ASSERT_GT(p, 1);
+        const QString carpeta = file(QStringLiteral("caso%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        const QString path = carpeta + "/QOX23.MDB";
+        ASSERT_TRUE(QFile::copy(modelo, path));
+        for (const int p : c.paginas)
+            DanarPagina(path, p, tamanoPagina);
+        const QByteArray danado = bytesOf(path);
+
+        const Contenido legibles = FilasLegibles(path, originales);
+        QStringList conPerdidas;
+        for (const QString& t : tablas) {
+            if (legibles.value(t).size() < originales.value(t).size())
+                conPerdidas << t;
+        }
+
+        RepairOptions o;
+        o.stamp = QDateTime(QDate(2023, 6, 15), QTime(10, 0, 5));
+        RepairResult r;
+        try {
+            std::unique_ptr<FailingDisk> disco;
+            if (c.pegajoso)
+                disco = FailingDisk::sticky("QOX23.MDB", tamanoPagina);
+            r = DbRepair::repairAndCompact(path, kKey, o);
+        } catch (const LegacyError& e) {
+            ADD_FAILURE() << e.number() << " " << e.description().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(r.rebuilt);
+        QStringList perdidas = r.tablesWithLostRows;
+        perdidas.sort();
+        conPerdidas.sort();
+        EXPECT_EQ(perdidas, conPerdidas);
+        EXPECT_EQ(r.copyPath, path + ".20230615-100005.CPY");
+        EXPECT_EQ(bytesOf(r.copyPath), danado);
+        EXPECT_TRUE(QDir(carpeta).entryList({"*.reparacion-*"}, QDir::Files | QDir::Hidden).isEmpty());
+
+        EXPECT_EQ(Database::open(path, kKey).integrityCheck(), QStringList{"ok"});
+        EXPECT_EQ(EntradasEsquema(path), esquema);
+        const Contenido reconstruido = TodasLasFilas(path, tablas);
+        for (const QString& t : tablas)
+            EXPECT_EQ(reconstruido.value(t), legibles.value(t)) << t.toStdString();
+    }
 }

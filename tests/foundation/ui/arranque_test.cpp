@@ -15,6 +15,8 @@
 #include "tests/support/ui/rotulos.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -206,6 +208,8 @@ TEST_F(ArranqueTest, ADamagedDatabaseOffersRepairThenAnotherDataFolder)
     EscribirVro(app(), "General", "PathAplicacion", programa());
     QDir().mkpath(datos());
     CrearFichero(datos() + "GEN23.MDB", QByteArray(4096, 'z'));
+    // The billing database is there: nothing is to be created, the damaged general one is opened.
+    QFile::copy(programa() + "2023/_QOX23.MDB", datos() + "QOX23.MDB");
 
     // Without the repair window a Yes goes on as a No; the program then ends.
     prompter()
@@ -226,13 +230,19 @@ TEST_F(ArranqueTest, AKeyThatOpensNeitherYearDatabaseIsToldAndNoRepairIsOffered)
         const char* nombre;
         QByteArray claveBd;  // "" no key file
         QString claveDatos;  // the key the data were made with
+        bool copiaSemanal;   // last week's copy of the general database is in Seguridad/
+        QString copia;       // what is said of the weekly copies
         QString origen;
     };
     const Caso casos[] = {
-        {"otra clave en clave.bd", "otra clave\n", RutinasGen::ClaveBDPredeterminada(),
+        {"otra clave en clave.bd", "otra clave\n", RutinasGen::ClaveBDPredeterminada(), false,
+         QStringLiteral("no hay copia de seguridad semanal de ellas en la carpeta '") + datos()
+             + QStringLiteral("Seguridad/'."),
          QStringLiteral("La clave configurada es la del fichero '") + fichero
              + QStringLiteral("': escriba en él la clave con la que se crearon.")},
-        {"datos con otra clave, sin clave.bd", {}, QStringLiteral("secreto"),
+        {"datos con otra clave, sin clave.bd", {}, QStringLiteral("secreto"), true,
+         QStringLiteral("hay copia de seguridad semanal de GEN23.MDB en la carpeta '") + datos()
+             + QStringLiteral("Seguridad/'."),
          QStringLiteral("No hay fichero de clave de las bases de datos y se usa la clave predeterminada del "
                         "programa: si estas bases de datos se crearon con otra clave, escríbala en el fichero '")
              + fichero + QStringLiteral("'.")},
@@ -249,13 +259,17 @@ TEST_F(ArranqueTest, AKeyThatOpensNeitherYearDatabaseIsToldAndNoRepairIsOffered)
         Esquema::CrearBaseDatos(datos() + "GEN23.MDB", c.claveDatos, Esquema::TablasGeneral());
         Esquema::CrearBaseDatos(datos() + "QOX23.MDB", c.claveDatos, Esquema::TablasFacturas());
         const QByteArray general = Contenido(datos() + "GEN23.MDB");
+        if (c.copiaSemanal) {
+            QDir().mkpath(datos() + "Seguridad");
+            QFile::copy(datos() + "GEN23.MDB", datos() + "Seguridad/GEN23.MDB.Vro");
+        }
         nuevoDirectorio = 0;
         prompter()
             .expect(QStringLiteral("Las bases de datos GEN23.MDB y QOX23.MDB de la carpeta '") + datos()
                     + QStringLiteral("' no se abren con la clave de las bases de datos configurada: se crearon con "
-                                     "otra clave, o no son bases de datos de este programa. No están dañadas por "
-                                     "ello: no las repare.\n\n")
-                    + c.origen)
+                                     "otra clave, o no son bases de datos de este programa. Si la clave es la "
+                                     "correcta, puede que estén dañadas; ")
+                    + c.copia + QStringLiteral("\n\n") + c.origen)
             .expect(Arranque::PreguntaNuevoDirectorio, MsgAnswer::No);
         EXPECT_FALSE(Arranque::Arrancar(app(), Acciones()));
         EXPECT_EQ(nuevoDirectorio, 1);
@@ -263,6 +277,65 @@ TEST_F(ArranqueTest, AKeyThatOpensNeitherYearDatabaseIsToldAndNoRepairIsOffered)
         EXPECT_TRUE(prompter().allAnswered());
         for (const auto& m : prompter().shown())
             EXPECT_FALSE(m.request.text.contains(QStringLiteral("otra clave\n"))) << "the key is never shown";
+    }
+}
+
+// The first start of a new year copies last year's clients and makes the billing database with
+// the configured key: a key that opens none of the year files there (no key file, or another key
+// in it) is told before anything is copied or created, and the folder stays byte for byte as it
+// was. With the right key the year's files are made as always.
+TEST_F(ArranqueTest, OnANewYearAKeyThatOpensNoYearFileCreatesNothing)
+{
+    const QString fichero = t->folders.windowsDir() + QStringLiteral("clave.bd");
+    struct Caso {
+        const char* nombre;
+        QByteArray claveBd;  // "" no key file
+        bool abre;
+        QString origen;
+    };
+    const Caso casos[] = {
+        {"sin clave.bd", {}, false,
+         QStringLiteral("No hay fichero de clave de las bases de datos y se usa la clave predeterminada")},
+        {"otra clave en clave.bd", "otra clave\n", false,
+         QStringLiteral("La clave configurada es la del fichero '") + fichero + QStringLiteral("'")},
+        {"la clave de los datos en clave.bd", "secreto\n", true, {}},
+    };
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    EscribirVro(app(), "General", "CopiaSeguridadBD", "N");
+    const auto contenidoCarpeta = [&] {
+        QMap<QString, QByteArray> out;
+        QDirIterator it(datos(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            out.insert(f, Contenido(f));
+        }
+        return out;
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::remove(fichero);
+        if (!c.claveBd.isEmpty())
+            CrearFichero(fichero, c.claveBd);
+        QDir(datos()).removeRecursively();
+        QDir().mkpath(datos());
+        Esquema::CrearBaseDatos(datos() + "GEN22.MDB", QStringLiteral("secreto"), Esquema::TablasGeneral());
+        Esquema::CrearBaseDatos(datos() + "QOX22.MDB", QStringLiteral("secreto"), Esquema::TablasFacturas());
+        const auto antes = contenidoCarpeta();
+
+        if (!c.abre) {
+            prompter().expect(QStringLiteral("Las bases de datos GEN22.MDB y QOX22.MDB de la carpeta '") + datos()
+                              + QStringLiteral("' no se abren con la clave de las bases de datos configurada"));
+            EXPECT_FALSE(Arranque::Arrancar(app(), Acciones()));
+            ASSERT_TRUE(prompter().allAnswered());
+            EXPECT_TRUE(prompter().shown().back().request.text.contains(c.origen));
+            EXPECT_EQ(contenidoCarpeta(), antes);
+        } else {
+            EXPECT_TRUE(Arranque::Arrancar(app(), Acciones()));
+            EXPECT_TRUE(Database::isAccessible(datos() + "GEN23.MDB", QStringLiteral("secreto")));
+            EXPECT_TRUE(Database::isAccessible(datos() + "QOX23.MDB", QStringLiteral("secreto")));
+            RutinasGen::CerrarBDs(app());
+        }
     }
 }
 
@@ -357,6 +430,8 @@ TEST_F(ArranqueTest, TheRepairWindowRunsWithTheDatabasesClosedAndTheLoopStartsAg
     EscribirVro(app(), "General", "PathAplicacion", programa());
     QDir().mkpath(datos());
     CrearFichero(datos() + "GEN23.MDB", QByteArray(4096, 'z'));
+    // The billing database is there: nothing is to be created, the damaged general one is opened.
+    QFile::copy(programa() + "2023/_QOX23.MDB", datos() + "QOX23.MDB");
 
     auto acciones = Acciones();
     int reparaciones = 0;
@@ -547,6 +622,8 @@ TEST_F(ArranqueTest, TheNewFolderAnswerAtStartUpUsesTheDataFolderDialog)
     EscribirVro(app(), "General", "PathAplicacion", programa());
     QDir().mkpath(datos());
     CrearFichero(datos() + "GEN23.MDB", QByteArray(4096, 'z'));
+    // The billing database is there: nothing is to be created, the damaged general one is opened.
+    QFile::copy(programa() + "2023/_QOX23.MDB", datos() + "QOX23.MDB");
     const QString otra = t->folders.root() + QStringLiteral("otra/");
     prompter()
         .expect(QStringLiteral("defectuosa"))

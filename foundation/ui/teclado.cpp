@@ -824,7 +824,9 @@ void LlamarCalculadora(AppState& app, QLineEdit* campo, bool negativos,
     if (!campo || !mostrarCalculadora)
         return;
     const QString texto = campo->text();
-    app.ValorRetorno = SpanishFormat::parseAmount(texto) ? texto : QStringLiteral("0");
+    // The calculator starts from the number the box's text stands for, as the amount rule reads it.
+    const std::optional<Currency> leido = ImporteTecleado::Leer(texto, true).importe;
+    app.ValorRetorno = leido ? SpanishFormat::formatNumber(*leido, QString()) : QStringLiteral("0");
 
     const QPalette paleta = campo->palette();
     const bool propia = campo->testAttribute(Qt::WA_SetPalette);

@@ -826,7 +826,12 @@ void LlamarCalculadora(AppState& app, QLineEdit* campo, bool negativos,
     const QString texto = campo->text();
     // The calculator starts from the number the box's text stands for, as the amount rule reads it.
     const std::optional<Currency> leido = ImporteTecleado::Leer(texto, true).importe;
-    app.ValorRetorno = leido ? SpanishFormat::formatNumber(*leido, QString()) : QStringLiteral("0");
+    if (!leido)
+        app.ValorRetorno = QStringLiteral("0");
+    else if (SpanishFormat::parseAmount(texto) == leido)
+        app.ValorRetorno = texto;  // already in the form the calculator reads
+    else
+        app.ValorRetorno = SpanishFormat::formatNumber(*leido, QString());
 
     const QPalette paleta = campo->palette();
     const bool propia = campo->testAttribute(Qt::WA_SetPalette);

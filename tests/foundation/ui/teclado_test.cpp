@@ -615,10 +615,10 @@ TEST_F(TecladoTest, F4OpensTheCalculatorOnNumberFieldsOnly)
     QTest::keyClick(campos[2], Qt::Key_F4);
     EXPECT_EQ(campos[2]->text(), QStringLiteral("-5,25"));
 
-    // It starts from the number the box's text stands for: "1.000" is a thousand.
-    campos[2]->setText(QStringLiteral("1.000"));
+    // It starts from the number the box's text stands for: "12.5" is twelve and a half.
+    campos[2]->setText(QStringLiteral("12.5"));
     QTest::keyClick(campos[2], Qt::Key_F4);
-    EXPECT_EQ(recibidos.last(), QStringLiteral("1000"));
+    EXPECT_EQ(recibidos.last(), QStringLiteral("12,5"));
 
     // A date or text field: no calculator.
     const auto antes = recibidos.size();

@@ -1,6 +1,7 @@
 #include "foundation/descriptor_campo.h"
 
 #include "foundation/app_state.h"
+#include "foundation/importe_tecleado.h"
 #include "platform/core/spanish_format.h"
 
 #include <QRegularExpression>
@@ -55,10 +56,10 @@ QString FormatoImporte(int decimales, bool miles)
     return f;
 }
 
-// A number typed or shown in a box: the Spanish form ("1.234,50").
-std::optional<Currency> ImporteDeTexto(const QString& texto)
+// A number typed, pasted or shown in a box, read by the one rule for what a user typed.
+std::optional<Currency> ImporteDeTexto(const QString& texto, int decimales)
 {
-    return SpanishFormat::parseAmount(texto);
+    return ImporteTecleado::Leer(texto, true, decimales).importe;
 }
 
 bool NuloOBlanco(const DbValue& v)
@@ -196,7 +197,7 @@ ValorRegistro ValorDeTexto(const QString& tag, const QString& texto)
     case 'S': {
         if (texto.trimmed().isEmpty())
             return {E::Escribir, DbValue(Currency())};
-        if (auto c = ImporteDeTexto(texto))
+        if (auto c = ImporteDeTexto(texto, DescriptorCampo::Leer(tag).Decimales))
             return {E::Escribir, DbValue(*c)};
         return {E::Invalido, DbValue(texto)};
     }
@@ -234,7 +235,7 @@ QString TextoFormateado(const QString& tag, const QString& texto, bool miles)
         const int decimales = d.Tipo == QLatin1Char('N') ? 0 : d.Decimales;
         if (texto.trimmed().isEmpty())
             return decimales > 0 ? QStringLiteral("0,") + Ceros(decimales) : QStringLiteral("0");
-        if (auto c = ImporteDeTexto(texto))
+        if (auto c = ImporteDeTexto(texto, decimales))
             return SpanishFormat::formatNumber(*c, FormatoImporte(decimales, miles));
         return texto;
     }

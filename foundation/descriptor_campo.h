@@ -64,7 +64,8 @@ QString TextoLista(const QString& parteLista, const QString& valor, int n);
 // box as it is.
 std::optional<QString> TextoDeValor(const QString& tag, const DbValue& valor);
 
-// The value the record field receives from a box's text.
+// The value the record field receives from a box's text; a number is read as a user typed it
+// (ImporteTecleado::Leer: "1.000" is a thousand, "12.5" twelve and a half).
 ValorRegistro ValorDeTexto(const QString& tag, const QString& texto);
 
 // Re-formats a box's text: for display when the user leaves it (miles = true), for editing when

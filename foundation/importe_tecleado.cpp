@@ -48,10 +48,14 @@ std::pair<int, int> Seleccion(const Campo& c)
     return {c.cursor, 0};
 }
 
+// A group of one to three digits that a thousands point may follow.
+bool GrupoInicial(const QString& g) { return g.size() >= 1 && g.size() <= 3 && g[0] != u'0'; }
+
 // The digits and separators of a number without its sign as "integer digits.decimal digits";
-// nullopt when it is not one number.
-std::optional<QString> Cifras(const QString& t)
+// nullopt when it is not one number. `ambiguo` when a lone point could be either separator.
+std::optional<QString> Cifras(const QString& t, int decimales, bool& ambiguo)
 {
+    ambiguo = false;
     QList<int> separadores;
     for (int i = 0; i < t.size(); ++i) {
         if (EsSeparador(t[i]))
@@ -63,12 +67,19 @@ std::optional<QString> Cifras(const QString& t)
         return t;
     if (separadores.size() == 1) {
         const int s = separadores.front();
+        if (t[s] == u'.' && GrupoInicial(t.left(s)) && t.size() - s - 1 == 3) {
+            if (decimales >= 3)
+                ambiguo = true;
+            return t.left(s) + t.mid(s + 1) + u'.';
+        }
         return t.left(s) + u'.' + t.mid(s + 1);
     }
-    // Several separators: the last is the decimal comma when it differs from the marks before it.
+    // Several separators: the last is the decimal one when it differs from the marks before it.
     const QChar ultimo = t[separadores.back()];
     const QChar marca = t[separadores.front()];
     const bool conDecimales = ultimo != marca;
+    if (!conDecimales && marca == u',')
+        return std::nullopt;
     const int marcas = conDecimales ? int(separadores.size()) - 1 : int(separadores.size());
     const int fin = conDecimales ? separadores.back() : int(t.size());
     const int primero = separadores.front();
@@ -86,27 +97,50 @@ std::optional<QString> Cifras(const QString& t)
     return entero + u'.' + (conDecimales ? t.mid(fin + 1) : QString());
 }
 
-}  // namespace
-
-Lectura Leer(const QString& texto, bool negativos)
+// The text without a "€" at either end and its leading signs; `negativo` when they turn it over.
+QString SinSigno(const QString& texto, bool& negativo)
 {
     QString t = texto.trimmed();
     if (t.startsWith(kEuro))
         t = t.mid(1).trimmed();
     if (t.endsWith(kEuro))
         t = t.chopped(1).trimmed();
-    const bool negativo = t.startsWith(u'-');
-    if (negativo)
-        t.remove(0, 1);
+    negativo = false;
+    while (t.startsWith(u'-')) {
+        negativo = !negativo;
+        t = t.mid(1).trimmed();
+    }
+    return t;
+}
+
+// Whether a text being typed is still the start of a number (the digits still to come completing
+// its last group).
+bool Empieza(const QString& texto, int decimales)
+{
+    for (const QString& resto : {QString(), QStringLiteral("0"), QStringLiteral("00"), QStringLiteral("000")})
+        if (Leer(texto + resto, true, decimales).rechazo != Rechazo::NoEsImporte)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+Lectura Leer(const QString& texto, bool negativos, int decimales)
+{
+    bool negativo = false;
+    const QString t = SinSigno(texto, negativo);
     if (t.isEmpty() || t == u"," || t == u".")
         return {Currency(), Rechazo::Ninguno};
-    const std::optional<QString> cifras = Cifras(t);
+    bool ambiguo = false;
+    const std::optional<QString> cifras = Cifras(t, decimales, ambiguo);
     if (!cifras)
         return NoEsImporte();
     const std::optional<Currency> importe =
         Currency::parse((negativo ? QStringLiteral("-") : QString()) + *cifras);
     if (!importe)
-        return NoEsImporte();
+        return {std::nullopt, Rechazo::NoCabe};  // digits all, but too many for an amount
+    if (ambiguo)
+        return {std::nullopt, Rechazo::Ambiguo};
     if (*importe < Currency() && !negativos)
         return {std::nullopt, Rechazo::Negativo};
     return {importe, Rechazo::Ninguno};
@@ -115,31 +149,28 @@ Lectura Leer(const QString& texto, bool negativos)
 Resultado Teclear(const Campo& campo, QChar tecla, const Reglas& reglas)
 {
     const QString& texto = campo.texto;
-    if (EsDigito(tecla) || tecla == QChar(8) || tecla == QChar(27) || tecla == QChar(13))
+    if (tecla == QChar(8) || tecla == QChar(27) || tecla == QChar(13))
         return Insertar(tecla);
     const auto [inicio, largo] = Seleccion(campo);
+    const QString resto = texto.left(inicio) + texto.mid(inicio + largo);
 
-    if (EsSeparador(tecla)) {
-        const QString resto = texto.left(inicio) + texto.mid(inicio + largo);
+    if (EsSeparador(tecla) && (resto.isEmpty() || resto == u"-")) {
+        const QString nuevo = resto + QStringLiteral("0,");
+        return Cambiar(nuevo + QString(reglas.decimales, u'0'), int(nuevo.size()) + reglas.decimales,
+                       reglas.decimales > 0 ? int(nuevo.size()) : -1, reglas.decimales);
+    }
+    if (tecla == u',') {
         const int coma = int(resto.indexOf(u','));
-        if (coma < 0) {
-            if (!resto.isEmpty() && resto != u"-")
-                return Insertar(u',');
-            const QString nuevo = resto + QStringLiteral("0,");
-            return Cambiar(nuevo + QString(reglas.decimales, u'0'), int(nuevo.size()) + reglas.decimales,
-                           reglas.decimales > 0 ? int(nuevo.size()) : -1, reglas.decimales);
-        }
-        if (inicio <= coma)
+        if (coma >= 0 && inicio <= coma)
             return Cambiar(texto, int(texto.indexOf(u',')) + 1);
-        const QString decimales = resto.mid(coma + 1);
-        const QString entero = resto.left(coma);
-        const bool conCifras = !entero.isEmpty() && entero != u"-";
-        if (largo == 0 && inicio == resto.size() && conCifras && decimales.size() == 3
-            && SpanishFormat::isAsciiDigits(decimales)) {
-            const QString nuevo = entero + decimales + u',';
-            return Cambiar(nuevo, int(nuevo.size()));
-        }
-        return Rechazar(Rechazo::Ninguno);
+    }
+    if (EsDigito(tecla) || EsSeparador(tecla)) {
+        const QString nuevo = texto.left(inicio) + tecla + texto.mid(inicio + largo);
+        if (EsDigito(tecla) && Leer(nuevo, true, reglas.decimales).rechazo == Rechazo::NoCabe)
+            return Rechazar(Rechazo::NoCabe);
+        if (!Empieza(nuevo, reglas.decimales))
+            return Rechazar(Rechazo::Ninguno);
+        return Insertar(tecla);
     }
 
     if (tecla == u'-') {
@@ -151,9 +182,12 @@ Resultado Teclear(const Campo& campo, QChar tecla, const Reglas& reglas)
         if (texto.isEmpty() || largo == texto.size())
             return Cambiar(u'-' + digitos, int(digitos.size()) + 1, digitos.isEmpty() ? -1 : 1,
                            int(digitos.size()));
-        if (positivo)
-            return Cambiar(u'-' + digitos, campo.cursor + 1);
-        return Cambiar(digitos, qMax(0, campo.cursor - 1));
+        // The selection moves with the text, so that what is typed next still replaces it.
+        const int paso = positivo ? 1 : -1;
+        const QString nuevo = positivo ? u'-' + digitos : digitos;
+        if (largo > 0)
+            return Cambiar(nuevo, qMax(0, inicio + paso) + largo, qMax(0, inicio + paso), largo);
+        return Cambiar(nuevo, qMax(0, campo.cursor + paso));
     }
     return Rechazar(Rechazo::Ninguno);
 }
@@ -167,7 +201,7 @@ Resultado Pegar(const Campo& campo, const QString& pegado, const Reglas& reglas)
     limpio = limpio.trimmed();
     const auto [inicio, largo] = Seleccion(campo);
     const QString resultante = campo.texto.left(inicio) + limpio + campo.texto.mid(inicio + largo);
-    const Lectura l = Leer(resultante, reglas.negativos);
+    const Lectura l = Leer(resultante, reglas.negativos, reglas.decimales);
     if (!l.importe)
         return Rechazar(l.rechazo);
     const QString nuevo = resultante.trimmed().isEmpty() ? QString()
@@ -177,9 +211,20 @@ Resultado Pegar(const Campo& campo, const QString& pegado, const Reglas& reglas)
     return Cambiar(nuevo, int(nuevo.size()));
 }
 
+Final Terminar(const QString& texto, const Reglas& reglas)
+{
+    if (texto.trimmed().isEmpty())
+        return {QString(), Rechazo::Ninguno};
+    const Lectura l = Leer(texto, reglas.negativos, reglas.decimales);
+    if (!l.importe)
+        return {std::nullopt, l.rechazo};
+    return {SpanishFormat::formatNumber(*l.importe, QString()), Rechazo::Ninguno};
+}
+
 QString Mensaje(Rechazo rechazo, const QString& nombre, const QString& texto)
 {
     const QString campo = nombre.isEmpty() ? QStringLiteral("este campo") : QStringLiteral("el campo ") + nombre;
+    const QString delCampo = nombre.isEmpty() ? QStringLiteral("de este campo") : QStringLiteral("del campo ") + nombre;
     switch (rechazo) {
     case Rechazo::Ninguno: return {};
     case Rechazo::NoEsImporte:
@@ -189,6 +234,18 @@ QString Mensaje(Rechazo rechazo, const QString& nombre, const QString& texto)
                                 : QStringLiteral("El campo %1 no acepta números negativos.").arg(nombre);
     case Rechazo::NoCabe:
         return QStringLiteral("El importe «%1» no cabe en %2.").arg(texto.trimmed(), campo);
+    case Rechazo::Ambiguo: {
+        // The two readings: the point as the decimal comma, and as the thousands point.
+        bool negativo = false;
+        const QString t = SinSigno(texto, negativo);
+        const QString signo = negativo ? QStringLiteral("-") : QString();
+        const QString decimal = signo + QString(t).replace(u'.', u',');
+        const std::optional<Currency> miles = Currency::parse(signo + QString(t).remove(u'.'));
+        const QString mil = miles ? SpanishFormat::formatNumber(*miles, QStringLiteral("#,##0.00")) : t;
+        return QStringLiteral("El texto «%1» %2 puede ser %3 o %4: escriba la coma decimal (%3) o el "
+                              "importe sin punto (%5).")
+            .arg(texto.trimmed(), delCampo, decimal, mil, signo + QString(t).remove(u'.'));
+    }
     }
     return {};
 }

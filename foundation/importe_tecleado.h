@@ -1,10 +1,14 @@
 #pragma once
 // The one rule for an amount typed or pasted into a field, a grid's cell or a one-record box alike:
-// the number a text stands for, and what each key does to the field's text. "," and "." are both
-// the decimal comma (the keypad's decimal key gives "."); a thousands mark is told from a decimal
-// comma only by the separator that follows its group of three digits, and is then dropped. A text
-// that is not one number is refused whole, never cut down to the digits it holds, and a minus sign
-// is kept where the field takes negatives and refused where it does not.
+// the number a text stands for (Leer), and what each key does to the field's text. A key puts its
+// character into the text as a paste would, so that a text typed key by key is read exactly as the
+// same text pasted; the keys only keep out what could never become a number. The reading is the
+// Spanish one: "," is the decimal comma and "." the thousands point ("1.000" is a thousand), but a
+// point that cannot be a thousands point is the decimal one ("12.5", "12.50"). A point before
+// exactly three digits in a field that takes three decimals or more could be either ("45.335"):
+// such a text is refused naming both readings. The keypad's decimal key gives the decimal comma.
+// A text that is not one number is refused whole, never cut down to the digits it holds; a minus
+// sign is kept where the field takes negatives and refused where it does not.
 
 #include "platform/core/currency.h"
 
@@ -19,26 +23,35 @@ enum class Rechazo {
     Ninguno,      // a key an amount never takes: swallowed without a word, as typing filters do
     NoEsImporte,  // a pasted text that is not a number
     Negativo,     // a minus sign in a field without negatives
-    NoCabe,       // a pasted number longer than the field holds
+    NoCabe,       // a number longer than the field holds, or past the amounts' range
+    Ambiguo,      // "45.335" where three decimals are taken: a thousand times more, or not
 };
 
 struct Reglas {
     bool negativos = true;  // the field takes a minus sign
-    int decimales = 0;      // zeros after "0," when a separator is typed into an empty field
+    int decimales = 0;      // the field's decimals: zeros after "0," when a separator is typed
+                            // into an empty field; three or more make "45.335" ambiguous
     int limite = 0;         // characters the field holds; 0 none
 };
 
-// A number as typed or pasted: blanks and a "€" at either end aside, an optional leading "-", then
-// digits with at most one decimal separator ("12,5", "12.5", ",5", "12,"). With several
-// separators the last one is the decimal one when it differs from the others, and every earlier
-// one is a thousands mark after a group of one to three digits and before a group of exactly three
-// ("1.000,50", "1,000.50"); separators all alike are all thousands marks ("1.000.000"). An empty
-// text, or a lone sign or comma, is 0; more than four decimals are rounded halves to even.
+// A number as typed or pasted: blanks and a "€" at either end aside, leading "-" signs (each one
+// turns the sign over, as the key does: "--5" is 5; blanks may follow a sign), then digits with
+// separators:
+// - one ",": the decimal comma ("12,5", ",5", "12,", "1,000" is 1);
+// - one ".": a thousands point when it follows one to three digits that do not start with 0 and
+//   is followed by exactly three ("1.000", "12.500"; ambiguous where the field takes three
+//   decimals or more); otherwise the decimal one ("12.5", "12.50", "0.500", "1234.567");
+// - several: the last one is the decimal one when it differs from the others, and every earlier
+//   one is a thousands mark after a group of one to three digits and before a group of exactly
+//   three ("1.000,50", "1,234.56"); points all alike are all thousands points ("1.000.000");
+//   commas all alike are refused (a comma is never a thousands mark by itself).
+// An empty text, or a lone sign or separator, is 0; more than four decimals are rounded halves to
+// even; a number past the amounts' range does not fit.
 struct Lectura {
     std::optional<Currency> importe;  // nullopt when refused
     Rechazo rechazo = Rechazo::Ninguno;
 };
-Lectura Leer(const QString& texto, bool negativos);
+Lectura Leer(const QString& texto, bool negativos, int decimales = 2);
 
 // The text of a field, its caret and its selection (start -1 or length 0: none).
 struct Campo {
@@ -58,13 +71,12 @@ struct Resultado {
 };
 
 // A key typed into the field (Backspace 8, Esc 27 and Enter 13 are inserted: the field's own
-// routines deal with them):
-// - a digit goes in;
-// - "," or "." over a text without a comma puts a comma at the caret, or "0," and the field's
-//   decimal zeros, selected, into an empty text (after a lone "-" too); with a comma already there,
-//   a caret before it jumps just after it; a caret at the end after exactly three decimals makes
-//   the comma a thousands mark, dropped, and the key the decimal comma ("1,000" → "1000,"); else
-//   the key is refused, so that digits never land among the decimals typed before;
+// routines deal with them). The keypad's decimal key comes as ",".
+// - a digit, "," or "." goes in as it is when the text stays the start of a number that Leer
+//   reads ("1.000", "12.5", "1.000,50", "1,234.56"); a digit that takes the number past the
+//   amounts' range is refused as not fitting; any other such key is refused;
+// - "," or "." into an empty text (or after a lone "-") gives "0," and the field's decimal zeros,
+//   selected; "," with a comma already there and the caret before it jumps just after it;
 // - "-" toggles the sign; over a selected whole text (an empty one too) it makes the number
 //   negative and selects its digits, so that "-" then "5" over a selected "0,00" or "-3,00" gives
 //   "-5" and "-" then Enter over a selected "12,50" gives "-12,50";
@@ -77,8 +89,16 @@ Resultado Teclear(const Campo& campo, QChar tecla, const Reglas& reglas);
 // "1234,5"), caret at its end. Otherwise it is refused and the field left as it was.
 Resultado Pegar(const Campo& campo, const QString& pegado, const Reglas& reglas);
 
+// What a field's text gives its record or cell once the user is done with it: the number's plain
+// text ("1.000" → "1000", "12.5" → "12,5"; a blank text stays ""), or the refusal.
+struct Final {
+    std::optional<QString> texto;  // nullopt when refused
+    Rechazo rechazo = Rechazo::Ninguno;
+};
+Final Terminar(const QString& texto, const Reglas& reglas);
+
 // The message of a refusal, naming the field by its caption (`nombre`; "" for "este campo") and
-// quoting what was pasted. "" for Ninguno.
+// quoting what was typed or pasted. "" for Ninguno.
 QString Mensaje(Rechazo rechazo, const QString& nombre, const QString& texto);
 
 }  // namespace ImporteTecleado

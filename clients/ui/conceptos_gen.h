@@ -21,6 +21,7 @@ class AppState;
 class Database;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
@@ -77,6 +78,7 @@ public:
     QLabel* LbValor = nullptr;
     std::array<QPushButton*, 4> CmOp{};
     QPlainTextEdit* DgText = nullptr;
+    QListWidget* LsCmp = nullptr;  // the yes/no list under a flag cell being edited
 
 public slots:
     void reject() override;
@@ -98,6 +100,9 @@ private:
     void PresentarAyuda();
     void FilaCambiada(const QModelIndex& actual, const QModelIndex& anterior);
     void TeclaEnter();
+    // The yes/no list under the flag cell being edited; its double-clicked row into the cell.
+    void PresentarLista();
+    void AceptarLista();
     int FilaActual() const;
 
     AppState& app_;

@@ -36,6 +36,29 @@ QWidget* DelegadoConceptosGen::createEditor(QWidget* parent, const QStyleOptionV
     return editor;
 }
 
+void DelegadoConceptosGen::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    auto* modelo = qobject_cast<ModeloConceptosGen*>(model);
+    auto* e = qobject_cast<QLineEdit*>(editor);
+    // A code already in the catalogue is refused as the other cells' texts are: the cell stays in
+    // edit with what was typed.
+    if (modelo && e && modelo->CodigoRepetido(index, e->text())) {
+        refuse(e, QStringLiteral("El concepto ya existe."));
+        return;
+    }
+    if (!modelo || !e || index.column() >= modelo->Columnas().size()
+        || modelo->Columnas()[index.column()].tipo != CeldaConcepto::Marca) {
+        DelegadoConImportes::setModelData(editor, model, index);
+        return;
+    }
+    if (e->text() == index.data(Qt::EditRole).toString())
+        return;  // nothing typed
+    if (const std::optional<QString> marca = ReglasConceptosGen::LeerMarca(e->text()))
+        model->setData(index, *marca, Qt::EditRole);
+    else
+        refuse(e, ReglasConceptosGen::MensajeMarca(modelo->Columnas()[index.column()]));
+}
+
 bool DelegadoConceptosGen::filterEditorEvent(QLineEdit* editor, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)

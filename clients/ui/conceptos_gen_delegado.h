@@ -4,7 +4,8 @@
 #include "foundation/ui/delegado_importes.h"
 
 // The cell editors: a line with the column's typing rules, the amount rule in the amount columns
-// (a key or a paste it refuses is told by entryRefused); the description's has the column button
+// (a key or a paste it refuses is told by entryRefused), the yes/no rule in the flag columns; the
+// description's has the column button
 // that opens the description editor. Enter and Ctrl+F2 pass to the grid (teclaGrid).
 class DelegadoConceptosGen : public DelegadoConImportes {
     Q_OBJECT
@@ -13,6 +14,8 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
+    // A yes/no cell gives "Sí" or "No" (LeerMarca), or refuses what it holds and stays in edit.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
 protected:
     bool filterEditorEvent(QLineEdit* editor, QEvent* event) override;

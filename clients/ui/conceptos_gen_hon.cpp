@@ -1,4 +1,5 @@
 #include "clients/ui/conceptos_gen_hon.h"
+#include "foundation/importe_tecleado.h"
 
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
@@ -208,7 +209,7 @@ void ConceptosGenHon::Aceptar()
         valor = QStringLiteral("0,00");
         Cmp[0]->setText(valor);
     }
-    const std::optional<Currency> importe = SpanishFormat::parseAmount(valor);
+    const std::optional<Currency> importe = ImporteTecleado::Leer(valor, true).importe;
     if (!importe) {
         app_.prompter().info(QStringLiteral("El valor informado para actualizar no es correcto."));
         Cmp[0]->setFocus();

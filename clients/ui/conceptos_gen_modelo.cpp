@@ -153,6 +153,15 @@ bool ModeloConceptosGen::ExisteCodigo(const QString& codigo)
     return existe || !ok;
 }
 
+bool ModeloConceptosGen::CodigoRepetido(const QModelIndex& index, const QString& texto)
+{
+    if (!index.isValid() || index.column() >= columnas_.size() || columnas_[index.column()].campo != kConcepto)
+        return false;
+    if (index.row() == Filas() ? texto.isEmpty() : texto == TextoEdicion(index.row(), index.column()))
+        return false;
+    return ExisteCodigo(texto);
+}
+
 bool ModeloConceptosGen::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (role != Qt::EditRole || !index.isValid() || index.row() > Filas() || index.column() >= columnas_.size())

@@ -70,6 +70,8 @@ public:
     // A cell typed in. A changed code is refused when it is already in the catalogue ("El
     // concepto ya existe."); otherwise it sets the row's flags to "Sí" and its class to " ".
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // A code typed into the code cell that setData would refuse: already in the catalogue.
+    bool CodigoRepetido(const QModelIndex& index, const QString& texto);
 
 private:
     using Fila = DatosConceptosGen::FilaConcepto;

@@ -1,4 +1,5 @@
 #include "clients/ui/mnt_clientes.h"
+#include "foundation/importe_tecleado.h"
 
 #include "foundation/app_state.h"
 #include "foundation/descriptor_campo.h"
@@ -139,7 +140,7 @@ void ValidarConceptoCli(FormularioMnt& w, ValidacionMnt& v)
         v.Anadir(QStringLiteral("=> Se ha de informar un Concepto."), 0);
     const QString texto = w.TextoCmp(2).trimmed();
     const std::optional<Currency> descuento =
-        texto.isEmpty() ? std::optional<Currency>(Currency()) : SpanishFormat::parseAmount(texto);
+        texto.isEmpty() ? std::optional<Currency>(Currency()) : ImporteTecleado::Leer(texto, true).importe;
     if (!descuento || *descuento < Currency() || *descuento > Currency::fromUnits(100)) {
         const QWidget* caja = w.Campo(2);
         const QString campo = caja && !DataFieldCampo(caja).isEmpty() ? DataFieldCampo(caja)

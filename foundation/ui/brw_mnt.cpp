@@ -1,4 +1,5 @@
 #include "foundation/ui/brw_mnt.h"
+#include "foundation/importe_tecleado.h"
 
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
@@ -863,7 +864,7 @@ void BrwMnt::BuscarTexto(const QString& valor)
         return;
     }
     if (clase == ClaseCampo::Numero) {
-        const auto numero = SpanishFormat::parseAmount(valor);
+        const auto numero = ImporteTecleado::Leer(valor, true).importe;
         if (!numero)
             return;
         criterio = [c = *numero](const DbValue& v) {

@@ -2,6 +2,8 @@
 
 #include "foundation/ui/teclado.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 std::optional<bool> DelegadoConImportes::teclaEnImporte(QLineEdit* editor, QChar tecla)
@@ -11,7 +13,7 @@ std::optional<bool> DelegadoConImportes::teclaEnImporte(QLineEdit* editor, QChar
     QString mensaje;
     const bool usada = RutinasGen::TeclaCampoImporte(editor, tecla, mensaje);
     if (!mensaje.isEmpty())
-        emit entryRefused(mensaje);
+        refuse(editor, mensaje);
     return usada;
 }
 
@@ -23,5 +25,34 @@ void DelegadoConImportes::pasteText(QLineEdit* editor, const QString& text)
     }
     const QString mensaje = RutinasGen::PegarCampoImporte(editor, text);
     if (!mensaje.isEmpty())
-        emit entryRefused(mensaje);
+        refuse(editor, mensaje);
+}
+
+bool DelegadoConImportes::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* editor = qobject_cast<QLineEdit*>(watched);
+    if (editor && event->type() == QEvent::KeyPress && RutinasGen::EsCampoImporte(editor)) {
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        const QChar c = RutinasGen::CaracterTecleado(ke);
+        if (!c.isNull() && c != ke->text().front()) {
+            QKeyEvent coma(QEvent::KeyPress, Qt::Key_Comma, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(editor, &coma);
+            return true;
+        }
+    }
+    return CellLineDelegate::eventFilter(watched, event);
+}
+
+void DelegadoConImportes::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    auto* e = qobject_cast<QLineEdit*>(editor);
+    if (!e || !RutinasGen::EsCampoImporte(e)) {
+        CellLineDelegate::setModelData(editor, model, index);
+        return;
+    }
+    QString mensaje;
+    if (const std::optional<QString> texto = RutinasGen::TerminarCampoImporte(e, mensaje))
+        model->setData(index, *texto, Qt::EditRole);
+    else
+        refuse(e, mensaje);
 }

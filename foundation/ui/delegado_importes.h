@@ -1,8 +1,8 @@
 #pragma once
 // The base of the grids whose amount columns follow the amount rule (foundation/importe_tecleado.h):
-// an editor marked with RutinasGen::MarcarCampoImporte reads its keys by the rule and a pasted text
-// whole, and a key or a paste the rule refuses is told by entryRefused. Other cells keep the grid's
-// own typing rules.
+// an editor marked with RutinasGen::MarcarCampoImporte reads its keys by the rule, a pasted text
+// whole and its text when the edit ends, and what the rule refuses is told by entryRefused. Other
+// cells keep the grid's own typing rules.
 
 #include "platform/ui/cell_line_delegate.h"
 
@@ -21,4 +21,11 @@ protected:
     std::optional<bool> teclaEnImporte(QLineEdit* editor, QChar tecla);
     // An amount cell reads a pasted text whole; other cells take it as typed.
     void pasteText(QLineEdit* editor, const QString& text) override;
+    // The keypad's decimal key is the decimal comma in an amount cell.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
+    // An amount cell gives its model the number's plain text ("1.000" → "1000"), or refuses the
+    // text (entryRefused) and stays in edit.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 };

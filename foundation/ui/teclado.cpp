@@ -10,7 +10,9 @@
 #include "platform/core/spanish_format.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFrame>
@@ -18,6 +20,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
@@ -66,10 +70,7 @@ QChar CaracterDe(const QKeyEvent* ke)
     case Qt::Key_Enter: return QChar(kIntro);
     default: break;
     }
-    const QString t = ke->text();
-    if (t.isEmpty() || !t[0].isPrint())
-        return {};
-    return t[0];
+    return RutinasGen::CaracterTecleado(ke);
 }
 
 QChar LetraTipo(QLineEdit* campo, QChar tipo)
@@ -159,6 +160,11 @@ void TecladoCampos::Instalar(QLineEdit* campo, int indice, const OpcionesCampo& 
         return;
     campos_[indice] = {campo, opciones};
     campo->installEventFilter(this);
+    if (opciones.filtrar) {
+        // Every way a text comes in goes through the typing rules: the context menu's paste and
+        // the middle button are taken here, and nothing is dropped on the field.
+        campo->setAcceptDrops(false);
+    }
 }
 
 QLineEdit* TecladoCampos::Cmp(int indice) const
@@ -201,7 +207,7 @@ bool TecladoCampos::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type tipo = event->type();
     if (tipo != QEvent::KeyPress && tipo != QEvent::FocusIn && tipo != QEvent::FocusOut
-        && tipo != QEvent::MouseButtonRelease)
+        && tipo != QEvent::MouseButtonRelease && tipo != QEvent::ContextMenu)
         return false;
     // A box being destroyed is no longer a line edit.
     auto* campo = qobject_cast<QLineEdit*>(watched);
@@ -210,6 +216,15 @@ bool TecladoCampos::eventFilter(QObject* watched, QEvent* event)
         return false;
     const Entrada& e = campos_.at(indice);
 
+    if (tipo == QEvent::ContextMenu)
+        return e.opciones.filtrar && MenuContextual(campo, static_cast<QContextMenuEvent*>(event));
+    if (tipo == QEvent::MouseButtonRelease && e.opciones.filtrar
+        && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
+        const QClipboard* portapapeles = QGuiApplication::clipboard();
+        if (portapapeles && portapapeles->supportsSelection())
+            Pegar(campo, LetraTipo(campo, e.opciones.tipo), portapapeles->text(QClipboard::Selection));
+        return true;
+    }
     if (tipo == QEvent::MouseButtonRelease) {
         // The click that brought the focus placed the cursor; the field is selected as on Tab,
         // unless the user dragged a selection of their own.
@@ -360,7 +375,8 @@ bool TecladoCampos::TeclaPulsada(QLineEdit* campo, int indice, const Entrada& e,
     // Key press.
     const QChar letra = LetraTipo(campo, e.opciones.tipo);
     if (ke->matches(QKeySequence::Paste)) {
-        Pegar(campo, letra);
+        if (const QClipboard* portapapeles = QGuiApplication::clipboard())
+            Pegar(campo, letra, portapapeles->text());
         return true;
     }
     const QChar c = CaracterDe(ke);
@@ -374,7 +390,8 @@ bool TecladoCampos::TeclaPulsada(QLineEdit* campo, int indice, const Entrada& e,
         return false;
     if (SinSitio(campo))
         return true;
-    if (r != c) {
+    // A character other than the key's own (the keypad's decimal key as a comma) is put in here.
+    if (r != c || ke->text() != QString(c)) {
         campo->insert(QString(r));
         return true;
     }
@@ -383,21 +400,20 @@ bool TecladoCampos::TeclaPulsada(QLineEdit* campo, int indice, const Entrada& e,
 
 // Pasted text goes through the same filter as typed text, character by character; an amount is
 // read whole, and refused with a message naming the box when it is not a number that fits.
-void TecladoCampos::Pegar(QLineEdit* campo, QChar tipo)
+void TecladoCampos::Pegar(QLineEdit* campo, QChar tipo, const QString& texto)
 {
-    const QClipboard* portapapeles = QGuiApplication::clipboard();
-    if (!portapapeles || campo->isReadOnly())
+    if (campo->isReadOnly())
         return;
     if (tipo == QLatin1Char('D') || tipo == QLatin1Char('S')) {
         ImporteTecleado::Reglas reglas;
         reglas.limite = LongitudMaximaCampo(campo);
-        const QString mensaje =
-            RutinasGen::PegarImporte(campo, portapapeles->text(), reglas, RutinasGen::RotuloDeCampo(campo));
+        reglas.decimales = int(RutinasGen::CerosDecimales(TagCampo(campo)).size());
+        const QString mensaje = RutinasGen::PegarImporte(campo, texto, reglas, RutinasGen::RotuloDeCampo(campo));
         if (!mensaje.isEmpty())
             app_.prompter().info(mensaje);
         return;
     }
-    for (QChar c : portapapeles->text()) {
+    for (QChar c : texto) {
         if (!c.isPrint())
             continue;
         const QChar r = RutinasGen::FiltrarTecla(campo, c, tipo);
@@ -407,6 +423,36 @@ void TecladoCampos::Pegar(QLineEdit* campo, QChar tipo)
             break;
         campo->insert(QString(r));
     }
+}
+
+// The field's own context menu, whose "Pegar" pastes as the paste keys do.
+bool TecladoCampos::MenuContextual(QLineEdit* campo, QContextMenuEvent* evento)
+{
+    const int indice = IndiceDe(campo);
+    if (indice < 0)
+        return false;
+    const QChar letra = LetraTipo(campo, campos_.at(indice).opciones.tipo);
+    QMenu* menu = campo->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("MenuCampo"));
+    // The paste entry is the one that shows the paste keys.
+    const QString teclasPegar = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* accion : menu->actions()) {
+        const QString texto = accion->text();
+        if (accion->objectName() != QLatin1String("edit-paste")
+            && !(texto.contains(u'\t') && texto.section(u'\t', -1) == teclasPegar))
+            continue;
+        accion->setObjectName(QStringLiteral("edit-paste"));
+        QObject::disconnect(accion, &QAction::triggered, nullptr, nullptr);
+        const QPointer<QLineEdit> vivo(campo);
+        connect(accion, &QAction::triggered, this, [this, vivo, letra] {
+            const QClipboard* portapapeles = QGuiApplication::clipboard();
+            if (vivo && portapapeles)
+                Pegar(vivo, letra, portapapeles->text());
+        });
+    }
+    menu->popup(evento->globalPos());
+    return true;
 }
 
 namespace RutinasGen {
@@ -653,6 +699,24 @@ QString PegarCampoImporte(QLineEdit* campo, const QString& texto)
     return PegarImporte(campo, texto, ReglasDe(campo), campo->property(kImporteNombre).toString());
 }
 
+std::optional<QString> TerminarCampoImporte(const QLineEdit* campo, QString& mensaje)
+{
+    const ImporteTecleado::Final f = ImporteTecleado::Terminar(campo->text(), ReglasDe(campo));
+    mensaje = ImporteTecleado::Mensaje(f.rechazo, campo->property(kImporteNombre).toString(), campo->text());
+    return f.texto;
+}
+
+QChar CaracterTecleado(const QKeyEvent* tecla)
+{
+    const QString t = tecla->text();
+    if (t.isEmpty() || !t[0].isPrint())
+        return {};
+    // The keypad's decimal key is the decimal comma whatever the layout gives.
+    if ((tecla->modifiers() & Qt::KeypadModifier) && (t[0] == u'.' || t[0] == u','))
+        return QLatin1Char(',');
+    return t[0];
+}
+
 QString RotuloDeCampo(const QWidget* campo)
 {
     if (!campo)
@@ -760,7 +824,14 @@ void LlamarCalculadora(AppState& app, QLineEdit* campo, bool negativos,
     if (!campo || !mostrarCalculadora)
         return;
     const QString texto = campo->text();
-    app.ValorRetorno = SpanishFormat::parseAmount(texto) ? texto : QStringLiteral("0");
+    // The calculator starts from the number the box's text stands for, as the amount rule reads it.
+    const std::optional<Currency> leido = ImporteTecleado::Leer(texto, true).importe;
+    if (!leido)
+        app.ValorRetorno = QStringLiteral("0");
+    else if (SpanishFormat::parseAmount(texto) == leido)
+        app.ValorRetorno = texto;  // already in the form the calculator reads
+    else
+        app.ValorRetorno = SpanishFormat::formatNumber(*leido, QString());
 
     const QPalette paleta = campo->palette();
     const bool propia = campo->testAttribute(Qt::WA_SetPalette);

@@ -19,8 +19,10 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <optional>
 
 class AppState;
+class QContextMenuEvent;
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -96,7 +98,8 @@ private:
     bool TeclaPulsada(QLineEdit* campo, int indice, const Entrada& e, QKeyEvent* ke);
     void Entrar(QLineEdit* campo, int indice, const Entrada& e, Qt::FocusReason razon);
     void Salir(QLineEdit* campo, int indice, const Entrada& e);
-    void Pegar(QLineEdit* campo, QChar tipo);
+    void Pegar(QLineEdit* campo, QChar tipo, const QString& texto);
+    bool MenuContextual(QLineEdit* campo, QContextMenuEvent* evento);
     // Runs the entry routine of the field that receives keys without having been entered (the
     // focus moved while the window was inactive, so no focus event came).
     void AlcanzarFoco(QLineEdit* campo, int indice);
@@ -180,6 +183,12 @@ bool EsCampoImporte(const QLineEdit* campo);
 bool TeclaCampoImporte(QLineEdit* campo, QChar tecla, QString& mensaje);
 // A text pasted into a marked box: the refusal's message, "" when it went in.
 QString PegarCampoImporte(QLineEdit* campo, const QString& texto);
+// What a marked box's text gives its cell once the user is done with it: the number's plain text
+// ("" for a blank box), or nothing and the refusal's message naming the box.
+std::optional<QString> TerminarCampoImporte(const QLineEdit* campo, QString& mensaje);
+// The character a key types as the typing rules see it: QChar() for keys that type nothing, the
+// decimal comma for the keypad's decimal key.
+QChar CaracterTecleado(const QKeyEvent* tecla);
 // The caption a message names a box by: the text of the label it is the buddy of, without its
 // mnemonic and colon; "" when it has none.
 QString RotuloDeCampo(const QWidget* campo);

@@ -171,9 +171,9 @@ void EntradaFacturas::Construir()
             [this](int tecla, Qt::KeyboardModifiers estado) {
                 QTimer::singleShot(0, this, [this, tecla, estado] { Dg_KeyDown(tecla, estado); });
             });
-    // Told once the key is done with: the message takes the focus, and so closes the editor.
+    // The refused cell stays in edit while the message is shown, and has the focus after it.
     connect(delegado_, &DelegadoLineas::entryRefused, this,
-            [this](const QString& mensaje) { app_.prompter().info(mensaje); }, Qt::QueuedConnection);
+            [this](const QString& mensaje) { app_.prompter().info(mensaje); });
     connect(delegado_, &DelegadoLineas::botonColumna, this, [this] {
         QTimer::singleShot(0, this, [this] {
             if (ColumnaActual() == 0)

@@ -206,6 +206,8 @@ QWidget* DelegadoLineas::createEditor(QWidget* parent, const QStyleOptionViewIte
         // Every amount of a line may be negative: a credit line.
         ImporteTecleado::Reglas reglas;
         reglas.limite = c.limite;
+        if (c.campo == u"Precio")
+            reglas.decimales = 4;  // so that "45.335" is asked about, not taken for a thousand
         RutinasGen::MarcarCampoImporte(editor, reglas, c.titulo.trimmed());
         editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }

@@ -1,6 +1,7 @@
 #include "platform/ui/cell_line_delegate.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -49,6 +51,8 @@ void CellLineDelegate::addColumnButton(QLineEdit* editor, const QString& toolTip
 void CellLineDelegate::commitAndPassEnter(QLineEdit* editor, int tecla, Qt::KeyboardModifiers estado)
 {
     emit commitData(editor);
+    if (refused_ == editor)
+        return;  // the text was refused: the cell stays in edit
     emit closeEditor(editor, QAbstractItemDelegate::NoHint);
     emit teclaGrid(tecla, estado);
 }
@@ -58,6 +62,19 @@ bool CellLineDelegate::eventFilter(QObject* watched, QEvent* event)
     auto* editor = qobject_cast<QLineEdit*>(watched);
     if (!editor)
         return QStyledItemDelegate::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusOut) {
+        // The message of a refusal takes the focus: the refused editor is not closed by that.
+        if (editor == refused_)
+            return true;
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (w == editor)
+                return false;
+        // Leaving the cell commits it, and closes it unless its text was refused.
+        emit commitData(editor);
+        if (refused_ != editor)
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return true;
+    }
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
         if (clipboard && !editor->isReadOnly())
@@ -94,6 +111,23 @@ void CellLineDelegate::typeText(QLineEdit* editor, const QString& text)
         QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(editor, &key);
     }
+}
+
+void CellLineDelegate::refuse(QLineEdit* editor, const QString& message) const
+{
+    if (refused_)
+        return;  // one message at a time: the first refusal is being told
+    refused_ = editor;
+    auto* self = const_cast<CellLineDelegate*>(this);
+    QTimer::singleShot(0, self, [self, message] {
+        emit self->entryRefused(message);
+        const QPointer<QLineEdit> editor = self->refused_;
+        self->refused_ = nullptr;
+        if (editor) {
+            editor->window()->activateWindow();
+            editor->setFocus(Qt::OtherFocusReason);
+        }
+    });
 }
 
 void CellLineDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const

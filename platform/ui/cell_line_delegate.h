@@ -8,6 +8,7 @@
 // the column's typing rules, unless the delegate reads it whole (pasteText); text cannot be dropped
 // on an editor.
 
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 class QLineEdit;
@@ -27,7 +28,9 @@ signals:
     // Keys of the grid pressed while a cell is edited; for Enter the edit is committed first.
     void teclaGrid(int tecla, Qt::KeyboardModifiers estado) const;
     void botonColumna() const;
-    // A key or a pasted text an editor refused, with the message that says why.
+    // A key, a pasted text or a finished text an editor refused, with the message that says why.
+    // Emitted once the key is done with; a window shows the message in a direct connection, and
+    // the editor, left open meanwhile, gets the focus back when the message is closed.
     void entryRefused(const QString& message) const;
 
 protected:
@@ -44,4 +47,10 @@ protected:
     virtual void pasteText(QLineEdit* editor, const QString& text);
     // Types each character of the text into the editor, line breaks and tabs as blanks.
     void typeText(QLineEdit* editor, const QString& text);
+    // Refuses what the editor was given (entryRefused): the editor stays open and in edit, the
+    // message taking the focus does not close it, and it has the focus again after the message.
+    void refuse(QLineEdit* editor, const QString& message) const;
+
+private:
+    mutable QPointer<QLineEdit> refused_;  // the editor whose refusal is being told
 };

@@ -57,7 +57,10 @@ TEST(ReglasConceptosGen, StoringACell)
         const char* guardado;
     } casos[] = {
         {"AplicaIva", "No", "No"}, {"AplicaIva", "NO", "No"}, {"AplicaIva", "no", "No"},
-        {"AplicaIva", "nO", "Sí"}, {"AplicaIva", "", "Sí"},   {"AplicaIva", "x", "Sí"},
+        {"AplicaIva", "nO", "No"}, {"AplicaIva", "n", "No"},  {"AplicaIva", "S", "Sí"},
+        {"AplicaIva", "si", "Sí"}, {"AplicaIva", "Sí", "Sí"},
+        // A stored text that is neither (the typed ones are refused in the grid) is stored as "Sí".
+        {"AplicaIva", "", "Sí"},   {"AplicaIva", "x", "Sí"},
         {"ImporteConcepto", "", "0"},       {"ImporteConcepto", ",", "0"},
         {"ImporteConcepto", "12,5,", "12,5"}, {"ImporteSuplidos", ",,", "0"},
         {"Cantidad", " ", "0"},             {"ImporteConcepto", "12,5", "12,5"},

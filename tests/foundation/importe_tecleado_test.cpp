@@ -13,41 +13,62 @@ Currency C(const char* texto) { return *Currency::parse(QString::fromLatin1(text
 
 }  // namespace
 
+// The Spanish reading: "," is the decimal comma and "." the thousands point, unless a point cannot
+// be one; in a field of four decimals a point before three digits could be either.
 TEST(ImporteTecleado, ReadsTheNumberMeantOrRefusesTheText)
 {
     const struct {
         const char* texto;
+        int decimales;
         const char* importe;  // nullptr: refused
         Rechazo rechazo;
     } casos[] = {
-        {"12,5", "12.5", Rechazo::Ninguno},
-        {"12.5", "12.5", Rechazo::Ninguno},
-        {"1.000", "1", Rechazo::Ninguno},  // one separator is the decimal comma
-        {"1.000,50", "1000.5", Rechazo::Ninguno},
-        {"1,000.50", "1000.5", Rechazo::Ninguno},
-        {"1.000.000", "1000000", Rechazo::Ninguno},
-        {"12.345.678,9", "12345678.9", Rechazo::Ninguno},
-        {" -7,25 \xe2\x82\xac", "-7.25", Rechazo::Ninguno},
-        {"\xe2\x82\xac 3", "3", Rechazo::Ninguno},
-        {",5", "0.5", Rechazo::Ninguno},
-        {"12,", "12", Rechazo::Ninguno},
-        {"", "0", Rechazo::Ninguno},
-        {"-", "0", Rechazo::Ninguno},
-        {"-,", "0", Rechazo::Ninguno},
-        {"0,33335", "0.3334", Rechazo::Ninguno},
-        {"12,5a", nullptr, Rechazo::NoEsImporte},
-        {"1.2.3", nullptr, Rechazo::NoEsImporte},
-        {"12,5,7", nullptr, Rechazo::NoEsImporte},
-        {"1.000,000,5", nullptr, Rechazo::NoEsImporte},
-        {"1234.567,8", nullptr, Rechazo::NoEsImporte},
-        {".000,5", nullptr, Rechazo::NoEsImporte},
-        {"1 000", nullptr, Rechazo::NoEsImporte},
-        {"5-", nullptr, Rechazo::NoEsImporte},
-        {"--5", nullptr, Rechazo::NoEsImporte},
-        {"99999999999999999999", nullptr, Rechazo::NoEsImporte},
+        {"1.000", 2, "1000", Rechazo::Ninguno},
+        {"12.500", 2, "12500", Rechazo::Ninguno},
+        {"100.000", 2, "100000", Rechazo::Ninguno},
+        {"1.000", 0, "1000", Rechazo::Ninguno},
+        {"12.5", 2, "12.5", Rechazo::Ninguno},
+        {"12.50", 2, "12.5", Rechazo::Ninguno},
+        {"7,5", 2, "7.5", Rechazo::Ninguno},
+        {",5", 2, "0.5", Rechazo::Ninguno},
+        {".5", 2, "0.5", Rechazo::Ninguno},
+        {"0.500", 4, "0.5", Rechazo::Ninguno},      // a group of 0 is no thousand
+        {"1234.567", 2, "1234.567", Rechazo::Ninguno},  // nor a group of four digits
+        {"1,000", 2, "1", Rechazo::Ninguno},        // a lone comma is the decimal one
+        {"1.234.567", 2, "1234567", Rechazo::Ninguno},
+        {"1.000.000", 2, "1000000", Rechazo::Ninguno},
+        {"1.000,50", 2, "1000.5", Rechazo::Ninguno},
+        {"1,234.56", 2, "1234.56", Rechazo::Ninguno},
+        {"1.234,56 \xe2\x82\xac", 2, "1234.56", Rechazo::Ninguno},
+        {"12.345.678,9", 2, "12345678.9", Rechazo::Ninguno},
+        {" -7,25 \xe2\x82\xac", 2, "-7.25", Rechazo::Ninguno},
+        {"\xe2\x82\xac 3", 2, "3", Rechazo::Ninguno},
+        {"45.335", 4, nullptr, Rechazo::Ambiguo},
+        {"45,335", 4, "45.335", Rechazo::Ninguno},
+        {"45335", 4, "45335", Rechazo::Ninguno},
+        {"-5", 2, "-5", Rechazo::Ninguno},
+        {"- 5", 2, "-5", Rechazo::Ninguno},
+        {"--5", 2, "5", Rechazo::Ninguno},  // each sign turns it over, as the key does
+        {"-", 2, "0", Rechazo::Ninguno},
+        {"12,", 2, "12", Rechazo::Ninguno},
+        {"", 2, "0", Rechazo::Ninguno},
+        {"-,", 2, "0", Rechazo::Ninguno},
+        {"0,33335", 2, "0.3334", Rechazo::Ninguno},
+        {"12,5a", 2, nullptr, Rechazo::NoEsImporte},
+        {"1.2.3", 2, nullptr, Rechazo::NoEsImporte},
+        {"12,5,7", 2, nullptr, Rechazo::NoEsImporte},
+        {"1,000,000", 2, nullptr, Rechazo::NoEsImporte},  // commas alone never mark thousands
+        {"1.000,000,5", 2, nullptr, Rechazo::NoEsImporte},
+        {"1234.567,8", 2, nullptr, Rechazo::NoEsImporte},
+        {"1.000.", 2, nullptr, Rechazo::NoEsImporte},
+        {".000,5", 2, nullptr, Rechazo::NoEsImporte},
+        {"1 000", 2, nullptr, Rechazo::NoEsImporte},
+        {"5-", 2, nullptr, Rechazo::NoEsImporte},
+        {"999999999999999", 2, nullptr, Rechazo::NoCabe},
+        {"99999999999999999999", 2, nullptr, Rechazo::NoCabe},
     };
     for (const auto& c : casos) {
-        const Lectura l = Leer(QString::fromUtf8(c.texto), true);
+        const Lectura l = Leer(QString::fromUtf8(c.texto), true, c.decimales);
         EXPECT_EQ(l.rechazo, c.rechazo) << c.texto;
         if (c.importe)
             EXPECT_EQ(l.importe, C(c.importe)) << c.texto;
@@ -58,6 +79,17 @@ TEST(ImporteTecleado, ReadsTheNumberMeantOrRefusesTheText)
     EXPECT_EQ(Leer(QStringLiteral("-50,25"), false).rechazo, Rechazo::Negativo);
     EXPECT_EQ(Leer(QStringLiteral("-0"), false).importe, Currency());
     EXPECT_EQ(Leer(QStringLiteral("-x"), false).rechazo, Rechazo::NoEsImporte);
+
+    // What a field's text gives its record: the plain number, blank as blank, or the refusal.
+    Reglas precio;
+    precio.decimales = 4;
+    EXPECT_EQ(Terminar(QStringLiteral("1.000"), {}).texto, QStringLiteral("1000"));
+    EXPECT_EQ(Terminar(QStringLiteral("12.50"), {}).texto, QStringLiteral("12,5"));
+    EXPECT_EQ(Terminar(QStringLiteral("  "), {}).texto, QString());
+    EXPECT_EQ(Terminar(QStringLiteral("45.335"), precio).rechazo, Rechazo::Ambiguo);
+    EXPECT_EQ(Mensaje(Rechazo::Ambiguo, QStringLiteral("Precio"), QStringLiteral("45.335")),
+              QStringLiteral("El texto «45.335» del campo Precio puede ser 45,335 o 45.335,00: escriba la coma "
+                             "decimal (45,335) o el importe sin punto (45335)."));
 }
 
 // Keys other than digits, on a text with a caret ("|") or a selection ("[...]").
@@ -102,12 +134,21 @@ TEST(ImporteTecleado, SeparatorAndSignKeys)
         {"|", '.', "0,[00]"},
         {"[12,50]", ',', "0,[00]"},  // typing over the selection
         {"-|", ',', "-0,[00]"},
-        {"12|", '.', "12,"},          // inserted where the caret is
+        {"12|", '.', "12."},         // the point stays a point: "12.5" and "12.500" alike
+        {"12|", ',', "12,"},
+        {"1.000|", '.', "1.000."},
+        {"1.000|", ',', "1.000,"},
+        {"1,234|", '.', "1,234."},
         {"|12,5", ',', "12,|5"},      // a caret before the comma jumps after it
-        {"1,000|", ',', "1000,|"},    // three decimals: the comma was a thousands mark
-        {"-1,000|", '.', "-1000,|"},
+        {"1,000|", ',', "refused"},   // a comma is never a thousands mark by itself
         {"12,5|", ',', "refused"},
+        {"12,5|", '.', "refused"},
+        {"12.5|", '.', "refused"},
+        {"12.5|", ',', "refused"},
         {"1,00|0", ',', "refused"},
+        {"1.000.000|", '0', "refused"},  // the group of three is full
+        {"1.000|", '0', "1.0000"},      // a point before four digits is the decimal one
+        {"-[0,00]", '-', "[0,00]"},      // the sign turned back keeps the selection
         {"|", '-', "-|"},
         {"[0,00]", '-', "-[0,00]"},
         {"[-3,00]", '-', "-[3,00]"},  // over the whole text the number becomes negative
@@ -128,6 +169,9 @@ TEST(ImporteTecleado, SeparatorAndSignKeys)
     EXPECT_EQ(r.accion, Resultado::Accion::Rechazar);
     EXPECT_EQ(r.rechazo, Rechazo::Negativo);
     EXPECT_EQ(Teclear(campo(QStringLiteral("|")), u',', sinSigno).campo.texto, QStringLiteral("0,"));
+    // A digit that takes the number past the amounts' range does not fit.
+    EXPECT_EQ(Teclear(campo(QStringLiteral("99999999999999|")), u'9', sinSigno).rechazo, Rechazo::NoCabe);
+    EXPECT_EQ(Teclear(campo(QStringLiteral("9999999999999|")), u'9', sinSigno).accion, Resultado::Accion::Insertar);
 }
 
 TEST(ImporteTecleado, PastedTextReplacesTheSelectionAndMessagesNameTheField)

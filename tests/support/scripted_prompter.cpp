@@ -35,6 +35,8 @@ ScriptedPrompter& ScriptedPrompter::onDialog(const QString& name,
 
 MsgAnswer ScriptedPrompter::ask(const MsgRequest& request)
 {
+    if (onMessage)
+        onMessage(request);
     if (script_.empty()) {
         ADD_FAILURE() << "Unexpected message: \"" << request.text.toStdString() << "\" (title \""
                       << request.title.toStdString() << "\")";

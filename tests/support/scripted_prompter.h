@@ -39,6 +39,10 @@ public:
     // test waits on the report, as it would on the error window.
     std::function<void(const ErrorReport&)> onErrorReport;
 
+    // Runs when a message is shown, before it is answered; lets a test do what the message box
+    // does to the window behind it (take the focus).
+    std::function<void(const MsgRequest&)> onMessage;
+
     MsgAnswer ask(const MsgRequest& request) override;
     void reportError(const ErrorReport& report) override;
     int exec(QDialog& dialog) override;

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -184,10 +185,11 @@ TEST_F(ConceptosGenTest, TypingFollowsTheCellRules)
     EXPECT_EQ(Celda(0, 2), QStringLiteral("12,57"));
 }
 
-// An amount typed into the catalogue is the number stored: "." is the decimal comma and a thousands
-// mark is dropped. The catalogue takes no negative amounts: a minus sign, typed or pasted, is
-// refused with a message naming the column. Pasted text is read whole; text that is not a number
-// is refused with a message, and the cell keeps what it had.
+// An amount typed into the catalogue, key by key over the cell's text, and the same text pasted
+// are the one number stored: "," is the decimal comma and "." the thousands point ("1.000" is a
+// thousand) unless it cannot be one ("12.5"). The catalogue takes no negative amounts: a minus
+// sign, typed or pasted, is refused with a message naming the column. Pasted text is read whole;
+// text that is not a number is refused with a message, and the cell keeps what it had.
 TEST_F(ConceptosGenTest, AmountsTypedOrPastedAreStoredAsMeant)
 {
     Insertar("A1", "Asesoría fiscal", C("10"), C("1"));
@@ -200,42 +202,168 @@ TEST_F(ConceptosGenTest, AmountsTypedOrPastedAreStoredAsMeant)
     struct Caso {
         int columna;
         const char* texto;
-        bool pegado;
-        const char* guardado;
-        const char* mensaje;
+        const char* tecleado;  // what is stored after typing the text
+        const char* pegado;    // and after pasting it
+        const char* mensaje;   // the refusal, typed and pasted
     };
     const Caso casos[] = {
-        {2, "12.5", false, "12.5", nullptr},
-        {3, "7.5", false, "7.5", nullptr},
-        {2, "1.000,50", false, "1000.5", nullptr},
-        {3, "-50,25", false, "50.25", "El campo Suplidos no acepta números negativos."},
-        {2, "12,5a", true, "1000.5", "El texto «12,5a» no es un importe válido para el campo Honorarios."},
-        {3, "-50,25", true, "50.25", "El campo Suplidos no acepta números negativos."},
-        {2, "12.5", true, "12.5", nullptr},
-        {3, "1.234,5 \xe2\x82\xac", true, "1234.5", nullptr},
+        {2, "1.000", "1000", "1000", nullptr},
+        {3, "12.500", "12500", "12500", nullptr},
+        {2, "100.000", "100000", "100000", nullptr},
+        {2, "12.5", "12.5", "12.5", nullptr},
+        {3, "12.50", "12.5", "12.5", nullptr},
+        {2, "7,5", "7.5", "7.5", nullptr},
+        {3, ",5", "0.5", "0.5", nullptr},
+        {2, "1.234.567", "1234567", "1234567", nullptr},
+        {3, "1.000.000", "1000000", "1000000", nullptr},
+        {2, "1.000,50", "1000.5", "1000.5", nullptr},
+        {3, "1,234.56", "1234.56", "1234.56", nullptr},
+        {2, "1.234,56 \xe2\x82\xac", "1234.56", "1234.56", nullptr},
+        // The sign refused, the digits typed after it go in; a paste is refused whole.
+        {3, "-50,25", "50.25", "1", "El campo Suplidos no acepta números negativos."},
+        {2, "12,5a", "12.5", "10", "El texto «12,5a» no es un importe válido para el campo Honorarios."},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(std::to_string(c.columna) + (c.pegado ? " pasted " : " typed ") + c.texto);
+        for (const bool pegado : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.columna) + (pegado ? " pasted " : " typed ") + c.texto);
+            // Back to the stored row's starting values.
+            Bd().execute(QStringLiteral("UPDATE [ConceptosGenerales] SET ImporteConcepto = ?, ImporteSuplidos = ?"),
+                         {DbValue(C("10")), DbValue(C("1"))});
+            w->Ordenar();
+            QLineEdit* e = Editar(0, c.columna);
+            ASSERT_TRUE(e);
+            const bool rechazado = c.mensaje && (pegado || c.texto[0] == '-');
+            if (rechazado)
+                prompter().expect(QString::fromUtf8(c.mensaje));
+            if (pegado) {
+                QApplication::clipboard()->setText(QString::fromUtf8(c.texto));
+                QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                Teclear(e, QString::fromUtf8(c.texto));
+            }
+            QCoreApplication::processEvents();  // a refusal is told once the key is done with
+            EXPECT_TRUE(prompter().allAnswered());
+            QTest::keyClick(e, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(guardado(c.columna), C(pegado ? c.pegado : c.tecleado));
+        }
+    }
+}
+
+// A text left in an amount cell that is no number is refused when the cell is left, naming the
+// column; the cell stays in edit with the text, so that nothing typed is lost.
+TEST_F(ConceptosGenTest, AnAmountThatIsNoNumberKeepsTheCellInEdit)
+{
+    Insertar("A1", "Asesoría fiscal", C("10"), C("1"));
+    Abrir();
+    QLineEdit* e = Editar(0, 2);
+    ASSERT_TRUE(e);
+    Teclear(e, QStringLiteral("1.000."));
+    prompter().expect(QStringLiteral("El texto «1.000.» no es un importe válido para el campo Honorarios."));
+    QTest::keyClick(e, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompter().allAnswered());
+    ASSERT_EQ(w->Dg->indexWidget(w->Modelo()->index(0, 2)), e);
+    EXPECT_EQ(e->text(), QStringLiteral("1.000."));
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClick(e, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    Ir(1, 0);
+    EXPECT_EQ(FilasBd().at(0).importe.toCurrency(), C("1000"));
+}
+
+// After a refusal's message, which takes the focus as a message box does, what is typed next goes
+// into the refused cell, still in edit.
+TEST_F(ConceptosGenTest, TypingAfterARefusalLandsInTheRefusedCell)
+{
+    Insertar("A1", "Asesoría fiscal", C("10"), C("1"));
+    Abrir();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QWidget mensaje;
+    prompter().onMessage = [&](const MsgRequest&) {
+        mensaje.show();
+        mensaje.activateWindow();
+        QTest::qWaitForWindowActive(&mensaje);
+        mensaje.close();
+        w->activateWindow();
+        QTest::qWaitForWindowActive(w.get());
+    };
+    for (int columna : {2, 3}) {
+        SCOPED_TRACE(columna);
+        Ir(0, columna);
+        prompter().expect(QStringLiteral("no acepta números negativos."));
+        QTest::keyClick(w->Dg, '-');
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(prompter().allAnswered());
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_TRUE(foco);
+        EXPECT_EQ(foco, w->Dg->indexWidget(w->Modelo()->index(0, columna))) << "the refused cell, in edit";
+        QTest::keyClicks(foco, QStringLiteral("25"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Celda(0, columna), QStringLiteral("25"));
+    }
+    prompter().onMessage = nullptr;
+}
+
+// A yes/no cell takes "S", "Sí", "Si", "N" and "No" in any case, stored as "Sí" or "No"; anything
+// else is refused with a message and the cell stays in edit. The mouse chooses from the list.
+TEST_F(ConceptosGenTest, YesNoCellsTakeWhatAUserTypes)
+{
+    Insertar("A1", "Asesoría fiscal", C("10"), C("1"), "Sí", "Sí");
+    Abrir();
+    const struct {
+        int columna;
+        const char* tecleado;
+        const char* guardado;  // nullptr: refused
+    } casos[] = {
+        {5, "N", "No"},  {4, "n", "No"},  {5, "no", "No"}, {4, "NO", "No"},
+        {5, "S", "Sí"},  {4, "si", "Sí"}, {5, "S\xc3\x8d", "Sí"}, {4, "s\xc3\xad", "Sí"},
+        {5, "x", nullptr}, {4, "0", nullptr}, {5, "ok", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        Bd().execute(QStringLiteral("UPDATE [ConceptosGenerales] SET AplicaRetencion = 'Sí', AplicaIva = 'Sí'"));
+        w->Ordenar();
         QLineEdit* e = Editar(0, c.columna);
         ASSERT_TRUE(e);
-        const QString antes = e->text();
-        if (c.mensaje)
-            prompter().expect(QString::fromUtf8(c.mensaje));
-        if (c.pegado) {
-            QApplication::clipboard()->setText(QString::fromUtf8(c.texto));
-            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
-            if (c.mensaje) {
-                EXPECT_EQ(e->text(), antes);
-            }
-        } else {
-            Teclear(e, QString::fromUtf8(c.texto));
-        }
-        QCoreApplication::processEvents();  // a refusal is told once the key is done with
-        EXPECT_TRUE(prompter().allAnswered());
+        Teclear(e, QString::fromUtf8(c.tecleado));
+        if (!c.guardado)
+            prompter().expect(c.columna == 4 ? QStringLiteral("El campo Retención ha de ser Sí o No (S o N).")
+                                             : QStringLiteral("El campo IVA ha de ser Sí o No (S o N)."));
         QTest::keyClick(e, Qt::Key_Return);
         QCoreApplication::processEvents();
-        EXPECT_EQ(guardado(c.columna), C(c.guardado));
+        EXPECT_TRUE(prompter().allAnswered());
+        if (!c.guardado) {
+            EXPECT_EQ(w->Dg->indexWidget(w->Modelo()->index(0, c.columna)), e) << "still in edit";
+            e->setText(QStringLiteral("N"));
+            QTest::keyClick(e, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+        Ir(1, 0);
+        const FilaBd f = FilasBd().at(0);
+        EXPECT_EQ((c.columna == 4 ? f.retencion : f.iva).toString(),
+                  QString::fromUtf8(c.guardado ? c.guardado : "No"));
     }
+
+    // The list the other windows use, under the cell: a double click chooses.
+    Bd().execute(QStringLiteral("UPDATE [ConceptosGenerales] SET AplicaIva = 'Sí'"));
+    w->Ordenar();
+    Ir(0, 5);
+    w->Dg->edit(w->Dg->currentIndex());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w->LsCmp->isHidden());
+    ASSERT_EQ(w->LsCmp->count(), 2);
+    EXPECT_EQ(w->LsCmp->currentItem()->text(), QStringLiteral("Sí"));
+    const QPoint punto = w->LsCmp->visualItemRect(w->LsCmp->item(0)).center();
+    QTest::mouseClick(w->LsCmp->viewport(), Qt::LeftButton, Qt::NoModifier, punto);
+    QTest::mouseDClick(w->LsCmp->viewport(), Qt::LeftButton, Qt::NoModifier, punto);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->LsCmp->isHidden());
+    EXPECT_EQ(Celda(0, 5), QStringLiteral("No"));
+    Ir(1, 0);
+    EXPECT_EQ(FilasBd().at(0).iva.toString(), QStringLiteral("No"));
 }
 
 TEST_F(ConceptosGenTest, ATypedCodeThatExistsIsRefusedAndANewOneResetsTheFlags)

@@ -12,7 +12,9 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -162,7 +164,7 @@ TEST_F(TecladoTest, TypingIsFilteredByTheFieldType)
         {0, QStringLiteral("Año 1,5-x"), {}, QStringLiteral("Año 1,5-x")},
         {1, QStringLiteral("12a3,4.5-ñ"), {}, QStringLiteral("12345")},
         {5, QStringLiteral("0x7 "), {}, QStringLiteral("07")},
-        {2, QStringLiteral("12.5"), {}, QStringLiteral("12,5")},
+        {2, QStringLiteral("12.5"), {}, QStringLiteral("12.5")},
         {2, QStringLiteral("1a2b,3€"), {}, QStringLiteral("12,3")},
         {2, QStringLiteral("."), {}, QStringLiteral("0,00")},
         {2, QStringLiteral(".5"), {}, QStringLiteral("0,5")},
@@ -216,11 +218,111 @@ TEST_F(TecladoTest, PastedTextGoesThroughTheSameFilter)
     EXPECT_EQ(campos[6]->text(), QStringLiteral("abcde"));
 }
 
-// An amount box stores the number that was typed, whatever separator the decimal key gives: "."
-// is the decimal comma, a thousands mark is dropped once the next separator shows it for one,
-// and "-" makes the digits typed after it negative, over a selected text too. A separator after
-// the decimals is refused rather than moving the caret back among them.
-TEST_F(TecladoTest, TypedAmountsAreStoredAsTheNumberTyped)
+// One reading of an amount however it arrives: each text typed key by key over the selected
+// "0,00", pasted with Ctrl+V and pasted from the box's context menu gives the same stored number
+// (or the same refusal). "," is the decimal comma and "." the thousands point ("1.000" is a
+// thousand) unless it cannot be one ("12.5"); the keypad's decimal key is the decimal comma.
+TEST_F(TecladoTest, TypedAndPastedAmountsAreOneReading)
+{
+    CamposHabituales();
+    auto* rotulo = new QLabel(QStringLiteral("&Importe:"), ventana.get());
+    rotulo->setBuddy(campos[2]);
+    Mostrar();
+    EXPECT_FALSE(campos[2]->acceptDrops()) << "a drop would pass the amount rule by";
+    struct Caso {
+        const char* texto;
+        const char* guardado;  // nullptr: refused
+        const char* mensaje;   // the paste's refusal ("" none: the keys refuse without a word)
+    };
+    const Caso casos[] = {
+        {"1.000", "1000", nullptr},
+        {"12.500", "12500", nullptr},
+        {"100.000", "100000", nullptr},
+        {"12.5", "12.5", nullptr},
+        {"12.50", "12.5", nullptr},
+        {"7,5", "7.5", nullptr},
+        {",5", "0.5", nullptr},
+        {"1.234.567", "1234567", nullptr},
+        {"1.000.000", "1000000", nullptr},
+        {"1.000,50", "1000.5", nullptr},
+        {"1,234.56", "1234.56", nullptr},
+        {"1.234,56 \xe2\x82\xac", "1234.56", nullptr},
+        {"-5", "-5", nullptr},
+        {"- 5", "-5", nullptr},
+        {"--5", "5", nullptr},
+        {"-", "0", nullptr},
+        {"999999999999999", nullptr, "El importe «999999999999999» no cabe en el campo Importe."},
+    };
+    const auto guardado = [&]() -> std::optional<Currency> {
+        const ValorRegistro v = RutinasMnt::TextoACampo(campos[2]);
+        if (v.estado != ValorRegistro::Estado::Escribir)
+            return std::nullopt;
+        return v.valor.toCurrency();
+    };
+    const auto sobreCero = [&] {
+        Enfocar(2);
+        campos[2]->setText(QStringLiteral("0,00"));
+        campos[2]->selectAll();
+    };
+    for (const Caso& c : casos) {
+        const QString texto = QString::fromUtf8(c.texto);
+        SCOPED_TRACE(texto.toStdString());
+        const std::optional<Currency> esperado =
+            c.guardado ? Currency::parse(QString::fromLatin1(c.guardado)) : std::nullopt;
+
+        sobreCero();
+        Teclear(campos[2], texto);
+        if (c.guardado)
+            EXPECT_EQ(guardado(), esperado) << "typed, the box holding " << campos[2]->text().toStdString();
+        else
+            EXPECT_LT(campos[2]->text().size(), texto.size()) << "typed past the box's room";
+
+        sobreCero();
+        QApplication::clipboard()->setText(texto);
+        if (c.mensaje)
+            prompter().expect(QString::fromUtf8(c.mensaje));
+        QTest::keyClick(campos[2], Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(guardado(), c.guardado ? esperado : std::optional<Currency>(Currency())) << "pasted";
+
+        // The context menu's "Pegar" pastes by the same rule.
+        sobreCero();
+        if (c.mensaje)
+            prompter().expect(QString::fromUtf8(c.mensaje));
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(5, 5), campos[2]->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(campos[2], &menu);
+        QMenu* m = nullptr;
+        for (QWidget* v : QApplication::topLevelWidgets())
+            if (v->objectName() == QLatin1String("MenuCampo") && v->isVisible())
+                m = qobject_cast<QMenu*>(v);
+        ASSERT_TRUE(m);
+        QAction* pegar = nullptr;
+        for (QAction* a : m->actions())
+            if (a->objectName() == QLatin1String("edit-paste"))
+                pegar = a;
+        ASSERT_TRUE(pegar);
+        pegar->trigger();
+        delete m;
+        EXPECT_EQ(guardado(), c.guardado ? esperado : std::optional<Currency>(Currency())) << "pasted from the menu";
+        EXPECT_TRUE(prompter().allAnswered());
+    }
+
+    // Leaving the box shows the number read; the keypad's decimal key is the decimal comma.
+    sobreCero();
+    Teclear(campos[2], QStringLiteral("1.000"));
+    RutinasMnt::FormatearCampo(campos[2], true);
+    EXPECT_EQ(campos[2]->text(), QStringLiteral("1.000,00"));
+    sobreCero();
+    QTest::keyClick(campos[2], '1');
+    QTest::keyClick(campos[2], Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClick(campos[2], '5');
+    EXPECT_EQ(campos[2]->text(), QStringLiteral("1,5"));
+    QTest::keyClick(campos[2], Qt::Key_Period, Qt::KeypadModifier);
+    EXPECT_EQ(campos[2]->text(), QStringLiteral("1,5"));
+}
+
+// Keys that could never make a number are refused, so that digits never land among decimals
+// typed before; "-" makes the digits typed after it negative, over a selected text too.
+TEST_F(TecladoTest, AmountKeysKeepOutWhatIsNoNumber)
 {
     CamposHabituales();
     Mostrar();
@@ -229,21 +331,16 @@ TEST_F(TecladoTest, TypedAmountsAreStoredAsTheNumberTyped)
         const char* inicial;
         bool seleccionado;
         const char* texto;
-        const char* guardado;
     };
     const Caso casos[] = {
-        {"1.000,50", "", false, "1000,50", "1000.50"},
-        {"1,000.50", "", false, "1000,50", "1000.50"},
-        {"1.000.000,5", "", false, "1000000,5", "1000000.5"},
-        {"12.5", "", false, "12,5", "12.5"},
-        {"-5", "0,00", true, "-5", "-5"},
-        {"-5", "", false, "-5", "-5"},
-        {"-1.000,5", "", false, "-1000,5", "-1000.5"},
-        {",75", "12,50", true, "0,75", "0.75"},
-        {"-", "12,50", true, "-12,50", "-12.5"},
-        {"--", "12,50", true, "12,50", "12.5"},
-        {"12,5,7", "", false, "12,57", "12.57"},
-        {"1,2345,6", "", false, "1,23456", "1.2346"},
+        {"-5", "0,00", true, "-5"},
+        {"-1.000,5", "", false, "-1.000,5"},
+        {",75", "12,50", true, "0,75"},
+        {"-", "12,50", true, "-12,50"},
+        {"--", "12,50", true, "12,50"},
+        {"12,5,7", "", false, "12,57"},
+        {"12,5.7", "", false, "12,57"},
+        {"1.000.0000", "", false, "1.000.000"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.tecleado) + " over '" + c.inicial + (c.seleccionado ? "' selected" : "'"));
@@ -253,9 +350,6 @@ TEST_F(TecladoTest, TypedAmountsAreStoredAsTheNumberTyped)
             campos[2]->selectAll();
         Teclear(campos[2], QString::fromLatin1(c.tecleado));
         EXPECT_EQ(campos[2]->text(), QString::fromLatin1(c.texto));
-        const ValorRegistro v = RutinasMnt::TextoACampo(campos[2]);
-        ASSERT_EQ(v.estado, ValorRegistro::Estado::Escribir);
-        EXPECT_EQ(v.valor.toCurrency(), *Currency::parse(QString::fromLatin1(c.guardado)));
     }
 }
 
@@ -307,7 +401,7 @@ TEST_F(TecladoTest, FiltrarTeclaByTypeLetter)
     };
     const Caso casos[] = {
         {'A', "yyyyyyn"}, {'F', "yyyyyyn"}, {'M', "yyyyyyn"}, {'N', "ynnnnyn"},
-        {'n', "ynnnnyn"}, {'D', "ynycnyn"}, {'S', "ynycnyn"}, {'L', "nnnnnnn"},
+        {'n', "ynnnnyn"}, {'D', "ynyynyn"}, {'S', "ynyynyn"}, {'L', "nnnnnnn"},
         {'X', "yyyyyyn"},
     };
     for (const Caso& c : casos) {
@@ -520,6 +614,11 @@ TEST_F(TecladoTest, F4OpensTheCalculatorOnNumberFieldsOnly)
     resultado = QStringLiteral("*");
     QTest::keyClick(campos[2], Qt::Key_F4);
     EXPECT_EQ(campos[2]->text(), QStringLiteral("-5,25"));
+
+    // It starts from the number the box's text stands for: "12.5" is twelve and a half.
+    campos[2]->setText(QStringLiteral("12.5"));
+    QTest::keyClick(campos[2], Qt::Key_F4);
+    EXPECT_EQ(recibidos.last(), QStringLiteral("12,5"));
 
     // A date or text field: no calculator.
     const auto antes = recibidos.size();

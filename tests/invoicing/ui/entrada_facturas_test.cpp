@@ -771,6 +771,25 @@ TEST_F(EntradaFacturasTest, AmountsTypedOrPastedInCellsAreStoredAsMeant)
     EXPECT_EQ(l.Cantidad, C("7.5"));
     EXPECT_EQ(l.Precio, C("12.5"));
     EXPECT_EQ(l.ImporteConcepto, C("93.75"));
+
+    // A price takes four decimals, so "45.335" could be either reading: the cell says both and
+    // stays in edit with the text, typed or pasted alike.
+    const QString ambiguo =
+        QStringLiteral("El texto «45.335» del campo Precio puede ser 45,335 o 45.335,00");
+    prompter().expect(ambiguo);
+    teclear(1, "Precio", QStringLiteral("45.335"));
+    EXPECT_TRUE(prompter().allAnswered());
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->text(), QStringLiteral("45.335"));
+    editor()->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("45.335"));
+    prompter().expect(ambiguo);
+    QTest::keyClick(editor(), Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompter().allAnswered());
+    editor()->setText(QStringLiteral("45,335"));
+    enter();
+    EXPECT_EQ(guardada(1, {QStringLiteral("A"), 1}).Precio, C("45.335"));
 }
 
 // The header boxes: their descriptors and help numbers, F1 opens the help page, and what is typed or

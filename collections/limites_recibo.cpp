@@ -17,8 +17,8 @@ const QString kVentana = QStringLiteral("LimitesRecibo");
 
 Comprobacion ComprobarListar(const TextosCampos& c, bool codigoACodigo)
 {
-    return RutinasLimitesRemesa::ComprobarFechasYRango(c[kFechaPresentacion], c[kFechaCargo], c[kNumero1],
-                                                       c[kNumero2], codigoACodigo);
+    return RutinasLimitesRemesa::ComprobarFechasYRango(c[kFechaPresentacion], c[kFechaCargo], {c[kCanal1], c[kCanal2]},
+                                                       {c[kNumero1], c[kNumero2]}, codigoACodigo);
 }
 
 ParametrosRecibo ParametrosDeCampos(const TextosCampos& c, bool codigoACodigo)

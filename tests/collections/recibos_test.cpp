@@ -333,6 +333,7 @@ TEST(LimitesRecibo, Comprobaciones)
     const QString cargo = U("La fecha de cargo no es correcta.");
     const QString presentacion = U("La fecha de presentación no es correcta.");
     const QString rango = U("El número de factura inicial es mayor que el final.");
+    const QString series = U("Las series inicial y final deben ser iguales.");
     struct Caso {
         const char* presentacion;
         const char* cargo;
@@ -341,6 +342,7 @@ TEST(LimitesRecibo, Comprobaciones)
         bool codigoACodigo;
         QString mensaje;
         int foco;
+        const char* canal2 = "";
     } casos[] = {
         {"xx", "20032023", "9", "1", false, cargo, kFechaCargo},             // no separator first
         {"31-02-2023", "31-02-2023", "9", "1", false, presentacion, kFechaPresentacion},
@@ -348,6 +350,9 @@ TEST(LimitesRecibo, Comprobaciones)
         {"10-03-2023", "20-03-2023", "9", "1", false, rango, kNumero1},
         {"10-03-2023", "20-03-2023", "9", "1", true, QString(), -1},         // no range when picked
         {"10/3/2023", "20-3-23", "", "", false, QString(), -1},
+        {"10-03-2023", "20-03-2023", "1", "9", false, series, kCanal1, "B"},
+        {"10-03-2023", "20-03-2023", "1", "9", false, QString(), -1, "A"},
+        {"10-03-2023", "20-03-2023", "1", "9", true, QString(), -1, "B"},
     };
     for (const Caso& c : casos) {
         TextosCampos t;
@@ -355,6 +360,8 @@ TEST(LimitesRecibo, Comprobaciones)
         t[kFechaCargo] = U(c.cargo);
         t[kNumero1] = U(c.n1);
         t[kNumero2] = U(c.n2);
+        t[kCanal1] = U("A");
+        t[kCanal2] = U(c.canal2);
         const Comprobacion r = ComprobarListar(t, c.codigoACodigo);
         EXPECT_EQ(r.Mensaje, c.mensaje) << c.presentacion << " " << c.cargo;
         EXPECT_EQ(r.Foco, c.foco) << c.presentacion << " " << c.cargo;

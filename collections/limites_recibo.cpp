@@ -62,6 +62,8 @@ bool GeneraRecibo(AppState& app, const ParametrosRecibo& p, const RutinasRemesa:
     l.Ventana = kVentana;
     l.Rutina = QStringLiteral("ListarRecibo()");
     try {
+        if (!RutinasRemesa::AceptarFechaCargo(app, p.FechaCargo, false))
+            return false;
         if (p.CodigoACodigo)
             RutinasImp::CrearCabecerasTMP(DeQox::BaseDe(app, DeQox::Conexion::ConTmp));
         std::vector<RutinasRemesa::FacturaSeleccionada> listadas;

@@ -44,6 +44,8 @@ protected:
     {
         AppTest::SetUp();
         remesa_fixture::Crear(app(), t->folders.root());
+        // Today is the presentation date: the charge date of the listings is not past.
+        t->clock->set(QDateTime(QDate(2023, 3, 10), QTime(10, 0)));
         Tema::AsignaColorAPL(app(), 1);
         // An invoice of no bank and no account, with every amount and a caption of its own.
         fac().execute(U("INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, Codigo, NombreEnvio, "
@@ -278,6 +280,27 @@ TEST_F(RecibosTest, FalloAlEstamparNoDejaNingunaMarca)
     EXPECT_EQ(prompter().errorReports()[0].routine, U("GeneraRemesa()"));
     EXPECT_EQ(prompter().errorReports()[1].routine, U("GeneraRecibo()"));
     EXPECT_EQ(ConFecha(), 0);
+}
+
+// The receipts window stamps with the files' rule for the charge date: "20-3-99" (1999) is
+// refused, a date before today asked with Enter on No; then nothing is listed or stamped.
+TEST_F(RecibosTest, FechaDeCargoAntiguaNoSeEstampa)
+{
+    for (const bool codigoACodigo : {false, true}) {
+        SCOPED_TRACE(codigoACodigo);
+        RutinasLimitesRecibo::ParametrosRecibo p = Recibos(codigoACodigo);
+        p.FechaCargo = RutinasLimitesRemesa::LeerFecha(U("20-3-99")).value_or(QDate());
+        prompter().expect(U("No se han listado las facturas. La fecha de cargo 20-03-1999 es anterior a la fecha "
+                            "de firma de los mandatos (31-10-2009)"));
+        EXPECT_FALSE(RutinasLimitesRecibo::GeneraRecibo(app(), p, {{U("A"), 1}}));
+        p.FechaCargo = QDate(2023, 3, 9);
+        prompter().expect(U("La fecha de cargo 09-03-2023 es anterior a hoy (10-03-2023)"), MsgAnswer::No);
+        EXPECT_FALSE(RutinasLimitesRecibo::GeneraRecibo(app(), p, {{U("A"), 1}}));
+        EXPECT_EQ(prompter().shown().back().request.defaultButton, 1);
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_TRUE(t->impresion->jobs.empty());
+        EXPECT_EQ(ConFecha(), 0);
+    }
 }
 
 // A failure before the preview (the scratch database is gone): reported, nothing shown or stamped.

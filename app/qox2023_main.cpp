@@ -7,6 +7,7 @@
 #include "foundation/ui/principal.h"
 #include "foundation/ui/qt_prompter.h"
 #include "foundation/program_folders.h"
+#include "foundation/red_eventos.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/qt_spanish.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -56,6 +58,29 @@ int SetFolder(int argc, char** argv, const QString& clave, bool crear)
     return 0;
 }
 
+// The program's application: an exception that escapes an event handler is told through the error
+// window (RutinasGen::EntregarConRed) instead of ending the program with the user's unsaved work.
+class AplicacionQox : public QApplication {
+public:
+    using QApplication::QApplication;
+    void FijarApp(AppState* app) { app_ = app; }
+
+    bool notify(QObject* receptor, QEvent* evento) override
+    {
+        if (!app_)
+            return QApplication::notify(receptor, evento);
+        QString ventana;
+        if (receptor && receptor->isWidgetType())
+            ventana = static_cast<QWidget*>(receptor)->window()->objectName();
+        else if (receptor)
+            ventana = receptor->objectName();
+        return RutinasGen::EntregarConRed(*app_, ventana, [&] { return QApplication::notify(receptor, evento); });
+    }
+
+private:
+    AppState* app_ = nullptr;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -66,12 +91,13 @@ int main(int argc, char** argv)
         return SetFolder(argc, argv, QStringLiteral("PathDatos"), true);
 
     UseSpanishSystemLocale();
-    QApplication qapp(argc, argv);
+    AplicacionQox qapp(argc, argv);
     QApplication::setApplicationName(AppState::TituloAplicacion);
     InstallQtSpanish(qapp);
     ScreenFit::install(qapp);
     AppState app;
     app.setPrompter(std::make_unique<QtPrompter>(app));
+    qapp.FijarApp(&app);
     app.setImpresion(std::make_unique<QtPrintService>([&app]() -> Prompter& { return app.prompter(); }));
 
     // The start begins here: the year databases' keys are derived while the window is being built.
@@ -93,5 +119,7 @@ int main(int argc, char** argv)
         // The start-up tells the user about an unusable temp folder.
     }
     principal.show();
-    return qapp.exec();
+    const int resultado = qapp.exec();
+    qapp.FijarApp(nullptr);
+    return resultado;
 }

@@ -17,8 +17,8 @@ const QString kVentana = QStringLiteral("LimitesRecibo");
 
 Comprobacion ComprobarListar(const TextosCampos& c, bool codigoACodigo)
 {
-    return RutinasLimitesRemesa::ComprobarFechasYRango(c[kFechaPresentacion], c[kFechaCargo], c[kNumero1],
-                                                       c[kNumero2], codigoACodigo);
+    return RutinasLimitesRemesa::ComprobarFechasYRango(c[kFechaPresentacion], c[kFechaCargo], {c[kCanal1], c[kCanal2]},
+                                                       {c[kNumero1], c[kNumero2]}, codigoACodigo);
 }
 
 ParametrosRecibo ParametrosDeCampos(const TextosCampos& c, bool codigoACodigo)
@@ -62,6 +62,8 @@ bool GeneraRecibo(AppState& app, const ParametrosRecibo& p, const RutinasRemesa:
     l.Ventana = kVentana;
     l.Rutina = QStringLiteral("ListarRecibo()");
     try {
+        if (!RutinasRemesa::AceptarFechaCargo(app, p.FechaCargo, false))
+            return false;
         if (p.CodigoACodigo)
             RutinasImp::CrearCabecerasTMP(DeQox::BaseDe(app, DeQox::Conexion::ConTmp));
         std::vector<RutinasRemesa::FacturaSeleccionada> listadas;

@@ -54,7 +54,7 @@ ParametrosRecibo ParametrosDeCampos(const TextosCampos& campos, bool codigoACodi
 RutinasRemesa::ConsultaRemesa ConsultaRecibos(const ParametrosRecibo& p);
 
 // The receipts of the range or of the pick in the preview, with the captions of the amounts and
-// the window's text; once shown, every listed receipt of at least 0,01 gets FechaPago = the
+// the window's text, once the charge date passes RutinasRemesa::AceptarFechaCargo; once shown, every listed receipt of at least 0,01 gets FechaPago = the
 // charge date (RutinasRecibos::EstamparCobradas: all in one transaction, or none after an error).
 // The pick is not consumed: a second listing lists the same invoices. Errors go to the error
 // handler. `paso` lets a test make the stamping fail. True when the receipts were shown.

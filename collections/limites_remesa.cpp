@@ -2,6 +2,8 @@
 
 #include "foundation/app_state.h"
 #include "foundation/rutinas_gen_ini.h"
+#include "invoicing/limites_facturas.h"
+#include "invoicing/ver_factura.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -93,8 +95,8 @@ Comprobacion ComprobarBoton(const TextosCampos& c, int opcion, bool codigoACodig
 {
     if (!bancoExiste)
         return {QStringLiteral("El código del banco informado no existe."), kBanco};
-    if (Comprobacion f = ComprobarFechasYRango(c[kFechaPresentacion], c[kFechaCargo], c[kNumero1], c[kNumero2],
-                                               codigoACodigo);
+    if (Comprobacion f = ComprobarFechasYRango(c[kFechaPresentacion], c[kFechaCargo], {c[kCanal1], c[kCanal2]},
+                                               {c[kNumero1], c[kNumero2]}, codigoACodigo);
         !f.Correcta())
         return f;
     if (RutinasRemesa::EsOpcionFichero(opcion)) {
@@ -112,8 +114,9 @@ Comprobacion ComprobarBoton(const TextosCampos& c, int opcion, bool codigoACodig
     return {};
 }
 
-Comprobacion ComprobarFechasYRango(const QString& presentacion, const QString& cargo, const QString& numero1,
-                                   const QString& numero2, bool codigoACodigo)
+Comprobacion ComprobarFechasYRango(const QString& presentacion, const QString& cargo,
+                                   const std::array<QString, 2>& canales, const std::array<QString, 2>& numeros,
+                                   bool codigoACodigo)
 {
     const QString cargoMal = QStringLiteral("La fecha de cargo no es correcta.");
     if (!TieneSeparador(cargo))
@@ -122,7 +125,13 @@ Comprobacion ComprobarFechasYRango(const QString& presentacion, const QString& c
         return {QStringLiteral("La fecha de presentación no es correcta."), kFechaPresentacion};
     if (!LeerFecha(cargo))
         return {cargoMal, kFechaCargo};
-    if (!codigoACodigo && NumeroDeCampo(numero2) < NumeroDeCampo(numero1))
+    if (codigoACodigo)
+        return {};
+    // The run takes the first series only: a last invoice picked of another series would show one
+    // range and list and stamp another. A second series never set is the first one.
+    if (!canales[1].trimmed().isEmpty() && !IntercambioFactura::MismaSerie(canales[0], canales[1]))
+        return {LimitesFacturas::kCanalesDistintos, kCanal1};
+    if (NumeroDeCampo(numeros[1]) < NumeroDeCampo(numeros[0]))
         return {QStringLiteral("El número de factura inicial es mayor que el final."), kNumero1};
     return {};
 }

@@ -76,9 +76,11 @@ struct Comprobacion {
 };
 // The checks both remittance and receipts windows make, in this order: the charge date has no "-"
 // or "/"; the presentation date is not a date; the charge date is not a date; in range mode the
-// last number is below the first. The fields are those of kFechaPresentacion ... kNumero2.
-Comprobacion ComprobarFechasYRango(const QString& presentacion, const QString& cargo, const QString& numero1,
-                                   const QString& numero2, bool codigoACodigo);
+// last series, when set, is not the first one; the last number is below the first. The fields are
+// those of kFechaPresentacion ... kNumero2 (series and numbers as {first, last}).
+Comprobacion ComprobarFechasYRango(const QString& presentacion, const QString& cargo,
+                                   const std::array<QString, 2>& canales, const std::array<QString, 2>& numeros,
+                                   bool codigoACodigo);
 inline const QString kPreguntaCarpeta = QStringLiteral("El Directorio no existe. ¿Desea crearlo ahora?");
 Comprobacion ComprobarBoton(const TextosCampos& campos, int opcion, bool codigoACodigo, bool bancoExiste,
                             bool carpetaExiste);

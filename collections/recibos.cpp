@@ -16,6 +16,7 @@
 #include "platform/report/print_service.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <optional>
 
@@ -145,10 +146,18 @@ std::vector<RutinasRemesa::FacturaCobrada> LlenarCabecerasTMP(AppState& app, con
                 esRotulo[i] = true;
 
     std::vector<RutinasRemesa::FacturaCobrada> copiadas;
+    // One row per invoice: a pick that names an invoice twice (also as "a" and "A ", which find the
+    // same row) would list it, and charge it, twice.
+    QSet<QPair<QString, qint64>> vistas;
     Transaction t(tmp);
     tmp.execute(QStringLiteral("DELETE FROM [CabecerasTMP]"));
     for (const RutinasRemesa::ClaveFactura& clave : seleccion) {
         fac.forEachRow(lectura, {DbValue(clave.Canal), DbValue(clave.Numero)}, [&](const Recordset& r) {
+            const QString canal = r.field(QStringLiteral("CanalFactura")).toString();
+            const qint64 numero = r.field(QStringLiteral("NumeroFactura")).toInt64();
+            if (vistas.contains({canal, numero}))
+                return false;
+            vistas.insert({canal, numero});
             DbValues valores;
             for (int i = 0; i < campos.size(); ++i) {
                 DbValue v = r.field(i);
@@ -174,9 +183,7 @@ std::vector<RutinasRemesa::FacturaCobrada> LlenarCabecerasTMP(AppState& app, con
             }
             tmp.execute(alta, valores);
             const DbValue pago = r.field(campos.size());
-            copiadas.push_back({{r.field(QStringLiteral("CanalFactura")).toString(),
-                                 r.field(QStringLiteral("NumeroFactura")).toInt64()},
-                                pago.isNull() ? QDate() : pago.toDate()});
+            copiadas.push_back({{canal, numero}, pago.isNull() ? QDate() : pago.toDate()});
             return false;
         });
     }

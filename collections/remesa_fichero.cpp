@@ -149,13 +149,14 @@ std::optional<FicheroRemesa> ComprobarRemesa(const DatosRemesa& remesa,
     return std::nullopt;
 }
 
-QString RechazoFechaCargo(const QDate& fechaCargo)
+QString RechazoFechaCargo(const QDate& fechaCargo, bool fichero)
 {
+    const QString noHecho = fichero ? kNoGenerado : QStringLiteral("No se han listado las facturas. ");
     if (!fechaCargo.isValid())
-        return kNoGenerado + QStringLiteral("La fecha de cargo no es correcta.");
+        return noHecho + QStringLiteral("La fecha de cargo no es correcta.");
     if (fechaCargo >= kFechaMandatos)
         return QString();
-    return kNoGenerado + QStringLiteral("La fecha de cargo ") + SpanishFormat::ddmmyyyy(fechaCargo)
+    return noHecho + QStringLiteral("La fecha de cargo ") + SpanishFormat::ddmmyyyy(fechaCargo)
            + QStringLiteral(" es anterior a la fecha de firma de los mandatos (")
            + SpanishFormat::ddmmyyyy(kFechaMandatos) + QStringLiteral("): revísela.");
 }

@@ -52,8 +52,9 @@ std::optional<FicheroRemesa> ComprobarRemesa(const DatosRemesa& remesa,
 // The date of signature of the mandates, which the SEPA files carry for every debit.
 inline const QDate kFechaMandatos{2009, 10, 31};
 // The refusal of a charge date before that date (a debit cannot fall before its mandate) or of
-// no date at all; "" when the date can be charged.
-QString RechazoFechaCargo(const QDate& fechaCargo);
+// no date at all, for a file or (`fichero` false) a listing that stamps it as the payment date;
+// "" when the date can be charged.
+QString RechazoFechaCargo(const QDate& fechaCargo, bool fichero = true);
 
 // One record of a flat file: a line of blanks of a fixed length into which fields are written.
 class RegistroAnchoFijo {

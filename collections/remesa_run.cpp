@@ -221,6 +221,8 @@ bool Informe(AppState& app, int opcion, const ParametrosRemesa& p, EstadoRemesa&
     l.Ventana = kModulo;
     l.Rutina = QStringLiteral("ListarRemesa()");
     sql = l.Consulta.Sql;
+    if (!AceptarFechaCargo(app, p.FechaCargo, false))
+        return false;
     std::vector<FacturaSeleccionada> listadas;
     if (!RutinasRecibos::Listar(app, l, listadas))
         return false;
@@ -277,12 +279,7 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
         pr.info(acreedor.Rechazo);
         return false;
     }
-    if (const QString rechazo = Remesa::RechazoFechaCargo(p.FechaCargo); !rechazo.isEmpty()) {
-        pr.info(rechazo);
-        return false;
-    }
-    if (const QDate hoy = app.clock().today();
-        p.FechaCargo < hoy && !PreguntarNo(pr, PreguntaFechaPasada(p.FechaCargo, hoy)))
+    if (!AceptarFechaCargo(app, p.FechaCargo, true))
         return false;
 
     // The debits that may go into a file; the others are named once.
@@ -403,12 +400,28 @@ bool NombreFicheroCorrecto(const QString& fichero)
     return patron.match(fichero).hasMatch();
 }
 
-QString PreguntaFechaPasada(const QDate& fechaCargo, const QDate& hoy)
+QString PreguntaFechaPasada(const QDate& fechaCargo, const QDate& hoy, bool fichero)
 {
-    return QStringLiteral("La fecha de cargo ") + SpanishFormat::ddmmyyyy(fechaCargo)
-           + QStringLiteral(" es anterior a hoy (") + SpanishFormat::ddmmyyyy(hoy)
+    const QString fecha = QStringLiteral("La fecha de cargo ") + SpanishFormat::ddmmyyyy(fechaCargo)
+                          + QStringLiteral(" es anterior a hoy (") + SpanishFormat::ddmmyyyy(hoy);
+    if (!fichero)
+        return fecha
+               + QStringLiteral("): las facturas listadas quedarán cobradas en esa fecha.\n\n¿Desea listarlas "
+                                "con esta fecha de cargo?");
+    return fecha
            + QStringLiteral("): el banco puede rechazar la remesa o cargarla más tarde.\n\n¿Desea generar el "
                             "fichero con esta fecha de cargo?");
+}
+
+bool AceptarFechaCargo(AppState& app, const QDate& fechaCargo, bool fichero)
+{
+    Prompter& pr = app.prompter();
+    if (const QString rechazo = Remesa::RechazoFechaCargo(fechaCargo, fichero); !rechazo.isEmpty()) {
+        pr.info(rechazo);
+        return false;
+    }
+    const QDate hoy = app.clock().today();
+    return fechaCargo >= hoy || PreguntarNo(pr, PreguntaFechaPasada(fechaCargo, hoy, fichero));
 }
 
 QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas, const QDate& fechaCargo, bool marcar)

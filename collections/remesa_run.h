@@ -76,12 +76,11 @@ struct ConsultaRemesa {
 // stamps commit.
 using PasoRemesaFn = std::function<void(const char* paso)>;
 
-// The run. `carpeta` is the output folder (ending in "/" for the file options). A file run refuses
-// a charge date before the mandates (Remesa::RechazoFechaCargo) and asks before one before today;
-// a full disk is told to the user as such, with nothing written or stamped. The report
-// options show the receipts (1) or the summary (3) of the selection (collections/recibos.h) and,
-// once shown, stamp the listed invoices that the remittance admits
-// (RutinasRecibos::EstamparCobradas). Its own errors go to the error handler; it does not throw.
+// The run. `carpeta` is the output folder (ending in "/" for the file options). Every run stamps
+// the charge date, so every run first passes AceptarFechaCargo; a full disk is told to the user as
+// such, with nothing written or stamped. The report options show the receipts (1) or the summary
+// (3) of the selection (collections/recibos.h) and, once shown, stamp the listed invoices that the
+// remittance admits (RutinasRecibos::EstamparCobradas). Its own errors go to the error handler; it does not throw.
 // True when a file was written or a report shown.
 bool GeneraRemesa(AppState& app, int opcion, const QString& carpeta, const ParametrosRemesa& p,
                   EstadoRemesa& estado, const PasoRemesaFn& paso = {});
@@ -107,9 +106,14 @@ inline const QString kFinGrabacion =
 // A file name the window accepts: one to twelve of 0-9, A-Z, a-z, Ç, Ñ, ç, ñ and "-".
 bool NombreFicheroCorrecto(const QString& fichero);
 
-// The question before a file whose charge date is before today, asked with "No" as the button
-// Enter presses.
-QString PreguntaFechaPasada(const QDate& fechaCargo, const QDate& hoy);
+// The question before a file (or, `fichero` false, a listing that stamps) whose charge date is
+// before today, asked with "No" as the button Enter presses.
+QString PreguntaFechaPasada(const QDate& fechaCargo, const QDate& hoy, bool fichero = true);
+
+// The charge date's rule of every run that stamps it as the payment date, a file or a listing:
+// a date before the mandates (or none) is refused (Remesa::RechazoFechaCargo), one before today
+// asked with "No" as Enter's answer. False when nothing may be written, listed or stamped.
+bool AceptarFechaCargo(AppState& app, const QDate& fechaCargo, bool fichero);
 
 // An invoice that already has a payment date.
 struct FacturaCobrada {

@@ -10,6 +10,7 @@
 #include "platform/db/recordset.h"
 #include "platform/db/transaction.h"
 
+#include <stdexcept>
 
 namespace EntradaFac {
 namespace {
@@ -633,19 +634,60 @@ LineaFactura LineaParaTotales(const CeldasLinea& celdas, bool cantidad)
     return *LineaDeCeldas(celdas, cantidad, QDate(AppState::Ejercicio, 1, 1), false);
 }
 
-std::optional<Currency> ImporteDeCantidad(const QString& cantidad, const QString& precio)
+bool CabeEnCelda(Currency importe)
+{
+    static const int limite = [] {
+        for (const ColumnaLinea& c : ColumnasLineas(false))
+            if (c.campo == u"ImporteConcepto")
+                return c.limite;
+        return 0;
+    }();
+    return TextoImporteCelda(importe).size() <= limite;
+}
+
+namespace {
+
+// The fee of a line from its quantity and unit amount; nullopt when it does not fit its cell (the
+// product may not even fit an amount).
+std::optional<ImportesFactura::ImportesLinea> CalcularLineaQueCabe(const ImportesFactura::LineaGenerada& g)
+{
+    try {
+        const ImportesFactura::ImportesLinea l = ImportesFactura::CalcularLinea(g);
+        if (CabeEnCelda(l.ImporteBruto))
+            return l;
+    } catch (const std::overflow_error&) {
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ImporteCantidad ImporteDeCantidad(const QString& cantidad, const QString& precio)
 {
     const Currency q = ImporteCelda(cantidad).value_or(Currency());
     const Currency p = ImporteCelda(precio).value_or(Currency());
     if (q.isZero() || p.isZero())
-        return std::nullopt;
+        return {};
     ImportesFactura::LineaGenerada g;
     g.Cantidad = q;
     g.ImporteConcepto = p;
-    return ImportesFactura::CalcularLinea(g).ImporteBruto;
+    const auto l = CalcularLineaQueCabe(g);
+    if (!l)
+        return {std::nullopt, false};
+    return {l->ImporteBruto, true};
 }
 
-std::optional<LineaFactura> LineaDeConcepto(const QString& valor, bool cantidad, const QDate& hoy)
+bool TotalesCaben(const std::vector<LineaFactura>& lineas, Currency porIva, Currency porRet, Currency porDes)
+{
+    try {
+        CalculaFactura(lineas, porIva, porRet, porDes);
+        return true;
+    } catch (const std::overflow_error&) {
+        return false;
+    }
+}
+
+std::optional<LineaFactura> LineaDeConcepto(const QString& valor, bool cantidad, const QDate& hoy, bool* noCabe)
 {
     if (valor.isEmpty())
         return std::nullopt;
@@ -666,9 +708,14 @@ std::optional<LineaFactura> LineaDeConcepto(const QString& valor, bool cantidad,
             g.Cantidad = l.Cantidad;
     }
     g.ImporteConcepto = importe(2 + d);
-    const ImportesFactura::ImportesLinea li = ImportesFactura::CalcularLinea(g);
-    l.ImporteConcepto = li.ImporteBruto;
-    l.Precio = li.Precio;
+    const auto li = CalcularLineaQueCabe(g);
+    if (!li) {
+        if (noCabe)
+            *noCabe = true;
+        return std::nullopt;
+    }
+    l.ImporteConcepto = li->ImporteBruto;
+    l.Precio = li->Precio;
     l.ImporteSuplidos = R(importe(3 + d));
     l.ImporteProvision = Currency();
     l.AplicaRetencion = MarcaCelda(c.value(4 + d));

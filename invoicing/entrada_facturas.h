@@ -79,6 +79,11 @@ const std::array<QString, 6>& CamposRotulos();
 // discount. A flag without value counts in neither base.
 CalculoFactura CalculaFactura(const std::vector<LineaFactura>& lineas, Currency porIva, Currency porRet,
                               Currency porDes);
+// Whether CalculaFactura can reckon these lines with these rates: no amount or total of the invoice
+// passes what an amount holds. The grid refuses a cell that would break it (kTotalesNoCaben).
+bool TotalesCaben(const std::vector<LineaFactura>& lineas, Currency porIva, Currency porRet, Currency porDes);
+inline const QString kTotalesNoCaben =
+    QStringLiteral("El importe no cabe en los totales de la factura: revise los importes de las líneas.");
 
 // ---- CadenaCabecera --------------------------------------------------------------------------
 
@@ -213,13 +218,26 @@ std::optional<LineaFactura> ComprobarLinea(const CeldasLinea& celdas, bool canti
 // The same, for the live totals: a wrong date or amount counts as blank.
 LineaFactura LineaParaTotales(const CeldasLinea& celdas, bool cantidad);
 
-// The fee of a quantity line after its quantity or price changed: R(quantity × price); nullopt when
-// either is 0 (the fee then keeps its value).
-std::optional<Currency> ImporteDeCantidad(const QString& cantidad, const QString& precio);
+// Whether a fee the grid computes fits its cell as the fee column takes it typed (its text within
+// the column's characters), so that editing the cell never cuts it.
+bool CabeEnCelda(Currency importe);
+inline const QString kImporteNoCabe =
+    QStringLiteral("El importe no cabe en su columna: revise la cantidad y el precio.");
+
+// The fee of a quantity line after its quantity or price changed: R(quantity × price). No Importe
+// when either is 0 (the fee then keeps its value); Cabe false when the product does not fit the
+// fee's cell (CabeEnCelda): the value that made it is refused.
+struct ImporteCantidad {
+    std::optional<Currency> Importe;
+    bool Cabe = true;
+};
+ImporteCantidad ImporteDeCantidad(const QString& cantidad, const QString& precio);
 
 // A concept picked from the list, its "|"-joined values split: the line's cells and values. The
 // quantity list gives quantity and unit amount: the fee is R(q × amount) with that price when the
-// quantity is above 0, else the amount with price 0.
-std::optional<LineaFactura> LineaDeConcepto(const QString& valor, bool cantidad, const QDate& hoy);
+// quantity is above 0, else the amount with price 0. nullopt for an empty pick, or (`noCabe` set)
+// for a concept whose fee does not fit its cell.
+std::optional<LineaFactura> LineaDeConcepto(const QString& valor, bool cantidad, const QDate& hoy,
+                                            bool* noCabe = nullptr);
 
 }  // namespace EntradaFac

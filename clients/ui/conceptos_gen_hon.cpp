@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <stdexcept>
 
 namespace {
 
@@ -105,6 +106,12 @@ bool AplicarAjusteHonorarios(AppState& app, Database& db, const QString& ajusteH
                 Cursor::Normal();
                 return false;
             }
+        } catch (const std::overflow_error&) {
+            // A new fee past what an amount holds: the transaction goes back whole.
+            Cursor::Normal();
+            app.prompter().info(QStringLiteral("El importe no cabe: algún honorario pasaría del mayor importe "
+                                               "posible.\n\nNo se ha actualizado ningún honorario."));
+            return false;
         }
     }
     Cursor::Normal();

@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <set>
+#include <stdexcept>
 
 using namespace EntradaFac;
 
@@ -159,6 +160,17 @@ void EntradaFacturas::Construir()
             EditarDescripcion();
     });
     connect(modelo_, &ModeloLineas::lineasCambiadas, this, [this] { TotalesEnVivo(); });
+    // A value that would not fit is refused by the model; told as the editor's refusals are.
+    connect(modelo_, &ModeloLineas::valorRechazado, this,
+            [this](const QString& mensaje) { app_.prompter().info(mensaje); }, Qt::QueuedConnection);
+    modelo_->FijarComprobarTotales([this](const std::vector<LineaFactura>& lineas) {
+        try {
+            return TotalesCaben(lineas, ImporteSlot(cadena_, kSlotPorIva), ImporteSlot(cadena_, kSlotPorRetencion),
+                                ImporteSlot(cadena_, kSlotPorDescuento));
+        } catch (const LegacyError&) {
+            return true;  // rates that do not read as numbers: the save reports them
+        }
+    });
     connect(delegado_, &DelegadoLineas::edicionIniciada, this, [this] {
         editando_ = true;
         EstadoBotones(false);
@@ -507,6 +519,8 @@ void EntradaFacturas::TotalesEnVivo()
                                     ImporteSlot(cadena_, kSlotPorRetencion), ImporteSlot(cadena_, kSlotPorDescuento)));
     } catch (const LegacyError&) {
         // A header whose rates do not read as numbers keeps the totals shown; its save reports it.
+    } catch (const std::overflow_error&) {
+        // Lines that no longer fit the rates (refused while typed): the totals shown are kept.
     }
 }
 
@@ -761,13 +775,16 @@ void EntradaFacturas::ElegirConcepto()
     const QString valor = Selectores::PedirBrw(app_, cantidad_ ? QStringLiteral("ConceptosGenTCan")
                                                                : QStringLiteral("ConceptosGenT"),
                                                QString());
-    const auto linea = LineaDeConcepto(valor, cantidad_, FechaPorDefecto(app_));
+    bool noCabe = false;
+    const auto linea = LineaDeConcepto(valor, cantidad_, FechaPorDefecto(app_), &noCabe);
+    if (noCabe)
+        app_.prompter().info(kImporteNoCabe);
     if (linea) {
         int fila = FilaActual();
         if (fila < 0)
             fila = NuevaFilaAlFinal();
-        modelo_->PonerLinea(fila, *linea);
-        GrabarFila(fila);
+        if (modelo_->PonerLinea(fila, *linea))
+            GrabarFila(fila);
         IrACelda(fila, 0);
     }
     Dg->setFocus(Qt::OtherFocusReason);

@@ -51,16 +51,21 @@ int ModeloLineas::AnadirNueva()
     return fila;
 }
 
-void ModeloLineas::PonerLinea(int fila, const LineaFactura& linea)
+bool ModeloLineas::PonerLinea(int fila, const LineaFactura& linea)
 {
     Fila& f = filas_[std::size_t(fila)];
-    const std::int64_t contador = f.celdas.Contador;
-    f.celdas = CeldasDeLinea(linea, cantidad_);
+    CeldasLinea celdas = CeldasDeLinea(linea, cantidad_);
     if (linea.Contador == 0)
-        f.celdas.Contador = contador;
+        celdas.Contador = f.celdas.Contador;
+    if (!TotalesCabenCon(fila, celdas)) {
+        emit valorRechazado(kTotalesNoCaben);
+        return false;
+    }
+    f.celdas = std::move(celdas);
     f.pendiente = true;
     emit dataChanged(index(fila, 0), index(fila, columnCount() - 1));
     emit lineasCambiadas();
+    return true;
 }
 
 void ModeloLineas::QuitarFila(int fila)
@@ -110,6 +115,15 @@ std::vector<LineaFactura> ModeloLineas::LineasParaTotales() const
     return r;
 }
 
+bool ModeloLineas::TotalesCabenCon(int fila, const CeldasLinea& celdas) const
+{
+    std::vector<LineaFactura> lineas = LineasParaTotales();
+    lineas[std::size_t(fila)] = LineaParaTotales(celdas, cantidad_);
+    if (comprobarTotales_)
+        return comprobarTotales_(lineas);
+    return TotalesCaben(lineas, Currency(), Currency(), Currency());
+}
+
 int ModeloLineas::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Filas(); }
 
 int ModeloLineas::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(Columnas().size()); }
@@ -151,7 +165,9 @@ bool ModeloLineas::setData(const QModelIndex& index, const QVariant& value, int 
     if (role != Qt::EditRole || !index.isValid() || index.row() >= Filas())
         return false;
     Fila& f = filas_[std::size_t(index.row())];
-    QStringList& celdas = f.celdas.celdas;
+    // The row is changed on a copy: a refused value leaves it as it was.
+    CeldasLinea nuevas = f.celdas;
+    QStringList& celdas = nuevas.celdas;
     const int col = index.column();
     QString texto = value.toString();
     if (texto == celdas[col])
@@ -178,11 +194,20 @@ bool ModeloLineas::setData(const QModelIndex& index, const QVariant& value, int 
     }
     celdas[col] = texto;
     if (cantidad_ && (c.campo == u"Cantidad" || c.campo == u"Precio")) {
-        const auto importe = ImporteDeCantidad(celdas[ColumnaDe(QStringLiteral("Cantidad"))],
-                                               celdas[ColumnaDe(QStringLiteral("Precio"))]);
-        if (importe)
-            celdas[ColumnaDe(QStringLiteral("ImporteConcepto"))] = TextoImporteCelda(*importe);
+        const ImporteCantidad importe = ImporteDeCantidad(celdas[ColumnaDe(QStringLiteral("Cantidad"))],
+                                                          celdas[ColumnaDe(QStringLiteral("Precio"))]);
+        if (!importe.Cabe) {
+            emit valorRechazado(kImporteNoCabe);
+            return false;
+        }
+        if (importe.Importe)
+            celdas[ColumnaDe(QStringLiteral("ImporteConcepto"))] = TextoImporteCelda(*importe.Importe);
     }
+    if (!TotalesCabenCon(index.row(), nuevas)) {
+        emit valorRechazado(kTotalesNoCaben);
+        return false;
+    }
+    f.celdas = std::move(nuevas);
     f.pendiente = true;
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     emit lineasCambiadas();

@@ -10,6 +10,7 @@
 
 #include <QAbstractTableModel>
 #include <QDate>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,13 +25,18 @@ public:
 
     // The day a new line, or a concept typed in a line without date, is dated.
     void FijarHoy(const QDate& hoy) { hoy_ = hoy; }
+    // Whether the invoice's totals can be reckoned from these lines (the window's rates): a cell or
+    // a line that would break them is refused. Without it the lines are reckoned without rates.
+    using ComprobarTotalesFn = std::function<bool(const std::vector<EntradaFac::LineaFactura>&)>;
+    void FijarComprobarTotales(ComprobarTotalesFn comprobar) { comprobarTotales_ = std::move(comprobar); }
 
     void Cargar(const std::vector<EntradaFac::LineaFactura>& lineas);
     void Vaciar();
     // Adds a new line (not stored) at the end; its row.
     int AnadirNueva();
     // Replaces a row with a line (its counter kept when the line has none) and marks it as typed.
-    void PonerLinea(int fila, const EntradaFac::LineaFactura& linea);
+    // A line that would break the invoice's totals is refused (told by valorRechazado): false.
+    bool PonerLinea(int fila, const EntradaFac::LineaFactura& linea);
     void QuitarFila(int fila);
 
     int Filas() const { return int(filas_.size()); }
@@ -54,11 +60,14 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // A cell typed in, with its column's rules: amounts that read as nothing become "0", a concept
     // code dates an undated line and sets both flags, an empty flag is "Sí", and in the quantity
-    // window a quantity and a price above 0 set the fee to their rounded product.
+    // window a quantity and a price above 0 set the fee to their rounded product. A value whose fee
+    // does not fit its cell, or that would break the invoice's totals, is refused: the row stays as
+    // it was, valorRechazado tells why, and the answer is false.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 signals:
     void lineasCambiadas();
+    void valorRechazado(const QString& mensaje);
 
 private:
     struct Fila {
@@ -67,9 +76,13 @@ private:
         bool nueva = false;
         std::optional<EntradaFac::LineaFactura> guardada;  // the line as stored
     };
+    // Whether the row, given these cells, leaves totals that can be reckoned.
+    bool TotalesCabenCon(int fila, const EntradaFac::CeldasLinea& celdas) const;
+
     bool cantidad_;
     QDate hoy_;
     std::vector<Fila> filas_;
+    ComprobarTotalesFn comprobarTotales_;
 };
 
 // The cell editors: a line with its column's typing rules, the amount rule in the amount columns

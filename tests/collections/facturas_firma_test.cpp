@@ -20,6 +20,8 @@ protected:
     {
         AppTest::SetUp();
         remesa_fixture::Crear(app(), t->folders.root());
+        // Today is the presentation date: the charge date of the listings is not past.
+        t->clock->set(QDateTime(QDate(2023, 3, 10), QTime(10, 0)));
         // Firm 1's A 2, of bank 1 and with an account, as the firm's own A 2 is.
         app().BDFacturas->execute(QStringLiteral(
             "INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, Codigo, NombreEnvio, TotalFactura, "

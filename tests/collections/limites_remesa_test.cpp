@@ -60,6 +60,16 @@ TEST(LimitesRemesaChecks, OrdenDeLasComprobaciones)
          true, true, "El número de factura inicial es mayor que el final.", kNumero1},
         {"rango en código a código", [](TextosCampos& c) { c[kNumero1] = U("10"); c[kNumero2] = U(""); }, kGrabarSepa,
          true, true, true, "", -1},
+        // The run covers the first series only: a range whose last invoice is of another one is
+        // refused before anything is written or stamped. A second series never set is the first.
+        {"dos series", [](TextosCampos& c) { c[kCanal2] = U("B"); }, kListarResumen, false, true, true,
+         "Las series inicial y final deben ser iguales.", kCanal1},
+        {"dos series, la primera en blanco", [](TextosCampos& c) { c[kCanal1].clear(); c[kCanal2] = U("A"); },
+         kGrabarSepa, false, true, true, "Las series inicial y final deben ser iguales.", kCanal1},
+        {"una serie con blancos y minúscula", [](TextosCampos& c) { c[kCanal2] = U("a "); }, kGrabarSepa, false,
+         true, true, "", -1},
+        {"dos series en código a código", [](TextosCampos& c) { c[kCanal2] = U("B"); }, kGrabarSepa, true, true,
+         true, "", -1},
         {"sin fichero", [](TextosCampos& c) { c[kFichero] = U(" "); c[kParti].clear(); }, kGrabarSepa, false, true,
          false, "El nombre del fichero debe estar informado.", kFichero},
         {"fichero pegado", [](TextosCampos& c) { c[kFichero] = U("../x"); }, kGrabarSepa, false, true, true,

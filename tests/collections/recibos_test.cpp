@@ -44,6 +44,8 @@ protected:
     {
         AppTest::SetUp();
         remesa_fixture::Crear(app(), t->folders.root());
+        // Today is the presentation date: the charge date of the listings is not past.
+        t->clock->set(QDateTime(QDate(2023, 3, 10), QTime(10, 0)));
         Tema::AsignaColorAPL(app(), 1);
         // An invoice of no bank and no account, with every amount and a caption of its own.
         fac().execute(U("INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, Codigo, NombreEnvio, "
@@ -280,6 +282,27 @@ TEST_F(RecibosTest, FalloAlEstamparNoDejaNingunaMarca)
     EXPECT_EQ(ConFecha(), 0);
 }
 
+// The receipts window stamps with the files' rule for the charge date: "20-3-99" (1999) is
+// refused, a date before today asked with Enter on No; then nothing is listed or stamped.
+TEST_F(RecibosTest, FechaDeCargoAntiguaNoSeEstampa)
+{
+    for (const bool codigoACodigo : {false, true}) {
+        SCOPED_TRACE(codigoACodigo);
+        RutinasLimitesRecibo::ParametrosRecibo p = Recibos(codigoACodigo);
+        p.FechaCargo = RutinasLimitesRemesa::LeerFecha(U("20-3-99")).value_or(QDate());
+        prompter().expect(U("No se han listado las facturas. La fecha de cargo 20-03-1999 es anterior a la fecha "
+                            "de firma de los mandatos (31-10-2009)"));
+        EXPECT_FALSE(RutinasLimitesRecibo::GeneraRecibo(app(), p, {{U("A"), 1}}));
+        p.FechaCargo = QDate(2023, 3, 9);
+        prompter().expect(U("La fecha de cargo 09-03-2023 es anterior a hoy (10-03-2023)"), MsgAnswer::No);
+        EXPECT_FALSE(RutinasLimitesRecibo::GeneraRecibo(app(), p, {{U("A"), 1}}));
+        EXPECT_EQ(prompter().shown().back().request.defaultButton, 1);
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_TRUE(t->impresion->jobs.empty());
+        EXPECT_EQ(ConFecha(), 0);
+    }
+}
+
 // A failure before the preview (the scratch database is gone): reported, nothing shown or stamped.
 TEST_F(RecibosTest, FalloAntesDeMostrar)
 {
@@ -333,6 +356,7 @@ TEST(LimitesRecibo, Comprobaciones)
     const QString cargo = U("La fecha de cargo no es correcta.");
     const QString presentacion = U("La fecha de presentación no es correcta.");
     const QString rango = U("El número de factura inicial es mayor que el final.");
+    const QString series = U("Las series inicial y final deben ser iguales.");
     struct Caso {
         const char* presentacion;
         const char* cargo;
@@ -341,6 +365,7 @@ TEST(LimitesRecibo, Comprobaciones)
         bool codigoACodigo;
         QString mensaje;
         int foco;
+        const char* canal2 = "";
     } casos[] = {
         {"xx", "20032023", "9", "1", false, cargo, kFechaCargo},             // no separator first
         {"31-02-2023", "31-02-2023", "9", "1", false, presentacion, kFechaPresentacion},
@@ -348,6 +373,9 @@ TEST(LimitesRecibo, Comprobaciones)
         {"10-03-2023", "20-03-2023", "9", "1", false, rango, kNumero1},
         {"10-03-2023", "20-03-2023", "9", "1", true, QString(), -1},         // no range when picked
         {"10/3/2023", "20-3-23", "", "", false, QString(), -1},
+        {"10-03-2023", "20-03-2023", "1", "9", false, series, kCanal1, "B"},
+        {"10-03-2023", "20-03-2023", "1", "9", false, QString(), -1, "A"},
+        {"10-03-2023", "20-03-2023", "1", "9", true, QString(), -1, "B"},
     };
     for (const Caso& c : casos) {
         TextosCampos t;
@@ -355,6 +383,8 @@ TEST(LimitesRecibo, Comprobaciones)
         t[kFechaCargo] = U(c.cargo);
         t[kNumero1] = U(c.n1);
         t[kNumero2] = U(c.n2);
+        t[kCanal1] = U("A");
+        t[kCanal2] = U(c.canal2);
         const Comprobacion r = ComprobarListar(t, c.codigoACodigo);
         EXPECT_EQ(r.Mensaje, c.mensaje) << c.presentacion << " " << c.cargo;
         EXPECT_EQ(r.Foco, c.foco) << c.presentacion << " " << c.cargo;

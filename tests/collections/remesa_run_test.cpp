@@ -581,6 +581,86 @@ TEST_F(RemesaRunTest, DiscoLleno)
 }
 
 // A pick of three invoices, one of which no longer exists, gives two debits; the pick is consumed.
+// A pick that names an invoice twice (a caller's, not the window's; also as "a" or "A ", which
+// find the same invoice) charges it once: one debit per invoice in every file, one line in the
+// summary.
+TEST_F(RemesaRunTest, UnaFacturaElegidaDosVecesSeCargaUnaVez)
+{
+    ParametrosRemesa p = Rango();
+    p.CodigoACodigo = true;
+    const SeleccionFacturas pick{{U("A"), 3}, {U("A"), 1}, {U("A"), 3}, {U("a "), 3}};
+    for (int opcion : {kGrabarSepa, kGrabarN19, kGrabarXml}) {
+        SCOPED_TRACE(opcion);
+        for (const QString& f : QDir(carpeta).entryList(QDir::Files))
+            QFile::remove(carpeta + f);
+        fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=NULL"));
+        estado.Seleccion = pick;
+        EsperarFin();
+        ASSERT_TRUE(GeneraRemesa(app(), opcion, carpeta, p, estado));
+        const QString nombre = opcion == kGrabarXml ? QStringLiteral("REMESA.xml") : QStringLiteral("REMESA");
+        const QByteArray bytes = Leer(nombre);
+        if (opcion == kGrabarSepa)
+            EXPECT_EQ(CodigosSepa(bytes), (QStringList{U("C002"), U("C002")}));
+        else if (opcion == kGrabarXml)
+            EXPECT_EQ(bytes.count("<DrctDbtTxInf>"), 2);
+        else
+            EXPECT_EQ(bytes.count("\r\n5680"), 2);
+        EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-3")}));
+        EXPECT_EQ(app().BDTemporal->scalar(QStringLiteral("SELECT COUNT(*) FROM CabecerasTMP")).toInt64(), 2);
+    }
+    estado.Seleccion = pick;
+    ASSERT_TRUE(GeneraRemesa(app(), kListarResumen, carpeta, p, estado));
+    ASSERT_EQ(t->impresion->jobs.size(), 1u);
+    EXPECT_EQ(t->impresion->jobs[0].rows, 2);
+}
+
+// The listings stamp the charge date as the files do, so they take the files' rule for it: a
+// date before the mandates is refused, one before today asked with Enter on No; either way
+// nothing is listed or stamped unless the user says Yes.
+TEST_F(RemesaRunTest, ListadosConLaReglaDeLaFechaDeCargo)
+{
+    enum Guardia { Rechaza, Pregunta, Nada };
+    const struct {
+        QDate cargo;
+        Guardia guardia;
+        MsgAnswer respuesta;
+    } casos[] = {
+        {RutinasLimitesRemesa::LeerFecha(U("20-3-99")).value_or(QDate()), Rechaza, MsgAnswer::Ok},  // 1999
+        {QDate(2009, 10, 30), Rechaza, MsgAnswer::Ok},
+        {QDate(2009, 10, 31), Pregunta, MsgAnswer::No},
+        {QDate(2023, 3, 9), Pregunta, MsgAnswer::No},
+        {QDate(2023, 3, 9), Pregunta, MsgAnswer::Yes},
+        {QDate(2023, 3, 10), Nada, MsgAnswer::Ok},
+    };
+    for (int opcion : {kListarResumen, kListarRecibos}) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(c.cargo.toString(Qt::ISODate).toStdString() + " / " + std::to_string(opcion));
+            fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=NULL"));
+            t->impresion->jobs.clear();
+            ParametrosRemesa p = Rango("A", 1, 3);
+            p.FechaCargo = c.cargo;
+            const QString fecha = c.cargo.toString(QStringLiteral("dd-MM-yyyy"));
+            if (c.guardia == Rechaza)
+                prompter().expect(U("No se han listado las facturas. La fecha de cargo ") + fecha
+                                  + U(" es anterior a la fecha de firma de los mandatos (31-10-2009)"));
+            if (c.guardia == Pregunta)
+                prompter().expect(U("La fecha de cargo ") + fecha + U(" es anterior a hoy (10-03-2023)"), c.respuesta);
+            const bool listado = c.guardia == Nada || c.respuesta == MsgAnswer::Yes;
+            EXPECT_EQ(GeneraRemesa(app(), opcion, carpeta, p, estado), listado);
+            EXPECT_TRUE(prompter().allAnswered());
+            if (c.guardia == Pregunta) {
+                const MsgRequest& pregunta = prompter().shown().back().request;
+                EXPECT_EQ(pregunta.buttons, MsgButtons::YesNo);
+                EXPECT_EQ(pregunta.defaultButton, 1);
+                EXPECT_TRUE(pregunta.text.contains(U("¿Desea listarlas con esta fecha de cargo?")));
+            }
+            EXPECT_EQ(t->impresion->jobs.size(), listado ? 1u : 0u);
+            EXPECT_EQ(ConFecha(), listado ? 3 : 0);
+            EXPECT_EQ(Estampadas(c.cargo).size(), listado ? 3 : 0);
+        }
+    }
+}
+
 TEST_F(RemesaRunTest, CodigoACodigo)
 {
     ParametrosRemesa p = Rango();

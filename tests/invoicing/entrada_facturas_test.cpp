@@ -168,11 +168,11 @@ TEST(CeldasLinea, LineCheck)
 
 TEST(CeldasLinea, QuantityFeeAndConceptPicks)
 {
-    EXPECT_EQ(ImporteDeCantidad(QStringLiteral("2"), QStringLiteral("12,50")), C("25"));
-    EXPECT_EQ(ImporteDeCantidad(QStringLiteral("3"), QStringLiteral("0,333")), C("1"));
-    EXPECT_FALSE(ImporteDeCantidad(QStringLiteral("0"), QStringLiteral("12,50")).has_value());
-    EXPECT_FALSE(ImporteDeCantidad(QStringLiteral("2"), QString()).has_value());
-    EXPECT_FALSE(ImporteDeCantidad(QStringLiteral("-,"), QStringLiteral("3")).has_value());
+    EXPECT_EQ(ImporteDeCantidad(QStringLiteral("2"), QStringLiteral("12,50")).Importe, C("25"));
+    EXPECT_EQ(ImporteDeCantidad(QStringLiteral("3"), QStringLiteral("0,333")).Importe, C("1"));
+    EXPECT_FALSE(ImporteDeCantidad(QStringLiteral("0"), QStringLiteral("12,50")).Importe.has_value());
+    EXPECT_FALSE(ImporteDeCantidad(QStringLiteral("2"), QString()).Importe.has_value());
+    EXPECT_FALSE(ImporteDeCantidad(QStringLiteral("-,"), QStringLiteral("3")).Importe.has_value());
 
     const QDate hoy(2023, 3, 1);
     auto l = LineaDeConcepto(QStringLiteral("CONT|Contabilidad|100,75|5|Sí|No"), false, hoy);
@@ -189,6 +189,53 @@ TEST(CeldasLinea, QuantityFeeAndConceptPicks)
     EXPECT_EQ(l->Precio, C("12.50"));
     EXPECT_EQ(l->Cantidad, C("3"));
     EXPECT_FALSE(LineaDeConcepto(QString(), false, hoy).has_value());
+}
+
+// A fee computed from typed values fits its cell as the fee column takes it typed (13 characters),
+// or the value is refused; it never ends the program, however far past an amount it goes.
+TEST(CeldasLinea, AFeeThatDoesNotFitItsCellIsRefused)
+{
+    const struct {
+        const char* cantidad;
+        const char* precio;
+        const char* importe;  // nullptr: refused
+    } casos[] = {
+        {"1000000", "1000000000", nullptr},  // 10^15: past what an amount holds
+        {"9999999999999", "9999999999999", nullptr},
+        {"10000000", "1000000", nullptr},       // 10^13: 14 characters
+        {"-1000000", "1000000", nullptr},       // "-1000000000000": 14 characters
+        {"1000000", "1000000", "1000000000000"},  // 13 characters
+        {"-100000", "9999999,99", "-999999999000"},
+        {"0,5", "0,01", "0.01"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.cantidad) + " x " + c.precio);
+        const ImporteCantidad r = ImporteDeCantidad(QString::fromLatin1(c.cantidad), QString::fromLatin1(c.precio));
+        EXPECT_EQ(r.Cabe, c.importe != nullptr);
+        EXPECT_EQ(r.Importe, c.importe ? std::optional<Currency>(C(c.importe)) : std::nullopt);
+    }
+
+    const QDate hoy(2023, 3, 1);
+    bool noCabe = false;
+    EXPECT_FALSE(LineaDeConcepto(QStringLiteral("NOMI|Nóminas|1000000|1000000000|0|Sí|Sí"), true, hoy, &noCabe));
+    EXPECT_TRUE(noCabe);
+    noCabe = false;
+    EXPECT_TRUE(LineaDeConcepto(QStringLiteral("NOMI|Nóminas|3|12,5|0|Sí|Sí"), true, hoy, &noCabe));
+    EXPECT_FALSE(noCabe);
+}
+
+// Totals that cannot be reckoned (a sum, or a rate's share, past what an amount holds) are told,
+// not thrown.
+TEST(CeldasLinea, TotalsThatDoNotFitAreTold)
+{
+    LineaFactura l;
+    l.ImporteConcepto = C("9999999999999");
+    std::vector<LineaFactura> lineas(92, l);
+    EXPECT_TRUE(TotalesCaben(lineas, C("0"), C("0"), C("0")));
+    EXPECT_FALSE(TotalesCaben(lineas, C("21"), C("0"), C("0")));  // its VAT does not fit the total
+    lineas.push_back(l);
+    EXPECT_FALSE(TotalesCaben(lineas, C("0"), C("0"), C("0")));
+    EXPECT_TRUE(TotalesCaben({l}, C("21"), C("15"), C("10")));
 }
 
 TEST(CeldasLinea, DefaultDateOnceTheYearIsOver)

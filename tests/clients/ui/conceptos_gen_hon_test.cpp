@@ -120,6 +120,18 @@ TEST_F(HonorariosTest, AFailureLeavesEveryFeeAsItWas)
     EXPECT_EQ(Bd().transactionDepth(), 0);
 }
 
+// A new fee past what an amount holds is told, and no fee changes.
+TEST_F(HonorariosTest, AFeeThatDoesNotFitLeavesEveryFeeAsItWas)
+{
+    Insertar("A", C("100"));
+    Insertar("B", C("900000000000000"));
+    prompter().expect(QStringLiteral("El importe no cabe"));
+    EXPECT_FALSE(HonorariosGen::AplicarAjusteHonorarios(app(), Bd(), QStringLiteral("P;10,00"), "ConceptosGen"));
+    EXPECT_TRUE(prompter().allAnswered());
+    EXPECT_EQ(Honorarios(), (QStringList{"A=100.00", "B=900000000000000.00"}));
+    EXPECT_EQ(Bd().transactionDepth(), 0);
+}
+
 // ---- The dialog ---------------------------------------------------------------------------------
 
 TEST_F(HonorariosTest, DialogChecksTheValue)

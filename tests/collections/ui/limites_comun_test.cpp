@@ -1,11 +1,13 @@
 // What the remittance window and the receipts window share: the text of the debits or of the
-// receipts (field 9), a box of several lines for one line of text.
+// receipts (field 9), a box of several lines for one line of text; a range of one series.
 
 #include "collections/limites_recibo.h"
 #include "collections/ui/limites_recibo.h"
 #include "collections/ui/limites_remesa.h"
+#include "foundation/ui/selectores.h"
 #include "tests/collections/ui/limites_seleccion_fixture.h"
 
+#include <QPushButton>
 #include <functional>
 
 namespace {
@@ -61,6 +63,53 @@ TEST_F(LimitesComunTest, ElTextoEsUnCuadroDeVariasLineas)
         texto->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(texto, Qt::Key_Escape);
         EXPECT_FALSE(ventana->isVisible());
+    }
+}
+
+// The pickers of "Desde" and "Hasta" may put two series on the screen, in either order; the run
+// would take the first series only, so such a range is refused before anything is listed or
+// stamped, and the focus goes to the first series.
+TEST_F(LimitesComunTest, UnRangoDeDosSeriesSeRechaza)
+{
+    const int kBanco = RutinasLimitesRemesa::kBanco;
+    const int kParti = RutinasLimitesRemesa::kParti;
+    const struct {
+        const char* ventana;
+        std::function<void()> abrir;
+        int boton;
+    } ventanas[] = {
+        {"LimitesRemesa", [&] { Abrir<LimitesRemesa>(); }, RutinasRemesa::kListarResumen},
+        {"LimitesRecibo", [&] { Abrir<LimitesRecibo>(); }, 1},
+    };
+    for (const auto& v : ventanas) {
+        for (const bool hastaPrimero : {false, true}) {
+            SCOPED_TRACE(std::string(v.ventana) + (hastaPrimero ? " Hasta primero" : " Desde primero"));
+            v.abrir();
+            LimitesSeleccion& w = *ventana;
+            if (w.Cmp[kBanco])
+                w.Cmp[kBanco]->setText(QStringLiteral("1"));
+            if (kParti < int(w.Cmp.size()) && w.Cmp[kParti])
+                w.Cmp[kParti]->setText(t->folders.root());
+            w.Cmp[LimitesSeleccion::kFechaPresentacion]->setText(QStringLiteral("10-03-2023"));
+            w.Cmp[LimitesSeleccion::kFechaCargo]->setText(QStringLiteral("20-03-2023"));
+            Selectores::De(app()).Brw = [&](const QString&, const QString&, const QString&) {
+                return QApplication::focusWidget() == w.Cmp[LimitesSeleccion::kNumero1] ? QStringLiteral("A|3")
+                                                                                        : QStringLiteral("B|7");
+            };
+            for (const int campo : hastaPrimero ? std::vector{LimitesSeleccion::kNumero2, LimitesSeleccion::kNumero1}
+                                                : std::vector{LimitesSeleccion::kNumero1, LimitesSeleccion::kNumero2}) {
+                w.Cmp[campo]->setFocus(Qt::OtherFocusReason);
+                QTest::keyClick(w.Cmp[campo], Qt::Key_L, Qt::ControlModifier);
+            }
+            ASSERT_EQ(w.Cmp[LimitesSeleccion::kCanal1]->text(), QStringLiteral("A"));
+            ASSERT_EQ(w.Cmp[LimitesSeleccion::kCanal2]->text(), QStringLiteral("B"));
+
+            prompter().expect(QStringLiteral("Las series inicial y final deben ser iguales."));
+            w.CmOp_Click(v.boton);
+            EXPECT_TRUE(t->impresion->jobs.empty());
+            EXPECT_EQ(ConFecha(), 0);
+            EXPECT_EQ(Foco(), w.Cmp[LimitesSeleccion::kCanal1]);
+        }
     }
 }
 

@@ -25,6 +25,8 @@ protected:
     {
         AppTest::SetUp();
         remesa_fixture::Crear(app(), t->folders.root());
+        // Today is the presentation date of the tests: their charge date is not past.
+        t->clock->set(QDateTime(QDate(2023, 3, 10), QTime(10, 0)));
     }
     void TearDown() override
     {

@@ -1,7 +1,9 @@
-// The lines grid's model as the entry windows show it: what each amount column displays.
+// The lines grid's model as the entry windows show it: what each amount column displays, and the
+// values it refuses because their amounts would not fit.
 
 #include "invoicing/ui/entrada_facturas_lineas.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace EntradaFac;
@@ -46,6 +48,34 @@ TEST(ModeloLineas, PriceShowsTheDecimalsItHas)
     }
     EXPECT_EQ(visto(0, "Cantidad"), QStringLiteral("3,00"));
     EXPECT_EQ(visto(0, "ImporteConcepto"), QStringLiteral("100,00"));
+}
+
+// A value that would take the invoice's totals past what an amount holds is refused with its
+// message, and the row stays as it was; an ordinary one is taken.
+TEST(ModeloLineas, AValueThatBreaksTheTotalsIsRefused)
+{
+    LineaFactura l;
+    l.ImporteConcepto = *Currency::parse(QStringLiteral("9999999999999"));
+    ModeloLineas m(false);
+    m.Cargar(std::vector<LineaFactura>(92, l));
+    QSignalSpy rechazos(&m, &ModeloLineas::valorRechazado);
+    const QModelIndex suplidos = m.index(0, m.ColumnaDe(QStringLiteral("ImporteSuplidos")));
+    EXPECT_FALSE(m.setData(suplidos, QStringLiteral("9999999999999")));
+    ASSERT_EQ(rechazos.size(), 1);
+    EXPECT_EQ(rechazos[0][0].toString(), kTotalesNoCaben);
+    EXPECT_EQ(m.data(suplidos, Qt::EditRole).toString(), QString());
+    EXPECT_FALSE(m.Pendiente(0));
+
+    EXPECT_TRUE(m.setData(suplidos, QStringLiteral("5")));
+    EXPECT_EQ(m.data(suplidos, Qt::EditRole).toString(), QStringLiteral("5"));
+    EXPECT_EQ(rechazos.size(), 1);
+
+    // A line put whole (a concept picked) is held to the same rule.
+    LineaFactura grande = l;
+    grande.ImporteSuplidos = l.ImporteConcepto;
+    EXPECT_FALSE(m.PonerLinea(1, grande));
+    EXPECT_EQ(rechazos.size(), 2);
+    EXPECT_FALSE(m.Pendiente(1));
 }
 
 }  // namespace

@@ -421,6 +421,36 @@ TEST_F(EntradaFacturasTest, TheQuantityWindowMultipliesAndHasNoDelete)
 
 namespace {
 
+// Quantity 1000000 and then price 1000000000, each fitting its column, typed through the grid's
+// cell editors: their product fits no amount, so the price is refused with a message, the line
+// keeps what it had and the window goes on.
+TEST_F(EntradaFacturasTest, AQuantityTimesPriceThatDoesNotFitIsRefused)
+{
+    auto& w = Abrir<EntradaFacturasCan>(QStringLiteral("A|1"));
+    const auto teclear = [&](const char* campo, const QString& texto) {
+        w.IrACelda(1, w.Modelo()->ColumnaDe(QString::fromLatin1(campo)));
+        QTest::keyClick(w.Dg, texto.at(0).toLatin1());  // the first key opens the cell's editor
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->objectName(), QStringLiteral("DgEditor"));
+        QTest::keyClicks(editor, texto.mid(1));
+        EXPECT_EQ(editor->text(), texto);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    teclear("Cantidad", QStringLiteral("1000000"));
+    EXPECT_EQ(Texto(1, "ImporteConcepto"), QStringLiteral("12.500.000,00"));
+    prompter().expect(QStringLiteral("El importe no cabe"));
+    teclear("Precio", QStringLiteral("1000000000"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompter().allAnswered());
+    EXPECT_EQ(Texto(1, "Cantidad"), QStringLiteral("1.000.000,00"));
+    EXPECT_EQ(Texto(1, "Precio"), QStringLiteral("12,50"));
+    EXPECT_EQ(Texto(1, "ImporteConcepto"), QStringLiteral("12.500.000,00"));
+    EXPECT_TRUE(w.isVisible());
+    TotalComoGuardado("after the refusal");
+}
+
 // Typing through the grid's cell editors: the typing rules, Enter moving on and storing the line.
 TEST_F(EntradaFacturasTest, TypingInCellsFollowsTheColumnRules)
 {

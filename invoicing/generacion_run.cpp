@@ -106,6 +106,15 @@ struct ConceptosDe {
     std::vector<ConceptoCli> tomados;  // those of the run's letters
 };
 
+// What a line takes from the catalogue before the client's or the incident's own values.
+void TomarDelCatalogo(LineaGenerada& l, const ConceptoGen& gen)
+{
+    l.Descripcion = gen.Descripcion;
+    l.Cantidad = gen.Cantidad;
+    l.ImporteConcepto = gen.ImporteConcepto;
+    l.ImporteSuplidos = gen.ImporteSuplidos;
+}
+
 // A code of client concepts that the catalogue lacks: the run names it once with the clients that
 // have it, apart for those billed their own amounts and those whose lines are left out.
 struct ConceptoAusente {
@@ -846,10 +855,7 @@ void Generacion::Lineas(const Pendiente& p, std::vector<LineaGenerada>& lineas) 
         for (const Incidencia& inc : *p.incidencias) {
             LineaGenerada l;
             if (const ConceptoGen* gen = inc.gen) {
-                l.Descripcion = gen->Descripcion;
-                l.Cantidad = gen->Cantidad;
-                l.ImporteConcepto = gen->ImporteConcepto;
-                l.ImporteSuplidos = gen->ImporteSuplidos;
+                TomarDelCatalogo(l, *gen);
                 l.Concepto = gen->Concepto;
             }
             if (!inc.Descripcion.isEmpty())
@@ -877,10 +883,7 @@ LineaGenerada Generacion::LineaConcepto(const ConceptoCli& cc) const
 {
     LineaGenerada l;
     if (const ConceptoGen* gen = cc.gen) {
-        l.Descripcion = gen->Descripcion;
-        l.Cantidad = gen->Cantidad;
-        l.ImporteConcepto = gen->ImporteConcepto;
-        l.ImporteSuplidos = gen->ImporteSuplidos;
+        TomarDelCatalogo(l, *gen);
         l.AplicaRetencion = gen->AplicaRetencion;
         l.AplicaIva = gen->AplicaIva;
     } else {

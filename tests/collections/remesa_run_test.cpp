@@ -328,16 +328,17 @@ TEST_F(RemesaRunTest, FacturasYaCobradas)
     EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3")}));
 }
 
-// The charge date: one before the date of the mandates the files carry is refused without a
-// question; one before today is asked about first (Enter is No); today or later asks nothing.
-TEST_F(RemesaRunTest, FechaDeCargo)
+// The charge dates both the files and the listings are tried with ("today" is 10-03-2023), and
+// what the date rule does with each.
+enum Guardia { Rechaza, Pregunta, Nada };
+struct CasoFechaCargo {
+    QDate cargo;
+    Guardia guardia;
+    MsgAnswer respuesta;
+};
+std::vector<CasoFechaCargo> CasosFechaCargo()
 {
-    enum Guardia { Rechaza, Pregunta, Nada };
-    const struct {
-        QDate cargo;
-        Guardia guardia;
-        MsgAnswer respuesta;
-    } casos[] = {
+    return {
         {RutinasLimitesRemesa::LeerFecha(U("20-3-99")).value_or(QDate()), Rechaza, MsgAnswer::Ok},  // 1999
         {QDate(2009, 10, 30), Rechaza, MsgAnswer::Ok},
         {QDate(2009, 10, 31), Pregunta, MsgAnswer::No},
@@ -346,6 +347,13 @@ TEST_F(RemesaRunTest, FechaDeCargo)
         {QDate(2023, 3, 10), Nada, MsgAnswer::Ok},
         {QDate(2023, 3, 20), Nada, MsgAnswer::Ok},
     };
+}
+
+// The charge date: one before the date of the mandates the files carry is refused without a
+// question; one before today is asked about first (Enter is No); today or later asks nothing.
+TEST_F(RemesaRunTest, FechaDeCargo)
+{
+    const auto casos = CasosFechaCargo();
     for (int opcion : {kGrabarSepa, kGrabarN19, kGrabarXml}) {
         for (const auto& c : casos) {
             SCOPED_TRACE(c.cargo.toString(Qt::ISODate).toStdString() + " / " + std::to_string(opcion));
@@ -619,19 +627,7 @@ TEST_F(RemesaRunTest, UnaFacturaElegidaDosVecesSeCargaUnaVez)
 // nothing is listed or stamped unless the user says Yes.
 TEST_F(RemesaRunTest, ListadosConLaReglaDeLaFechaDeCargo)
 {
-    enum Guardia { Rechaza, Pregunta, Nada };
-    const struct {
-        QDate cargo;
-        Guardia guardia;
-        MsgAnswer respuesta;
-    } casos[] = {
-        {RutinasLimitesRemesa::LeerFecha(U("20-3-99")).value_or(QDate()), Rechaza, MsgAnswer::Ok},  // 1999
-        {QDate(2009, 10, 30), Rechaza, MsgAnswer::Ok},
-        {QDate(2009, 10, 31), Pregunta, MsgAnswer::No},
-        {QDate(2023, 3, 9), Pregunta, MsgAnswer::No},
-        {QDate(2023, 3, 9), Pregunta, MsgAnswer::Yes},
-        {QDate(2023, 3, 10), Nada, MsgAnswer::Ok},
-    };
+    const auto casos = CasosFechaCargo();
     for (int opcion : {kListarResumen, kListarRecibos}) {
         for (const auto& c : casos) {
             SCOPED_TRACE(c.cargo.toString(Qt::ISODate).toStdString() + " / " + std::to_string(opcion));

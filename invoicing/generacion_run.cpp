@@ -115,6 +115,17 @@ void TomarDelCatalogo(LineaGenerada& l, const ConceptoGen& gen)
     l.ImporteSuplidos = gen.ImporteSuplidos;
 }
 
+// The client's or the incident's own values, each where it is not 0, over the catalogue's.
+void TomarPropios(LineaGenerada& l, const Currency& cantidad, const Currency& importe, const Currency& suplidos)
+{
+    if (!cantidad.isZero())
+        l.Cantidad = cantidad;
+    if (!importe.isZero())
+        l.ImporteConcepto = importe;
+    if (!suplidos.isZero())
+        l.ImporteSuplidos = suplidos;
+}
+
 // A code of client concepts that the catalogue lacks: the run names it once with the clients that
 // have it, apart for those billed their own amounts and those whose lines are left out.
 struct ConceptoAusente {
@@ -860,12 +871,7 @@ void Generacion::Lineas(const Pendiente& p, std::vector<LineaGenerada>& lineas) 
             }
             if (!inc.Descripcion.isEmpty())
                 l.Descripcion = inc.Descripcion;
-            if (!inc.Cantidad.isZero())
-                l.Cantidad = inc.Cantidad;
-            if (!inc.ImporteConcepto.isZero())
-                l.ImporteConcepto = inc.ImporteConcepto;
-            if (!inc.ImporteSuplidos.isZero())
-                l.ImporteSuplidos = inc.ImporteSuplidos;
+            TomarPropios(l, inc.Cantidad, inc.ImporteConcepto, inc.ImporteSuplidos);
             l.Fecha = inc.Fecha;
             l.ImporteProvision = inc.ImporteProvision;
             l.AplicaRetencion = inc.AplicaRetencion;
@@ -892,12 +898,7 @@ LineaGenerada Generacion::LineaConcepto(const ConceptoCli& cc) const
     }
     l.Fecha = fechaFactura_;
     l.Concepto = cc.Concepto;
-    if (!cc.CantidadParticular.isZero())
-        l.Cantidad = cc.CantidadParticular;
-    if (!cc.ImporteParticularConcepto.isZero())
-        l.ImporteConcepto = cc.ImporteParticularConcepto;
-    if (!cc.ImporteSuplidos.isZero())
-        l.ImporteSuplidos = cc.ImporteSuplidos;
+    TomarPropios(l, cc.CantidadParticular, cc.ImporteParticularConcepto, cc.ImporteSuplidos);
     l.PorcentajeDescuento = cc.PorcentajeDescuento;
     if (!esCantidad_)
         l.Cantidad = Currency();

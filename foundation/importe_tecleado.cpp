@@ -82,8 +82,8 @@ std::optional<QString> Cifras(const QString& t, int decimales, bool& ambiguo)
         return std::nullopt;
     const int marcas = conDecimales ? int(separadores.size()) - 1 : int(separadores.size());
     const int fin = conDecimales ? separadores.back() : int(t.size());
-    const int primero = separadores.front();
-    if (primero < 1 || primero > 3)
+    // "0,001.000" is no number: a leading 0 never heads a group of thousands.
+    if (!GrupoInicial(t.left(separadores.front())))
         return std::nullopt;
     for (int k = 0; k < marcas; ++k) {
         if (t[separadores[k]] != marca)
@@ -111,6 +111,16 @@ QString SinSigno(const QString& texto, bool& negativo)
         t = t.mid(1).trimmed();
     }
     return t;
+}
+
+// Whether the text is only the zero a box is given ("0", or "0," and the box's decimals), with or
+// without a sign; the position where that zero starts, or -1.
+int CeroDado(const QString& texto, int decimales)
+{
+    bool negativo = false;
+    const QString t = SinSigno(texto, negativo);
+    const bool cero = t == u"0" || (decimales > 0 && t == QStringLiteral("0,") + QString(decimales, u'0'));
+    return cero ? int(texto.indexOf(u'0')) : -1;
 }
 
 // Whether a text being typed is still the start of a number (the digits still to come completing
@@ -152,6 +162,21 @@ Resultado Teclear(const Campo& campo, QChar tecla, const Reglas& reglas)
     if (tecla == QChar(8) || tecla == QChar(27) || tecla == QChar(13))
         return Insertar(tecla);
     const auto [inicio, largo] = Seleccion(campo);
+
+    // A digit after the decimals of the box's zero was never meant there: a number typed at the
+    // end of that zero replaces it, so that "0,00" and "1.000" make a thousand, as pasted.
+    if (const int cero = CeroDado(texto, reglas.decimales);
+        cero >= 0 && largo == 0 && inicio == texto.size() && (EsDigito(tecla) || EsSeparador(tecla))) {
+        Campo sobreCero = campo;
+        sobreCero.inicioSeleccion = cero;
+        sobreCero.largoSeleccion = int(texto.size()) - cero;
+        Resultado r = Teclear(sobreCero, tecla, reglas);
+        if (r.accion == Accion::Insertar) {
+            const QString nuevo = texto.left(cero) + r.caracter;
+            return Cambiar(nuevo, int(nuevo.size()));
+        }
+        return r;
+    }
     const QString resto = texto.left(inicio) + texto.mid(inicio + largo);
 
     if (EsSeparador(tecla) && (resto.isEmpty() || resto == u"-")) {
@@ -199,7 +224,13 @@ Resultado Pegar(const Campo& campo, const QString& pegado, const Reglas& reglas)
         if (c == u'\r' || c == u'\n' || c == u'\t')
             c = u' ';
     limpio = limpio.trimmed();
-    const auto [inicio, largo] = Seleccion(campo);
+    auto [inicio, largo] = Seleccion(campo);
+    // A paste is never joined to the box's zero ("0,00" and "1.000" are not "0,001.000"): it
+    // replaces it, wherever the caret is.
+    if (const int cero = CeroDado(campo.texto, reglas.decimales); cero >= 0 && largo == 0) {
+        inicio = cero;
+        largo = int(campo.texto.size()) - cero;
+    }
     const QString resultante = campo.texto.left(inicio) + limpio + campo.texto.mid(inicio + largo);
     const Lectura l = Leer(resultante, reglas.negativos, reglas.decimales);
     if (!l.importe)

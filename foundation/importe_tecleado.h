@@ -42,9 +42,10 @@ struct Reglas {
 //   is followed by exactly three ("1.000", "12.500"; ambiguous where the field takes three
 //   decimals or more); otherwise the decimal one ("12.5", "12.50", "0.500", "1234.567");
 // - several: the last one is the decimal one when it differs from the others, and every earlier
-//   one is a thousands mark after a group of one to three digits and before a group of exactly
-//   three ("1.000,50", "1,234.56"); points all alike are all thousands points ("1.000.000");
-//   commas all alike are refused (a comma is never a thousands mark by itself).
+//   one is a thousands mark after a group of one to three digits that do not start with 0 and
+//   before a group of exactly three ("1.000,50", "1,234.56"; "0,001.000" is no number); points
+//   all alike are all thousands points ("1.000.000"); commas all alike are refused (a comma is
+//   never a thousands mark by itself).
 // An empty text, or a lone sign or separator, is 0; more than four decimals are rounded halves to
 // even; a number past the amounts' range does not fit.
 struct Lectura {
@@ -77,6 +78,9 @@ struct Resultado {
 //   amounts' range is refused as not fitting; any other such key is refused;
 // - "," or "." into an empty text (or after a lone "-") gives "0," and the field's decimal zeros,
 //   selected; "," with a comma already there and the caret before it jumps just after it;
+// - a digit or separator typed at the end of a text that is only the box's zero ("0", or "0," and
+//   the box's decimals, a sign kept) acts as typed over that zero: "0,00" then "1.000" is a
+//   thousand, as the same text pasted there;
 // - "-" toggles the sign; over a selected whole text (an empty one too) it makes the number
 //   negative and selects its digits, so that "-" then "5" over a selected "0,00" or "-3,00" gives
 //   "-5" and "-" then Enter over a selected "12,50" gives "-12,50";
@@ -86,7 +90,9 @@ Resultado Teclear(const Campo& campo, QChar tecla, const Reglas& reglas);
 
 // A text pasted over the selection (or at the caret): the field's text that results is read by
 // Leer and, when it is a number that fits, becomes that number's plain text ("1.234,5 €" →
-// "1234,5"), caret at its end. Otherwise it is refused and the field left as it was.
+// "1234,5"), caret at its end. Otherwise it is refused and the field left as it was. A box that
+// holds only its zero (as Teclear says) takes the paste over that zero wherever the caret is: a
+// paste is never joined to it.
 Resultado Pegar(const Campo& campo, const QString& pegado, const Reglas& reglas);
 
 // What a field's text gives its record or cell once the user is done with it: the number's plain

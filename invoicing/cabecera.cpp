@@ -4,7 +4,7 @@
 #include "foundation/descriptor_campo.h"
 #include "foundation/rutinas_gen_digitos.h"
 #include "foundation/rutinas_prot.h"
-#include "invoicing/importes_factura.h"
+#include "foundation/importes_factura.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/recordset.h"
 

@@ -5,7 +5,7 @@
 // the writes. Every write of lines commits in one transaction with the header's totals recomputed
 // from the stored lines, so a header never disagrees with its lines.
 
-#include "invoicing/importes_factura.h"
+#include "foundation/importes_factura.h"
 #include "invoicing/ver_factura.h"
 #include "platform/core/currency.h"
 

@@ -26,7 +26,7 @@
 // write lock. The queue between those two threads and the reads shared with a side connection are
 // in invoicing/generacion_hilos.h.
 
-#include "invoicing/importes_factura.h"
+#include "foundation/importes_factura.h"
 
 #include <QString>
 #include <array>

@@ -7,7 +7,6 @@
 #include "foundation/ui/descriptor_campo.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/ui/teclado.h"
-#include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 #include "platform/core/cursor.h"
@@ -38,7 +37,10 @@ std::optional<Ajuste> LeerAjuste(const QString& ajusteHonorarios)
     const QChar tipo = ajusteHonorarios.at(0);
     if (tipo != QLatin1Char('I') && tipo != QLatin1Char('P'))
         return std::nullopt;
-    const std::optional<Currency> valor = SpanishFormat::parseAmount(ajusteHonorarios.mid(2));
+    // The value as the box's amount rule reads it: "0.500" is a half, never five hundred.
+    const QString texto = ajusteHonorarios.mid(2);
+    const std::optional<Currency> valor =
+        texto.trimmed().isEmpty() ? std::nullopt : ImporteTecleado::Leer(texto, true).importe;
     if (!valor)
         return std::nullopt;
     if (tipo == QLatin1Char('P'))
@@ -179,7 +181,6 @@ ConceptosGenHon::ConceptosGenHon(AppState& app, QWidget* parent) : QDialog(paren
     Teclado->AlSalir = [this](int) { RutinasMnt::FormatearCampo(Cmp[0], true); };
     Teclado->TeclaPropia = [this](int, QKeyEvent* ke) {
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            RutinasMnt::FormatearCampo(Cmp[0], true);
             Aceptar();
             return true;
         }
@@ -211,6 +212,9 @@ void ConceptosGenHon::Op_Click(int) { Cmp[0]->setFocus(); }
 
 void ConceptosGenHon::Aceptar()
 {
+    // The box shows the number read before it is asked about and handed back, however the dialog
+    // was accepted.
+    RutinasMnt::FormatearCampo(Cmp[0], true);
     QString valor = Cmp[0]->text().trimmed();
     if (valor.isEmpty()) {
         valor = QStringLiteral("0,00");

@@ -5,6 +5,7 @@
 
 #include "clients/rutinas_clientes.h"
 #include "foundation/app_state.h"
+#include "foundation/importe_tecleado.h"
 #include "foundation/ui/rutinas_mnt.h"
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "foundation/ui/teclado.h"
@@ -42,6 +43,10 @@ Incidencias::Incidencias(AppState& app, const QString& codigoCliente, const QStr
     Campo(8)->hide();
 
     Teclado->TeclaPropia = [this](int indice, QKeyEvent* ke) { return TeclaCampo(indice, ke); };
+    Teclado->AlSalir = [this](int indice) {
+        if (indice == 0)
+            SalirDelConcepto();
+    };
 
     AbrirRegistros(QStringLiteral("Incidencias"));
     RutinasMnt::AspectoMnt(*this);
@@ -90,12 +95,6 @@ void Incidencias::Cmp_GotFocus(int indice)
 bool Incidencias::TeclaCampo(int indice, QKeyEvent* ke)
 {
     const bool intro = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
-    if (indice == 0 && intro && Modificadores(ke) == Qt::NoModifier) {
-        const QString concepto = TextoCmp(0).trimmed();
-        if (concepto != codigoEntrada_)
-            PresentarConGen(concepto);
-        return false;  // the common routine moves the focus on
-    }
     if (indice == 7 && intro && Modificadores(ke) == Qt::NoModifier) {
         EnfocarCampo(0);
         return true;
@@ -105,6 +104,37 @@ bool Incidencias::TeclaCampo(int indice, QKeyEvent* ke)
         return true;
     }
     return false;
+}
+
+// However the code is left (Enter, Tab, a click elsewhere), a new code fills the incident from the
+// catalogue, and so does a catalogue code whose incident still holds what a new one starts with; a
+// code left as it was keeps what the user typed.
+void Incidencias::SalirDelConcepto()
+{
+    const QString concepto = TextoCmp(0).trimmed();
+    bool rellenar = concepto != codigoEntrada_;
+    if (!rellenar && !concepto.isEmpty() && SinRellenar()) {
+        AppState& app = App();
+        IgnorarErrores("a concept that cannot be read leaves the incident's values as they are", [&] {
+            rellenar = RutinasMnt::ExisteConceptoGen(app, app.AsesorActual, concepto);
+        });
+    }
+    if (rellenar)
+        PresentarConGen(concepto);
+    codigoEntrada_ = concepto;
+}
+
+bool Incidencias::SinRellenar() const
+{
+    const auto cero = [this](int indice) {
+        const std::optional<Currency> importe = ImporteTecleado::Leer(TextoCmp(indice), true).importe;
+        return importe && importe->isZero();
+    };
+    const auto no = [this](int indice) {
+        const QString marca = TextoCmp(indice).trimmed();
+        return marca.isEmpty() || marca == QLatin1String("No");
+    };
+    return TextoCmp(2).trimmed().isEmpty() && cero(3) && cero(5) && no(6) && no(7);
 }
 
 void Incidencias::PresentarConGen(const QString& concepto)

@@ -42,6 +42,11 @@ public:
 
 private:
     bool TeclaCampo(int indice, QKeyEvent* tecla);
+    // Leaving the concept field: fills from the catalogue when the code changed or the incident
+    // still holds a new incident's empty values.
+    void SalirDelConcepto();
+    // Description, fee and outlays empty (or 0) and both flags "No".
+    bool SinRellenar() const;
 
     QString codigoEntrada_;
 };

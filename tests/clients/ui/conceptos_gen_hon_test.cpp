@@ -73,6 +73,11 @@ TEST(Honorarios, NewFeeByAmountOrPercentage)
         {"P;3,50", "0", "0", false},
         {"P;3,33", "10.01", "10.3433", false},  // 10,01 x 0,0333 = 0,333333 → 0,3333
         {"I;123.456,78", "1", "123457.78", false},  // the whole typed amount, not a cut part of it
+        // The value read as the box reads it: a point before three digits after a leading 0 is the
+        // decimal one, a point that cannot be a thousands point too.
+        {"P;0.500", "100", "100.5", false},
+        {"I;12.5", "1", "13.5", false},
+        {"I;1.000", "1", "1001", false},
     };
     for (const auto& c : casos) {
         const std::optional<HonorariosGen::Ajuste> a = HonorariosGen::LeerAjuste(QString::fromUtf8(c.ajuste));
@@ -81,7 +86,7 @@ TEST(Honorarios, NewFeeByAmountOrPercentage)
         EXPECT_EQ(HonorariosGen::NuevoHonorario(C(c.honorario), *a, &negativo), C(c.nuevo)) << c.ajuste;
         EXPECT_EQ(negativo, c.negativo) << c.ajuste;
     }
-    for (const char* malo : {"", "I", "I;", "X;12,00", "I12,00", "I;abc", "P;1,2,3"})
+    for (const char* malo : {"", "I", "I;", "X;12,00", "I12,00", "I;abc", "P;1,2,3", "I;0,001.000"})
         EXPECT_FALSE(HonorariosGen::LeerAjuste(QString::fromLatin1(malo))) << malo;
 }
 
@@ -169,6 +174,9 @@ TEST_F(HonorariosTest, DialogAsksInWordsAndReturnsKindAndValue)
         {0, "-1.234,50", "A todos los honorarios se les restará un importe de -1.234,50", "I;-1.234,50"},
         {1, "3,50", "Todos los honorarios se incrementarán en un 3,50 %", "P;3,50"},
         {1, "-10,00", "Todos los honorarios se decrementarán en un -10,00 %", "P;-10,00"},
+        // The value as the box reads it, whatever the focus did before: asked and handed back as read.
+        {1, "0.500", "Todos los honorarios se incrementarán en un 0,50 %", "P;0,50"},
+        {0, "1.000", "A todos los honorarios se les añadirá un importe de 1.000,00", "I;1.000,00"},
     };
     for (const auto& c : casos) {
         ConceptosGenHon d(app());

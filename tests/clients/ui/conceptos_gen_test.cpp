@@ -248,6 +248,30 @@ TEST_F(ConceptosGenTest, AmountsTypedOrPastedAreStoredAsMeant)
             EXPECT_EQ(guardado(c.columna), C(pegado ? c.pegado : c.tecleado));
         }
     }
+
+    // A cell holding 0 clicked into, the caret at the end of its "0" and nothing selected: what is
+    // typed or pasted there replaces the 0, never joined to it ("01.000" would read 1,00).
+    const std::tuple<int, const char*, const char*> enCursor[] = {{2, "1.000", "1000"}, {3, "12.500", "12500"}};
+    for (const auto& [columna, texto, esperado] : enCursor) {
+        for (const bool pegado : {false, true}) {
+            SCOPED_TRACE(std::to_string(columna) + (pegado ? " pasted at the caret " : " typed at the caret ") + texto);
+            Bd().execute(QStringLiteral("UPDATE [ConceptosGenerales] SET ImporteConcepto = 0, ImporteSuplidos = 0"));
+            w->Ordenar();
+            QLineEdit* e = Editar(0, columna);
+            ASSERT_TRUE(e);
+            ASSERT_EQ(e->text(), QStringLiteral("0"));
+            e->end(false);
+            if (pegado) {
+                QApplication::clipboard()->setText(QString::fromLatin1(texto));
+                QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                Teclear(e, QString::fromLatin1(texto));
+            }
+            QTest::keyClick(e, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(guardado(columna), C(esperado));
+        }
+    }
 }
 
 // A text left in an amount cell that is no number is refused when the cell is left, naming the

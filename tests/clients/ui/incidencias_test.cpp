@@ -109,6 +109,80 @@ TEST_F(IncidenciasTest, EnterOnTheConceptFillsFromTheCatalogueWhenItChanged)
     EXPECT_EQ(w.CodigoAlEntrar(), QStringLiteral("HON"));
 }
 
+// However the concept code is left, a changed code fills the incident from the catalogue, and so
+// does a code whose incident still holds a new incident's empty values; a code left as it was keeps
+// what the user typed.
+TEST_F(IncidenciasTest, LeavingTheConceptFillsFromTheCatalogueHoweverItIsLeft)
+{
+    enum class Salida { Tab, Clic, Intro };
+    const struct {
+        const char* caso;
+        const char* antes;     // the incident's concept as stored ("" none)
+        bool vacia;            // stored with an empty description, no amounts, both flags "No"
+        const char* tecleado;  // typed over the code (nullptr: left as it was)
+        Salida salida;
+        bool rellena;  // filled from the catalogue (the record then marked)
+        const char* descripcion;
+        const char* honorarios;
+        const char* iva;
+    } casos[] = {
+        {"new code, Tab", "A", false, "IVA1", Salida::Tab, true, "Declaración de IVA", "60,00", "Sí"},
+        {"new code, click on the fee", "A", false, "iva1", Salida::Clic, true, "Declaración de IVA", "60,00", "Sí"},
+        {"new code, Enter", "A", false, "HON", Salida::Intro, true, "Honorarios", "1.234,50", "No"},
+        {"same code, empty incident, Tab", "IVA1", true, nullptr, Salida::Tab, true, "Declaración de IVA", "60,00",
+         "Sí"},
+        {"same code, empty incident, retyped, click", "IVA1", true, "IVA1", Salida::Clic, true, "Declaración de IVA",
+         "60,00", "Sí"},
+        {"same code, own values, Tab", "IVA1", false, nullptr, Salida::Tab, false, "Original", "10,00", "No"},
+        {"same code, own values, retyped, click", "IVA1", false, "IVA1", Salida::Clic, false, "Original", "10,00",
+         "No"},
+        {"same code, own values, Enter", "IVA1", false, nullptr, Salida::Intro, false, "Original", "10,00", "No"},
+        {"unknown code, empty incident, Tab", "ZZZ", true, nullptr, Salida::Tab, false, "", "0,00", "No"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Bd().execute(QStringLiteral("DELETE FROM [Incidencias]"));
+        const auto id = Incidencia(QStringLiteral("C1"), QString::fromUtf8(c.antes), QStringLiteral("Original"));
+        if (c.vacia)
+            Bd().execute(QStringLiteral("UPDATE [Incidencias] SET DescripcionConcepto = NULL, ImporteConcepto = 0 "
+                                        "WHERE Contador = ?"),
+                         {DbValue(id)});
+        auto& w = AbrirInc();
+        ASSERT_TRUE(Linea(w, 0)->hasFocus());
+        if (c.tecleado)
+            Escribir(w, 0, QString::fromUtf8(c.tecleado));
+        switch (c.salida) {
+        case Salida::Tab: QTest::keyClick(Linea(w, 0), Qt::Key_Tab); break;
+        case Salida::Clic: QTest::mouseClick(Linea(w, 3), Qt::LeftButton); break;
+        case Salida::Intro: QTest::keyClick(Linea(w, 0), Qt::Key_Return); break;
+        }
+        ASSERT_FALSE(Linea(w, 0)->hasFocus());
+        EXPECT_EQ(w.TextoCmp(2), QString::fromUtf8(c.descripcion));
+        EXPECT_EQ(w.TextoCmp(3), QString::fromUtf8(c.honorarios));
+        EXPECT_EQ(w.TextoCmp(6), QString::fromUtf8(c.iva));
+        EXPECT_EQ(w.Modificado(), c.rellena);
+        if (c.rellena) {
+            // What was filled is what is saved.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::ControlModifier);
+            EXPECT_EQ(Campo(id, QStringLiteral("AplicaIVA")).toString(), QString::fromUtf8(c.iva));
+        }
+        w.Cerrar();
+    }
+
+    // A code typed and left fills once: the fee typed after it is kept when the code is left again.
+    Bd().execute(QStringLiteral("DELETE FROM [Incidencias]"));
+    Incidencia(QStringLiteral("C1"), QStringLiteral("A"), QStringLiteral("Original"));
+    auto& w = AbrirInc();
+    Escribir(w, 0, QStringLiteral("IVA1"));
+    QTest::keyClick(Linea(w, 0), Qt::Key_Tab);
+    Escribir(w, 3, QStringLiteral("99"));
+    QTest::mouseClick(Linea(w, 0), Qt::LeftButton);
+    ASSERT_TRUE(Linea(w, 0)->hasFocus());
+    QTest::keyClick(Linea(w, 0), Qt::Key_Tab);
+    EXPECT_EQ(w.TextoCmp(3), QStringLiteral("99,00"));
+    EXPECT_EQ(w.TextoCmp(6), QStringLiteral("Sí"));
+}
+
 TEST_F(IncidenciasTest, ALongCatalogueDescriptionIsCutToTheIncidentsSizeAndSaves)
 {
     const QByteArray larga = QByteArray(60, 'x') + QByteArray(140, 'y');

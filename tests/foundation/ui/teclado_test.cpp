@@ -219,8 +219,8 @@ TEST_F(TecladoTest, PastedTextGoesThroughTheSameFilter)
 }
 
 // One reading of an amount however it arrives: each text typed key by key over the selected
-// "0,00", pasted with Ctrl+V and pasted from the box's context menu gives the same stored number
-// (or the same refusal). "," is the decimal comma and "." the thousands point ("1.000" is a
+// "0,00" or at the caret after it, pasted there with Ctrl+V and pasted from the box's context menu
+// gives the same stored number (or the same refusal): what the box held is never joined to it. "," is the decimal comma and "." the thousands point ("1.000" is a
 // thousand) unless it cannot be one ("12.5"); the keypad's decimal key is the decimal comma.
 TEST_F(TecladoTest, TypedAndPastedAmountsAreOneReading)
 {
@@ -259,35 +259,18 @@ TEST_F(TecladoTest, TypedAndPastedAmountsAreOneReading)
             return std::nullopt;
         return v.valor.toCurrency();
     };
-    const auto sobreCero = [&] {
+    // The box as given, "0,00": selected (entered with Tab or a click), or with the caret at its
+    // end (clicked again, not selected).
+    const auto sobreCero = [&](bool enCursor = false) {
         Enfocar(2);
         campos[2]->setText(QStringLiteral("0,00"));
-        campos[2]->selectAll();
-    };
-    for (const Caso& c : casos) {
-        const QString texto = QString::fromUtf8(c.texto);
-        SCOPED_TRACE(texto.toStdString());
-        const std::optional<Currency> esperado =
-            c.guardado ? Currency::parse(QString::fromLatin1(c.guardado)) : std::nullopt;
-
-        sobreCero();
-        Teclear(campos[2], texto);
-        if (c.guardado)
-            EXPECT_EQ(guardado(), esperado) << "typed, the box holding " << campos[2]->text().toStdString();
+        if (enCursor)
+            campos[2]->end(false);
         else
-            EXPECT_LT(campos[2]->text().size(), texto.size()) << "typed past the box's room";
-
-        sobreCero();
-        QApplication::clipboard()->setText(texto);
-        if (c.mensaje)
-            prompter().expect(QString::fromUtf8(c.mensaje));
-        QTest::keyClick(campos[2], Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(guardado(), c.guardado ? esperado : std::optional<Currency>(Currency())) << "pasted";
-
-        // The context menu's "Pegar" pastes by the same rule.
-        sobreCero();
-        if (c.mensaje)
-            prompter().expect(QString::fromUtf8(c.mensaje));
+            campos[2]->selectAll();
+    };
+    // The context menu's "Pegar".
+    const auto pegarDelMenu = [&] {
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(5, 5), campos[2]->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(campos[2], &menu);
         QMenu* m = nullptr;
@@ -302,8 +285,83 @@ TEST_F(TecladoTest, TypedAndPastedAmountsAreOneReading)
         ASSERT_TRUE(pegar);
         pegar->trigger();
         delete m;
-        EXPECT_EQ(guardado(), c.guardado ? esperado : std::optional<Currency>(Currency())) << "pasted from the menu";
-        EXPECT_TRUE(prompter().allAnswered());
+    };
+    for (const Caso& c : casos) {
+        for (const bool enCursor : {false, true}) {
+            const QString texto = QString::fromUtf8(c.texto);
+            SCOPED_TRACE((texto + (enCursor ? QStringLiteral(" at the caret") : QStringLiteral(" over the selection")))
+                             .toStdString());
+            const std::optional<Currency> esperado =
+                c.guardado ? Currency::parse(QString::fromLatin1(c.guardado)) : std::nullopt;
+
+            sobreCero(enCursor);
+            Teclear(campos[2], texto);
+            if (c.guardado)
+                EXPECT_EQ(guardado(), esperado) << "typed, the box holding " << campos[2]->text().toStdString();
+            else
+                EXPECT_LT(campos[2]->text().size(), texto.size()) << "typed past the box's room";
+
+            sobreCero(enCursor);
+            QApplication::clipboard()->setText(texto);
+            if (c.mensaje)
+                prompter().expect(QString::fromUtf8(c.mensaje));
+            QTest::keyClick(campos[2], Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(guardado(), c.guardado ? esperado : std::optional<Currency>(Currency())) << "pasted";
+
+            // The context menu's "Pegar" pastes by the same rule.
+            sobreCero(enCursor);
+            if (c.mensaje)
+                prompter().expect(QString::fromUtf8(c.mensaje));
+            pegarDelMenu();
+            EXPECT_EQ(guardado(), c.guardado ? esperado : std::optional<Currency>(Currency())) << "pasted from the menu";
+            EXPECT_TRUE(prompter().allAnswered());
+        }
+    }
+
+    // At a caret elsewhere: keys go in where they are typed; a paste replaces a box's zero wherever
+    // the caret is, and goes in at the caret of a box holding a number, the whole text read; a
+    // leading 0 never heads a group of thousands.
+    const struct {
+        const char* inicial;
+        int cursor;
+        const char* texto;
+        const char* tecleado;  // the box's text after typing (nullptr: not typed)
+        const char* pegado;    // stored after pasting (nullptr: refused, the box kept as it was)
+        const char* mensaje;
+    } enCursor[] = {
+        {"0,00", 2, "5", "0,500", "5", nullptr},
+        {"0", 1, "1.000", "1.000", "1000", nullptr},
+        {"-0,00", 5, "5", "-5", "-5", nullptr},
+        {"7", 1, "5", "75", "75", nullptr},
+        {"", 0, "0,001.000", nullptr, nullptr, "El texto «0,001.000» no es un importe válido para el campo Importe."},
+    };
+    for (const auto& c : enCursor) {
+        SCOPED_TRACE(std::string(c.texto) + " at " + std::to_string(c.cursor) + " of '" + c.inicial + "'");
+        const auto situar = [&] {
+            Enfocar(2);
+            campos[2]->setText(QString::fromUtf8(c.inicial));
+            campos[2]->setCursorPosition(c.cursor);
+        };
+        if (c.tecleado) {
+            situar();
+            Teclear(campos[2], QString::fromUtf8(c.texto));
+            EXPECT_EQ(campos[2]->text(), QString::fromUtf8(c.tecleado));
+        }
+        for (const bool menu : {false, true}) {
+            situar();
+            QApplication::clipboard()->setText(QString::fromUtf8(c.texto));
+            if (c.mensaje)
+                prompter().expect(QString::fromUtf8(c.mensaje));
+            if (menu)
+                pegarDelMenu();
+            else
+                QTest::keyClick(campos[2], Qt::Key_V, Qt::ControlModifier);
+            if (c.pegado)
+                EXPECT_EQ(guardado(), Currency::parse(QString::fromLatin1(c.pegado)));
+            else
+                EXPECT_EQ(campos[2]->text(), QString::fromUtf8(c.inicial));
+            EXPECT_TRUE(prompter().allAnswered());
+        }
     }
 
     // Leaving the box shows the number read; the keypad's decimal key is the decimal comma.

@@ -1,4 +1,4 @@
-#include "invoicing/importes_factura.h"
+#include "foundation/importes_factura.h"
 
 #include <QHash>
 #include <gtest/gtest.h>

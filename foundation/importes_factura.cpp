@@ -1,4 +1,4 @@
-#include "invoicing/importes_factura.h"
+#include "foundation/importes_factura.h"
 
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_mnt_busquedas.h"

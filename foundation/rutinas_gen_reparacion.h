@@ -13,6 +13,9 @@ class LegacyError;
 
 namespace RutinasGen {
 
+// What the repairs of both programs say when they end (followed by the notices of what was rebuilt).
+inline const QString kFinReparacion = QStringLiteral("Final del proceso de reparación");
+
 // The repair of one database by any of the programs' repairs: DbRepair::repairAndCompact with the
 // configured key, the private temp folder and the clock's time. When the file had to be rebuilt,
 // its weekly copy, made before the damage, is kept under a dated name at once

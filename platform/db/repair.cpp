@@ -1,5 +1,6 @@
 #include "platform/db/repair.h"
 
+#include "platform/db/database.h"
 #include "platform/db/detail/connection.h"
 
 #include <QDateTime>
@@ -223,11 +224,7 @@ QStringList integrityFindings(Connection& c)
 // A page this engine cannot decrypt fails the statement that meets it as a plain engine error
 // (SQLITE_ERROR, "SQL logic error"), not as damage: during the check of a file whose key opened
 // it, that is damage too.
-bool isDamage(const LegacyError& e)
-{
-    return e.number() == ErrorNumbers::Damaged || e.number() == ErrorNumbers::UnrecognizedFormat
-           || e.number() == ErrorNumbers::Generic;
-}
+bool isDamage(const LegacyError& e) { return Database::isDamageError(e.number()); }
 
 // The damaged file is read through a connection that has met no failed read: once this engine
 // meets a page it cannot decrypt, the connection that met it may fail on every later page, the

@@ -188,10 +188,8 @@ QString ConservarCopiaSemanal(const QString& rutaBD)
     const QString fechada = NombreFechado(semanal);
     if (QFileInfo::exists(fechada))
         return fechada;
-    FileUtils::copyAtomically(semanal, fechada);
-    QFile copia(fechada);
-    if (copia.open(QIODevice::ReadWrite))
-        copia.setFileTime(QFileInfo(semanal).lastModified(), QFileDevice::FileModificationTime);
+    // Dated as the weekly copy before it takes its name.
+    FileUtils::copyAtomically(semanal, fechada, FileUtils::CopyTime::Source);
     return fechada;
 }
 

@@ -78,12 +78,13 @@ enum class Copia { Hecha, Omitida, Danada };
 
 // A database that did not open with the key. One the engine cannot read is another program's
 // (another key) or not a database, both skipped as a missing one is, unless its last weekly copy
-// opens with the key: then the file is ours, damaged in its first page or its schema, and its copy
-// must not silently stop being renewed. Any other failure (in use by another program, locked) is
-// skipped: the next backup copies it.
+// opens with the key: then the file is ours, damaged in its first page or its schema (a page of
+// it that does not decrypt, or a table's text that no longer parses, fails as a plain engine
+// error), and its copy must not silently stop being renewed. Any other failure (in use by another
+// program, locked) is skipped: the next backup copies it.
 Copia NoAbre(const QString& origen, const QString& carpeta, const QString& clave, const LegacyError& e)
 {
-    if (!Database::isUnreadableError(e.number()) || !QFileInfo(origen).isFile())
+    if (!Database::isDamageError(e.number()) || !QFileInfo(origen).isFile())
         return Copia::Omitida;
     const QString copia = RutaCopia(origen, carpeta);
     return QFileInfo(copia).isFile() && AbreConClave(copia, clave) ? Copia::Danada : Copia::Omitida;
@@ -187,10 +188,8 @@ QString ConservarCopiaSemanal(const QString& rutaBD)
     const QString fechada = NombreFechado(semanal);
     if (QFileInfo::exists(fechada))
         return fechada;
-    FileUtils::copyAtomically(semanal, fechada);
-    QFile copia(fechada);
-    if (copia.open(QIODevice::ReadWrite))
-        copia.setFileTime(QFileInfo(semanal).lastModified(), QFileDevice::FileModificationTime);
+    // Dated as the weekly copy before it takes its name.
+    FileUtils::copyAtomically(semanal, fechada, FileUtils::CopyTime::Source);
     return fechada;
 }
 

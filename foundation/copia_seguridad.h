@@ -55,7 +55,8 @@ QString CopiaSemanal(const QString& rutaBD);
 // The weekly copy of a database that has just been rebuilt (by the start, the launcher or the
 // analysis) kept under a dated name of its own, "Seguridad/<name>.<yyyyMMdd>.Vro" with the copy's
 // date, before any backup renews it: it holds the rows as they were before the damage, which the
-// rebuilt file may lack. A dated copy is never replaced (one already there is kept as it is).
+// rebuilt file may lack. It takes its name only whole and with the weekly copy's modification time.
+// A dated copy is never replaced (one already there is kept as it is).
 // Returns the dated copy; "" when the database has no weekly copy. Throws LegacyError when the copy
 // cannot be made.
 QString ConservarCopiaSemanal(const QString& rutaBD);

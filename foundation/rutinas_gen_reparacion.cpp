@@ -19,15 +19,16 @@ RepairResult RepararBD(AppState& app, const QString& ruta, const std::function<v
     o.tempFolder = DirectorioTemporal(app);
     o.stamp = app.clock().now();
     o.progress = progreso;
-    RepairResult r = DbRepair::repairAndCompact(ruta, ClaveBD(app), o);
-    if (r.rebuilt) {
+    // Before the rebuilt file takes the database's name: a repair killed after that finds a sound
+    // file the next time, and the next backup would replace the only copy with the lost rows.
+    o.beforeReplacing = [&ruta] {
         try {
             CopiaSeguridad::ConservarCopiaSemanal(ruta);
         } catch (const LegacyError&) {
             // The file is rebuilt all the same: the message asks the user to keep the copy.
         }
-    }
-    return r;
+    };
+    return DbRepair::repairAndCompact(ruta, ClaveBD(app), o);
 }
 
 namespace {

@@ -13,11 +13,15 @@ class LegacyError;
 
 namespace RutinasGen {
 
+// What the repairs of both programs say when they end (followed by the notices of what was rebuilt).
+inline const QString kFinReparacion = QStringLiteral("Final del proceso de reparación");
+
 // The repair of one database by any of the programs' repairs: DbRepair::repairAndCompact with the
-// configured key, the private temp folder and the clock's time. When the file had to be rebuilt,
-// its weekly copy, made before the damage, is kept under a dated name at once
-// (CopiaSeguridad::ConservarCopiaSemanal), so that no later backup replaces it with the rebuilt
-// file. Throws LegacyError (its description names the file).
+// configured key, the private temp folder and the clock's time. When the file has to be rebuilt,
+// its weekly copy, made before the damage, is kept under a dated name before the rebuilt file takes
+// the database's name (CopiaSeguridad::ConservarCopiaSemanal), so that no later backup replaces it
+// with the rebuilt file, even when the repair is killed before its end. Throws LegacyError (its
+// description names the file).
 RepairResult RepararBD(AppState& app, const QString& ruta, const std::function<void(RepairStage)>& progreso);
 
 // "" when the file was sound; otherwise that it was rebuilt, the tables that lost rows (or that

@@ -48,7 +48,6 @@ ComprobacionInicio ComprobarInicio(const Marcadas& marcadas, const QString& carp
 
 inline const QString TituloPregunta = QStringLiteral("Proceso de REPARAR Bases de Datos");
 QString PreguntaInicio();
-inline const QString MensajeFinal = QStringLiteral("FINAL DEL PROCESO DE REPARACIÓN.");
 
 // The databases to process in order: GEN23.MDB, then each ticked program's, those that exist.
 QStringList BasesDatosAProcesar(const QString& carpeta, const Marcadas& marcadas);

@@ -26,7 +26,8 @@ RepairResult OpReparar(AppState& app, const QString& ruta, const std::function<v
 QString MensajeFinal(const RepairResult& resultado)
 {
     const QString aviso = RutinasGen::AvisoReconstruccion(resultado);
-    return aviso.isEmpty() ? kFinal : kFinal + QStringLiteral("\n\n") + aviso;
+    const QString& fin = RutinasGen::kFinReparacion;
+    return aviso.isEmpty() ? fin : fin + QStringLiteral("\n\n") + aviso;
 }
 
 }  // namespace Reparacion

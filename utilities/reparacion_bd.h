@@ -15,7 +15,6 @@ namespace Reparacion {
 
 inline const QString kTitulo = QStringLiteral("VRO Informática - Reparar Bases de Datos");
 inline const QString kNoExiste = QStringLiteral("No existe la base de datos en la partición informada.");
-inline const QString kFinal = QStringLiteral("Final del proceso de reparacón.");
 
 // The field's text names an existing file (not a folder).
 bool ExisteBaseDatos(const QString& ruta);
@@ -24,7 +23,8 @@ bool ExisteBaseDatos(const QString& ruta);
 // "Analizando ..." and "Compactando ...". Throws LegacyError (its description names the file).
 RepairResult OpReparar(AppState& app, const QString& ruta, const std::function<void(const QString&)>& mensaje);
 
-// The final message: kFinal, and what RutinasGen::AvisoReconstruccion says of a rebuilt file.
+// The final message: RutinasGen::kFinReparacion, and what RutinasGen::AvisoReconstruccion says of a
+// rebuilt file.
 QString MensajeFinal(const RepairResult& resultado);
 
 }  // namespace Reparacion

@@ -207,7 +207,7 @@ void RepararBD::ProcesoReparacion()
     LbMsg->clear();
     LbMsg->hide();
     Cursor::Normal();
-    app_.prompter().info(RutinasGen::ConAvisos(MensajeFinal, avisos));
+    app_.prompter().info(RutinasGen::ConAvisos(RutinasGen::kFinReparacion, avisos));
 }
 
 void RepararBD::MostrarError(const QString& descripcion, const QString& proceso, const QStringList& avisos)

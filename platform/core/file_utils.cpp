@@ -173,7 +173,7 @@ QString resolveIgnoringCase(const QString& path)
     return folder + nameOf(found);
 }
 
-void copyAtomically(const QString& source, const QString& target)
+void copyAtomically(const QString& source, const QString& target, CopyTime time)
 {
     if (isDirectory(source))
         throw LegacyError(ErrorNumbers::PathFileAccess,
@@ -204,6 +204,11 @@ void copyAtomically(const QString& source, const QString& target)
         if (n == 0)
             break;
         if (!writeAll(out.get(), buffer, n))
+            failWith(errno, out, tempPath, target);
+    }
+    if (time == CopyTime::Source) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        if (::futimens(out.get(), times) != 0)
             failWith(errno, out, tempPath, target);
     }
     finishTemporary(out, tempPath, target, st.st_mode & 0777);

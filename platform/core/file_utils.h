@@ -24,10 +24,14 @@ QString findIgnoringCase(const QString& folder, const QString& name);
 // `path` names; when there is none, `path` as given (a new file gets the spelling asked for).
 QString resolveIgnoringCase(const QString& path);
 
+// The modification time a copy gets: the time it is made, or the source's.
+enum class CopyTime { Now, Source };
+
 // Copies `source` onto `target` through a temporary file in the target's folder, flushed to disk
 // and renamed into place: a failed copy leaves any earlier target untouched. The copy gets the
-// source's permission bits. Throws LegacyError (53, 61, 70, 75 or 76).
-void copyAtomically(const QString& source, const QString& target);
+// source's permission bits, and its modification time as `time` says before it takes its name.
+// Throws LegacyError (53, 61, 70, 75 or 76).
+void copyAtomically(const QString& source, const QString& target, CopyTime time = CopyTime::Now);
 
 // Writes `data` as the whole content of `path` in the same way. An existing file keeps its
 // permission bits; a symbolic link is followed. Throws LegacyError (61, 70, 75 or 76).

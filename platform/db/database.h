@@ -91,6 +91,13 @@ public:
     static bool isFileInUse(const QString& path);
     // True for the numbers a caller treats as "cannot be read as a database": 3343 and 3049.
     static bool isUnreadableError(int legacyNumber) { return legacyNumber == 3343 || legacyNumber == 3049; }
+    // True for the numbers that mean damage when reading a file that the key is known to open
+    // fails: those above, and the plain engine error (3001) of a page this engine cannot decrypt or
+    // of a schema whose text no longer parses.
+    static bool isDamageError(int legacyNumber)
+    {
+        return isUnreadableError(legacyNumber) || legacyNumber == ErrorNumbers::Generic;
+    }
 
     bool isOpen() const;
     // True when the engine could only open the file for reading (its mode forbids writing it),

@@ -1,5 +1,6 @@
 #include "platform/db/repair.h"
 
+#include "platform/db/database.h"
 #include "platform/db/detail/connection.h"
 
 #include <QDateTime>
@@ -223,11 +224,7 @@ QStringList integrityFindings(Connection& c)
 // A page this engine cannot decrypt fails the statement that meets it as a plain engine error
 // (SQLITE_ERROR, "SQL logic error"), not as damage: during the check of a file whose key opened
 // it, that is damage too.
-bool isDamage(const LegacyError& e)
-{
-    return e.number() == ErrorNumbers::Damaged || e.number() == ErrorNumbers::UnrecognizedFormat
-           || e.number() == ErrorNumbers::Generic;
-}
+bool isDamage(const LegacyError& e) { return Database::isDamageError(e.number()); }
 
 // The damaged file is read through a connection that has met no failed read: once this engine
 // meets a page it cannot decrypt, the connection that met it may fail on every later page, the
@@ -557,6 +554,8 @@ RepairResult repairAndCompact(const QString& path, const QString& key, const Rep
             result.findings = findings;
             // Nothing more is read through the connection that met the damage.
             const QString rebuilt = rebuildInto(copy, path, key, result, temporaries);
+            if (options.beforeReplacing)
+                options.beforeReplacing();
             // The damaged file is kept under a name of its own, which no later run replaces: it may
             // hold rows that the rebuilt file lacks. The rebuilt file then takes its name at once.
             db->close();

@@ -16,7 +16,9 @@
 //      newly opened connection and a fresh one after every failed read (a connection that met a
 //      page it cannot decrypt may fail on every later page), checked, and renamed over the
 //      damaged one, whose copy is kept under a dated name of its own that no later run replaces
-//      ("<file name>.<yyyyMMdd-HHmmss>.CPY"): it may hold rows the rebuilt file lacks;
+//      ("<file name>.<yyyyMMdd-HHmmss>.CPY"): it may hold rows the rebuilt file lacks. What the
+//      caller keeps of the file as it was (RepairOptions::beforeReplacing) is kept before that
+//      rename: once the file is sound, no later run would know it was rebuilt;
 //   4. VACUUM in place through the rollback journal, its temporary copy on disk in the given
 //      folder, so that other connections see the compacted file;
 //   5. the final integrity check.
@@ -49,6 +51,10 @@ struct RepairOptions {
     std::function<void(RepairStage)> progress;
     // The date and time in the name of a rebuilt file's original; invalid: now.
     QDateTime stamp;
+    // Called when a damaged file's rebuild has passed its check, before the rebuilt file takes the
+    // file's name, so that a run killed at any later point has already done it. A failure it
+    // throws stops the run with the file as it was.
+    std::function<void()> beforeReplacing;
 };
 
 struct RepairResult {

@@ -368,16 +368,29 @@ TEST_F(CopiaSeguridadTest, ADamagedDatabaseKeepsLastWeeksCopyAndIsToldOnce)
 }
 
 // A database of the suite that the key still opens somewhere but whose first page or a page of its
-// schema no longer reads cannot be copied: it is told as damaged, its last copy stays and the week
-// is not counted as done. A missing one or another program's (another key) stays silent.
+// schema no longer reads (the schema's tree, or the text of a table's definition, which fails the
+// opening as a plain engine error) cannot be copied: it is told as damaged, its last copy stays and
+// the week is not counted as done. A missing one or another program's (another key) stays silent.
 TEST_F(CopiaSeguridadTest, ADatabaseThatTheBackupCannotOpenIsToldUnlessItIsMissingOrAnotherProgramsOne)
 {
     const QString maz = app().PathDatos + QStringLiteral("MAZ23.MDB");
     QFile::remove(maz);
+    QList<int> paginasDefinicion;  // the pages that hold the rest of a long table definition
     {
-        // Enough tables for the schema to fill pages of its own beyond the first.
         Database bd = Database::create(maz, RutinasGen::ClaveBD(app()));
         bd.beginTransaction();
+        // A table whose definition does not fit in the schema's first page: the pages its creation
+        // adds, besides its own root page, hold the rest of its text.
+        const int antes = bd.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+        QStringList campos{QStringLiteral("Codigo TEXT(6) NOT NULL")};
+        for (int i = 1; i <= 15; ++i)
+            campos << QStringLiteral("[DescripcionIngreso%1] TEXT(40) DEFAULT 'sin descripción del ingreso'").arg(i);
+        bd.execute(QStringLiteral("CREATE TABLE Conceptos (%1)").arg(campos.join(QStringLiteral(", "))));
+        const int raiz = bd.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Conceptos'")).toInt();
+        for (int p = antes + 1; p <= bd.scalar(QStringLiteral("PRAGMA page_count")).toInt(); ++p)
+            if (p != raiz)
+                paginasDefinicion << p;
+        // Enough tables for the schema to fill pages of its own beyond the first.
         for (int i = 0; i < 60; ++i)
             bd.execute(QStringLiteral("CREATE TABLE Tabla%1 (Campo%1 TEXT, Otro%1 TEXT, Mas%1 INTEGER, "
                                       "Comentario%1 TEXT DEFAULT 'un valor por defecto largo para llenar')")
@@ -400,6 +413,7 @@ TEST_F(CopiaSeguridadTest, ADatabaseThatTheBackupCannotOpenIsToldUnlessItIsMissi
                 paginaEsquema = p;
     }
     ASSERT_GT(paginaEsquema, 1);
+    ASSERT_FALSE(paginasDefinicion.isEmpty());
     ASSERT_EQ(sana.size() % tamano, 0);
 
     const auto volteada = [&](int pagina) {
@@ -416,6 +430,7 @@ TEST_F(CopiaSeguridadTest, ADatabaseThatTheBackupCannotOpenIsToldUnlessItIsMissi
     const Caso casos[] = {
         {"primera página", volteada(1), true},
         {"página del esquema", volteada(paginaEsquema), true},
+        {"texto de la definición de una tabla", volteada(paginasDefinicion.first()), true},
         {"sin fichero", QByteArray(), false},
         {"sana", sana, false},
     };

@@ -1,5 +1,6 @@
 #include "foundation/rutinas_gen_reparacion.h"
 
+#include "foundation/bases_datos.h"
 #include "foundation/copia_seguridad.h"
 
 #include "platform/db/database.h"
@@ -8,7 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(AvisoReconstruccion, SaysWhatWasLostAndWhereTheDamagedFileIsKept)
 {
@@ -116,6 +121,7 @@ TEST(AvisoReconstruccion, KeepsTheWeeklyCopyUnderItsDateAndNamesIt)
     // Kept under the copy's date, which the message gives.
     EXPECT_EQ(CopiaSeguridad::ConservarCopiaSemanal(r.path), fechada);
     EXPECT_EQ(leer(fechada), QByteArray("la del lunes 12"));
+    EXPECT_EQ(QFileInfo(fechada).lastModified(), QDateTime(QDate(2023, 6, 12), QTime(9, 0)));
     EXPECT_EQ(RutinasGen::AvisoReconstruccion(r),
               inicio + QStringLiteral("\nLa copia de seguridad semanal del 12-06-2023, anterior a la reconstrucción, se "
                                       "conserva en '") + fechada
@@ -126,4 +132,120 @@ TEST(AvisoReconstruccion, KeepsTheWeeklyCopyUnderItsDateAndNamesIt)
     escribir(semanal, "otra del mismo día");
     EXPECT_EQ(CopiaSeguridad::ConservarCopiaSemanal(r.path), fechada);
     EXPECT_EQ(leer(fechada), QByteArray("la del lunes 12"));
+}
+
+namespace {
+
+class RepararBDTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        app().PathAplicacion = t->folders.root() + QStringLiteral("VRO/");
+        app().PathDatos = app().PathAplicacion + QStringLiteral("Datos/");
+        QDir().mkpath(app().PathDatos);
+        facturas = app().PathDatos + QStringLiteral("QOX23.MDB");
+        seguridad = app().PathDatos + QStringLiteral("Seguridad/");
+    }
+    int Filas(const QString& ruta)
+    {
+        Database bd = Database::open(ruta, RutinasGen::ClaveBD(app()), OpenMode::SharedReadOnly);
+        return bd.scalar(QStringLiteral("SELECT count(*) FROM Lineas")).toInt();
+    }
+    QString facturas, seguridad;
+};
+
+}  // namespace
+
+// A repair killed (kill -9) at any point: before it wrote anything, or once the rebuilt file has
+// taken the database's name. The weekly copy made before the damage ends up kept under its date,
+// with every row, by the killed repair or by the next one; the next backups renew the weekly copy
+// from the rebuilt file and leave the dated one.
+TEST_F(RepararBDTest, ARepairKilledAnywhereLeavesTheRowsBeforeTheDamageInACopyNoBackupReplaces)
+{
+    const QString clave = RutinasGen::ClaveBD(app());
+    {
+        Database bd = Database::create(facturas, clave);
+        bd.beginTransaction();
+        bd.execute(QStringLiteral("CREATE TABLE Lineas (Numero INTEGER, Texto BLOB)"));
+        for (int i = 0; i < 300; ++i)
+            bd.execute(QStringLiteral("INSERT INTO Lineas VALUES (?, randomblob(900))"), {DbValue(i)});
+        bd.commit();
+    }
+    QFile f(facturas);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray sana = f.readAll();
+    f.close();
+    QByteArray danada = sana;
+    for (int i = 0; i < 64; ++i)
+        danada[danada.size() - 3000 + i] = char(~danada[danada.size() - 3000 + i]);
+    const QString fechada = seguridad + QStringLiteral("QOX23.MDB.20230615.Vro");
+
+    struct Caso {
+        const char* donde;
+        RepairStage etapa;  // the kill comes as this stage starts
+        bool reconstruidaAlMorir;
+    };
+    const Caso casos[] = {
+        {"al empezar, sin haber escrito nada", RepairStage::Checking, false},
+        {"con la base de datos ya reconstruida en su sitio", RepairStage::Compacting, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.donde);
+        QDir(seguridad).removeRecursively();
+        for (const QString& resto : QDir(app().PathDatos).entryList({QStringLiteral("QOX23.MDB*")}, QDir::Files))
+            QFile::remove(app().PathDatos + resto);
+        {
+            QFile escrita(facturas);
+            ASSERT_TRUE(escrita.open(QIODevice::WriteOnly));
+            escrita.write(sana);
+        }
+        t->clock->set(QDateTime(QDate(2023, 6, 15), QTime(9, 0)));  // Thursday
+        ASSERT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), CopiaSeguridad::Resultado::Hecha);
+        {
+            QFile copia(seguridad + QStringLiteral("QOX23.MDB.Vro"));  // made on that Thursday
+            ASSERT_TRUE(copia.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(copia.setFileTime(QDateTime(QDate(2023, 6, 15), QTime(9, 0)),
+                                          QFileDevice::FileModificationTime));
+        }
+        {
+            QFile escrita(facturas);
+            ASSERT_TRUE(escrita.open(QIODevice::WriteOnly));
+            escrita.write(danada);
+        }
+
+        t->clock->set(QDateTime(QDate(2023, 6, 16), QTime(9, 0)));
+        const pid_t hijo = ::fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            try {
+                RutinasGen::RepararBD(app(), facturas, [&](RepairStage etapa) {
+                    if (etapa == c.etapa)
+                        ::raise(SIGKILL);
+                });
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+        ASSERT_TRUE(WIFSIGNALED(estado));
+        ASSERT_EQ(Database::open(facturas, clave, OpenMode::SharedReadOnly).integrityCheck() == QStringList{"ok"},
+                  c.reconstruidaAlMorir);
+
+        // The next repair: a sound file, or the rebuild done again.
+        const RepairResult r = RutinasGen::RepararBD(app(), facturas, {});
+        EXPECT_EQ(r.rebuilt, !c.reconstruidaAlMorir);
+        ASSERT_LT(Filas(facturas), 300);
+
+        // The next backups copy the rebuilt file; the dated copy stays, with every row.
+        for (const QDate& lunes : {QDate(2023, 6, 19), QDate(2023, 6, 26)}) {
+            t->clock->set(QDateTime(lunes, QTime(9, 0)));
+            ASSERT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), CopiaSeguridad::Resultado::Hecha);
+            EXPECT_EQ(Filas(seguridad + QStringLiteral("QOX23.MDB.Vro")), Filas(facturas));
+            ASSERT_TRUE(QFileInfo::exists(fechada));
+            EXPECT_EQ(Filas(fechada), 300);
+        }
+        EXPECT_TRUE(prompter().allAnswered());
+    }
 }

@@ -249,7 +249,18 @@ TEST_P(DbRepairTest, DamagedFileIsRebuiltFromWhatCanBeReadAndItsOriginalKeptForG
     RepairOptions o;
     o.stamp = QDateTime(QDate(2023, 6, 15), QTime(10, 0, 5));
 
+    // What the caller keeps of the file as it was is kept while the file is still the damaged one;
+    // when that fails, the run stops there and leaves the file as it was.
+    o.beforeReplacing = [] { throw LegacyError(ErrorNumbers::DiskFull, QStringLiteral("Disco lleno.")); };
+    EXPECT_EQ(errorOf([&] { DbRepair::repairAndCompact(path, kKey, o); }), ErrorNumbers::DiskFull);
+    EXPECT_EQ(bytesOf(path), damaged);
+    EXPECT_EQ(bytesOf(path + ".CPY"), earlierCopy);
+    EXPECT_EQ(QDir(dir.path()).entryList({"DANADA.MDB.*"}, QDir::Files | QDir::Hidden), QStringList{"DANADA.MDB.CPY"});
+    QList<QByteArray> vistos;
+    o.beforeReplacing = [&] { vistos << bytesOf(path); };
+
     const RepairResult r = DbRepair::repairAndCompact(path, kKey, o);
+    EXPECT_EQ(vistos, QList<QByteArray>{damaged});
     EXPECT_TRUE(r.rebuilt);
     EXPECT_FALSE(r.findings.isEmpty());
     EXPECT_EQ(r.tablesWithLostRows, QStringList{"Grande"});
@@ -281,6 +292,7 @@ TEST_P(DbRepairTest, DamagedFileIsRebuiltFromWhatCanBeReadAndItsOriginalKeptForG
     // the only copy of the lost rows stays. A second rebuild in the same second gets another name.
     const RepairResult next = DbRepair::repairAndCompact(path, kKey, o);
     EXPECT_FALSE(next.rebuilt);
+    EXPECT_EQ(vistos.size(), 1);  // a sound file has nothing to keep
     EXPECT_EQ(next.copyPath, path + ".CPY");
     EXPECT_EQ(bytesOf(r.copyPath), damaged);
     danar();

@@ -87,6 +87,26 @@ TEST(FileUtils, AtomicCopyReplacesTheTargetAndKeepsTheSourceMode)
     EXPECT_EQ(left, (QStringList{"QOX23.MDB", "_QOX23.MDB"}));
 }
 
+// A copy kept as the source was (a backup kept under its date) has the source's modification time
+// from the moment it takes its name; an ordinary copy is dated when it is made.
+TEST(FileUtils, AnAtomicCopyTakesTheSourcesModificationTimeWhenAsked)
+{
+    TempFolders f;
+    const QString dir = f.root();
+    writeBytes(dir + "semanal", "la copia del lunes");
+    const QDateTime lunes(QDate(2023, 6, 12), QTime(9, 0, 7));
+    {
+        QFile semanal(dir + "semanal");
+        ASSERT_TRUE(semanal.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(semanal.setFileTime(lunes, QFileDevice::FileModificationTime));
+    }
+    FileUtils::copyAtomically(dir + "semanal", dir + "fechada", FileUtils::CopyTime::Source);
+    EXPECT_EQ(readBytes(dir + "fechada"), QByteArray("la copia del lunes"));
+    EXPECT_EQ(QFileInfo(dir + "fechada").lastModified(), lunes);
+    FileUtils::copyAtomically(dir + "semanal", dir + "nueva");
+    EXPECT_GT(QFileInfo(dir + "nueva").lastModified(), lunes);
+}
+
 TEST(FileUtils, FailedCopiesGiveTheLegacyNumberAndLeaveTheTargetAlone)
 {
     TempFolders f;

@@ -80,7 +80,7 @@ TEST_F(RepararBDVroTest, ChecksQuestionAndProcessAsATable)
     };
     const std::vector<Caso> casos = {
         {"solo GEN23 con todo marcado", carpeta, true,
-         {{kPregunta, MsgAnswer::Yes}, {"FINAL DEL PROCESO DE REPARACIÓN.", MsgAnswer::Ok}}, true},
+         {{kPregunta, MsgAnswer::Yes}, {"Final del proceso de reparación", MsgAnswer::Ok}}, true},
         {"ninguna casilla", carpeta, false, {{"Se ha de informar una Aplicación.", MsgAnswer::Ok}}, false},
         {"carpeta en blanco", "  ", true, {{"Se ha de informar la partición de datos.", MsgAnswer::Ok}}, false},
         {"carpeta que no existe", t->folders.root() + "NoHay/", true,
@@ -198,18 +198,18 @@ TEST_F(RepararBDVroTest, ARebuiltDatabaseIsNamedWithItsLostTablesAndTheCopyKeptO
     enUso.reset();
 
     // The whole process, again: the rebuilt file is sound now and the damaged one stays kept.
-    prompter().expect(kPregunta, MsgAnswer::Yes).expect("FINAL DEL PROCESO DE REPARACIÓN.", MsgAnswer::Ok, "Información");
+    prompter().expect(kPregunta, MsgAnswer::Yes).expect("Final del proceso de reparación", MsgAnswer::Ok, "Información");
     w->CmOp[1]->click();
-    EXPECT_EQ(prompter().shown().back().request.text, "FINAL DEL PROCESO DE REPARACIÓN.");
+    EXPECT_EQ(prompter().shown().back().request.text, "Final del proceso de reparación");
     EXPECT_EQ(Contenido(copia), danada);
 
     // Damaged again: the final message says so.
     const QByteArray otraVez = bd_fixture::DanarAsesoria(qox, clave);
     t->clock->set(QDateTime(QDate(2023, 6, 16), QTime(9, 30)));
-    prompter().expect(kPregunta, MsgAnswer::Yes).expect("FINAL DEL PROCESO DE REPARACIÓN.", MsgAnswer::Ok, "Información");
+    prompter().expect(kPregunta, MsgAnswer::Yes).expect("Final del proceso de reparación", MsgAnswer::Ok, "Información");
     w->CmOp[1]->click();
     EXPECT_EQ(prompter().shown().back().request.text,
-              "FINAL DEL PROCESO DE REPARACIÓN.\n\nLa base de datos '" + qox
+              "Final del proceso de reparación\n\nLa base de datos '" + qox
                   + "' estaba dañada y se ha reconstruido. No se han podido recuperar todos los registros de: "
                     "Asesoria.\nLa base de datos tal como estaba se ha guardado en '" + qox + ".20230616-093000.CPY'.");
     EXPECT_EQ(Contenido(qox + ".20230616-093000.CPY"), otraVez);

@@ -54,14 +54,14 @@ TEST_F(RepararBDTest, TwoRunsInARowBothEndWithTheMessageAndTheWindowStaysOpen)
     w.show();
     w.Cmp[0]->setText(qox());
     for (int i = 0; i < 2; ++i) {
-        prompter().expect("Final del proceso de reparacón.", MsgAnswer::Ok, "VRO Informática - Reparar Bases de Datos");
+        prompter().expect("Final del proceso de reparación", MsgAnswer::Ok, "VRO Informática - Reparar Bases de Datos");
         w.CmOp[1]->click();
         EXPECT_TRUE(prompter().allAnswered());
         EXPECT_TRUE(w.isVisible());
         EXPECT_TRUE(w.CmOp[1]->isEnabled());
         EXPECT_TRUE(w.Lb[1]->isHidden());
     }
-    EXPECT_EQ(prompter().shown().back().request.text, "Final del proceso de reparacón.");
+    EXPECT_EQ(prompter().shown().back().request.text, "Final del proceso de reparación");
     EXPECT_TRUE(QFile::exists(qox() + ".CPY"));
     EXPECT_EQ(bd_fixture::AbrirFacturas(app()).integrityCheck(), QStringList{"ok"});
 }
@@ -158,7 +158,7 @@ TEST_F(RepararBDTest, AtStartUpADamagedDatabaseLeadsThroughTheWindowBackToAnOpen
     prompter()
         .expect("defectuosa")
         .expect(Arranque::PreguntaReparar, MsgAnswer::Yes)
-        .expect("Final del proceso de reparacón.\n\nLa base de datos '" + qox()
+        .expect("Final del proceso de reparación\n\nLa base de datos '" + qox()
                 + "' estaba dañada y se ha reconstruido. No se han podido recuperar todos los registros de: "
                   "Asesoria.\nLa base de datos tal como estaba se ha guardado en '" + qox() + ".20230615-100000.CPY'.");
     ASSERT_TRUE(Arranque::Arrancar(app(), acciones));

@@ -141,11 +141,12 @@ Comprobacion ComprobarCampos(const TextosCampos& campos)
 {
     const QString codigoI = campos[kCodigoI].trimmed();
     const QString codigoF = campos[kCodigoF].trimmed();
+    // A blank end is told as such, not as a code smaller than the first one.
+    if (codigoF.isEmpty())
+        return {QStringLiteral("El código de cliente final ha de estar informado"), kCodigoF, true};
     if (SpanishText::compare(codigoI, codigoF) > 0)
         return {QStringLiteral("El código de cliente final a de ser mayor que el código cliente final."),
                 kCodigoI, true};
-    if (codigoF.isEmpty())
-        return {QStringLiteral("El código de cliente final ha de estar informado"), kCodigoF, true};
 
     const QString& inicial = campos[kFechaInicial];
     const QString& final_ = campos[kFechaFinal];

@@ -130,12 +130,15 @@ TEST(GeneracionFacRutinas, GenerarChecksTheFieldsInOrder)
         const char* texto2 = "";
     };
     const char* codigos = "El código de cliente final a de ser mayor que el código cliente final.";
+    const char* hasta = "El código de cliente final ha de estar informado";
     const char* numero = "Número factura incorrecto.";
     const char* decimales = "El número de factura ha de ser un número entero, sin decimales.";
     const Caso casos[] = {
         {kCodigoI, "D001", codigos, kCodigoI, true},
-        {kCodigoF, "", codigos, kCodigoI, true},  // the comparison comes first
-        {kCodigoI, "", "El código de cliente final ha de estar informado", kCodigoF, true, kCodigoF, ""},
+        {kCodigoF, "", hasta, kCodigoF, true},  // a blank end is not a smaller code
+        {kCodigoF, "  ", hasta, kCodigoF, true},
+        {kCodigoI, "", hasta, kCodigoF, true, kCodigoF, ""},
+        {kCodigoI, "", nullptr, -1, false},  // a blank start is the first client
         {kCodigoI, "c999", nullptr, -1, false},  // codes compare without regard to case
         {kFechaInicial, "3102", "La fecha incidencia inicial no es correcta.", kFechaInicial, false},
         {kFechaFinal, "29-02", "La fecha incidencia final no es correcta.", kFechaFinal, false},

@@ -2,6 +2,7 @@
 
 #include "foundation/app_state.h"
 #include "foundation/fechas_limite.h"
+#include "invoicing/cabecera.h"
 #include "invoicing/ver_factura.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/text_collation.h"
@@ -79,7 +80,7 @@ ValoresIniciales CalcularValoresIniciales(const DatosAsesoria& asesoria, const Q
             v.Campos[kSeleccion1 + i] = asesoria.Seleccion[i];
     }
     v.Campos[kCodigoI] = ultimoCodigo;
-    v.Campos[kFechaFactura] = SpanishFormat::ddmm(hoy);
+    v.Campos[kFechaFactura] = SpanishFormat::ddmm(CabeceraFactura::FechaPorDefecto(hoy));
     for (int i = 0; i < 5; ++i) {
         v.Campos[kCodigoSeleccion1 + i] = QStringLiteral("No");
         v.CriterioActivo[i] = true;

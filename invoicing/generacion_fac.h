@@ -51,6 +51,7 @@ struct ValoresIniciales {
     std::array<bool, 5> CriterioActivo{};
 };
 inline const QString kCriterioSinAsignar = QStringLiteral("Criterio sin asignar");
+// The invoice date proposed is today's day and month, or 31-12 once the fiscal year is over.
 ValoresIniciales CalcularValoresIniciales(const DatosAsesoria& asesoria, const QString& ultimoCodigo,
                                           const QDate& hoy);
 

@@ -91,6 +91,23 @@ TEST(GeneracionFacRutinas, StartsFromTheFirmsRecordAndTheLastCode)
     }
 }
 
+// The invoice date proposed lies in the fiscal year: today while it is the year, its last day
+// once it is over.
+TEST(GeneracionFacRutinas, TheProposedDateLiesInTheFiscalYear)
+{
+    const std::pair<QDate, const char*> casos[] = {
+        {QDate(2023, 6, 15), "15-06"},
+        {QDate(2023, 1, 1), "01-01"},
+        {QDate(2023, 12, 31), "31-12"},
+        {QDate(2024, 1, 10), "31-12"},
+        {QDate(2025, 3, 1), "31-12"},
+    };
+    for (const auto& [hoy, esperada] : casos)
+        EXPECT_EQ(CalcularValoresIniciales(Asesoria("A", 41), {}, hoy).Campos[kFechaFactura],
+                  QString::fromLatin1(esperada))
+            << hoy.toString(Qt::ISODate).toStdString();
+}
+
 TEST(GeneracionFacRutinas, TheSeriesGivesItsNextNumber)
 {
     DatosAsesoria a = Asesoria("A", 41, "B ", 300);

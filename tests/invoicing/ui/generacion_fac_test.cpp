@@ -109,6 +109,14 @@ TEST_F(GeneracionFacTest, EnterChecksTheDatesAndTheSeries)
     EXPECT_EQ(Foco(), w.Cmp[kCanal]);
 }
 
+// Once the fiscal year is over the proposed invoice date is its last day.
+TEST_F(GeneracionFacTest, PastTheFiscalYearTheDateProposedIsItsLastDay)
+{
+    t->clock->set(QDateTime(QDate(2024, 1, 10), QTime(9, 0)));
+    auto& w = Abrir();
+    EXPECT_EQ(w.Cmp[kFechaFactura]->text(), QStringLiteral("31-12"));
+}
+
 // Each criterion's Sí/No list shows both values and takes a double click.
 TEST_F(GeneracionFacTest, EveryCriterionListWorksWithTheMouse)
 {

@@ -74,12 +74,12 @@ TEST(GeneracionFacRutinas, StartsFromTheFirmsRecordAndTheLastCode)
     EXPECT_EQ(v.Campos[kSeleccion1 + 1], kCriterioSinAsignar);
     EXPECT_EQ(v.Campos[kSeleccion1 + 3], QStringLiteral("VIP"));
 
-    // A blank series shows two blanks; a counter of 0 shows nothing.
+    // A blank series shows two blanks; a series never billed (its counter 0) starts at 1.
     a.CanalFactura1 = QStringLiteral(" ");
     a.NumeroFactura1 = 0;
     v = CalcularValoresIniciales(a, {}, QDate(2023, 6, 15));
     EXPECT_EQ(v.Campos[kCanal], QStringLiteral("  "));
-    EXPECT_TRUE(v.Campos[kNumeroFactura].isEmpty());
+    EXPECT_EQ(v.Campos[kNumeroFactura], QStringLiteral("1"));
 
     // Without the firm's record: no series, no number, no criterion can be set.
     v = CalcularValoresIniciales(DatosAsesoria{}, {}, QDate(2023, 6, 15));
@@ -113,6 +113,8 @@ TEST(GeneracionFacRutinas, TheSeriesGivesItsNextNumber)
     DatosAsesoria a = Asesoria("A", 41, "B ", 300);
     EXPECT_EQ(NumeroDeCanal(a, QStringLiteral("A")), QStringLiteral("41"));
     EXPECT_EQ(NumeroDeCanal(a, QStringLiteral("B")), QStringLiteral("300"));
+    a.NumeroFactura2 = 0;
+    EXPECT_EQ(NumeroDeCanal(a, QStringLiteral("B")), QStringLiteral("1")) << "a series never billed";
     EXPECT_FALSE(NumeroDeCanal(a, QStringLiteral("C")).has_value());
     a.CanalFactura1.clear();
     EXPECT_EQ(NumeroDeCanal(a, QStringLiteral("  ")), QStringLiteral("41")) << "the blank series as shown";

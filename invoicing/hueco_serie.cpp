@@ -52,10 +52,8 @@ QString PreguntaHueco(const QString& canal, const HuecoSerie& h, std::int64_t pr
                       .arg(h.Hasta);
     return QStringLiteral("    !!!  ATENCION  !!!\n\n%1 sigue en el número %2: empezando en el %3, %4\n\n"
                           "¿Desea generar las facturas a partir del %3?")
-        .arg(serie.isEmpty() ? QStringLiteral("La serie en blanco") : QStringLiteral("La serie ") + serie)
-        .arg(h.Desde)
-        .arg(primero)
-        .arg(numeros);
+        .arg(serie.isEmpty() ? QStringLiteral("La serie en blanco") : QStringLiteral("La serie ") + serie,
+             QString::number(h.Desde), QString::number(primero), numeros);
 }
 
 bool AceptarHueco(AppState& app, const QString& canal, std::int64_t primero)

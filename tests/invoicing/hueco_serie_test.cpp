@@ -60,6 +60,8 @@ TEST(HuecoSerie, TheQuestionNamesTheSeriesItsNextNumberAndTheNumbersLeftUnused)
     EXPECT_TRUE(p.contains(QStringLiteral("quedarían sin factura 4 números entre el 4 y el 9."))) << p.toStdString();
     p = PreguntaHueco(QStringLiteral("  "), {1, 2, 2}, 3);
     EXPECT_TRUE(p.contains(QStringLiteral("La serie en blanco sigue en el número 1"))) << p.toStdString();
+    p = PreguntaHueco(QStringLiteral("%2"), {1, 2, 2}, 3);
+    EXPECT_TRUE(p.contains(QStringLiteral("La serie %2 sigue en el número 1: empezando en el 3,"))) << p.toStdString();
 }
 
 // A billing database: series A counted at 100, B at 4 (B 1 to B 3 written); invoices of other

@@ -4,6 +4,7 @@
 #include "foundation/fechas_limite.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_mnt_busquedas.h"
+#include "invoicing/cabecera.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
@@ -543,11 +544,7 @@ std::optional<QDate> FechaCelda(const QString& texto)
     return RutinasLimites::FechaLimite(SpanishFormat::expandDateDigits(texto));
 }
 
-QDate FechaPorDefecto(const AppState& app)
-{
-    const QDate hoy = app.clock().today();
-    return hoy.year() > AppState::Ejercicio ? QDate(AppState::Ejercicio, 12, 31) : hoy;
-}
+QDate FechaPorDefecto(const AppState& app) { return CabeceraFactura::FechaPorDefecto(app.clock().today()); }
 
 CeldasLinea CeldasDeLinea(const LineaFactura& l, bool cantidad)
 {

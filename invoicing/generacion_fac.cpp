@@ -2,11 +2,13 @@
 
 #include "foundation/app_state.h"
 #include "foundation/fechas_limite.h"
+#include "invoicing/cabecera.h"
 #include "invoicing/ver_factura.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/text_collation.h"
 #include "platform/db/recordset.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace RutinasGeneracion {
@@ -74,12 +76,12 @@ ValoresIniciales CalcularValoresIniciales(const DatosAsesoria& asesoria, const Q
     ValoresIniciales v;
     if (asesoria.Existe) {
         v.Campos[kCanal] = EnBlanco(asesoria.CanalFactura1) ? QStringLiteral("  ") : asesoria.CanalFactura1;
-        v.Campos[kNumeroFactura] = TextoNumero(asesoria.NumeroFactura1);
+        v.Campos[kNumeroFactura] = NumeroPropuesto(asesoria.NumeroFactura1);
         for (int i = 0; i < 5; ++i)
             v.Campos[kSeleccion1 + i] = asesoria.Seleccion[i];
     }
     v.Campos[kCodigoI] = ultimoCodigo;
-    v.Campos[kFechaFactura] = SpanishFormat::ddmm(hoy);
+    v.Campos[kFechaFactura] = SpanishFormat::ddmm(CabeceraFactura::FechaPorDefecto(hoy));
     for (int i = 0; i < 5; ++i) {
         v.Campos[kCodigoSeleccion1 + i] = QStringLiteral("No");
         v.CriterioActivo[i] = true;
@@ -92,7 +94,7 @@ ValoresIniciales CalcularValoresIniciales(const DatosAsesoria& asesoria, const Q
     return v;
 }
 
-QString TextoNumero(std::int64_t numero) { return numero == 0 ? QString() : QString::number(numero); }
+QString NumeroPropuesto(std::int64_t contador) { return QString::number(std::max<std::int64_t>(contador, 1)); }
 
 std::optional<QDate> FechaEjercicio(const QString& texto)
 {
@@ -116,17 +118,25 @@ std::optional<QString> CompletarFecha(const QString& texto)
     return SpanishFormat::ddmm(*fecha);
 }
 
-std::optional<QString> NumeroDeCanal(const DatosAsesoria& asesoria, const QString& canal)
+std::optional<std::int64_t> ContadorDeCanal(const DatosAsesoria& asesoria, const QString& canal)
 {
     if (!asesoria.Existe)
         return std::nullopt;
     // Compared as the invoices' key compares series, as the run does when it writes the counters:
     // " A" is not "A"; a blank series, shown as two blanks, is the blank series.
     if (IntercambioFactura::MismaSerie(canal, asesoria.CanalFactura1))
-        return TextoNumero(asesoria.NumeroFactura1);
+        return asesoria.NumeroFactura1;
     if (IntercambioFactura::MismaSerie(canal, asesoria.CanalFactura2))
-        return TextoNumero(asesoria.NumeroFactura2);
+        return asesoria.NumeroFactura2;
     return std::nullopt;
+}
+
+std::optional<QString> NumeroDeCanal(const DatosAsesoria& asesoria, const QString& canal)
+{
+    const std::optional<std::int64_t> contador = ContadorDeCanal(asesoria, canal);
+    if (!contador)
+        return std::nullopt;
+    return NumeroPropuesto(*contador);
 }
 
 std::optional<std::int64_t> PrimerNumero(const QString& texto)
@@ -141,11 +151,12 @@ Comprobacion ComprobarCampos(const TextosCampos& campos)
 {
     const QString codigoI = campos[kCodigoI].trimmed();
     const QString codigoF = campos[kCodigoF].trimmed();
+    // A blank end is told as such, not as a code smaller than the first one.
+    if (codigoF.isEmpty())
+        return {QStringLiteral("El código de cliente final ha de estar informado"), kCodigoF, true};
     if (SpanishText::compare(codigoI, codigoF) > 0)
         return {QStringLiteral("El código de cliente final a de ser mayor que el código cliente final."),
                 kCodigoI, true};
-    if (codigoF.isEmpty())
-        return {QStringLiteral("El código de cliente final ha de estar informado"), kCodigoF, true};
 
     const QString& inicial = campos[kFechaInicial];
     const QString& final_ = campos[kFechaFinal];

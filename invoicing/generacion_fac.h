@@ -51,11 +51,15 @@ struct ValoresIniciales {
     std::array<bool, 5> CriterioActivo{};
 };
 inline const QString kCriterioSinAsignar = QStringLiteral("Criterio sin asignar");
+// The invoice date proposed is today's day and month, or 31-12 once the fiscal year is over.
 ValoresIniciales CalcularValoresIniciales(const DatosAsesoria& asesoria, const QString& ultimoCodigo,
                                           const QDate& hoy);
 
-// A number as the window shows it: plain digits, empty for 0.
-QString TextoNumero(std::int64_t numero);
+// The firm's counter of a series, as the run writes it (series compared as the invoices' key
+// compares them); nullopt when the firm has no such series.
+std::optional<std::int64_t> ContadorDeCanal(const DatosAsesoria& asesoria, const QString& canal);
+// The first number proposed from a series' counter: the counter, 1 for a series never billed (0).
+QString NumeroPropuesto(std::int64_t contador);
 
 // A day and month of the fiscal year ("31-03", "31/03", "3103", "1-3"); nullopt for anything else.
 std::optional<QDate> FechaEjercicio(const QString& texto);
@@ -63,8 +67,8 @@ std::optional<QDate> FechaEjercicio(const QString& texto);
 // and month of the fiscal year.
 std::optional<QString> CompletarFecha(const QString& texto);
 
-// Enter in the series field: the next number of that series as the window shows it; nullopt when
-// the firm has no such series.
+// The series field changed (typed, or Enter in it): the next number of that series as the window
+// proposes it; nullopt when the firm has no such series.
 std::optional<QString> NumeroDeCanal(const DatosAsesoria& asesoria, const QString& canal);
 
 // The first check of "&Generar" that fails: its message (title "Validar"), whether a beep comes

@@ -20,6 +20,7 @@
 #include "platform/core/cursor.h"
 #include "platform/ui/form_builder.h"
 #include "foundation/ui/selectores.h"
+#include "invoicing/hueco_serie.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -53,6 +54,9 @@ GeneracionFac::GeneracionFac(AppState& app, QWidget* parent)
     CrearControles();
     abierta_ = AbrirFicheros();
     DefinirCampos();
+    // The number follows the series as it is typed, so that a series left with Tab or a click
+    // never keeps the number of another.
+    connect(Cmp[kCanal], &QLineEdit::textEdited, this, [this] { PonerNumeroDeCanal(); });
 }
 
 GeneracionFac::~GeneracionFac() { CerrarFicheros(); }
@@ -214,10 +218,23 @@ void GeneracionFac::Generar()
         return;
     }
 
+    const ParametrosGeneracion parametros = ParametrosDeCampos(campos);
+    bool seguir = false;
+    try {
+        seguir = AceptarHueco(app_, parametros.Canal, parametros.NumeroFactura);
+    } catch (const LegacyError& e) {
+        RutinasGen::TratarError(app_, e, Nombre, QStringLiteral("Generar"));
+        return;
+    }
+    if (!seguir) {
+        Cmp[kNumeroFactura]->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
     Cursor::Espera();
     EstadoGeneracion estado;
     try {
-        estado = GeneraFactura(app_, ParametrosDeCampos(campos));
+        estado = GeneraFactura(app_, parametros);
     } catch (const LegacyError& e) {
         Cursor::Normal();
         RutinasGen::TratarError(app_, e, Nombre, QStringLiteral("GeneraFactura"));
@@ -247,16 +264,21 @@ bool GeneracionFac::IntroEnCampo(int indice)
     if (EsCampoFecha(indice))
         return PonerFecha(indice, CompletarFecha(campo->text()));
     if (indice == kCanal) {
-        const std::optional<QString> numero = NumeroDeCanal(asesoria_, campo->text());
-        if (numero) {
-            Cmp[kNumeroFactura]->setText(*numero);
+        if (PonerNumeroDeCanal())
             return true;
-        }
         app_.prompter().info(kCanalNoExiste, kInformacion);
         campo->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return true;
+}
+
+bool GeneracionFac::PonerNumeroDeCanal()
+{
+    const std::optional<QString> numero = NumeroDeCanal(asesoria_, Cmp[kCanal]->text());
+    if (numero)
+        Cmp[kNumeroFactura]->setText(*numero);
+    return numero.has_value();
 }
 
 bool GeneracionFac::TeclaPropia(int indice, QKeyEvent* ke)

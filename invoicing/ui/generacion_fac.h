@@ -1,9 +1,10 @@
 #pragma once
 // The invoice generation window: the client code range, the incident period, the five client
 // criteria, the invoice date, the series and its first number, and up to five periodicity codes of
-// one run. "&Generar" checks the fields and starts the run (generacion_run.h); a finished run
-// leaves its ResultadoGeneracion in ValorRetorno and closes the window, "&Salir" and Esc leave it
-// empty.
+// one run. The number follows the series whenever the series field changes. "&Generar" checks the
+// fields, asks before a first number that would leave numbers of the series without an invoice
+// (hueco_serie.h) and starts the run (generacion_run.h); a finished run leaves its
+// ResultadoGeneracion in ValorRetorno and closes the window, "&Salir" and Esc leave it empty.
 //
 // The set-up and the checks are plain functions of the field texts (invoicing/generacion_fac.h);
 // the window only shows them.
@@ -64,6 +65,8 @@ private:
     void DefinirCampos();
     bool AbrirFicheros();
     void CerrarFicheros();
+    // The number of the series in its field; false when the firm has no such series.
+    bool PonerNumeroDeCanal();
 
     RutinasGeneracion::DatosAsesoria asesoria_;
     ListaCampos* lista_ = nullptr;

@@ -74,12 +74,12 @@ TEST(GeneracionFacRutinas, StartsFromTheFirmsRecordAndTheLastCode)
     EXPECT_EQ(v.Campos[kSeleccion1 + 1], kCriterioSinAsignar);
     EXPECT_EQ(v.Campos[kSeleccion1 + 3], QStringLiteral("VIP"));
 
-    // A blank series shows two blanks; a counter of 0 shows nothing.
+    // A blank series shows two blanks; a series never billed (its counter 0) starts at 1.
     a.CanalFactura1 = QStringLiteral(" ");
     a.NumeroFactura1 = 0;
     v = CalcularValoresIniciales(a, {}, QDate(2023, 6, 15));
     EXPECT_EQ(v.Campos[kCanal], QStringLiteral("  "));
-    EXPECT_TRUE(v.Campos[kNumeroFactura].isEmpty());
+    EXPECT_EQ(v.Campos[kNumeroFactura], QStringLiteral("1"));
 
     // Without the firm's record: no series, no number, no criterion can be set.
     v = CalcularValoresIniciales(DatosAsesoria{}, {}, QDate(2023, 6, 15));
@@ -91,11 +91,30 @@ TEST(GeneracionFacRutinas, StartsFromTheFirmsRecordAndTheLastCode)
     }
 }
 
+// The invoice date proposed lies in the fiscal year: today while it is the year, its last day
+// once it is over.
+TEST(GeneracionFacRutinas, TheProposedDateLiesInTheFiscalYear)
+{
+    const std::pair<QDate, const char*> casos[] = {
+        {QDate(2023, 6, 15), "15-06"},
+        {QDate(2023, 1, 1), "01-01"},
+        {QDate(2023, 12, 31), "31-12"},
+        {QDate(2024, 1, 10), "31-12"},
+        {QDate(2025, 3, 1), "31-12"},
+    };
+    for (const auto& [hoy, esperada] : casos)
+        EXPECT_EQ(CalcularValoresIniciales(Asesoria("A", 41), {}, hoy).Campos[kFechaFactura],
+                  QString::fromLatin1(esperada))
+            << hoy.toString(Qt::ISODate).toStdString();
+}
+
 TEST(GeneracionFacRutinas, TheSeriesGivesItsNextNumber)
 {
     DatosAsesoria a = Asesoria("A", 41, "B ", 300);
     EXPECT_EQ(NumeroDeCanal(a, QStringLiteral("A")), QStringLiteral("41"));
     EXPECT_EQ(NumeroDeCanal(a, QStringLiteral("B")), QStringLiteral("300"));
+    a.NumeroFactura2 = 0;
+    EXPECT_EQ(NumeroDeCanal(a, QStringLiteral("B")), QStringLiteral("1")) << "a series never billed";
     EXPECT_FALSE(NumeroDeCanal(a, QStringLiteral("C")).has_value());
     a.CanalFactura1.clear();
     EXPECT_EQ(NumeroDeCanal(a, QStringLiteral("  ")), QStringLiteral("41")) << "the blank series as shown";
@@ -130,12 +149,15 @@ TEST(GeneracionFacRutinas, GenerarChecksTheFieldsInOrder)
         const char* texto2 = "";
     };
     const char* codigos = "El código de cliente final a de ser mayor que el código cliente final.";
+    const char* hasta = "El código de cliente final ha de estar informado";
     const char* numero = "Número factura incorrecto.";
     const char* decimales = "El número de factura ha de ser un número entero, sin decimales.";
     const Caso casos[] = {
         {kCodigoI, "D001", codigos, kCodigoI, true},
-        {kCodigoF, "", codigos, kCodigoI, true},  // the comparison comes first
-        {kCodigoI, "", "El código de cliente final ha de estar informado", kCodigoF, true, kCodigoF, ""},
+        {kCodigoF, "", hasta, kCodigoF, true},  // a blank end is not a smaller code
+        {kCodigoF, "  ", hasta, kCodigoF, true},
+        {kCodigoI, "", hasta, kCodigoF, true, kCodigoF, ""},
+        {kCodigoI, "", nullptr, -1, false},  // a blank start is the first client
         {kCodigoI, "c999", nullptr, -1, false},  // codes compare without regard to case
         {kFechaInicial, "3102", "La fecha incidencia inicial no es correcta.", kFechaInicial, false},
         {kFechaFinal, "29-02", "La fecha incidencia final no es correcta.", kFechaFinal, false},

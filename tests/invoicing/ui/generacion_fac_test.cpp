@@ -109,6 +109,87 @@ TEST_F(GeneracionFacTest, EnterChecksTheDatesAndTheSeries)
     EXPECT_EQ(Foco(), w.Cmp[kCanal]);
 }
 
+// The series brings its own next number however its field is left: Tab or a click as Enter. B 1
+// to B 3 are written and B's counter is 4: the run goes on at B 4.
+TEST_F(GeneracionFacTest, ASeriesLeftWithTabOrAClickBringsItsOwnNumber)
+{
+    gv::InsertarConceptoGen(app(), QStringLiteral("IGC"), QStringLiteral("Iguala contable"), Currency::fromUnits(60));
+    for (const char* c : {"C001", "C002"}) {
+        gv::InsertarCliente(app(), QString::fromLatin1(c), QStringLiteral("García"));
+        gv::InsertarConceptoCli(app(), QString::fromLatin1(c), QStringLiteral("IGC"), QStringLiteral("M"));
+    }
+    app().BDFacturas->execute(QStringLiteral("UPDATE [Asesoria] SET NumeroFactura2=4"));
+    for (int n = 1; n <= 3; ++n)
+        gv::InsertarFactura(app(), {QStringLiteral("B"), n, QDate(2023, 5, 31), QStringLiteral("C001")});
+
+    auto& w = Abrir();
+    Escribir(kCanal, QStringLiteral("B"));
+    QTest::keyClick(w.Cmp[kCanal], Qt::Key_Tab);
+    EXPECT_EQ(w.Cmp[kNumeroFactura]->text(), QStringLiteral("4"));
+    Escribir(kCanal, QStringLiteral("A"));
+    QTest::mouseClick(w.Cmp[kFechaFactura], Qt::LeftButton);
+    EXPECT_EQ(w.Cmp[kNumeroFactura]->text(), QStringLiteral("7"));
+
+    Escribir(kCodigoI, QStringLiteral("C001"));
+    Escribir(kCodigoF, QStringLiteral("C999"));
+    Escribir(kCanal, QStringLiteral("B"));
+    QTest::keyClick(w.Cmp[kCanal], Qt::Key_Tab);
+    w.CmOp[1]->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(app().ValorRetorno.toString(), QStringLiteral("B|4|6"));
+    EXPECT_EQ(app().BDFacturas->scalar(QStringLiteral("SELECT group_concat(NumeroFactura) FROM (SELECT NumeroFactura "
+                                                      "FROM [Cabeceras] WHERE CanalFactura='B' ORDER BY 1)"))
+                  .toString(),
+              QStringLiteral("1,2,3,4,5"));
+    EXPECT_EQ(app().BDFacturas->scalar(QStringLiteral("SELECT NumeroFactura2 FROM [Asesoria]")).toInt64(), 6);
+}
+
+// A first number above the series' next one would leave numbers without an invoice: Enter keeps
+// the window, nothing written, the number to mend.
+TEST_F(GeneracionFacTest, AGapInTheSeriesIsAskedAndNoWritesNothing)
+{
+    gv::InsertarConceptoGen(app(), QStringLiteral("IGC"), QStringLiteral("Iguala contable"), Currency::fromUnits(60));
+    gv::InsertarCliente(app(), QStringLiteral("C001"), QStringLiteral("García"));
+    gv::InsertarConceptoCli(app(), QStringLiteral("C001"), QStringLiteral("IGC"), QStringLiteral("M"));
+    auto& w = Abrir();
+    Escribir(kCodigoI, QStringLiteral("C001"));
+    Escribir(kCodigoF, QStringLiteral("C999"));
+    Escribir(kNumeroFactura, QStringLiteral("23"));
+    prompter().expect(QStringLiteral("los números del 7 al 22"), MsgAnswer::No, QStringLiteral("Generar facturas"));
+    w.CmOp[1]->click();
+    ASSERT_EQ(prompter().shown().size(), 1u);
+    EXPECT_EQ(prompter().shown().back().request.defaultButton, 1);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(Foco(), w.Cmp[kNumeroFactura]);
+    EXPECT_TRUE(app().ValorRetorno.toString().isEmpty());
+    EXPECT_EQ(app().BDFacturas->scalar(QStringLiteral("SELECT COUNT(*) FROM [Cabeceras]")).toInt64(), 0);
+    EXPECT_EQ(app().BDFacturas->scalar(QStringLiteral("SELECT NumeroFactura1 FROM [Asesoria]")).toInt64(), 7);
+}
+
+// A series never billed (its counter 0) starts at 1, not at an empty number that Generar refuses.
+TEST_F(GeneracionFacTest, ASeriesNeverBilledStartsAtOne)
+{
+    gv::InsertarConceptoGen(app(), QStringLiteral("IGC"), QStringLiteral("Iguala contable"), Currency::fromUnits(60));
+    gv::InsertarCliente(app(), QStringLiteral("C001"), QStringLiteral("García"));
+    gv::InsertarConceptoCli(app(), QStringLiteral("C001"), QStringLiteral("IGC"), QStringLiteral("M"));
+    app().BDFacturas->execute(QStringLiteral("UPDATE [Asesoria] SET NumeroFactura1=0"));
+    auto& w = Abrir();
+    EXPECT_EQ(w.Cmp[kNumeroFactura]->text(), QStringLiteral("1"));
+    Escribir(kCodigoI, QStringLiteral("C001"));
+    Escribir(kCodigoF, QStringLiteral("C999"));
+    w.CmOp[1]->click();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(app().ValorRetorno.toString(), QStringLiteral("A|1|2"));
+}
+
+// Once the fiscal year is over the proposed invoice date is its last day.
+TEST_F(GeneracionFacTest, PastTheFiscalYearTheDateProposedIsItsLastDay)
+{
+    t->clock->set(QDateTime(QDate(2024, 1, 10), QTime(9, 0)));
+    auto& w = Abrir();
+    EXPECT_EQ(w.Cmp[kFechaFactura]->text(), QStringLiteral("31-12"));
+}
+
 // Each criterion's Sí/No list shows both values and takes a double click.
 TEST_F(GeneracionFacTest, EveryCriterionListWorksWithTheMouse)
 {

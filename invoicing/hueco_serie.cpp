@@ -1,0 +1,93 @@
+#include "invoicing/hueco_serie.h"
+
+#include "foundation/app_state.h"
+#include "invoicing/generacion_fac.h"
+#include "invoicing/ver_factura.h"
+#include "platform/core/prompter.h"
+#include "platform/core/spanish_format.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+
+#include <algorithm>
+
+namespace RutinasGeneracion {
+
+HuecoSerie BuscarHueco(std::int64_t contador, const std::vector<std::int64_t>& usados, std::int64_t primero)
+{
+    // The next free number: the first from the counter on that no invoice holds.
+    std::int64_t libre = std::max<std::int64_t>(contador, 1);
+    auto u = std::lower_bound(usados.begin(), usados.end(), libre);
+    for (; u != usados.end() && *u <= libre; ++u)
+        if (*u == libre)
+            ++libre;
+    if (primero <= libre)
+        return {};
+
+    // From there up to the first number, less the numbers invoices already hold in between.
+    HuecoSerie h{libre, primero - 1, primero - libre};
+    for (std::int64_t anterior = libre; u != usados.end() && *u < primero; ++u)
+        if (*u != anterior) {
+            --h.Numeros;
+            anterior = *u;
+        }
+    for (auto r = std::lower_bound(usados.begin(), usados.end(), primero); r != usados.begin() && *(r - 1) >= h.Hasta;
+         --r)
+        if (*(r - 1) == h.Hasta)
+            --h.Hasta;
+    return h;
+}
+
+QString PreguntaHueco(const QString& canal, const HuecoSerie& h, std::int64_t primero)
+{
+    const QString serie = IntercambioFactura::SinBlancosFinales(canal);
+    QString numeros;
+    if (h.Numeros == 1)
+        numeros = QStringLiteral("quedaría sin factura el número %1.").arg(h.Desde);
+    else if (h.Numeros == h.Hasta - h.Desde + 1)
+        numeros = QStringLiteral("quedarían sin factura los números del %1 al %2.").arg(h.Desde).arg(h.Hasta);
+    else
+        numeros = QStringLiteral("quedarían sin factura %1 números entre el %2 y el %3.")
+                      .arg(SpanishFormat::formatNumber(qint64(h.Numeros), QStringLiteral("#,##0")))
+                      .arg(h.Desde)
+                      .arg(h.Hasta);
+    return QStringLiteral("    !!!  ATENCION  !!!\n\n%1 sigue en el número %2: empezando en el %3, %4\n\n"
+                          "¿Desea generar las facturas a partir del %3?")
+        .arg(serie.isEmpty() ? QStringLiteral("La serie en blanco") : QStringLiteral("La serie ") + serie,
+             QString::number(h.Desde), QString::number(primero), numeros);
+}
+
+bool AceptarHueco(AppState& app, const QString& canal, std::int64_t primero)
+{
+    Database& bd = *app.BDFacturas;
+    DatosAsesoria firma;
+    bd.forEachRow(QStringLiteral("SELECT CanalFactura1, NumeroFactura1, CanalFactura2, NumeroFactura2 FROM [Asesoria] "
+                                 "WHERE Asesor=?"),
+                  {app.AsesorActual}, [&](const Recordset& row) {
+                      firma.Existe = true;
+                      firma.CanalFactura1 = row.field(0).isNull() ? QString() : row.field(0).toString();
+                      firma.NumeroFactura1 = row.field(1).isNull() ? 0 : row.field(1).toInt64();
+                      firma.CanalFactura2 = row.field(2).isNull() ? QString() : row.field(2).toString();
+                      firma.NumeroFactura2 = row.field(3).isNull() ? 0 : row.field(3).toInt64();
+                      return false;
+                  });
+    const std::int64_t contador = std::max<std::int64_t>(ContadorDeCanal(firma, canal).value_or(1), 1);
+    if (primero <= contador)
+        return true;
+
+    // The series' numbers as its invoices' key compares series (case and trailing blanks aside).
+    std::vector<std::int64_t> usados;
+    bd.forEachRow(QStringLiteral("SELECT NumeroFactura FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? AND "
+                                 "NumeroFactura>=? AND NumeroFactura<? ORDER BY NumeroFactura"),
+                  {app.AsesorActual, canal.trimmed().isEmpty() ? QStringLiteral("  ") : canal, contador, primero},
+                  [&](const Recordset& row) {
+                      usados.push_back(row.field(0).toInt64());
+                      return true;
+                  });
+    const HuecoSerie h = BuscarHueco(contador, usados, primero);
+    if (!h.Hay())
+        return true;
+    return app.prompter().yesNo(PreguntaHueco(canal, h, primero), MsgIcon::Question,
+                                QStringLiteral("Generar facturas"), 1);
+}
+
+}  // namespace RutinasGeneracion

@@ -1,0 +1,38 @@
+#pragma once
+// Invoice numbers a generation would leave unused in its series. A series goes on from its next
+// free number: the first number, from the firm's counter of the series on, that no invoice of the
+// series holds (1 for a series without a counter). A run whose first number is above it would leave
+// the numbers in between without an invoice, and Spanish invoices are numbered without gaps: the
+// generation window asks before the run, "No" by default. A first number at or below the series'
+// invoices is the run's own question about the invoices above the first number.
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class AppState;
+
+namespace RutinasGeneracion {
+
+// The numbers left unused: from Desde to Hasta, Numeros of them (fewer than Hasta - Desde + 1 when
+// invoices already hold some in between). Numeros 0: none.
+struct HuecoSerie {
+    std::int64_t Desde = 0;
+    std::int64_t Hasta = 0;
+    std::int64_t Numeros = 0;
+    bool Hay() const { return Numeros > 0; }
+};
+
+// The gap a run from `primero` leaves, given the series' counter (0 or less: none) and the numbers
+// of its invoices from the counter on, in ascending order.
+HuecoSerie BuscarHueco(std::int64_t contador, const std::vector<std::int64_t>& usados, std::int64_t primero);
+
+// The question about that gap, naming the series (as typed), its next free number and the numbers
+// left unused.
+QString PreguntaHueco(const QString& canal, const HuecoSerie& hueco, std::int64_t primero);
+
+// Reads the series' counter (the firm's record) and its invoices from app.BDFacturas and asks when
+// a run from `primero` leaves a gap. True: go on (no gap, or "Sí"). Throws LegacyError.
+bool AceptarHueco(AppState& app, const QString& canal, std::int64_t primero);
+
+}  // namespace RutinasGeneracion

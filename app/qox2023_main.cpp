@@ -6,8 +6,8 @@
 #include "foundation/ui/ejecutar_exe.h"
 #include "foundation/ui/principal.h"
 #include "foundation/ui/qt_prompter.h"
+#include "foundation/ui/red_eventos.h"
 #include "foundation/program_folders.h"
-#include "foundation/red_eventos.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/qt_spanish.h"
@@ -58,29 +58,6 @@ int SetFolder(int argc, char** argv, const QString& clave, bool crear)
     return 0;
 }
 
-// The program's application: an exception that escapes an event handler is told through the error
-// window (RutinasGen::EntregarConRed) instead of ending the program with the user's unsaved work.
-class AplicacionQox : public QApplication {
-public:
-    using QApplication::QApplication;
-    void FijarApp(AppState* app) { app_ = app; }
-
-    bool notify(QObject* receptor, QEvent* evento) override
-    {
-        if (!app_)
-            return QApplication::notify(receptor, evento);
-        QString ventana;
-        if (receptor && receptor->isWidgetType())
-            ventana = static_cast<QWidget*>(receptor)->window()->objectName();
-        else if (receptor)
-            ventana = receptor->objectName();
-        return RutinasGen::EntregarConRed(*app_, ventana, [&] { return QApplication::notify(receptor, evento); });
-    }
-
-private:
-    AppState* app_ = nullptr;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -91,7 +68,7 @@ int main(int argc, char** argv)
         return SetFolder(argc, argv, QStringLiteral("PathDatos"), true);
 
     UseSpanishSystemLocale();
-    AplicacionQox qapp(argc, argv);
+    AplicacionConRed qapp(argc, argv);
     QApplication::setApplicationName(AppState::TituloAplicacion);
     InstallQtSpanish(qapp);
     ScreenFit::install(qapp);

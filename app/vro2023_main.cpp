@@ -2,6 +2,7 @@
 
 #include "foundation/app_state.h"
 #include "foundation/ui/qt_prompter.h"
+#include "foundation/ui/red_eventos.h"
 #include "launcher/carpetas_vro.h"
 #include "launcher/ui/imagenes_vro.h"
 #include "launcher/ui/reparar_bd_vro.h"
@@ -11,18 +12,17 @@
 #include "platform/core/qt_spanish.h"
 #include "platform/ui/screen_fit.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv)
 {
     UseSpanishSystemLocale();
-    QApplication qapp(argc, argv);
+    AplicacionConRed qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vro2023"));
     QApplication::setWindowIcon(ImagenesVro::Icono());
     InstallQtSpanish(qapp);
     ScreenFit::install(qapp);
     AppState app;
     app.setPrompter(std::make_unique<QtPrompter>(app));
+    qapp.FijarApp(&app);
     try {
         app.locations.ensureExist();
     } catch (const LegacyError&) {
@@ -34,5 +34,7 @@ int main(int argc, char** argv)
     ventanas.RepararBD = [](AppState& a, QWidget* padre) { Vro::AbrirRepararBD(a, padre); };
     Vro::Vro_Inicio inicio(app, VroInicio::Lanzador::Actual(), std::move(ventanas));
     inicio.show();
-    return qapp.exec();
+    const int resultado = qapp.exec();
+    qapp.FijarApp(nullptr);
+    return resultado;
 }

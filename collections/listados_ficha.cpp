@@ -16,10 +16,6 @@ namespace {
 
 const QString kModulo = QStringLiteral("Rutinas Impreso");
 
-// Apellido1 + ' ' + Apellido2 + ' ' + Nombre, a missing part counting as empty.
-const QString kNombre = QStringLiteral(
-    "(COALESCE(Apellido1,'') || ' ' || COALESCE(Apellido2,'') || ' ' || COALESCE(Nombre,''))");
-
 QString Relleno(const QString& codigo)
 {
     return (codigo + QString(9, QLatin1Char(' '))).left(9);
@@ -137,12 +133,29 @@ ReportData FilasContribuyentes(AppState& app, const LimitesClientes& l)
     if (l.Orden != OrdenClientes::Codigo)
         orden += QStringLiteral(", Codigo") + sentido;
     Recordset rs = DeQox::Abrir(app, DeQox::Conexion::ConGen,
-                                QStringLiteral("SELECT *, ") + kNombre
-                                    + QStringLiteral(" AS vNom FROM [Contribuyentes] WHERE Codigo BETWEEN ? AND ? "
-                                                     "AND Apl3=1 ORDER BY ")
+                                QStringLiteral("SELECT * FROM [Contribuyentes] WHERE Codigo BETWEEN ? AND ? "
+                                               "AND Apl3=1 ORDER BY ")
                                     + orden,
                                 {DbValue(menor), DbValue(mayor)});
-    return ReportData::fromRecordset(rs);
+    // The name as it prints everywhere: a blank or missing part leaves no run of blanks.
+    QStringList columnas;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        columnas << rs.fieldName(i);
+    ReportData filas(columnas + QStringList{QStringLiteral("vNom")});
+    const auto texto = [&](const char* campo) {
+        const DbValue v = rs.field(QLatin1String(campo));
+        return v.isNull() ? QString() : v.toString();
+    };
+    if (rs.recordCount() == 0)
+        return filas;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        DbValues fila;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            fila.push_back(rs.field(i));
+        fila.push_back(DbValue(RutinasMnt::NombreApellidos(texto("Apellido1"), texto("Apellido2"), texto("Nombre"))));
+        filas.addRow(std::move(fila));
+    }
+    return filas;
 }
 
 void ListarContribuyentes(AppState& app, const QString& resultado)

@@ -377,7 +377,7 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
     }
     if (!mensajeEntidades.isEmpty())
         pr.info(mensajeEntidades);
-    pr.info(kFinGrabacion + QStringLiteral("\n\n") + carpeta);
+    pr.info(kFinGrabacion + QStringLiteral("\n\n") + ruta);
 
     if (p.CodigoACodigo) {
         estado.SeleccionAnterior.clear();

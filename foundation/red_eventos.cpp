@@ -7,19 +7,31 @@
 
 namespace RutinasGen {
 
-bool EntregarConRed(AppState& app, const QString& modulo, const std::function<bool()>& entregar)
+bool RedEventos::Entregar(AppState& app, const QString& ventana, const QString& objeto,
+                          const std::function<bool()>& entregar)
 {
-    const QString rutina = QStringLiteral("Evento()");
     try {
         return entregar();
     } catch (const LegacyError& e) {
-        TratarError(app, e, modulo, rutina);
+        Contar(app, e, ventana, objeto);
     } catch (const std::exception& e) {
-        TratarError(app, LegacyError(ErrorNumbers::Generic, QString::fromLocal8Bit(e.what())), modulo, rutina);
+        Contar(app, LegacyError(ErrorNumbers::Generic, QString::fromLocal8Bit(e.what())), ventana, objeto);
     } catch (...) {
-        TratarError(app, LegacyError(ErrorNumbers::Generic, QStringLiteral("Error desconocido.")), modulo, rutina);
+        Contar(app, LegacyError(ErrorNumbers::Generic, QStringLiteral("Error desconocido.")), ventana, objeto);
     }
     return false;
+}
+
+void RedEventos::Contar(AppState& app, const LegacyError& error, const QString& ventana, const QString& objeto)
+{
+    const QString falta = ventana + u'\n' + objeto + u'\n' + QString::number(error.number()) + u'\n'
+                          + error.description();
+    // Kept before the error window opens: the window behind it repainting while it is shown throws
+    // again, into this same fault.
+    if (contadas_.contains(falta))
+        return;
+    contadas_.insert(falta);
+    TratarError(app, error, ventana, QStringLiteral("Evento()"));
 }
 
 }  // namespace RutinasGen

@@ -397,13 +397,15 @@ void EntradaDatos::Salir()
         Cerrar();
         return;
     }
+    const int rechazos = Rechazos;
     if (!RutinasMnt::GrabarAntesDeSalir(*this, Registros)) {
         Cerrar();
         return;
     }
+    // A save refused by its checks has put the focus on the field to mend.
     if (PidiendoCodigo())
         CmpCodigo()->setFocus(Qt::OtherFocusReason);
-    else
+    else if (Rechazos == rechazos)
         EnfocarCampo(1);
 }
 

@@ -164,15 +164,19 @@ void LimitesRemesa::CmOp_Click(int indice)
         Cmp[kParti]->setText(NormalizarCarpeta(Cmp[kParti]->text()));
         const QString carpeta = Cmp[kParti]->text();
         const bool carpetaExiste = !carpeta.isEmpty() && QDir(carpeta).exists();
-        const Comprobacion c = ComprobarBoton(Textos(), indice, CodigoACodigo(), bancoExiste, carpetaExiste);
+        Comprobacion c = ComprobarBoton(Textos(), indice, CodigoACodigo(), bancoExiste, carpetaExiste);
         if (c.PreguntarCarpeta) {
             if (!app_.prompter().yesNo(kPreguntaCarpeta)) {
                 Cmp[kParti]->setFocus(Qt::OtherFocusReason);
                 return;
             }
-            if (!QDir().mkpath(carpeta))
+            if (!QDir().mkpath(carpeta)) {
                 app_.prompter().info(QStringLiteral("No se ha podido crear el directorio ") + carpeta, kInformacion);
-            return;
+                Cmp[kParti]->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+            // The folder made, the same click goes on through the checks after it.
+            c = ComprobarBoton(Textos(), indice, CodigoACodigo(), bancoExiste, true);
         }
         if (!c.Correcta()) {
             app_.prompter().info(c.Mensaje, kInformacion);

@@ -144,6 +144,9 @@ public:
     int UltimoCampo();
     // Focuses the field when it exists and is enabled.
     void EnfocarCampo(int indice);
+    // How many saves the record's checks have refused (each refusal focuses the field to mend): a
+    // step that moves the focus after a save leaves it there when the count grew.
+    int Rechazos = 0;
 
     // ---- Members the engine calls (overridable).
     // Option labels (also Ctrl+letters): the engine's OpcionMnt, which checks that the label is in

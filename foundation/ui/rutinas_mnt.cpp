@@ -140,6 +140,7 @@ bool RegValidar(FormularioMnt& w)
     for (const QString& linea : v.Lineas)
         texto += linea + QLatin1Char('\n');
     w.App().prompter().info(texto, QStringLiteral("Validaciones"));
+    ++w.Rechazos;
     w.EnfocarCampo(v.Foco);
     return false;
 }

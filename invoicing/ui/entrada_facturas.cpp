@@ -106,12 +106,15 @@ void EntradaFacturas::Construir()
     Etiqueta(marco, QStringLiteral("Nombre"), RectTwips(6250, 330, 800, 330));
     const QRect cajas[4] = {RectTwips(1450, 300, 520, 360), RectTwips(2150, 300, 1100, 360),
                             RectTwips(4400, 300, 1350, 360), RectTwips(7050, 300, 3900, 360)};
-    const int longitudes[4] = {2, 9, 9, 30};
+    const int longitudes[3] = {2, 9, 9};
     for (int i = 0; i < 4; ++i) {
         Cmp[i] = new QLineEdit(marco);
         Cmp[i]->setObjectName(QStringLiteral("Cmp%1").arg(i));
         Cmp[i]->setGeometry(cajas[i]);
-        Cmp[i]->setMaxLength(longitudes[i]);
+        // A name shown is longer than a surname typed to search by: the name box takes its typing
+        // limit from its descriptor only.
+        if (i < 3)
+            Cmp[i]->setMaxLength(longitudes[i]);
         Cmp[i]->installEventFilter(this);
     }
     if (!cantidad_) {
@@ -416,7 +419,7 @@ void EntradaFacturas::PonerCabecera(const CabeceraLeida& c)
     Cmp[0]->setText(IntercambioFactura::SinBlancosFinales(c.Clave.Canal));
     Cmp[1]->setText(QString::number(c.Clave.Numero));
     Cmp[2]->setText(c.Codigo);
-    Cmp[3]->setText(c.Nombre);
+    RutinasGen::MostrarEntero(*Cmp[3], c.Nombre);
     CmpT->setEnabled(true);
     CmpT->setPlainText(c.Notas);
     totales_ = c.T;
@@ -465,8 +468,9 @@ bool EntradaFacturas::GuardarFactura()
         return false;
     fechaPago_ = cadena_.value(kSlotFechaPago);
     Cmp[2]->setText(cadena_.value(kSlotCodigo));
-    Cmp[3]->setText(RutinasMnt::NombreApellidos(cadena_.value(kSlotApellido1), cadena_.value(kSlotApellido2),
-                                                cadena_.value(kSlotNombre)));
+    RutinasGen::MostrarEntero(*Cmp[3], RutinasMnt::NombreApellidos(cadena_.value(kSlotApellido1),
+                                                                   cadena_.value(kSlotApellido2),
+                                                                   cadena_.value(kSlotNombre)));
     PonerCalculo(calculo);
     return true;
 }
@@ -554,7 +558,7 @@ void EntradaFacturas::Eliminar()
     IniBrw();
     Cmp[1]->setText(QStringLiteral("0"));
     Cmp[2]->clear();
-    Cmp[3]->clear();
+    RutinasGen::MostrarEntero(*Cmp[3], QString());
     Cmp[0]->setFocus(Qt::OtherFocusReason);
 }
 

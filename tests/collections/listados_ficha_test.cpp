@@ -73,7 +73,37 @@ TEST_F(FichaTest, TheClientListHasOnlyThisProgramsClientsInTheChosenOrder)
         EXPECT_EQ(Codigos(filas), c.codigos) << c.desde << ".." << c.hasta << " " << CampoOrden(c.orden).toStdString();
     }
     const ReportData todos = FilasContribuyentes(app(), {QString(), QStringLiteral("ZZZZZZZZZ"), OrdenClientes::Codigo});
-    EXPECT_EQ(todos.value(0, QStringLiteral("vNom")).toString(), QStringLiteral("Ibáñez Ruiz Ana"));
+    EXPECT_EQ(todos.value(0, QStringLiteral("vNom")).toString(), QStringLiteral("Ibáñez Ruiz, Ana"));
+}
+
+// Names as they print everywhere, "Apellidos, Nombre": a blank or missing part leaves no run of blanks.
+TEST_F(FichaTest, TheClientListShowsNamesAsTheyPrint)
+{
+    const struct {
+        const char* apellido1;
+        const char* apellido2;  // null: Null in the table
+        const char* nombre;
+        const char* visto;
+    } casos[] = {
+        {"Ruiz", " ", "Lucía", "Ruiz, Lucía"},
+        {"Ruiz", nullptr, "Lucía", "Ruiz, Lucía"},
+        {" Ruiz ", "Gil", "Lucía ", "Ruiz Gil, Lucía"},
+        {"Construcciones Pérez, S.L.", "", " ", "Construcciones Pérez, S.L."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.visto);
+        app().BDGeneral->execute(QStringLiteral("UPDATE Contribuyentes SET Apellido1 = ?, Apellido2 = ?, Nombre = ? "
+                                                "WHERE Codigo = 'C1'"),
+                                 {QString::fromUtf8(c.apellido1),
+                                  c.apellido2 ? DbValue(QString::fromUtf8(c.apellido2)) : DbValue(),
+                                  QString::fromUtf8(c.nombre)});
+        const ReportData filas =
+            FilasContribuyentes(app(), {QStringLiteral("C1"), QStringLiteral("C1"), OrdenClientes::Codigo});
+        ASSERT_EQ(filas.rowCount(), 1);
+        EXPECT_EQ(filas.value(0, QStringLiteral("vNom")).toString(), QString::fromUtf8(c.visto));
+    }
+    ListarContribuyentes(app(), ResultadoLimitesCod({QStringLiteral("C1"), QStringLiteral("C1"), OrdenClientes::Codigo}));
+    EXPECT_TRUE(PdfTexto.contains(QString::fromUtf8("Construcciones Pérez, S.L."))) << PdfTexto.toStdString();
 }
 
 TEST_F(FichaTest, TheClientListPdfShowsItsTitleRowsAndPageCount)
@@ -92,8 +122,8 @@ TEST_F(FichaTest, TheClientListPdfShowsItsTitleRowsAndPageCount)
     EXPECT_EQ(j.orientation, QPageLayout::Portrait);
     EXPECT_EQ(j.rows, 74);
     EXPECT_EQ(j.pages, 2);
-    for (const char* esperado : {"Listado de Clientes", "Apellidos y Nombre", "C.Pos.", "33333333P", "Ibáñez Ruiz Ana",
-                                 "Álvarez Pons Marta", "28001", "910000001", "Página 1 de 2", "Página 2 de 2",
+    for (const char* esperado : {"Listado de Clientes", "Apellidos y Nombre", "C.Pos.", "33333333P", "Ibáñez Ruiz, Ana",
+                                 "Álvarez Pons, Marta", "28001", "910000001", "Página 1 de 2", "Página 2 de 2",
                                  "Asesoría Peña", "15-06-2023"})
         EXPECT_TRUE(PdfTexto.contains(QString::fromUtf8(esperado))) << esperado;
     for (const char* ausente : {"Mazerine", "Nevoria", "Ajeno"})
@@ -111,7 +141,7 @@ TEST_F(FichaTest, TheClientListKeepsLongTextsToTheirColumns)
     ListarContribuyentes(app(), ResultadoLimitesCod({QString(), QStringLiteral("ZZZZZZZZZ"), OrdenClientes::Codigo}));
     ASSERT_EQ(t->impresion->jobs.size(), 1u);
     EXPECT_EQ(PalabrasSolapadas(PalabrasPdf(UltimoPdf)), QStringList());
-    for (const char* esperado : {"Fernández de la", "Avenida de la", "Alcalá", "Zapata Mas Eva"})
+    for (const char* esperado : {"Fernández de la", "Avenida de la", "Alcalá", "Zapata Mas, Eva"})
         EXPECT_TRUE(PdfTexto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << PdfTexto.toStdString();
 }
 

@@ -131,7 +131,7 @@ TEST_F(RemesaRunTest, RangoPorFormato)
         for (const char* f : {"Factura A 5", "Factura A 6", "Factura A 7"})
             EXPECT_TRUE(excluidas.contains(U(f))) << f;
         EXPECT_FALSE(excluidas.contains(U("Factura A 1 ")));
-        EXPECT_TRUE(prompter().shown().back().request.text.endsWith(U("\n\n") + carpeta));
+        EXPECT_TRUE(prompter().shown().back().request.text.endsWith(U("\n\n") + carpeta + U(c.nombre)));
         const QByteArray bytes = Leer(U(c.nombre));
         EXPECT_EQ(bytes.count(c.marca), 3);
         EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3")}));

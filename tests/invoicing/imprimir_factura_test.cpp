@@ -400,6 +400,50 @@ TEST_F(ImprimirFacturaTest, EveryDigitOfAnAmountIsDrawnInsideItsBox)
     }
 }
 
+// Two texts side by side on one line of the page keep clearly more than a word space between them
+// (1 mm at 9 points): a rate never runs into the large amount printed after it, to be read as one
+// number ("21 209.999.999.999,79"), in either layout.
+TEST_F(ImprimirFacturaTest, ARateStandsApartFromTheAmountBesideIt)
+{
+    constexpr double kHueco = 85;  // twips: a millimetre and a half
+    const auto juntos = [&](const std::vector<TextoDibujado>& textos) {
+        QStringList r;
+        for (const TextoDibujado& a : textos)
+            for (const TextoDibujado& b : textos) {
+                if (&a == &b || a.caja.left() > b.caja.left())
+                    continue;
+                const double comun = std::min(a.caja.bottom(), b.caja.bottom()) - std::max(a.caja.top(), b.caja.top());
+                if (comun < std::min(a.caja.height(), b.caja.height()) / 2)
+                    continue;  // not on one line
+                if (b.caja.left() - a.caja.right() < kHueco)
+                    r << QStringLiteral("«%1» «%2» %3").arg(a.texto, b.texto).arg(b.caja.left() - a.caja.right(), 0, 'f', 0);
+            }
+        return r;
+    };
+    Cabecera(13);
+    fac().execute(QStringLiteral("UPDATE Cabeceras SET BaseImponible = ?, CuotaIva = ?, Retencion = ?, TotalFactura = ? "
+                                 "WHERE NumeroFactura = 13"),
+                  {*Currency::parse(QStringLiteral("999999999999.99")), *Currency::parse(QStringLiteral("209999999999.79")),
+                   *Currency::parse(QStringLiteral("149999999999.85")), *Currency::parse(QStringLiteral("999999999999.99"))});
+    Linea(13, "2023-06-30", "Obra", "999999999.99");
+    for (const char* modo : {"No", "Sí"}) {
+        SCOPED_TRACE(modo);
+        fac().execute(QStringLiteral("UPDATE Asesoria SET MostrarCantidad = ?"), {QString::fromUtf8(modo)});
+        for (int numero : {12, 13}) {
+            SCOPED_TRACE(numero);
+            FacturaCargada f;
+            ASSERT_EQ(CargarFactura(app(), QStringLiteral("A"), numero, f), ResultadoFactura::Hecho);
+            const std::vector<TextoDibujado> dibujados = TextosDibujados(*f.informe, f.lineas);
+            EXPECT_EQ(juntos(dibujados), QStringList());
+            EXPECT_EQ(TextosCortados(dibujados), QStringList());
+        }
+    }
+    prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
+    prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
+    EnviarFacturaEMail(app(), QStringLiteral("A"), 13, Editor());
+    Guardar(t->folders.root() + QStringLiteral("correo/A13.pdf"), "f1-tipo-e-importe.pdf");
+}
+
 // What a printed job shows besides its lines: "name=caption" of each label placed, in order.
 QStringList Rotulos(const Report& r)
 {

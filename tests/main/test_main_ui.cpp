@@ -1,11 +1,12 @@
 // The main of the window tests: they run inside a QApplication on Qt's offscreen platform, so
 // they need no display, in the Spanish system locale the programs set up, and the scripted
-// prompter runs modal windows through the callbacks the test registered with onDialog.
+// prompter runs modal windows through the callbacks the test registered with onDialog. The
+// application is the programs' own, so that a test can arm its event net.
 
+#include "foundation/ui/red_eventos.h"
 #include "platform/core/qt_spanish.h"
 #include "tests/support/ui/ventanas_guionizadas.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -17,7 +18,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("FENDRAL_APP_DIR"))
         qputenv("FENDRAL_APP_DIR", FENDRAL_APP_DIR_DEFAULT);
     UseSpanishSystemLocale();
-    QApplication app(argc, argv);
+    AplicacionConRed app(argc, argv);
     ScriptedPrompter::setWindowRunner(&EjecutarVentanaGuionizada);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

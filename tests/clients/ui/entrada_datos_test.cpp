@@ -104,6 +104,64 @@ TEST_F(VentanaClientes, AMoveFromAnIncompleteClientIsRefused)
     EXPECT_TRUE(Linea(1)->hasFocus());
 }
 
+// The refusal puts the focus on the first field it names: the first surname when only it is
+// missing, wherever the user was, on a client shown or a new one, moving on, saving or leaving.
+TEST_F(VentanaClientes, AMissingFirstSurnameTakesTheFocus)
+{
+    Alta({QStringLiteral("C1")});
+    Alta({QStringLiteral("C2")});
+    Abrir();
+    const QString mensaje = QStringLiteral("Verificar los siguientes datos:\n\n=> Se ha de informar el primer apellido.\n");
+    const struct {
+        const char* caso;
+        bool nuevo;
+        int desde;  // the field the user is in
+        int tecla;  // 0: the Salir option, answered "Sí" to saving
+        Qt::KeyboardModifiers mods;
+    } casos[] = {
+        {"moving on from the surname", false, 2, Qt::Key_F7, Qt::NoModifier},
+        {"moving on from the name", false, 4, Qt::Key_F7, Qt::NoModifier},
+        {"saving from the name", false, 4, Qt::Key_G, Qt::ControlModifier},
+        {"leaving from the name", false, 4, 0, Qt::NoModifier},
+        {"saving a new client from the name", true, 4, Qt::Key_G, Qt::ControlModifier},
+        {"leaving a new client from the name", true, 4, 0, Qt::NoModifier},
+    };
+    int n = 3;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (c.nuevo) {
+            Tecla(Qt::Key_N, Qt::ControlModifier);
+            Teclear(Linea(0), QStringLiteral("C%1").arg(n++));
+            Tecla(Qt::Key_Return);
+            ASSERT_FALSE(ventana->PidiendoCodigo());
+            ClicarYTeclear(Linea(1), QStringLiteral("12345678Z"));
+        }
+        Escribir(2, QString());
+        if (c.desde != 2)
+            ClicarYTeclear(Linea(c.desde), QStringLiteral("Ana"));
+        if (c.tecla == 0) {
+            prompter().expect(kGrabarAntes, MsgAnswer::Yes, QStringLiteral("Salir"));
+            prompter().expect(mensaje, MsgAnswer::Ok, QStringLiteral("Validaciones"));
+            ventana->LbOp_Click(0);
+            ASSERT_TRUE(ventana->isVisible());
+        } else {
+            prompter().expect(mensaje, MsgAnswer::Ok, QStringLiteral("Validaciones"));
+            Tecla(c.tecla, c.mods);
+        }
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_TRUE(Linea(2)->hasFocus()) << (ventana->focusWidget() ? ventana->focusWidget()->objectName().toStdString() : "");
+        // Mended, the client is stored.
+        ClicarYTeclear(Linea(2), QStringLiteral("Ruiz"));
+        Tecla(Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(prompter().allAnswered());
+    }
+    // Leaving without saving still goes back to the NIF.
+    Escribir(4, QStringLiteral("Eva"));
+    prompter().expect(kGrabarAntes, MsgAnswer::Cancel, QStringLiteral("Salir"));
+    ventana->LbOp_Click(0);
+    EXPECT_TRUE(Linea(1)->hasFocus());
+}
+
 // ---- New client --------------------------------------------------------------------------------
 
 TEST_F(VentanaClientes, ANewCodeIsFilteredCheckedAndCreatedAtOnce)

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <optional>
 
 using namespace RutinasLimitesRemesa;
 
@@ -100,21 +101,18 @@ TEST_F(LimitesRemesaTest, ComprobacionesYCarpeta)
     w.CmOp_Click(RutinasRemesa::kGrabarSepa);
     EXPECT_EQ(Foco(), w.Cmp[kFechaCargo]);
 
-    // The folder question: No focuses the folder, Yes creates it and the click stops.
+    // The folder question: No focuses the folder, Yes creates it and the same click runs: suffix
+    // 7 sent as 007, folder stored with its case and a final "/".
     w.Cmp[kFechaCargo]->setText(U("20-03-2023"));
     prompter().expect(kPreguntaCarpeta, MsgAnswer::No);
     w.CmOp_Click(RutinasRemesa::kGrabarSepa);
     EXPECT_EQ(Foco(), w.Cmp[kParti]);
     EXPECT_FALSE(QDir(carpeta).exists());
-    prompter().expect(kPreguntaCarpeta, MsgAnswer::Yes);
-    w.CmOp_Click(RutinasRemesa::kGrabarSepa);
-    EXPECT_TRUE(QDir(carpeta).exists());
-    EXPECT_FALSE(QFile::exists(carpeta + U("/REMESA")));
-
-    // Now the run: suffix 7 sent as 007, folder stored with its case and a final "/".
     w.Cmp[kSufijo]->setText(U("7"));
+    prompter().expect(kPreguntaCarpeta, MsgAnswer::Yes);
     prompter().expect(RutinasRemesa::kFinGrabacion);
     w.CmOp_Click(RutinasRemesa::kGrabarSepa);
+    EXPECT_TRUE(QDir(carpeta).exists());
     EXPECT_EQ(w.Cmp[kSufijo]->text(), U("007"));
     const QByteArray fichero = [&] {
         QFile f(carpeta + U("/REMESA"));
@@ -129,6 +127,60 @@ TEST_F(LimitesRemesaTest, ComprobacionesYCarpeta)
     prompter().expect(U("El sufijo no es correcto."));
     w.CmOp_Click(RutinasRemesa::kGrabarSepa);
     EXPECT_EQ(Foco(), w.Cmp[kSufijo]);
+}
+
+// The folder question of a file run is asked only when the folder is missing. "Sí" creates the
+// folder and the same click writes the file, and the closing message names the file; "No", or a
+// folder that cannot be made, writes nothing and leaves the focus on the folder.
+TEST_F(LimitesRemesaTest, LaCarpetaQueFaltaSeCreaYLaRemesaSeGraba)
+{
+    auto& w = Abrir();
+    Correctos();
+    const QString fichero = U("/REMESA.xml");
+    const QString estorbo = t->folders.root() + U("estorbo");
+    {
+        QFile f(estorbo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Caso {
+        const char* caso;
+        QString carpeta;
+        bool existe;
+        std::optional<MsgAnswer> respuesta;  // to the folder question; none: not asked
+        const char* mensaje;                 // after the answer; empty: the closing message
+        int factura;                         // the run's invoice of series A
+        bool grabada;
+    } casos[] = {
+        {"missing, No", carpeta + U("/no"), false, MsgAnswer::No, nullptr, 1, false},
+        {"missing, Sí", carpeta + U("/si"), false, MsgAnswer::Yes, "", 1, true},
+        {"there", carpeta + U("/ya"), true, std::nullopt, "", 2, true},
+        {"cannot be made", estorbo + U("/dentro"), false, MsgAnswer::Yes, "No se ha podido crear el directorio ", 3,
+         false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        if (c.existe)
+            ASSERT_TRUE(QDir().mkpath(c.carpeta));
+        w.Cmp[kParti]->setText(c.carpeta);
+        w.Cmp[kNumero1]->setText(QString::number(c.factura));
+        w.Cmp[kNumero2]->setText(QString::number(c.factura));
+        if (c.respuesta)
+            prompter().expect(kPreguntaCarpeta, *c.respuesta);
+        if (c.mensaje)
+            prompter().expect(*c.mensaje ? U(c.mensaje) : RutinasRemesa::kFinGrabacion);
+        const std::size_t antes = prompter().shown().size();
+        w.CmOp_Click(RutinasRemesa::kGrabarXml);
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_EQ(QFile::exists(c.carpeta + fichero), c.grabada);
+        if (c.grabada) {
+            ASSERT_GT(prompter().shown().size(), antes);
+            EXPECT_EQ(prompter().shown().back().request.text,
+                      RutinasRemesa::kFinGrabacion + U("\n\n") + c.carpeta + fichero);
+        } else {
+            EXPECT_EQ(Foco(), w.Cmp[kParti]);
+        }
+    }
+    EXPECT_EQ(ConFecha(), 2);
 }
 
 // Code by code: the picker opens for the bank, its pick goes to the run.

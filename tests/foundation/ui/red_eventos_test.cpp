@@ -1,23 +1,28 @@
 // The event loop's last net: an exception that escapes a window's event handler, as Qt delivers
-// the event, is told through the error window and the program goes on.
+// the event through the programs' application, is told through the error window once and the
+// program goes on.
 
-#include "foundation/red_eventos.h"
+#include "foundation/ui/red_eventos.h"
 
 #include "platform/core/legacy_error.h"
 #include "tests/support/test_env.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
 #include <stdexcept>
 
 namespace {
 
-// A window whose key handler throws what it is given.
+// A window whose key handler and repaint throw what they are given.
 class VentanaQueFalla : public QWidget {
 public:
     std::function<void()> lanzar;
+    std::function<void()> lanzarAlPintar;
     int teclas = 0;
 
 protected:
@@ -27,18 +32,41 @@ protected:
         if (lanzar)
             lanzar();
     }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (lanzarAlPintar)
+            lanzarAlPintar();
+    }
 };
 
-using RedEventosTest = AppTest;
+class RedEventosTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        aplicacion = dynamic_cast<AplicacionConRed*>(QCoreApplication::instance());
+        ASSERT_NE(aplicacion, nullptr) << "the window tests run in the programs' application";
+        aplicacion->FijarApp(&app());
+        prompter().allowErrorReports();
+    }
+    void TearDown() override
+    {
+        if (aplicacion)
+            aplicacion->FijarApp(nullptr);
+        AppTest::TearDown();
+    }
+    std::size_t Informes() { return prompter().errorReports().size(); }
+
+    AplicacionConRed* aplicacion = nullptr;
+};
 
 TEST_F(RedEventosTest, AnEscapingExceptionIsReportedAndTheProgramGoesOn)
 {
-    prompter().allowErrorReports();
     VentanaQueFalla w;
     w.setObjectName(QStringLiteral("EntradaFacturasCan"));
     const auto entregar = [&] {
         QKeyEvent tecla(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
-        return RutinasGen::EntregarConRed(app(), w.objectName(), [&] { return QApplication::sendEvent(&w, &tecla); });
+        return QApplication::sendEvent(&w, &tecla);
     };
     const struct {
         const char* caso;
@@ -53,12 +81,13 @@ TEST_F(RedEventosTest, AnEscapingExceptionIsReportedAndTheProgramGoesOn)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        const std::size_t antes = prompter().errorReports().size();
+        const std::size_t antes = Informes();
         w.lanzar = c.lanzar;
         EXPECT_FALSE(entregar());
-        ASSERT_EQ(prompter().errorReports().size(), antes + 1);
+        ASSERT_EQ(Informes(), antes + 1);
         const ErrorReport& r = prompter().errorReports().back();
         EXPECT_EQ(r.module, QStringLiteral("EntradaFacturasCan"));
+        EXPECT_EQ(r.routine, QStringLiteral("Evento()"));
         EXPECT_EQ(r.number, c.numero);
         EXPECT_EQ(r.description, QString::fromLatin1(c.descripcion));
     }
@@ -66,7 +95,67 @@ TEST_F(RedEventosTest, AnEscapingExceptionIsReportedAndTheProgramGoesOn)
     w.lanzar = nullptr;
     EXPECT_TRUE(entregar());
     EXPECT_EQ(w.teclas, 4);
-    EXPECT_EQ(prompter().errorReports().size(), 3u);
+    EXPECT_EQ(Informes(), 3u);
+}
+
+// A button's slot that throws, clicked with the mouse, is told once with its window's name however
+// often it throws again; the window and its other button go on working, and another fault is told.
+TEST_F(RedEventosTest, AThrowingSlotIsToldOnceAndTheWindowGoesOn)
+{
+    QWidget w;
+    w.setObjectName(QStringLiteral("LimitesRemesa"));
+    auto* falla = new QPushButton(QStringLiteral("Grabar"), &w);
+    auto* otro = new QPushButton(QStringLiteral("Salir"), &w);
+    auto* capa = new QVBoxLayout(&w);
+    capa->addWidget(falla);
+    capa->addWidget(otro);
+    int intentos = 0, salidas = 0;
+    QObject::connect(falla, &QPushButton::clicked, [&] {
+        ++intentos;
+        throw LegacyError(3021, QStringLiteral("No hay registro activo."));
+    });
+    QObject::connect(otro, &QPushButton::clicked, [&] { ++salidas; });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(falla, Qt::LeftButton);
+    QTest::keyClick(falla, Qt::Key_Space);
+    EXPECT_EQ(intentos, 4);
+    ASSERT_EQ(Informes(), 1u);
+    EXPECT_EQ(prompter().errorReports()[0].module, QStringLiteral("LimitesRemesa"));
+    EXPECT_EQ(prompter().errorReports()[0].number, 3021);
+
+    QTest::mouseClick(otro, Qt::LeftButton);
+    EXPECT_EQ(salidas, 1);
+    EXPECT_EQ(Informes(), 1u);
+
+    // Another fault of the same button is told.
+    QObject::disconnect(falla, &QPushButton::clicked, nullptr, nullptr);
+    QObject::connect(falla, &QPushButton::clicked, [] { throw std::overflow_error("Currency overflow"); });
+    QTest::mouseClick(falla, Qt::LeftButton);
+    ASSERT_EQ(Informes(), 2u);
+    EXPECT_EQ(prompter().errorReports()[1].description, QStringLiteral("Currency overflow"));
+}
+
+// A repaint that throws on every paint is told once, not once per paint.
+TEST_F(RedEventosTest, ARepaintThatThrowsAgainIsNotToldAgain)
+{
+    VentanaQueFalla w;
+    w.setObjectName(QStringLiteral("VerFactura"));
+    w.resize(200, 100);
+    int pintadas = 0;
+    w.lanzarAlPintar = [&] {
+        ++pintadas;
+        throw std::overflow_error("Currency overflow");
+    };
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < 3; ++i)
+        w.repaint();
+    EXPECT_GE(pintadas, 3);
+    ASSERT_EQ(Informes(), 1u);
+    EXPECT_EQ(prompter().errorReports()[0].module, QStringLiteral("VerFactura"));
 }
 
 }  // namespace

@@ -168,6 +168,52 @@ TEST_F(EntradaFacturasTest, TotalBoxesShowEveryDigit)
         EXPECT_EQ(total->font(), w.LbTotal[13]->font()) << total->objectName().toStdString();
 }
 
+// The name box shows a client's whole name, or as much as the box holds ending in "…" with the whole
+// name in its tooltip: never a name cut short without a mark. Whether the box shows all of its text
+// is Qt's own reckoning: the caret at the end lies as far from the caret at the start as the text is
+// wide only when the box did not scroll.
+TEST_F(EntradaFacturasTest, TheNameBoxShowsTheWholeNameOrMarksTheCut)
+{
+    const QString largo = QString::fromUtf8("Fernández de la Torre Zapata-Mendizábal, Mª Carmen");
+    factura_f1::InsertarCabecera(Bd(), QStringLiteral("A"), 3, QStringLiteral("C001"),
+                                 QString::fromUtf8("Fernández de la Torre"));
+    Bd().execute(QString::fromUtf8("UPDATE [Cabeceras] SET Apellido2 = 'Zapata-Mendizábal', Nombre = 'Mª Carmen' "
+                                   "WHERE CanalFactura = 'A' AND NumeroFactura = 3"));
+    factura_f1::InsertarLinea(Bd(), QStringLiteral("A"), 3, "10");
+    auto& w = Abrir(QStringLiteral("A|3"));
+    ASSERT_TRUE(w.Cargada());
+    const QString ayuda = QString::fromUtf8("Nombre del cliente.\nCtrl+L: buscar las facturas por el primer apellido.");
+    const auto comprobar = [&](const char* paso, const QString& nombre) {
+        SCOPED_TRACE(paso);
+        QLineEdit* caja = w.Cmp[3];
+        const QString visto = caja->text();
+        if (visto != nombre) {
+            ASSERT_TRUE(visto.endsWith(QChar(0x2026))) << visto.toStdString();
+            EXPECT_TRUE(nombre.startsWith(visto.chopped(1))) << visto.toStdString();
+            EXPECT_EQ(caja->toolTip(), nombre);
+        }
+        caja->home(false);
+        caja->repaint();
+        const int inicio = caja->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        caja->end(false);
+        caja->repaint();
+        const int fin = caja->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        EXPECT_GE(fin - inicio + 1, caja->fontMetrics().horizontalAdvance(visto)) << visto.toStdString();
+        caja->home(false);
+    };
+    comprobar("shown", largo);
+    ComprobarRotulos(w);
+    ASSERT_TRUE(w.GuardarFactura());
+    comprobar("saved", largo);
+
+    // A name that fits is shown as it is, and the box's own help comes back.
+    w.CmOp[4]->click();
+    ASSERT_EQ(w.Cmp[1]->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.Cmp[3]->text(), QStringLiteral("Otro"));
+    EXPECT_EQ(w.Cmp[3]->toolTip(), ayuda);
+    comprobar("short", QStringLiteral("Otro"));
+}
+
 TEST_F(EntradaFacturasTest, ASeriesStoredWithALeadingBlankIsOpenedAsStored)
 {
     // A series " A" is another series than "A": its key and its boxes keep the blank.

@@ -1,0 +1,17 @@
+#include "foundation/ui/red_eventos.h"
+
+#include <QWidget>
+
+bool AplicacionConRed::notify(QObject* receptor, QEvent* evento)
+{
+    if (!app_)
+        return QApplication::notify(receptor, evento);
+    QString ventana;
+    if (receptor && receptor->isWidgetType())
+        ventana = static_cast<QWidget*>(receptor)->window()->objectName();
+    else if (receptor)
+        ventana = receptor->objectName();
+    const QString objeto =
+        receptor ? QString::fromLatin1(receptor->metaObject()->className()) + u' ' + receptor->objectName() : QString();
+    return red_.Entregar(*app_, ventana, objeto, [&] { return QApplication::notify(receptor, evento); });
+}

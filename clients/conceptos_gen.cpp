@@ -1,5 +1,7 @@
 #include "clients/conceptos_gen.h"
 
+#include "foundation/importes_factura.h"
+
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
@@ -234,7 +236,7 @@ void Eliminar(Database& db, const std::vector<qint64>& numregs)
     transaccion.commit();
 }
 
-ClientesAfectados ClientesSinConcepto(Database& db, const std::vector<qint64>& numregs)
+ClientesAfectados ClientesSinConcepto(Database& db, const std::vector<qint64>& numregs, bool cantidad)
 {
     const QSet<qint64> borradas(numregs.begin(), numregs.end());
     QSet<QPair<qint64, QString>> quedan;
@@ -249,22 +251,41 @@ ClientesAfectados ClientesSinConcepto(Database& db, const std::vector<qint64>& n
         else
             quedan.insert(clave);
     }
-    QSet<QString> clientes, conImporte;
+    const auto texto = [](const DbValue& v) { return v.isNull() ? QString() : v.toString(); };
+    QSet<QString> clientes;
+    QMap<QString, ClienteConImporte> conImporte;  // by folded client code
     for (auto it = desaparecen.cbegin(); it != desaparecen.cend(); ++it) {
         if (quedan.contains(it.key()))
             continue;
-        db.forEachRow(QStringLiteral("SELECT Codigo, ImporteParticularConcepto, ImporteSuplidos FROM "
-                                     "[ConceptosCliente] WHERE Asesor = ? AND Concepto = ?"),
+        db.forEachRow(QStringLiteral("SELECT Codigo, Concepto, ImporteParticularConcepto, ImporteSuplidos, "
+                                     "PorcentajeDescuento, CantidadParticular FROM [ConceptosCliente] "
+                                     "WHERE Asesor = ? AND Concepto = ?"),
                       {DbValue(it.key().first), DbValue(it.value())}, [&](const Recordset& fila) {
-                          const DbValue codigo = fila.field(0);
-                          const QString clave = SpanishText::fold(codigo.isNull() ? QString() : codigo.toString());
+                          const QString codigo = texto(fila.field(0));
+                          const QString clave = SpanishText::fold(codigo);
                           clientes.insert(clave);
-                          if (!fila.field(1).toCurrency().isZero() || !fila.field(2).toCurrency().isZero())
-                              conImporte.insert(clave);
+                          // Without the catalogue the client's own amounts are all its line has.
+                          ImportesFactura::LineaGenerada linea;
+                          linea.ImporteConcepto = fila.field(2).toCurrency();
+                          linea.ImporteSuplidos = fila.field(3).toCurrency();
+                          linea.PorcentajeDescuento = fila.field(4).toCurrency();
+                          if (cantidad)
+                              linea.Cantidad = fila.field(5).toCurrency();
+                          if (ImportesFactura::FacturaAlgo(linea)) {
+                              ClienteConImporte& c = conImporte[clave];
+                              c.cliente = codigo;
+                              const QString concepto = texto(fila.field(1));
+                              if (!c.conceptos.contains(concepto))
+                                  c.conceptos << concepto;
+                          }
                           return true;
                       });
     }
-    return {int(clientes.size()), int(conImporte.size())};
+    ClientesAfectados r;
+    r.clientes = int(clientes.size());
+    for (const ClienteConImporte& c : conImporte)
+        r.conImportePropio.push_back(c);
+    return r;
 }
 
 QString PreguntaEliminar(const QString& pregunta, int filas, const QString& concepto, const ClientesAfectados& afectados)
@@ -272,13 +293,14 @@ QString PreguntaEliminar(const QString& pregunta, int filas, const QString& conc
     const int clientes = afectados.clientes;
     if (clientes == 0)
         return pregunta;
+    const int propios = int(afectados.conImportePropio.size());
     const QString asignado = clientes == 1 ? QStringLiteral("1 cliente") : QStringLiteral("%1 clientes").arg(clientes);
     const QString les = clientes == 1 ? QStringLiteral("le") : QStringLiteral("les");
     const QString sujeto = filas == 1 ? QStringLiteral("El concepto %1 está asignado a").arg(concepto.trimmed())
                                       : QStringLiteral("Los conceptos seleccionados están asignados a");
     const QString eliminar = filas == 1 ? QStringLiteral("si se elimina") : QStringLiteral("si se eliminan");
     QString aviso;
-    if (afectados.conImportePropio >= clientes) {
+    if (propios >= clientes) {
         // Each of them goes on being billed its own amount.
         aviso = QStringLiteral("%1 %2 con honorario propio: %3, se %4 seguirá facturando sin descripción.")
                     .arg(sujeto, asignado, eliminar, les);
@@ -286,11 +308,25 @@ QString PreguntaEliminar(const QString& pregunta, int filas, const QString& conc
         aviso = QStringLiteral("%1 %2: %3, ya no se %4 %5")
                     .arg(sujeto, asignado, eliminar, les,
                          filas == 1 ? QStringLiteral("facturará") : QStringLiteral("facturarán"));
-        if (afectados.conImportePropio == 1)
+        if (propios == 1)
             aviso += QStringLiteral(", salvo al cliente con honorario propio");
-        else if (afectados.conImportePropio > 1)
-            aviso += QStringLiteral(", salvo a los %1 clientes con honorario propio").arg(afectados.conImportePropio);
+        else if (propios > 1)
+            aviso += QStringLiteral(", salvo a los %1 clientes con honorario propio").arg(propios);
         aviso += QLatin1Char('.');
+    }
+    if (propios > 0) {
+        // Which clients, and under which of the concepts, the invoices go on billing.
+        constexpr int kNombrados = 5;
+        QStringList nombrados;
+        for (int i = 0; i < propios && i < kNombrados; ++i) {
+            const ClienteConImporte& c = afectados.conImportePropio[std::size_t(i)];
+            nombrados << QStringLiteral("%1 (%2)").arg(c.cliente.trimmed(), c.conceptos.join(QStringLiteral(", ")));
+        }
+        aviso += (propios == 1 ? QStringLiteral("\nCliente con honorario propio: ")
+                               : QStringLiteral("\nClientes con honorario propio: "))
+                 + nombrados.join(QStringLiteral(", "))
+                 + (propios > kNombrados ? QStringLiteral(" y %1 más").arg(propios - kNombrados) : QString())
+                 + QLatin1Char('.');
     }
     return aviso + QStringLiteral("\n\n") + pregunta;
 }

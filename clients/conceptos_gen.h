@@ -11,6 +11,7 @@
 #include <QChar>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <optional>
 #include <vector>
@@ -89,17 +90,22 @@ void Grabar(Database& bd, const QList<ColumnaConcepto>& columnas, FilaConcepto& 
 void Eliminar(Database& bd, const std::vector<qint64>& numregs);
 // The clients that would be left with a concept the catalogue no longer has, were these rows
 // deleted: the clients of a row's firm that have a concept of its code, unless another row keeps
-// that code; and how many of them have a fee or outlays of their own for it, which the invoice
-// generation goes on billing without the catalogue.
+// that code; and those of them whose own line for it is not wholly 0,00 (their own fee, quantity,
+// discount and outlays, as the invoice generation builds it without the catalogue: `cantidad` when
+// it bills quantities), which it goes on billing.
+struct ClienteConImporte {
+    QString cliente;        // the code as the client concept holds it
+    QStringList conceptos;  // the codes it keeps, as it holds them
+};
 struct ClientesAfectados {
     int clientes = 0;
-    int conImportePropio = 0;
+    std::vector<ClienteConImporte> conImportePropio;  // by client code
 };
 // Throws LegacyError.
-ClientesAfectados ClientesSinConcepto(Database& bd, const std::vector<qint64>& numregs);
+ClientesAfectados ClientesSinConcepto(Database& bd, const std::vector<qint64>& numregs, bool cantidad);
 // The question before deleting rows: `pregunta` alone when no client uses them; otherwise after the
 // number of clients that use its `concepto` (for several rows, any of them), and of those that go
-// on being billed their own fee.
+// on being billed their own fee, named with the concepts they keep (five, then how many more).
 QString PreguntaEliminar(const QString& pregunta, int filas, const QString& concepto,
                          const ClientesAfectados& afectados);
 // Stores a copy of the row with every non-Null field but NUMREG; the copy's NUMREG. Throws

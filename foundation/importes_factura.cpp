@@ -3,6 +3,8 @@
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_mnt_busquedas.h"
 
+#include <exception>
+
 namespace ImportesFactura {
 namespace {
 
@@ -40,6 +42,17 @@ ImportesLinea CalcularLinea(const LineaGenerada& linea)
         r.ImporteNeto = r.ImporteBruto - r.Descuento;
     }
     return r;
+}
+
+bool FacturaAlgo(const LineaGenerada& linea)
+{
+    if (!linea.ImporteSuplidos.isZero())
+        return true;
+    try {
+        return !CalcularLinea(linea).ImporteNeto.isZero();
+    } catch (const std::exception&) {
+        return true;
+    }
 }
 
 ImportesCalculados CalcularImportes(const std::vector<LineaGenerada>& lineas,

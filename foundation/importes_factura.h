@@ -1,8 +1,8 @@
 #pragma once
 // The amounts of one invoice from its lines and the client's rates: line fees and discounts, the
 // tax bases, the header discount, VAT, withholding, disbursements, provisions, the total and the
-// print captions; and the client data an invoice header copies. Shared by the generation run and
-// the invoice entry windows, so both reach the same figures.
+// print captions; and the client data an invoice header copies. Shared by the generation run, the
+// invoice entry windows and the catalogue's deletion question, so all reach the same figures.
 
 #include "platform/core/currency.h"
 
@@ -77,6 +77,9 @@ struct ImportesCalculados {
 
 // The one computation of a line, for the run and the entry windows alike.
 ImportesLinea CalcularLinea(const LineaGenerada& linea);
+// Whether a line bills something: its net fee or its outlays are not 0,00 (a discount of 100 %
+// leaves a fee nothing). A fee too big to compute counts as something: its invoice reports it.
+bool FacturaAlgo(const LineaGenerada& linea);
 ImportesCalculados CalcularImportes(const std::vector<LineaGenerada>& lineas,
                                     const PorcentajesCliente& porcentajes);
 

@@ -717,16 +717,8 @@ void Generacion::LeerConceptosCliente()
             cc.PorcentajeDescuento = row.field(4).toCurrency();
             cc.ImporteSuplidos = row.field(5).toCurrency();
             cc.CantidadParticular = row.field(6).toCurrency();
-            if (!cc.gen) {
-                // Outside the catalogue the client's own amounts are all the line has. One too big to
-                // compute is not 0,00: its invoice reports it when it is computed.
-                const LineaGenerada l = LineaConcepto(cc);
-                try {
-                    cc.facturada =
-                        !ImportesFactura::CalcularLinea(l).ImporteNeto.isZero() || !l.ImporteSuplidos.isZero();
-                } catch (const std::exception&) {
-                }
-            }
+            if (!cc.gen)  // outside the catalogue the client's own amounts are all the line has
+                cc.facturada = ImportesFactura::FacturaAlgo(LineaConcepto(cc));
             d->tomados.push_back(std::move(cc));
             return true;
         });

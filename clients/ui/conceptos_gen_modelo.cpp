@@ -255,7 +255,11 @@ QString ModeloConceptosGen::PreguntaEliminar(const QList<int>& filas, const QStr
     DatosConceptosGen::ClientesAfectados afectados;
     clientes = 0;
     if (!RutinasGen::ConReintento(app_, modulo_, QStringLiteral("EliminarReg()"), kTabla,
-                                  [&] { afectados = DatosConceptosGen::ClientesSinConcepto(Bd(), numregs); }))
+                                  [&] {
+                                      // Quantities count as the invoice run counts them.
+                                      afectados = DatosConceptosGen::ClientesSinConcepto(
+                                          Bd(), numregs, app_.MostrarCantidad == QStringLiteral("Sí"));
+                                  }))
         return {};
     clientes = afectados.clientes;
     const int columna = ColumnaDe(DatosConceptosGen::CampoConcepto);

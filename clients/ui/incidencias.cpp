@@ -190,6 +190,8 @@ bool Incidencias::SituarClave(Recordset& rs, const QString& clave)
     return MntClientes::SituarIncidencia(rs, CodigoCliente, clave);
 }
 
+void Incidencias::PresentarExtra(Recordset&) { codigoEntrada_ = TextoCmp(0).trimmed(); }
+
 void Incidencias::ImprimirFicha(const QString& codigo, const QString& cabecera)
 {
     MntClientes::PrevisualizarFicha(*this, RutinasImp::kFichaIncidencias, codigo, cabecera);

@@ -33,11 +33,13 @@ public:
     void Validar(ValidacionMnt& v) override;
     void IniciarNuevo(Recordset& rs, const QString& codigoCliente) override;
     bool SituarClave(Recordset& rs, const QString& clave) override;
+    // A record shown is compared with its own code when the code field is left.
+    void PresentarExtra(Recordset& rs) override;
     void ImprimirFicha(const QString& codigo, const QString& cabecera) override;
     // An incident added with Nuevo and declined on leaving is taken away.
     bool DescartarNuevoAlSalir() const override { return true; }
 
-    // The concept code the concept field held when it got the focus.
+    // The concept code the concept field held when it got the focus or its record was shown.
     QString CodigoAlEntrar() const { return codigoEntrada_; }
 
 private:

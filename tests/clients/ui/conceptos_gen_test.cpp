@@ -508,7 +508,7 @@ TEST_F(ConceptosGenTest, DeletesTheSelectedRows)
 
 TEST_F(ConceptosGenTest, DeletingAConceptThatClientsUseSaysHowManyAndDefaultsToNo)
 {
-    for (const char* c : {"A1", "B1", "C1", "D1", "D1", "E1", "F1", "G1", "H1", "I1", "J1", "L1"})
+    for (const char* c : {"A1", "B1", "C1", "D1", "D1", "E1", "F1", "G1", "H1", "I1", "J1", "L1", "M1", "N1", "P1", "R1", "S1"})
         Insertar(c, "x");
     const std::pair<const char*, const char*> asignados[] = {
         {"K1", "B1"}, {"K2", "B1"}, {"K3", "b1"}, {"K1", "C1"}, {"K1", "E1"}, {"K4", "D1"}, {"K5", "D1"},
@@ -516,16 +516,23 @@ TEST_F(ConceptosGenTest, DeletingAConceptThatClientsUseSaysHowManyAndDefaultsToN
     for (const auto& [cliente, concepto] : asignados)
         Bd().execute(QStringLiteral("INSERT INTO [ConceptosCliente] (Asesor, Codigo, Concepto) VALUES (0, ?, ?)"),
                      {DbValue(cliente), DbValue(concepto)});
-    // Clients with a fee (or outlays) of their own go on being billed it after the concept is gone.
-    const std::tuple<const char*, const char*, const char*, const char*> propios[] = {
-        {"K1", "H1", "40", "0"}, {"K2", "H1", "0", "0"}, {"K3", "H1", "0", "12.5"}, {"K4", "I1", "40", "0"},
-        {"K4", "J1", "40", "0"}, {"K1", "L1", "0", "0"},
+    // Clients whose own line is not wholly 0,00 (a fee or outlays of their own, not wholly taken by
+    // their discount) go on being billed it after the concept is gone.
+    const std::tuple<const char*, const char*, const char*, const char*, const char*> propios[] = {
+        {"K1", "H1", "40", "0", "0"},   {"K2", "H1", "0", "0", "0"},    {"K3", "H1", "0", "12.5", "0"},
+        {"K4", "I1", "40", "0", "0"},   {"K4", "J1", "40", "0", "0"},   {"K1", "L1", "0", "0", "0"},
+        {"K1", "M1", "40", "0", "100"}, {"K2", "M1", "40", "0", "50"},  {"K3", "M1", "0", "5", "100"},
+        {"K5", "N1", "40", "0", "100"}, {"Q7", "P1", "1", "0", "0"},    {"Q1", "P1", "1", "0", "0"},
+        {"Q2", "P1", "1", "0", "0"},    {"Q3", "P1", "1", "0", "0"},    {"Q4", "P1", "1", "0", "0"},
+        {"Q5", "P1", "1", "0", "0"},    {"Q6", "P1", "1", "0", "0"},    {"K6", "R1", "40", "0", "0"},
+        {"K6", "S1", "0", "3", "0"},
     };
-    for (const auto& [cliente, concepto, honorario, suplidos] : propios)
+    for (const auto& [cliente, concepto, honorario, suplidos, descuento] : propios)
         Bd().execute(QStringLiteral("INSERT INTO [ConceptosCliente] (Asesor, Codigo, Concepto, "
-                                    "ImporteParticularConcepto, ImporteSuplidos) VALUES (0, ?, ?, ?, ?)"),
-                     {DbValue(cliente), DbValue(concepto), DbValue(*Currency::parse(QString::fromLatin1(honorario))),
-                      DbValue(*Currency::parse(QString::fromLatin1(suplidos)))});
+                                    "ImporteParticularConcepto, ImporteSuplidos, PorcentajeDescuento) "
+                                    "VALUES (0, ?, ?, ?, ?, ?)"),
+                     {DbValue(cliente), DbValue(concepto), DbValue(C(honorario)), DbValue(C(suplidos)),
+                      DbValue(C(descuento))});
     struct Caso {
         QStringList codigos;  // one: the current row, no selection; several: selected
         const char* pregunta;
@@ -542,11 +549,26 @@ TEST_F(ConceptosGenTest, DeletingAConceptThatClientsUseSaysHowManyAndDefaultsToN
                        "facturarán.\n\n¿Eliminar concepto(s)?", 1},
         {{"F1", "G1"}, "¿Eliminar concepto(s)?", 0},
         {{"H1"}, "El concepto H1 está asignado a 3 clientes: si se elimina, ya no se les facturará, salvo a los 2 "
-                 "clientes con honorario propio.\n\n¿Eliminar linea?", 1},
+                 "clientes con honorario propio.\nClientes con honorario propio: K1 (H1), K3 (H1).\n\n"
+                 "¿Eliminar linea?", 1},
         {{"I1"}, "El concepto I1 está asignado a 1 cliente con honorario propio: si se elimina, se le seguirá "
-                 "facturando sin descripción.\n\n¿Eliminar linea?", 1},
+                 "facturando sin descripción.\nCliente con honorario propio: K4 (I1).\n\n¿Eliminar linea?", 1},
         {{"J1", "L1"}, "Los conceptos seleccionados están asignados a 2 clientes: si se eliminan, ya no se les "
-                       "facturarán, salvo al cliente con honorario propio.\n\n¿Eliminar concepto(s)?", 1},
+                       "facturarán, salvo al cliente con honorario propio.\nCliente con honorario propio: K4 (J1)."
+                       "\n\n¿Eliminar concepto(s)?", 1},
+        {{"R1", "S1"}, "Los conceptos seleccionados están asignados a 1 cliente con honorario propio: si se "
+                       "eliminan, se le seguirá facturando sin descripción.\nCliente con honorario propio: "
+                       "K6 (R1, S1).\n\n¿Eliminar concepto(s)?", 1},
+        // A discount of 100 % leaves nothing to bill; the outlays are billed whatever the discount.
+        {{"M1"}, "El concepto M1 está asignado a 3 clientes: si se elimina, ya no se les facturará, salvo a los 2 "
+                 "clientes con honorario propio.\nClientes con honorario propio: K2 (M1), K3 (M1).\n\n"
+                 "¿Eliminar linea?", 1},
+        {{"N1"}, "El concepto N1 está asignado a 1 cliente: si se elimina, ya no se le facturará.\n\n"
+                 "¿Eliminar linea?", 1},
+        // Five clients named, the rest counted.
+        {{"P1"}, "El concepto P1 está asignado a 7 clientes con honorario propio: si se elimina, se les seguirá "
+                 "facturando sin descripción.\nClientes con honorario propio: Q1 (P1), Q2 (P1), Q3 (P1), Q4 (P1), "
+                 "Q5 (P1) y 2 más.\n\n¿Eliminar linea?", 1},
     };
     Abrir();
     for (const Caso& c : casos) {

@@ -181,6 +181,20 @@ TEST_F(IncidenciasTest, LeavingTheConceptFillsFromTheCatalogueHoweverItIsLeft)
     QTest::keyClick(Linea(w, 0), Qt::Key_Tab);
     EXPECT_EQ(w.TextoCmp(3), QStringLiteral("99,00"));
     EXPECT_EQ(w.TextoCmp(6), QStringLiteral("Sí"));
+    w.Cerrar();
+
+    // Another record shown while the code keeps the focus is compared with its own code: leaving it
+    // fills nothing.
+    Incidencia(QStringLiteral("C1"), QStringLiteral("IVA1"), QStringLiteral("Segunda"));
+    auto& otra = AbrirInc();
+    ASSERT_TRUE(Linea(otra, 0)->hasFocus());
+    QTest::keyClick(Linea(otra, 0), Qt::Key_F7);
+    ASSERT_EQ(otra.TextoCmp(0), QStringLiteral("IVA1"));
+    ASSERT_TRUE(Linea(otra, 0)->hasFocus());
+    QTest::keyClick(Linea(otra, 0), Qt::Key_Tab);
+    EXPECT_EQ(otra.TextoCmp(2), QStringLiteral("Segunda"));
+    EXPECT_EQ(otra.TextoCmp(6), QStringLiteral("No"));
+    EXPECT_FALSE(otra.Modificado());
 }
 
 TEST_F(IncidenciasTest, ALongCatalogueDescriptionIsCutToTheIncidentsSizeAndSaves)

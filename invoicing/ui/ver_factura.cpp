@@ -15,6 +15,7 @@
 #include "platform/report/print_service.h"
 #include "platform/core/cursor.h"
 #include "platform/ui/recordset_table_model.h"
+#include "platform/ui/screen_fit.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,19 +32,18 @@ namespace {
 // Widths in twips.
 constexpr std::array<int, 10> kAnchos = {1200, 800, 1100, 2100, 1900, 1500, 1400, 1400, 1400, 1500};
 
-// The grid at the columns' own widths, with room for the row header and the scroll bar (twips).
-int AnchoRejilla()
-{
-    int ancho = 600;
-    for (int a : kAnchos)
-        ancho += a;
-    return ancho;
-}
+// Room beside the columns for the row header and the scroll bar, and the window's margins (twips).
+constexpr int kMargenRejilla = 600;
+constexpr int kMargenesVentana = 240;
 
 // Where the buttons sit from the grid's right edge (twips), right to left: Salir, Imprimir, Modificar.
 constexpr std::array<int, 3> kBotonesDesdeLaDerecha = {1500, 3120, 4740};
 
 bool EsImporte(int columna) { return columna >= 6; }
+
+// The surnames and the name give way on a screen too narrow for every column at its own width,
+// each down to the width of its caption; their text then ends in "…".
+bool EsNombre(int columna) { return columna >= 3 && columna <= 5; }
 
 }  // namespace
 
@@ -55,9 +55,6 @@ VerFactura::VerFactura(AppState& app, QWidget* parent) : QDialog(parent), app_(a
     setWindowTitle(QStringLiteral("Facturas Generadas"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
-
-    const int anchoRejilla = AnchoRejilla();
-    setFixedSize(Pixeles(anchoRejilla + 240), Pixeles(7500));
 
     modelo_ = new RecordsetTableModel(this);
     QList<TableColumn> columnas;
@@ -75,7 +72,6 @@ VerFactura::VerFactura(AppState& app, QWidget* parent) : QDialog(parent), app_(a
     Dg = new QTableView(this);
     Dg->setObjectName(QStringLiteral("Dg"));
     Dg->setModel(modelo_);
-    Dg->setGeometry(RectTwips(120, 120, anchoRejilla, 6540));
     Dg->setSelectionBehavior(QAbstractItemView::SelectRows);
     Dg->setSelectionMode(QAbstractItemView::SingleSelection);
     Dg->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -83,8 +79,11 @@ VerFactura::VerFactura(AppState& app, QWidget* parent) : QDialog(parent), app_(a
     Dg->horizontalHeader()->setSectionsClickable(true);
     Dg->horizontalHeader()->setSortIndicatorShown(true);
     Dg->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    // A row is always selected whole: captions made bold for it would tell nothing and need room.
+    Dg->horizontalHeader()->setHighlightSections(false);
+    Dg->setTextElideMode(Qt::ElideRight);
     for (int i = 0; i < 10; ++i)
-        Dg->setColumnWidth(i, Pixeles(kAnchos[i]));
+        anchos_[std::size_t(i)] = Pixeles(kAnchos[std::size_t(i)]);
     Dg->installEventFilter(this);
     connect(Dg->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int columna) { OrdenarColumna(columna); });
@@ -97,9 +96,6 @@ VerFactura::VerFactura(AppState& app, QWidget* parent) : QDialog(parent), app_(a
         CmOp[i]->setAutoDefault(false);
         connect(CmOp[i], &QPushButton::clicked, this, [this, i] { CmOp_Click(i); });
     }
-    const int derecha = 120 + anchoRejilla;
-    for (int i = 0; i < 3; ++i)
-        CmOp[i]->setGeometry(RectTwips(derecha - kBotonesDesdeLaDerecha[std::size_t(i)], 6840, 1500, 450));
 
     LbValor = new QLabel(this);
     LbValor->setObjectName(QStringLiteral("LbValor"));
@@ -110,6 +106,7 @@ VerFactura::VerFactura(AppState& app, QWidget* parent) : QDialog(parent), app_(a
 
     RutinasMnt::AspectoForm(app_, this);
     PonerAyudas();
+    FijarAnchos();
 }
 
 VerFactura::~VerFactura() = default;
@@ -188,22 +185,70 @@ void VerFactura::AjustarImportes()
         int ancho = Pixeles(kAnchos[std::size_t(columna)]);
         for (int fila = 0; fila < NumeroFilas(); ++fila)
             ancho = std::max(ancho, medidas.horizontalAdvance(Texto(fila, columna)) + margen);
+        anchos_[std::size_t(columna)] = ancho;
+    }
+    FijarAnchos();
+}
+
+// The window is as wide as its columns want, and may be made narrower (the programs fit every
+// window to its screen) down to where the names reach their least width; its height is fixed. A
+// window already shown that the amounts widened is fitted to its screen again.
+void VerFactura::FijarAnchos()
+{
+    int natural = Pixeles(kMargenRejilla + kMargenesVentana);
+    int minimo = natural;
+    for (int columna = 0; columna < 10; ++columna) {
+        const int ancho = anchos_[std::size_t(columna)];
+        natural += ancho;
+        minimo += EsNombre(columna) ? AnchoMinimo(columna) : ancho;
+    }
+    const int alto = Pixeles(7500);
+    setMinimumSize(minimo, alto);
+    setMaximumSize(natural, alto);
+    resize(natural, alto);
+    Colocar();
+    if (isVisible())
+        ScreenFit::fit(*this);
+}
+
+// The grid fills the window: every column at its own width when there is room, else the names share
+// what the other columns leave, in proportion to their own widths; the buttons keep to the grid's
+// right edge.
+void VerFactura::Colocar()
+{
+    if (!Dg || !CmOp[0])
+        return;
+    const int anchoRejilla = width() - Pixeles(kMargenesVentana);
+    int otras = Pixeles(kMargenRejilla);
+    int nombres = 0;
+    for (int columna = 0; columna < 10; ++columna)
+        (EsNombre(columna) ? nombres : otras) += anchos_[std::size_t(columna)];
+    const int sitio = std::max(0, anchoRejilla - otras);
+    for (int columna = 0; columna < 10; ++columna) {
+        int ancho = anchos_[std::size_t(columna)];
+        if (EsNombre(columna) && nombres > sitio)
+            ancho = std::max(AnchoMinimo(columna), ancho * sitio / nombres);
         Dg->setColumnWidth(columna, ancho);
     }
-    // What the amounts took beyond the columns' own widths widens the grid and the window, so that
-    // every column stays in sight ("Total Fac." the last) without scrolling; the buttons keep to
-    // the grid's right edge.
-    int mas = 0;
-    for (int columna = 0; columna < 10; ++columna)
-        mas += Dg->columnWidth(columna) - Pixeles(kAnchos[std::size_t(columna)]);
-    mas = std::max(0, mas);
-    const QRect rejilla = RectTwips(120, 120, AnchoRejilla(), 6540);
-    Dg->setGeometry(rejilla.adjusted(0, 0, mas, 0));
-    setFixedSize(Pixeles(AnchoRejilla() + 240) + mas, Pixeles(7500));
-    for (int i = 0; i < 3; ++i) {
-        const QRect boton = RectTwips(120 + AnchoRejilla() - kBotonesDesdeLaDerecha[std::size_t(i)], 6840, 1500, 450);
-        CmOp[i]->setGeometry(boton.translated(mas, 0));
-    }
+    const QRect rejilla(Pixeles(120), Pixeles(120), anchoRejilla, Pixeles(6540));
+    Dg->setGeometry(rejilla);
+    for (int i = 0; i < 3; ++i)
+        CmOp[std::size_t(i)]->setGeometry(rejilla.x() + rejilla.width() - Pixeles(kBotonesDesdeLaDerecha[std::size_t(i)]),
+                                          Pixeles(6840), Pixeles(1500), Pixeles(450));
+}
+
+int VerFactura::AnchoMinimo(int columna) const
+{
+    const QHeaderView* cabecera = Dg->horizontalHeader();
+    const QString rotulo = modelo_->headerData(columna, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int margen = 2 * cabecera->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, cabecera);
+    return std::min(anchos_[std::size_t(columna)], QFontMetrics(cabecera->font()).horizontalAdvance(rotulo) + margen);
+}
+
+void VerFactura::resizeEvent(QResizeEvent* evento)
+{
+    QDialog::resizeEvent(evento);
+    Colocar();
 }
 
 void VerFactura::OrdenarColumna(int columna)

@@ -64,11 +64,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void PonerAyudas();
     void AjustarImportes();
+    void FijarAnchos();
+    void Colocar();
+    int AnchoMinimo(int columna) const;  // a column's least width: its caption's, at most its own
 
     AppState& app_;
     RecordsetTableModel* modelo_ = nullptr;
@@ -76,4 +80,5 @@ private:
     int columnaOrden_ = 0;
     bool descendente_ = false;
     bool activada_ = false;
+    std::array<int, 10> anchos_{};  // each column's own width (pixels), an amount's as wide as its text
 };

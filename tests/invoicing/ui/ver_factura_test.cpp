@@ -7,11 +7,13 @@
 #include "tests/support/test_env.h"
 #include "tests/support/ui/imprimir_a_pdf.h"
 #include "tests/support/ui/rotulos.h"
+#include "platform/ui/screen_fit.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -208,6 +210,63 @@ TEST_F(VerFacturaTest, AmountsOfThousandsOfMillionsFitTheirCells)
     EXPECT_EQ(w.Dg->horizontalScrollBar()->value(), 0);
     EXPECT_LT(w.Dg->geometry().right(), w.width());
     EXPECT_NEAR(w.CmOp[0]->geometry().right(), w.Dg->geometry().right(), 2) << "Salir stays under the grid's right edge";
+    ComprobarRotulos(w);
+}
+
+// On a 1024x768 screen (as the programs fit every window to its screen) the browser of large totals
+// fits: every amount and "Total Fac." whole and in sight without scrolling, "&Salir" inside the
+// window under the grid's right edge; the names give way and end in "…".
+TEST_F(VerFacturaTest, LargeTotalsFitA1024By768Screen)
+{
+    gv::Factura f;
+    f.canal = QStringLiteral("G");
+    f.fecha = QDate(2023, 6, 30);
+    f.apellido1 = QString::fromUtf8("Fernández de la Torre");
+    f.apellido2 = QString::fromUtf8("Zapata-Mendizábal");
+    f.nombre = QString::fromUtf8("Mª Carmen");
+    f.numero = 1;
+    f.codigo = QStringLiteral("G1");
+    f.base = C("209999999999.79");
+    f.provision = C("109999999999.99");
+    f.suplidos = C("99999999999.99");
+    f.total = C("419999999999.77");
+    gv::InsertarFactura(app(), f);
+
+    auto& w = Abrir(QStringLiteral("G|1|2"));
+    ASSERT_EQ(w.NumeroFilas(), 1);
+    // Widened by its amounts once shown, the window was fitted to the test's own screen again.
+    EXPECT_EQ(w.width(), std::clamp(w.screen()->availableGeometry().width(), w.minimumWidth(), w.maximumWidth()));
+
+    const QRect pantalla(0, 0, 1024, 768);
+    w.resize(w.maximumSize());
+    w.setGeometry(ScreenFit::fitted(QRect(pantalla.topLeft(), w.size()), pantalla, w.minimumSize()));
+    QCoreApplication::processEvents();
+    EXPECT_LE(w.width(), 1024);
+    EXPECT_LE(w.height(), 768);
+    QStyleOptionViewItem opcion;
+    opcion.initFrom(w.Dg->viewport());
+    opcion.font = w.Dg->font();
+    opcion.fontMetrics = QFontMetrics(opcion.font);
+    for (int columna = 0; columna < 10; ++columna) {
+        EXPECT_LE(w.Dg->columnViewportPosition(columna) + w.Dg->columnWidth(columna), w.Dg->viewport()->width())
+            << columna;
+        if (columna >= 6) {
+            const QModelIndex i = w.Dg->model()->index(0, columna);
+            EXPECT_LE(w.Dg->itemDelegate()->sizeHint(opcion, i).width(), w.Dg->columnWidth(columna))
+                << w.Texto(0, columna).toStdString();
+        }
+    }
+    EXPECT_EQ(w.Dg->horizontalScrollBar()->value(), 0);
+    EXPECT_LE(w.Dg->geometry().right(), w.width());
+    EXPECT_LE(w.CmOp[0]->geometry().right(), w.width()) << "Salir in sight";
+    EXPECT_NEAR(w.CmOp[0]->geometry().right(), w.Dg->geometry().right(), 2);
+    // The name columns gave way: at least one shows its name cut.
+    bool cortado = false;
+    for (int columna = 3; columna <= 5; ++columna)
+        cortado |= w.Dg->itemDelegate()->sizeHint(opcion, w.Dg->model()->index(0, columna)).width()
+                   > w.Dg->columnWidth(columna);
+    EXPECT_TRUE(cortado);
+    EXPECT_EQ(w.Dg->textElideMode(), Qt::ElideRight);
     ComprobarRotulos(w);
 }
 

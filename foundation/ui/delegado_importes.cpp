@@ -52,7 +52,7 @@ void DelegadoConImportes::setModelData(QWidget* editor, QAbstractItemModel* mode
     }
     QString mensaje;
     if (const std::optional<QString> texto = RutinasGen::TerminarCampoImporte(e, mensaje))
-        model->setData(index, *texto, Qt::EditRole);
+        storeText(e, model, index, *texto);
     else
         refuse(e, mensaje);
 }

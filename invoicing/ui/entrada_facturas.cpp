@@ -160,9 +160,10 @@ void EntradaFacturas::Construir()
             EditarDescripcion();
     });
     connect(modelo_, &ModeloLineas::lineasCambiadas, this, [this] { TotalesEnVivo(); });
-    // A value that would not fit is refused by the model; told as the editor's refusals are.
+    // A value that would not fit is refused by the model, and told at once: a cell being typed
+    // stays in edit meanwhile, and has the focus after it (CellLineDelegate::storeText).
     connect(modelo_, &ModeloLineas::valorRechazado, this,
-            [this](const QString& mensaje) { app_.prompter().info(mensaje); }, Qt::QueuedConnection);
+            [this](const QString& mensaje) { app_.prompter().info(mensaje); });
     modelo_->FijarComprobarTotales([this](const std::vector<LineaFactura>& lineas) {
         try {
             return TotalesCaben(lineas, ImporteSlot(cadena_, kSlotPorIva), ImporteSlot(cadena_, kSlotPorRetencion),

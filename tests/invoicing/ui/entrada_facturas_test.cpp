@@ -423,10 +423,20 @@ namespace {
 
 // Quantity 1000000 and then price 1000000000, each fitting its column, typed through the grid's
 // cell editors: their product fits no amount, so the price is refused with a message, the line
-// keeps what it had and the window goes on.
+// keeps what it had and the window goes on. The refused cell stays in edit with its old value, so
+// that what is typed next, after the message took the focus and gave it back, goes into it.
 TEST_F(EntradaFacturasTest, AQuantityTimesPriceThatDoesNotFitIsRefused)
 {
     auto& w = Abrir<EntradaFacturasCan>(QStringLiteral("A|1"));
+    QWidget mensaje;
+    prompter().onMessage = [&](const MsgRequest&) {
+        mensaje.show();
+        mensaje.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&mensaje));
+        mensaje.close();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    };
     const auto teclear = [&](const char* campo, const QString& texto) {
         w.IrACelda(1, w.Modelo()->ColumnaDe(QString::fromLatin1(campo)));
         QTest::keyClick(w.Dg, texto.at(0).toLatin1());  // the first key opens the cell's editor
@@ -448,6 +458,20 @@ TEST_F(EntradaFacturasTest, AQuantityTimesPriceThatDoesNotFitIsRefused)
     EXPECT_EQ(Texto(1, "Precio"), QStringLiteral("12,50"));
     EXPECT_EQ(Texto(1, "ImporteConcepto"), QStringLiteral("12.500.000,00"));
     EXPECT_TRUE(w.isVisible());
+    const QModelIndex precio = w.Modelo()->index(1, w.Modelo()->ColumnaDe(QStringLiteral("Precio")));
+    auto* editor = qobject_cast<QLineEdit*>(w.Dg->indexWidget(precio));
+    ASSERT_NE(editor, nullptr) << "the refused cell, in edit";
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("12,5"));
+    for (char tecla : {'2', '5'})
+        QTest::keyClick(QApplication::focusWidget(), tecla);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    prompter().onMessage = nullptr;
+    EXPECT_EQ(Texto(1, "Cantidad"), QStringLiteral("1.000.000,00"));
+    EXPECT_EQ(Texto(1, "Precio"), QStringLiteral("25,00"));
+    EXPECT_EQ(Texto(1, "ImporteConcepto"), QStringLiteral("25.000.000,00"));
+    EXPECT_EQ(w.ColumnaActual(), precio.column() + 1);
     TotalComoGuardado("after the refusal");
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/ui/ayuda.h"
 #include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/imagenes_tema.h"
+#include "foundation/ui/lista_si_no.h"
 #include "foundation/ui/selectores.h"
 #include "foundation/ui/rutinas_gen_general.h"
 #include "foundation/ui/teclado.h"
@@ -187,6 +188,8 @@ void EntradaFacturas::Construir()
     // The refused cell stays in edit while the message is shown, and has the focus after it.
     connect(delegado_, &DelegadoLineas::entryRefused, this,
             [this](const QString& mensaje) { app_.prompter().info(mensaje); });
+    // The value list of Ret. and IVA, for the mouse.
+    new ListaSiNo(app_, Dg, delegado_);
     connect(delegado_, &DelegadoLineas::botonColumna, this, [this] {
         QTimer::singleShot(0, this, [this] {
             if (ColumnaActual() == 0)

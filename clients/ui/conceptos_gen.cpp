@@ -15,6 +15,7 @@
 #include "platform/db/database.h"
 #include "platform/db/text_collation.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/cell_grid_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +61,7 @@ ConceptosGen::ConceptosGen(AppState& app, QWidget* parent, bool cantidad)
 
     modelo_ = new ModeloConceptosGen(app_, app_.BDFacturas.get(), cantidad, objectName(), this);
     delegado_ = new DelegadoConceptosGen(this);
-    Dg = new QTableView(this);
+    Dg = new CellGridView(this);
     Dg->setObjectName(QStringLiteral("Dg"));
     Dg->setModel(modelo_);
     Dg->setItemDelegate(delegado_);

@@ -22,6 +22,7 @@
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
+#include "platform/ui/cell_grid_view.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -139,7 +140,7 @@ void EntradaFacturas::Construir()
 
     modelo_ = new ModeloLineas(cantidad_, this);
     delegado_ = new DelegadoLineas(this);
-    Dg = new QTableView(this);
+    Dg = new CellGridView(this);
     Dg->setObjectName(QStringLiteral("Dg"));
     Dg->setModel(modelo_);
     Dg->setItemDelegate(delegado_);

@@ -1,5 +1,6 @@
 #include "clients/conceptos_gen.h"
 
+#include "foundation/descriptor_campo.h"
 #include "foundation/importes_factura.h"
 
 #include "platform/core/legacy_error.h"
@@ -86,25 +87,10 @@ ImporteTecleado::Reglas ReglasImporte(const ColumnaConcepto& columna)
     return r;
 }
 
-std::optional<QString> LeerMarca(const QString& texto)
-{
-    const QString t = texto.trimmed().toLower();
-    if (t == u"n" || t == u"no")
-        return QStringLiteral("No");
-    if (t == u"s" || t == u"sí" || t == u"si")
-        return QStringLiteral("Sí");
-    return std::nullopt;
-}
-
-QString MensajeMarca(const ColumnaConcepto& columna)
-{
-    return QStringLiteral("El campo %1 ha de ser Sí o No (S o N).").arg(columna.titulo.trimmed());
-}
-
 QString NormalizarCelda(const ColumnaConcepto& columna, const QString& texto)
 {
     switch (columna.tipo) {
-    case CeldaConcepto::Marca: return LeerMarca(texto).value_or(QStringLiteral("Sí"));
+    case CeldaConcepto::Marca: return RutinasMnt::LeerSiNo(texto).value_or(QStringLiteral("Sí"));
     case CeldaConcepto::Importe: {
         QString s = texto.trimmed();
         if (s.count(QLatin1Char(',')) >= 2)

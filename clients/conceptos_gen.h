@@ -45,14 +45,9 @@ bool FiltrarTecla(int limite, const QString& texto, int seleccionados, QChar tec
 // negative amounts, and a cell holds the column's limit.
 ImporteTecleado::Reglas ReglasImporte(const ColumnaConcepto& columna);
 
-// A yes/no cell as typed: "N" or "No" in any case is "No", "S", "Sí" or "Si" in any case is "Sí";
-// anything else is nothing (the cell refuses it).
-std::optional<QString> LeerMarca(const QString& texto);
-// The message that refuses a yes/no cell's text.
-QString MensajeMarca(const ColumnaConcepto& columna);
 // The text a cell is stored with: an empty description " "; an empty amount or "," "0", one with
-// two commas without its last character; a flag as LeerMarca reads it ("Sí" for a stored text it
-// cannot read); any other cell as it is.
+// two commas without its last character; a flag as RutinasMnt::LeerSiNo reads it ("Sí" for a
+// stored text it cannot read); any other cell as it is.
 QString NormalizarCelda(const ColumnaConcepto& columna, const QString& texto);
 // The stored value of a normalised cell (a Currency for an amount).
 DbValue ValorCelda(const ColumnaConcepto& columna, const QString& texto);

@@ -121,6 +121,21 @@ QString RetornaLista(AppState& app, const QString& nombre)
     return {};
 }
 
+std::optional<QString> LeerSiNo(const QString& texto)
+{
+    const QString t = texto.trimmed().toLower();
+    if (t == u"n" || t == u"no")
+        return QStringLiteral("No");
+    if (t == u"s" || t == u"sí" || t == u"si")
+        return QStringLiteral("Sí");
+    return std::nullopt;
+}
+
+QString MensajeSiNo(const QString& rotulo)
+{
+    return QStringLiteral("El campo %1 ha de ser Sí o No (S o N).").arg(rotulo.trimmed());
+}
+
 QString ValorLista(const QString& parteLista, const QString& texto)
 {
     if (parteLista.isEmpty())

@@ -55,6 +55,13 @@ namespace RutinasMnt {
 // user "Lista <name> no encontrada." and gives "".
 QString RetornaLista(AppState& app, const QString& nombre);
 
+// A yes/no cell or box as a user types it: "N" or "No" in any case is "No", "S", "Sí" or "Si" in
+// any case is "Sí" (the stored values of the list "SINO"); anything else is nothing, to be refused
+// with MensajeSiNo.
+std::optional<QString> LeerSiNo(const QString& texto);
+// The message that refuses a yes/no text, naming the column or field by its caption.
+QString MensajeSiNo(const QString& rotulo);
+
 // The stored value of a display text, "" when the list part is empty or nothing matches.
 QString ValorLista(const QString& parteLista, const QString& texto);
 // The display text of a stored value, matching the first n characters; "" when none matches.

@@ -1,6 +1,7 @@
 #include "invoicing/entrada_facturas.h"
 
 #include "foundation/app_state.h"
+#include "foundation/descriptor_campo.h"
 #include "foundation/fechas_limite.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_mnt_busquedas.h"
@@ -534,10 +535,7 @@ QString TextoImporteCelda(Currency importe)
     return importe.isZero() ? QString() : SpanishFormat::formatNumber(importe, QString());
 }
 
-QString MarcaCelda(const QString& texto)
-{
-    return (texto == kNo || texto == QStringLiteral("NO") || texto == QStringLiteral("no")) ? kNo : kSi;
-}
+QString MarcaCelda(const QString& texto) { return RutinasMnt::LeerSiNo(texto).value_or(kSi); }
 
 std::optional<QDate> FechaCelda(const QString& texto)
 {

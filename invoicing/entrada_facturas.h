@@ -190,7 +190,8 @@ bool ImporteNulo(const QString& texto);
 std::optional<Currency> ImporteCelda(const QString& texto);
 // The text the cell then shows while it is edited ("12,5"; "" for 0).
 QString TextoImporteCelda(Currency importe);
-// A flag cell as stored: "No" for "No", "NO" and "no", else "Sí".
+// A flag cell as stored: "No" for what RutinasMnt::LeerSiNo reads as No, else "Sí" (the cells
+// refuse any other text as it is typed).
 QString MarcaCelda(const QString& texto);
 // A day and month of the fiscal year, typed as "dd-mm" (or "d/m") or as the digits "ddmm", the
 // same shorthand as the header boxes and the range windows; nullopt otherwise.

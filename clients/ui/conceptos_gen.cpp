@@ -6,6 +6,7 @@
 #include "clients/ui/descripciones.h"
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
+#include "foundation/ui/lista_si_no.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/descriptor_campo.h"
@@ -14,6 +15,7 @@
 #include "platform/db/database.h"
 #include "platform/db/text_collation.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/cell_grid_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -60,7 +61,7 @@ ConceptosGen::ConceptosGen(AppState& app, QWidget* parent, bool cantidad)
 
     modelo_ = new ModeloConceptosGen(app_, app_.BDFacturas.get(), cantidad, objectName(), this);
     delegado_ = new DelegadoConceptosGen(this);
-    Dg = new QTableView(this);
+    Dg = new CellGridView(this);
     Dg->setObjectName(QStringLiteral("Dg"));
     Dg->setModel(modelo_);
     Dg->setItemDelegate(delegado_);
@@ -126,20 +127,7 @@ ConceptosGen::ConceptosGen(AppState& app, QWidget* parent, bool cantidad)
     connect(delegado_, &DelegadoConceptosGen::entryRefused, this,
             [this](const QString& mensaje) { app_.prompter().info(mensaje); });
 
-    // The value list of the yes/no cells, as the other windows have it: chosen with a double
-    // click, without taking the focus from the cell.
-    LsCmp = new QListWidget(this);
-    LsCmp->setObjectName(QStringLiteral("LsCmp"));
-    LsCmp->setFocusPolicy(Qt::NoFocus);
-    LsCmp->setSelectionMode(QAbstractItemView::SingleSelection);
-    const QStringList siNo = RutinasMnt::RetornaLista(app_, QStringLiteral("SINO")).split(QLatin1Char('|'));
-    for (int i = 0; i + 1 < siNo.size(); i += 2)
-        LsCmp->addItem(siNo[i]);
-    LsCmp->hide();
-    connect(LsCmp, &QListWidget::itemDoubleClicked, this, &ConceptosGen::AceptarLista);
-    connect(delegado_, &DelegadoConceptosGen::edicionIniciada, this,
-            [this] { QTimer::singleShot(0, this, &ConceptosGen::PresentarLista); });
-    connect(delegado_, &DelegadoConceptosGen::edicionTerminada, LsCmp, &QWidget::hide);
+    LsCmp = (new ListaSiNo(app_, Dg, delegado_))->Lista();
 
     resize(Pixeles(cantidad ? 13400 : 12100), Pixeles(7400));
     RutinasMnt::AspectoForm(app_, this);
@@ -264,40 +252,6 @@ void ConceptosGen::FilaCambiada(const QModelIndex& actual, const QModelIndex& an
         const int columna = anterior.column();
         QTimer::singleShot(0, this, [this, pendiente, columna] { Situar(pendiente, columna); });
     }
-}
-
-void ConceptosGen::PresentarLista()
-{
-    const QModelIndex i = Dg->currentIndex();
-    auto* editor = qobject_cast<QLineEdit*>(Dg->indexWidget(i));
-    if (!editor || i.column() >= modelo_->Columnas().size()
-        || modelo_->Columnas()[i.column()].tipo != CeldaConcepto::Marca) {
-        LsCmp->hide();
-        return;
-    }
-    const QRect celda(editor->mapTo(this, QPoint(0, 0)), editor->size());
-    const int alto = 2 * LsCmp->sizeHintForRow(0) + 2 * LsCmp->frameWidth();
-    const int ancho = std::max(celda.width() + Pixeles(15), LsCmp->sizeHintForColumn(0) + 2 * LsCmp->frameWidth() + 8);
-    // Below the cell, or above it when the window ends first.
-    const int y = celda.bottom() + 1 + alto <= height() ? celda.bottom() + 1 : celda.top() - alto;
-    LsCmp->setGeometry(celda.left(), y, ancho, alto);
-    const QList<QListWidgetItem*> actual = LsCmp->findItems(editor->text(), Qt::MatchExactly);
-    LsCmp->setCurrentRow(actual.isEmpty() ? -1 : LsCmp->row(actual.first()));
-    LsCmp->show();
-    LsCmp->raise();
-}
-
-void ConceptosGen::AceptarLista()
-{
-    auto* editor = qobject_cast<QLineEdit*>(Dg->indexWidget(Dg->currentIndex()));
-    const QListWidgetItem* item = LsCmp->currentItem();
-    LsCmp->hide();
-    if (!editor || !item)
-        return;
-    editor->setText(item->text());
-    emit delegado_->commitData(editor);
-    emit delegado_->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    Dg->setFocus();
 }
 
 void ConceptosGen::PresentarAyuda()

@@ -100,9 +100,6 @@ private:
     void PresentarAyuda();
     void FilaCambiada(const QModelIndex& actual, const QModelIndex& anterior);
     void TeclaEnter();
-    // The yes/no list under the flag cell being edited; its double-clicked row into the cell.
-    void PresentarLista();
-    void AceptarLista();
     int FilaActual() const;
 
     AppState& app_;

@@ -31,6 +31,8 @@ QWidget* DelegadoConceptosGen::createEditor(QWidget* parent, const QStyleOptionV
                                        columna.titulo.trimmed());
         editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
+    if (columna.tipo == CeldaConcepto::Marca)
+        MarcarSiNo(editor, columna.titulo.trimmed());
     if (columna.campo == kDescripcion)
         addColumnButton(editor, QStringLiteral(" Ctrl+F2  Editar la descripción "));
     return editor;
@@ -46,17 +48,7 @@ void DelegadoConceptosGen::setModelData(QWidget* editor, QAbstractItemModel* mod
         refuse(e, QStringLiteral("El concepto ya existe."));
         return;
     }
-    if (!modelo || !e || index.column() >= modelo->Columnas().size()
-        || modelo->Columnas()[index.column()].tipo != CeldaConcepto::Marca) {
-        DelegadoConImportes::setModelData(editor, model, index);
-        return;
-    }
-    if (e->text() == index.data(Qt::EditRole).toString())
-        return;  // nothing typed
-    if (const std::optional<QString> marca = ReglasConceptosGen::LeerMarca(e->text()))
-        model->setData(index, *marca, Qt::EditRole);
-    else
-        refuse(e, ReglasConceptosGen::MensajeMarca(modelo->Columnas()[index.column()]));
+    DelegadoConImportes::setModelData(editor, model, index);
 }
 
 bool DelegadoConceptosGen::filterEditorEvent(QLineEdit* editor, QEvent* event)

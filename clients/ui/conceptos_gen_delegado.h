@@ -4,9 +4,9 @@
 #include "foundation/ui/delegado_importes.h"
 
 // The cell editors: a line with the column's typing rules, the amount rule in the amount columns
-// (a key or a paste it refuses is told by entryRefused), the yes/no rule in the flag columns; the
-// description's has the column button
-// that opens the description editor. Enter and Ctrl+F2 pass to the grid (teclaGrid).
+// (a key or a paste it refuses is told by entryRefused), the yes/no reading in the flag columns;
+// the description's has the column button that opens the description editor. Enter and Ctrl+F2
+// pass to the grid (teclaGrid).
 class DelegadoConceptosGen : public DelegadoConImportes {
     Q_OBJECT
 public:
@@ -14,7 +14,7 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
-    // A yes/no cell gives "Sí" or "No" (LeerMarca), or refuses what it holds and stays in edit.
+    // A code already in the catalogue is refused, and the cell stays in edit.
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
 protected:

@@ -1,10 +1,24 @@
 #include "foundation/ui/delegado_importes.h"
 
+#include "foundation/descriptor_campo.h"
 #include "foundation/ui/teclado.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+namespace {
+
+const char kSiNoNombre[] = "siNoNombre";
+
+}  // namespace
+
+void DelegadoConImportes::MarcarSiNo(QLineEdit* editor, const QString& nombre)
+{
+    editor->setProperty(kSiNoNombre, nombre);
+}
+
+bool DelegadoConImportes::EsSiNo(const QWidget* editor) { return editor->property(kSiNoNombre).isValid(); }
 
 std::optional<bool> DelegadoConImportes::teclaEnImporte(QLineEdit* editor, QChar tecla)
 {
@@ -46,13 +60,22 @@ bool DelegadoConImportes::eventFilter(QObject* watched, QEvent* event)
 void DelegadoConImportes::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     auto* e = qobject_cast<QLineEdit*>(editor);
+    if (e && EsSiNo(e)) {
+        if (e->text() == index.data(Qt::EditRole).toString())
+            return;  // nothing typed
+        if (const std::optional<QString> marca = RutinasMnt::LeerSiNo(e->text()))
+            storeText(e, model, index, *marca);
+        else
+            refuse(e, RutinasMnt::MensajeSiNo(e->property(kSiNoNombre).toString()));
+        return;
+    }
     if (!e || !RutinasGen::EsCampoImporte(e)) {
         CellLineDelegate::setModelData(editor, model, index);
         return;
     }
     QString mensaje;
     if (const std::optional<QString> texto = RutinasGen::TerminarCampoImporte(e, mensaje))
-        model->setData(index, *texto, Qt::EditRole);
+        storeText(e, model, index, *texto);
     else
         refuse(e, mensaje);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The base of the grids whose amount columns follow the amount rule (foundation/importe_tecleado.h):
-// an editor marked with RutinasGen::MarcarCampoImporte reads its keys by the rule, a pasted text
-// whole and its text when the edit ends, and what the rule refuses is told by entryRefused. Other
-// cells keep the grid's own typing rules.
+// The base of the grids whose amount columns follow the amount rule (foundation/importe_tecleado.h)
+// and whose yes/no columns take the one yes/no reading (RutinasMnt::LeerSiNo): an editor marked
+// with RutinasGen::MarcarCampoImporte reads its keys by the rule, a pasted text whole and its text
+// when the edit ends; an editor marked with MarcarSiNo gives "Sí" or "No" when the edit ends. What
+// they refuse is told by entryRefused, and the cell stays in edit. Other cells keep the grid's own
+// typing rules.
 
 #include "platform/ui/cell_line_delegate.h"
 
@@ -25,7 +27,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
-    // An amount cell gives its model the number's plain text ("1.000" → "1000"), or refuses the
-    // text (entryRefused) and stays in edit.
+    // An amount cell gives its model the number's plain text ("1.000" → "1000"), a yes/no cell "Sí"
+    // or "No"; or the cell refuses the text (entryRefused) and stays in edit. A yes/no cell left as
+    // it was is not stored again.
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+    // Marks a yes/no cell's editor; `nombre` is the caption its refusal names it by.
+    static void MarcarSiNo(QLineEdit* editor, const QString& nombre);
+    static bool EsSiNo(const QWidget* editor);
 };

@@ -15,12 +15,14 @@
 #include "foundation/ui/ayuda.h"
 #include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/imagenes_tema.h"
+#include "foundation/ui/lista_si_no.h"
 #include "foundation/ui/selectores.h"
 #include "foundation/ui/rutinas_gen_general.h"
 #include "foundation/ui/teclado.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
+#include "platform/ui/cell_grid_view.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -141,7 +143,7 @@ void EntradaFacturas::Construir()
 
     modelo_ = new ModeloLineas(cantidad_, this);
     delegado_ = new DelegadoLineas(this);
-    Dg = new QTableView(this);
+    Dg = new CellGridView(this);
     Dg->setObjectName(QStringLiteral("Dg"));
     Dg->setModel(modelo_);
     Dg->setItemDelegate(delegado_);
@@ -163,9 +165,10 @@ void EntradaFacturas::Construir()
             EditarDescripcion();
     });
     connect(modelo_, &ModeloLineas::lineasCambiadas, this, [this] { TotalesEnVivo(); });
-    // A value that would not fit is refused by the model; told as the editor's refusals are.
+    // A value that would not fit is refused by the model, and told at once: a cell being typed
+    // stays in edit meanwhile, and has the focus after it (CellLineDelegate::storeText).
     connect(modelo_, &ModeloLineas::valorRechazado, this,
-            [this](const QString& mensaje) { app_.prompter().info(mensaje); }, Qt::QueuedConnection);
+            [this](const QString& mensaje) { app_.prompter().info(mensaje); });
     modelo_->FijarComprobarTotales([this](const std::vector<LineaFactura>& lineas) {
         try {
             return TotalesCaben(lineas, ImporteSlot(cadena_, kSlotPorIva), ImporteSlot(cadena_, kSlotPorRetencion),
@@ -189,6 +192,8 @@ void EntradaFacturas::Construir()
     // The refused cell stays in edit while the message is shown, and has the focus after it.
     connect(delegado_, &DelegadoLineas::entryRefused, this,
             [this](const QString& mensaje) { app_.prompter().info(mensaje); });
+    // The value list of Ret. and IVA, for the mouse.
+    new ListaSiNo(app_, Dg, delegado_);
     connect(delegado_, &DelegadoLineas::botonColumna, this, [this] {
         QTimer::singleShot(0, this, [this] {
             if (ColumnaActual() == 0)

@@ -236,6 +236,8 @@ QWidget* DelegadoLineas::createEditor(QWidget* parent, const QStyleOptionViewIte
         RutinasGen::MarcarCampoImporte(editor, reglas, c.titulo.trimmed());
         editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
+    if (c.tipo == TipoCelda::Marca)
+        MarcarSiNo(editor, c.titulo.trimmed());
     if (c.tipo == TipoCelda::Concepto)
         addColumnButton(editor, QStringLiteral(" Ctrl+L  Lista de Conceptos "));
     else if (c.tipo == TipoCelda::Descripcion)

@@ -86,9 +86,9 @@ private:
 };
 
 // The cell editors: a line with its column's typing rules, the amount rule in the amount columns
-// (foundation/importe_tecleado.h; a key or a paste it refuses is told by entryRefused); the concept
-// and description columns have the column button (the concept list, the description editor). Enter
-// and Ctrl+L pass to the grid (teclaGrid).
+// (foundation/importe_tecleado.h; a key or a paste it refuses is told by entryRefused), the yes/no
+// reading in Ret. and IVA; the concept and description columns have the column button (the concept
+// list, the description editor). Enter and Ctrl+L pass to the grid (teclaGrid).
 class DelegadoLineas : public DelegadoConImportes {
     Q_OBJECT
 public:

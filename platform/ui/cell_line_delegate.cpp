@@ -48,12 +48,19 @@ void CellLineDelegate::addColumnButton(QLineEdit* editor, const QString& toolTip
     connect(button, &QAction::triggered, this, [this] { emit botonColumna(); });
 }
 
-void CellLineDelegate::commitAndPassEnter(QLineEdit* editor, int tecla, Qt::KeyboardModifiers estado)
+void CellLineDelegate::commitAndClose(QLineEdit* editor)
 {
     emit commitData(editor);
     if (refused_ == editor)
         return;  // the text was refused: the cell stays in edit
     emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void CellLineDelegate::commitAndPassEnter(QLineEdit* editor, int tecla, Qt::KeyboardModifiers estado)
+{
+    commitAndClose(editor);
+    if (refused_ == editor)
+        return;  // the cell stays in edit
     emit teclaGrid(tecla, estado);
 }
 
@@ -64,7 +71,7 @@ bool CellLineDelegate::eventFilter(QObject* watched, QEvent* event)
         return QStyledItemDelegate::eventFilter(watched, event);
     if (event->type() == QEvent::FocusOut) {
         // The message of a refusal takes the focus: the refused editor is not closed by that.
-        if (editor == refused_)
+        if (editor == refused_ || editor == storing_)
             return true;
         for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
             if (w == editor)
@@ -120,7 +127,8 @@ void CellLineDelegate::refuse(QLineEdit* editor, const QString& message) const
     refused_ = editor;
     auto* self = const_cast<CellLineDelegate*>(this);
     QTimer::singleShot(0, self, [self, message] {
-        emit self->entryRefused(message);
+        if (!message.isEmpty())
+            emit self->entryRefused(message);
         const QPointer<QLineEdit> editor = self->refused_;
         self->refused_ = nullptr;
         if (editor) {
@@ -145,5 +153,18 @@ void CellLineDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
 void CellLineDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     if (auto* e = qobject_cast<QLineEdit*>(editor))
-        model->setData(index, e->text(), Qt::EditRole);
+        storeText(e, model, index, e->text());
+}
+
+void CellLineDelegate::storeText(QLineEdit* editor, QAbstractItemModel* model, const QModelIndex& index,
+                                 const QString& text) const
+{
+    storing_ = editor;
+    const bool stored = model->setData(index, text, Qt::EditRole);
+    storing_ = nullptr;
+    if (stored || !index.isValid())
+        return;
+    setEditorData(editor, index);
+    editor->selectAll();
+    refuse(editor, QString());
 }

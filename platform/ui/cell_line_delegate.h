@@ -6,7 +6,8 @@
 // its editors with newEditor() and filters their keys in filterEditorEvent(). Pasted text (the paste
 // keys, the middle button) reaches that filter as typed characters, one key each, so that it obeys
 // the column's typing rules, unless the delegate reads it whole (pasteText); text cannot be dropped
-// on an editor.
+// on an editor. A value the model refuses (its setData gives false, having told why) keeps the cell
+// in edit as a refused text does, with its old value back in the editor to be typed over.
 
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -21,6 +22,8 @@ public:
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // Commits the editor's text and closes it, unless the text is refused (the cell stays in edit).
+    void commitAndClose(QLineEdit* editor);
 
 signals:
     void edicionIniciada() const;
@@ -49,8 +52,15 @@ protected:
     void typeText(QLineEdit* editor, const QString& text);
     // Refuses what the editor was given (entryRefused): the editor stays open and in edit, the
     // message taking the focus does not close it, and it has the focus again after the message.
+    // An empty message: the refusal was told by the model.
     void refuse(QLineEdit* editor, const QString& message) const;
+    // Gives the model a cell's text; when the model refuses it, the editor gets the cell's old value
+    // back, selected, and stays in edit (refuse). The model may tell why at once: the message it
+    // shows meanwhile does not close the editor.
+    void storeText(QLineEdit* editor, QAbstractItemModel* model, const QModelIndex& index,
+                   const QString& text) const;
 
 private:
     mutable QPointer<QLineEdit> refused_;  // the editor whose refusal is being told
+    mutable QPointer<QLineEdit> storing_;  // the editor whose text the model is reading
 };

@@ -100,10 +100,10 @@ TEST(CeldasLinea, AmountsFlagsAndDates)
         EXPECT_EQ(ImporteCelda(QString::fromLatin1(texto)), C(valor)) << texto;
     EXPECT_FALSE(ImporteCelda(QStringLiteral("1-2")).has_value());
 
-    for (const char* no : {"No", "NO", "no"})
-        EXPECT_EQ(MarcaCelda(QString::fromLatin1(no)), QStringLiteral("No"));
-    for (const char* si : {"SI", "x", "", "nO"})
-        EXPECT_EQ(MarcaCelda(QString::fromLatin1(si)), QStringLiteral("Sí")) << si;
+    for (const char* no : {"No", "NO", "no", "nO", "N", "n"})
+        EXPECT_EQ(MarcaCelda(QString::fromUtf8(no)), QStringLiteral("No")) << no;
+    for (const char* si : {"Sí", "SI", "s", "x", ""})
+        EXPECT_EQ(MarcaCelda(QString::fromUtf8(si)), QStringLiteral("Sí")) << si;
 
     EXPECT_EQ(FechaCelda(QStringLiteral("2802")), QDate(2023, 2, 28));
     EXPECT_EQ(FechaCelda(QStringLiteral("28-02")), QDate(2023, 2, 28));

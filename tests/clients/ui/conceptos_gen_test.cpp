@@ -331,6 +331,41 @@ TEST_F(ConceptosGenTest, TypingAfterARefusalLandsInTheRefusedCell)
     prompter().onMessage = nullptr;
 }
 
+// A key typed on the selected cell goes into that cell at once: a click on the cell already
+// selected, then "15" typed straight after it (well within the double-click interval), stores 15,00
+// over 12,50; "C7" typed on the code C1 opens C1's code with it, without a search by first letter
+// (C5 would be the row after C1 that begins with "C").
+TEST_F(ConceptosGenTest, AKeyTypedOnTheSelectedCellGoesIntoIt)
+{
+    for (const char* c : {"C1", "C5", "D1"})
+        Insertar(c, "x", C("12.5"));
+    Abrir();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const struct {
+        int columna;
+        const char* tecleado;
+        const char* mostrado;  // the cell of the first row once confirmed
+    } casos[] = {{2, "15", "15,00"}, {0, "C7", "C7"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        Ir(0, c.columna);
+        ASSERT_TRUE(w->Dg->selectionModel()->isSelected(w->Dg->currentIndex()));
+        const QPoint punto = w->Dg->visualRect(w->Dg->currentIndex()).center();
+        QTest::mouseClick(w->Dg->viewport(), Qt::LeftButton, Qt::NoModifier, punto);
+        for (const char* t = c.tecleado; *t; ++t)
+            QTest::keyClick(QApplication::focusWidget(), *t);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        Ir(1, 0);  // leaving the row stores it
+        EXPECT_EQ(Celda(0, c.columna), QString::fromLatin1(c.mostrado));
+    }
+    const FilaBd f = FilasBd().at(0);
+    EXPECT_EQ(f.concepto.toString(), QStringLiteral("C7"));
+    EXPECT_EQ(f.importe.toCurrency(), C("15"));
+    EXPECT_EQ(Codigos(), (QStringList{"C7", "C5", "D1"}));
+}
+
 // A yes/no cell takes "S", "Sí", "Si", "N" and "No" in any case, stored as "Sí" or "No"; anything
 // else is refused with a message and the cell stays in edit. The mouse chooses from the list.
 TEST_F(ConceptosGenTest, YesNoCellsTakeWhatAUserTypes)

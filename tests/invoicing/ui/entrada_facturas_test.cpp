@@ -16,12 +16,14 @@
 #include "tests/support/test_env.h"
 #include "tests/support/ui/mostrar_ventana.h"
 #include "tests/support/ui/rotulos.h"
+#include "tests/support/ui/teclear.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -469,10 +471,20 @@ namespace {
 
 // Quantity 1000000 and then price 1000000000, each fitting its column, typed through the grid's
 // cell editors: their product fits no amount, so the price is refused with a message, the line
-// keeps what it had and the window goes on.
+// keeps what it had and the window goes on. The refused cell stays in edit with its old value, so
+// that what is typed next, after the message took the focus and gave it back, goes into it.
 TEST_F(EntradaFacturasTest, AQuantityTimesPriceThatDoesNotFitIsRefused)
 {
     auto& w = Abrir<EntradaFacturasCan>(QStringLiteral("A|1"));
+    QWidget mensaje;
+    prompter().onMessage = [&](const MsgRequest&) {
+        mensaje.show();
+        mensaje.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&mensaje));
+        mensaje.close();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    };
     const auto teclear = [&](const char* campo, const QString& texto) {
         w.IrACelda(1, w.Modelo()->ColumnaDe(QString::fromLatin1(campo)));
         QTest::keyClick(w.Dg, texto.at(0).toLatin1());  // the first key opens the cell's editor
@@ -494,6 +506,20 @@ TEST_F(EntradaFacturasTest, AQuantityTimesPriceThatDoesNotFitIsRefused)
     EXPECT_EQ(Texto(1, "Precio"), QStringLiteral("12,50"));
     EXPECT_EQ(Texto(1, "ImporteConcepto"), QStringLiteral("12.500.000,00"));
     EXPECT_TRUE(w.isVisible());
+    const QModelIndex precio = w.Modelo()->index(1, w.Modelo()->ColumnaDe(QStringLiteral("Precio")));
+    auto* editor = qobject_cast<QLineEdit*>(w.Dg->indexWidget(precio));
+    ASSERT_NE(editor, nullptr) << "the refused cell, in edit";
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("12,5"));
+    for (char tecla : {'2', '5'})
+        QTest::keyClick(QApplication::focusWidget(), tecla);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    prompter().onMessage = nullptr;
+    EXPECT_EQ(Texto(1, "Cantidad"), QStringLiteral("1.000.000,00"));
+    EXPECT_EQ(Texto(1, "Precio"), QStringLiteral("25,00"));
+    EXPECT_EQ(Texto(1, "ImporteConcepto"), QStringLiteral("25.000.000,00"));
+    EXPECT_EQ(w.ColumnaActual(), precio.column() + 1);
     TotalComoGuardado("after the refusal");
 }
 
@@ -711,6 +737,98 @@ TEST_F(EntradaFacturasTest, FlagsWithoutValueDoNotCount)
     TotalComoGuardado("the other line edited", c);
     EXPECT_EQ(Cabecera("BaseIva", c).toCurrency(), C("200"));
     EXPECT_EQ(Cabecera("TotalFactura", c).toCurrency(), C("262"));
+}
+
+// A yes/no cell of either window reads what a user types: "N", "n" and "no" are No, "S" and "si"
+// Sí, stored as "No" and "Sí"; a 100,00 line made No and No is billed 100,00, without VAT and
+// withholding. Anything else is refused naming the column, and the cell stays in edit. The mouse
+// chooses from the value list under the cell.
+TEST_F(EntradaFacturasTest, YesNoCellsReadWhatAUserTypes)
+{
+    const QString c = QStringLiteral("C");
+    factura_f1::InsertarCabecera(Bd(), c, 1, QStringLiteral("C001"), QString::fromUtf8("García"));
+    factura_f1::InsertarLinea(Bd(), c, 1, "100");
+    struct Caso {
+        bool cantidad;
+        const char* retencion;  // typed into Ret., then into IVA
+        const char* iva;
+    };
+    const Caso casos[] = {{false, "N", "n"}, {true, "no", "N"}, {false, "n", "NO"}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.cantidad ? "quantity" : "plain") + " " + caso.retencion + " " + caso.iva);
+        Bd().execute(QStringLiteral("UPDATE [Lineas] SET AplicaRetencion = 'Sí', AplicaIva = 'Sí' "
+                                    "WHERE CanalFactura = 'C'"));
+        ventana.reset();
+        EntradaFacturas& w = caso.cantidad ? Abrir<EntradaFacturasCan>(QStringLiteral("C|1")) : Abrir(QStringLiteral("C|1"));
+        const int ret = w.Modelo()->ColumnaDe(QStringLiteral("AplicaRetencion"));
+        const int iva = w.Modelo()->ColumnaDe(QStringLiteral("AplicaIva"));
+        // Keys as a user types them on the current cell: each to the widget that has the focus.
+        const auto teclear = [](const QString& texto) {
+            for (QChar ch : texto)
+                Teclear(QApplication::focusWidget(), QString(ch));
+        };
+        w.IrACelda(0, ret);
+        teclear(QString::fromUtf8(caso.retencion));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w.ColumnaActual(), iva);
+
+        // Refused, naming the column: the cell stays in edit with what was typed.
+        prompter().expect(QStringLiteral("El campo IVA ha de ser Sí o No (S o N)."));
+        teclear(QStringLiteral("x"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(prompter().allAnswered());
+        auto* editor = qobject_cast<QLineEdit*>(w.Dg->indexWidget(w.Modelo()->index(0, iva)));
+        ASSERT_NE(editor, nullptr) << "still in edit";
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(editor->text(), QStringLiteral("x"));
+        editor->selectAll();
+        teclear(QString::fromUtf8(caso.iva));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(Texto(0, "AplicaRetencion"), QStringLiteral("No"));
+        EXPECT_EQ(Texto(0, "AplicaIva"), QStringLiteral("No"));
+        TotalComoGuardado("No and No typed", c);
+        const LineaFactura l = LeerLineas(Bd(), {c, 1}).at(0);
+        EXPECT_EQ(l.AplicaRetencion, QStringLiteral("No"));
+        EXPECT_EQ(l.AplicaIva, QStringLiteral("No"));
+        EXPECT_EQ(Cabecera("BaseIva", c).toCurrency(), Currency());
+        EXPECT_EQ(Cabecera("CuotaIva", c).toCurrency(), Currency());
+        EXPECT_EQ(Cabecera("BaseRetencion", c).toCurrency(), Currency());
+        EXPECT_EQ(Cabecera("Retencion", c).toCurrency(), Currency());
+        EXPECT_EQ(Cabecera("TotalFactura", c).toCurrency(), C("100"));
+    }
+
+    // "S" gives the withholding back; the mouse gives the VAT back from the list under the cell.
+    EntradaFacturas& w = *ventana;
+    w.IrACelda(0, w.Modelo()->ColumnaDe(QStringLiteral("AplicaRetencion")));
+    QTest::keyClick(w.Dg, 'S');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    const int iva = w.Modelo()->ColumnaDe(QStringLiteral("AplicaIva"));
+    ASSERT_EQ(w.ColumnaActual(), iva);
+    w.Dg->edit(w.Dg->currentIndex());
+    QCoreApplication::processEvents();
+    auto* lista = w.findChild<QListWidget*>(QStringLiteral("LsCmp"));
+    ASSERT_NE(lista, nullptr);
+    ASSERT_FALSE(lista->isHidden());
+    ASSERT_EQ(lista->count(), 2);
+    EXPECT_EQ(lista->currentItem()->text(), QStringLiteral("No"));
+    const QRect celda = w.Dg->visualRect(w.Dg->currentIndex());
+    EXPECT_EQ(lista->geometry().top(), w.Dg->viewport()->mapTo(&w, celda.bottomLeft()).y() + 1);
+    ComprobarRotulos(w);
+    const QPoint punto = lista->visualItemRect(lista->item(1)).center();
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, Qt::NoModifier, punto);
+    QTest::mouseDClick(lista->viewport(), Qt::LeftButton, Qt::NoModifier, punto);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(lista->isHidden());
+    EXPECT_EQ(Texto(0, "AplicaIva"), QString::fromUtf8("Sí"));
+    TotalComoGuardado("Sí typed and chosen", c);
+    EXPECT_EQ(Cabecera("CuotaIva", c).toCurrency(), C("21"));
+    EXPECT_EQ(Cabecera("Retencion", c).toCurrency(), C("15"));
+    EXPECT_EQ(Cabecera("TotalFactura", c).toCurrency(), C("106"));
 }
 
 // A pasted amount is read whole. A line its check refuses names the cell that is wrong, and Esc then

@@ -5,6 +5,7 @@
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_mnt_busquedas.h"
+#include "invoicing/facturadas.h"
 #include "invoicing/generacion_hilos.h"
 #include "invoicing/ver_factura.h"
 #include "platform/core/spanish_format.h"
@@ -34,9 +35,6 @@ const QString kNo = QStringLiteral("No");
 constexpr int kCampoFechaInicial = 2;
 constexpr int kCampoFechaFactura = 9;
 constexpr int kCampoNumeroFactura = 11;
-// An invoice of the series dated this many days before or after the run's invoice date that holds
-// one of the concepts the run bills a client bills that client again.
-constexpr int kDiasFacturados = 21;
 
 // Text fields a header copies from the client, in the order of the client query.
 const char* const kCamposCliente[] = {
@@ -87,6 +85,7 @@ struct ConceptoGen {
 struct ConceptoCli {
     const ConceptoGen* gen = nullptr;  // null: not in the catalogue
     QString Concepto;                  // the code as the client concept holds it
+    QChar Periodicidad;                // its class letter (a blank for none)
     Currency ImporteParticularConcepto, PorcentajeDescuento, ImporteSuplidos, CantidadParticular;
     // Whether it gives a line: always when in the catalogue; otherwise only when the client's own
     // amounts give a line that is not wholly 0,00.
@@ -95,6 +94,7 @@ struct ConceptoCli {
 
 struct Incidencia {
     const ConceptoGen* gen = nullptr;
+    QString Concepto;  // the code as the incident holds it
     QString Descripcion, AplicaRetencion, AplicaIva;  // the flags as the line stores them
     QDate Fecha;
     Currency Cantidad, ImporteConcepto, ImporteSuplidos, ImporteProvision;
@@ -180,12 +180,6 @@ struct Pendiente {
     const std::vector<Incidencia>* incidencias = nullptr;
 };
 
-// An invoice the series already holds for a client, as the question about billing again needs it.
-struct FacturaAnterior {
-    std::int64_t Numero = 0;
-    QDate Fecha;
-};
-
 // One invoice's rows ready to be written but for its number; or why it cannot be.
 struct FacturaLista {
     std::vector<DbValues> lineas;
@@ -234,9 +228,11 @@ public:
 
 private:
     bool PreguntarBorrado(bool& borrar);
+    using Anteriores = QHash<QString, std::vector<Facturadas::LineaAnterior>>;  // by folded client code
     void LeerFacturadas(Database& bd, bool borrar);
+    void LeerLineasFacturadas(Database& bd, bool borrar, bool periodo);
+    static void AnotarAnterior(const Recordset& row, Anteriores& anteriores, QHash<QString, QString>& canales);
     bool PreguntarFacturados();
-    bool FacturaLoMismo(const FacturaAnterior& f, const Pendiente& p, const QSet<QString>& conceptos) const;
     void LeerClientes();
     void LeerCatalogo();
     void LeerConceptosCliente();
@@ -269,7 +265,7 @@ private:
     DbValue fechaFacturaBd_;
     bool hayPeriodo_ = false;
     QDate desde_, hasta_;
-    QDate desdeFacturadas_, hastaFacturadas_;  // kDiasFacturados around the invoice date, in the year
+    Facturadas::Ejecucion ejecucion_;  // the run as the rule about billing again needs it
     bool filtroPeriodicidad_ = false;
     std::array<QString, 5> periodicidades_;
     bool esCantidad_ = false;
@@ -291,9 +287,11 @@ private:
     bool conceptosLeidos_ = false;
     bool incidenciasLeidas_ = false;
     std::vector<Pendiente> pendientes_;
-    // By folded client code: the series' invoices dated near the invoice date or, with a period,
-    // from its first day on (those the question about billing again may be about).
-    QHash<QString, std::vector<FacturaAnterior>> anteriores_;
+    // The lines of earlier invoices the question about billing again may be about: those of the
+    // series' invoices near the invoice date or the period's end, and the others of the period in
+    // any series or of yearly concepts in the series.
+    Facturadas::Lectura lecturaFacturadas_;
+    Anteriores anteriores_, anterioresLejos_;
     bool facturadasLeidas_ = false;
     QString sqlLinea_, sqlCabecera_;
     bool conPrecio_ = false;
@@ -332,13 +330,14 @@ EstadoGeneracion Generacion::Ejecutar()
         desde_ = FechaDelEjercicio(p_.FechaInicial);
         hasta_ = FechaDelEjercicio(p_.FechaFinal);
     }
-    desdeFacturadas_ = std::max(fechaFactura_.addDays(-kDiasFacturados), QDate(AppState::Ejercicio, 1, 1));
-    hastaFacturadas_ = std::min(fechaFactura_.addDays(kDiasFacturados), QDate(AppState::Ejercicio, 12, 31));
     for (int i = 0; i < 5; ++i) {
         periodicidades_[i] = p_.Periodicidad[i].trimmed().toUpper();
         if (!periodicidades_[i].isEmpty())
             filtroPeriodicidad_ = true;
     }
+    ejecucion_ = Facturadas::Ejecucion{canal_, fechaFactura_, hayPeriodo_ ? hasta_ : QDate()};
+    lecturaFacturadas_ =
+        Facturadas::LecturaDe(ejecucion_, QStringList(periodicidades_.begin(), periodicidades_.end()));
     esCantidad_ = app_.MostrarCantidad == kSi;
 
     // A side connection for the preparation's reads, opened while the run asks its first question
@@ -483,143 +482,154 @@ bool Generacion::PreguntarBorrado(bool& borrar)
 }
 
 // A second run for the same clients bills them, and every incident of the period, again. It is
-// told by what the series already holds for a client: an invoice that bills one of the concepts the
-// run is about to bill the client (a concept of the client's, by its code, or an incident's line,
-// by its date and concept), dated within kDiasFacturados days of the run's invoice date, before or
-// after it (the run again, on the same day or a few days later; the next month's or quarter's run
-// comes later than that), or, with an incident period, on or after the period's last day (the
-// period billed again however late). An invoice that holds the line of one of the period's
-// incidents also counts when it is dated on or after that incident (a shorter period billed
-// earlier). Other invoices do not count: the last quarter's, often dated in this one; those of other
-// concepts, such as the monthly letters billed a few days before the quarterly ones.
-//
-// The series' invoices that may count are read with the run's other data, while the clients are
-// read: those dated near the invoice date and, with a period, those from its first day on, in one
-// pass over the series' headers. Those the higher-numbers question is about to delete do not count.
+// told by the lines the client's earlier invoices hold (the rule is in invoicing/facturadas.h):
+// those written from client concepts in the run's series, whose invoices are dated where the
+// window of a class the run may bill reaches, and, with an incident period, the period's lines in
+// every series, however their invoices are dated. They are read with the run's other data while
+// the clients are read, in two passes on whichever connection is free: the series' headers near
+// the date with their lines, and, with a period or when yearly concepts may be billed, the lines
+// (no index has their date) with their headers, for the rest. Lines the higher-numbers question is
+// about to delete do not count.
+const QString kColumnasAnteriores = QStringLiteral(
+    "SELECT c.Codigo, c.CanalFactura, c.NumeroFactura, c.FechaFactura, c.TotalFactura, l.FechaLinea, "
+    "l.CodigoConcepto, l.Cantidad, l.ImporteConcepto, l.ImporteSuplidos, l.ImporteProvision ");
+
+void Generacion::AnotarAnterior(const Recordset& row, Anteriores& anteriores, QHash<QString, QString>& canales)
+{
+    Facturadas::LineaAnterior l;
+    l.FechaFactura = row.field(3).isNull() ? QDate() : row.field(3).toDate();
+    l.Fecha = row.field(5).isNull() ? QDate() : row.field(5).toDate();
+    const QString canal = Texto(row.field(1));
+    const auto it = canales.constFind(canal);
+    l.Canal = it != canales.cend() ? *it : *canales.insert(canal, canal);  // one copy of each series' text
+    l.Numero = row.field(2).toInt64();
+    l.Concepto = Texto(row.field(6));
+    l.negativa = Facturadas::Negativa(row.field(7).toCurrency(), row.field(8).toCurrency(), row.field(9).toCurrency(),
+                                      row.field(10).toCurrency(), row.field(4).toCurrency());
+    anteriores[SpanishText::fold(Texto(row.field(0)))].push_back(std::move(l));
+}
+
+// Dates are bounds "from ... to before the next day", so that a date with a time is still in.
 void Generacion::LeerFacturadas(Database& bd, bool borrar)
 {
-    QString sql = QStringLiteral("SELECT Codigo, NumeroFactura, FechaFactura FROM [Cabeceras] WHERE Asesor=? AND "
-                                 "CanalFactura=? AND FechaFactura>=?");
-    DbValues parametros{app_.AsesorActual, canal_,
-                        hayPeriodo_ ? std::min(desdeFacturadas_, desde_) : desdeFacturadas_};
-    if (!hayPeriodo_) {
-        sql += QStringLiteral(" AND FechaFactura<=?");
-        parametros.push_back(hastaFacturadas_);
+    const Facturadas::Ventana& cerca = lecturaFacturadas_.cerca;
+    QString sql = kColumnasAnteriores
+                  + QStringLiteral("FROM [Cabeceras] c CROSS JOIN [Lineas] l ON l.Asesor=c.Asesor AND "
+                                   "l.CanalFactura=c.CanalFactura AND l.NumeroFactura=c.NumeroFactura WHERE "
+                                   "c.Asesor=? AND c.CanalFactura=? AND c.FechaFactura>=? AND c.FechaFactura<? AND "
+                                   "c.Codigo BETWEEN ? AND ? AND (date(l.FechaLinea)=date(c.FechaFactura)");
+    DbValues parametros{app_.AsesorActual, canal_, cerca.desde, cerca.hasta.addDays(1), p_.CodigoI, p_.CodigoF};
+    if (hayPeriodo_) {
+        // The period's lines too, which the other pass leaves to this one.
+        sql += QStringLiteral(" OR (l.FechaLinea>=? AND l.FechaLinea<?)");
+        parametros.insert(parametros.end(), {desde_, hasta_.addDays(1)});
     }
+    sql += QLatin1Char(')');
     if (borrar) {
-        sql += QStringLiteral(" AND NumeroFactura<?");
+        // Not a bound of the index: the lines would take it instead of their invoice's number.
+        sql += QStringLiteral(" AND c.NumeroFactura+0<?");
         parametros.push_back(p_.NumeroFactura);
     }
     anteriores_.clear();
+    QHash<QString, QString> canales;
     bd.forEachRow(sql, parametros, [&](const Recordset& row) {
-        anteriores_[SpanishText::fold(Texto(row.field(0)))].push_back(
-            FacturaAnterior{row.field(1).toInt64(), row.field(2).toDate()});
+        AnotarAnterior(row, anteriores_, canales);
         return true;
     });
 }
 
-// Whether the earlier invoice bills the client again what the run is about to bill it (above):
-// `conceptos` are the folded codes of the client's concept lines. Its lines are read (by the
-// invoice's key) only when its date could make it count.
-bool Generacion::FacturaLoMismo(const FacturaAnterior& f, const Pendiente& p, const QSet<QString>& conceptos) const
+// The lines of the period in every series and, when yearly concepts may be billed, those of the
+// concepts some client has as yearly in the series, all but those the other pass takes or the run
+// deletes, in one scan of the lines rather than through their index, which has no date.
+void Generacion::LeerLineasFacturadas(Database& bd, bool borrar, bool periodo)
 {
-    const bool porFecha = (f.Fecha >= desdeFacturadas_ && f.Fecha <= hastaFacturadas_)
-                          || (hayPeriodo_ && f.Fecha >= hasta_);
-    const auto previa = [&](const Incidencia& i) { return i.Fecha.isValid() && i.Fecha <= f.Fecha; };
-    const bool incidenciasPrevias =
-        p.incidencias && std::any_of(p.incidencias->begin(), p.incidencias->end(), previa);
-    if (!porFecha && !incidenciasPrevias)
-        return false;
-    bool repite = false;
-    app_.BDFacturas->forEachRow(
-        QStringLiteral("SELECT FechaLinea, CodigoConcepto FROM [Lineas] WHERE Asesor=? AND CanalFactura=? AND "
-                       "NumeroFactura=?"),
-        {app_.AsesorActual, canal_, f.Numero}, [&](const Recordset& row) {
-            const QString concepto = SpanishText::fold(Texto(row.field(1)));
-            if (porFecha && conceptos.contains(concepto)) {
-                repite = true;
-                return false;
-            }
-            if (!p.incidencias)
-                return true;
-            const QDate fecha = row.field(0).isNull() ? QDate() : row.field(0).toDate();
-            for (const Incidencia& i : *p.incidencias) {
-                // The concept as the incident's line stores it: the catalogue's code, or none.
-                if ((porFecha || previa(i)) && i.Fecha.isValid() && i.Fecha == fecha
-                    && SpanishText::fold(i.gen ? i.gen->Concepto : QString()) == concepto) {
-                    repite = true;
-                    return false;
-                }
-            }
-            return true;
-        });
-    return repite;
-}
-
-// The dates of the invoices found, as the question names them: each one when they are few, else
-// how many and the first and last.
-QString TextoFechas(std::vector<QDate> fechas)
-{
-    constexpr std::size_t kNombradas = 4;
-    std::sort(fechas.begin(), fechas.end());
-    fechas.erase(std::unique(fechas.begin(), fechas.end()), fechas.end());
-    if (fechas.empty())
-        return {};
-    if (fechas.size() > kNombradas)
-        return QStringLiteral("de %1 fechas, del %2 al %3")
-            .arg(fechas.size())
-            .arg(SpanishFormat::ddmm(fechas.front()), SpanishFormat::ddmm(fechas.back()));
-    QStringList del;
-    for (const QDate& d : fechas)
-        del << QStringLiteral("del ") + SpanishFormat::ddmm(d);
-    const QString ultima = del.takeLast();
-    return del.isEmpty() ? ultima : del.join(QStringLiteral(", ")) + QStringLiteral(" y ") + ultima;
+    const Facturadas::Lectura& lectura = lecturaFacturadas_;
+    QStringList donde;
+    DbValues parametros{app_.AsesorActual};
+    if (periodo) {
+        donde << QStringLiteral("(l.FechaLinea>=? AND l.FechaLinea<?)");
+        parametros.insert(parametros.end(), {desde_, hasta_.addDays(1)});
+    }
+    if (lectura.anual) {
+        donde << QStringLiteral("(l.CanalFactura=? AND l.FechaLinea>=? AND l.FechaLinea<? AND l.CodigoConcepto IN "
+                                "(SELECT Concepto FROM [ConceptosCliente] WHERE Asesor=? AND Periodicidad=?))");
+        parametros.insert(parametros.end(), {canal_, lectura.anio.desde, lectura.anio.hasta.addDays(1),
+                                             app_.AsesorActual, QStringLiteral("A")});
+    }
+    QString sql = kColumnasAnteriores
+                  + QStringLiteral("FROM [Lineas] l CROSS JOIN [Cabeceras] c ON c.Asesor=l.Asesor AND "
+                                   "c.CanalFactura=l.CanalFactura AND c.NumeroFactura=l.NumeroFactura WHERE "
+                                   "+l.Asesor=? AND (%1) AND c.Codigo BETWEEN ? AND ? AND NOT (c.CanalFactura=? AND "
+                                   "(coalesce(c.FechaFactura>=? AND c.FechaFactura<?, 0)")
+                        .arg(donde.join(QStringLiteral(" OR ")));
+    parametros.insert(parametros.end(),
+                      {p_.CodigoI, p_.CodigoF, canal_, lectura.cerca.desde, lectura.cerca.hasta.addDays(1)});
+    if (borrar) {
+        sql += QStringLiteral(" OR c.NumeroFactura>=?");
+        parametros.push_back(p_.NumeroFactura);
+    }
+    sql += QStringLiteral("))");
+    anterioresLejos_.clear();
+    QHash<QString, QString> canales;
+    bd.forEachRow(sql, parametros, [&](const Recordset& row) {
+        AnotarAnterior(row, anterioresLejos_, canales);
+        return true;
+    });
 }
 
 // When some of the clients about to be billed have such invoices, the user is asked once, "No" by
-// default, told how many and of which dates (so that last month's billing is told from a repeat).
-// Asked before the lock, as the higher-numbers question is. False: write nothing.
+// default, told how many, of which series and dates (so that last month's billing is told from a
+// repeat) and, when not all the run's clients are concerned, which. Asked before the lock, as the
+// higher-numbers question is. False: write nothing.
 bool Generacion::PreguntarFacturados()
 {
     if (pendientes_.empty())
         return true;
     if (!facturadasLeidas_)
         return false;
-    std::vector<QDate> fechas;
-    try {
-        QSet<QString> conceptos;
-        for (const Pendiente& p : pendientes_) {
-            const auto it = anteriores_.constFind(SpanishText::fold(p.Codigo));
-            if (it == anteriores_.cend())
-                continue;
-            conceptos.clear();
-            if (p.conceptos) {
-                for (const ConceptoCli& cc : p.conceptos->tomados)
-                    if (cc.facturada)
-                        conceptos.insert(SpanishText::fold(cc.Concepto));
-            }
-            for (const FacturaAnterior& f : *it) {
-                if (FacturaLoMismo(f, p, conceptos))
-                    fechas.push_back(f.Fecha);
-            }
+    std::vector<Facturadas::FacturaRepetida> repetidas;
+    QStringList clientes;
+    std::vector<Facturadas::Concepto> conceptos;
+    std::vector<Facturadas::Incidencia> incidencias;
+    std::vector<Facturadas::LineaAnterior> ambas;
+    for (const Pendiente& p : pendientes_) {
+        const QString clave = SpanishText::fold(p.Codigo);
+        const auto serie = anteriores_.constFind(clave);
+        const auto lejos = anterioresLejos_.constFind(clave);
+        const bool enSerie = serie != anteriores_.cend(), enLejos = lejos != anterioresLejos_.cend();
+        if (!enSerie && !enLejos)
+            continue;
+        const std::vector<Facturadas::LineaAnterior>* lineas = enSerie ? &*serie : &*lejos;
+        if (enSerie && enLejos) {
+            ambas = *serie;
+            ambas.insert(ambas.end(), lejos->begin(), lejos->end());
+            lineas = &ambas;
         }
-    } catch (const std::exception& e) {
-        Error(e, QStringLiteral("GeneraFactura"));
-        return false;
+        conceptos.clear();
+        incidencias.clear();
+        if (p.conceptos) {
+            for (const ConceptoCli& cc : p.conceptos->tomados)
+                if (cc.facturada)
+                    conceptos.push_back({cc.Concepto, QString(cc.Periodicidad)});
+        }
+        if (p.incidencias) {
+            for (const Incidencia& i : *p.incidencias)
+                incidencias.push_back({i.Fecha, i.Concepto});
+        }
+        const std::vector<Facturadas::FacturaRepetida> suyas =
+            Facturadas::Repetidas(ejecucion_, conceptos, incidencias, *lineas);
+        if (suyas.empty())
+            continue;
+        clientes << p.Codigo;
+        repetidas.insert(repetidas.end(), suyas.begin(), suyas.end());
     }
-    const auto facturadas = std::int64_t(fechas.size());
-    if (facturadas == 0)
+    if (repetidas.empty())
         return true;
-    const QString cuantas =
-        facturadas == 1 ? QStringLiteral("Ya existe 1 factura")
-                        : QStringLiteral("Ya existen %1 facturas")
-                              .arg(SpanishFormat::formatNumber(qint64(facturadas), QStringLiteral("#,##0")));
-    return app_.prompter().yesNo(QStringLiteral("    !!!  ATENCION  !!!\n\n") + cuantas
-                                     + QStringLiteral(" de esta serie para estos clientes con los mismos conceptos (")
-                                     + (facturadas == 1 ? QStringLiteral("factura ") : QStringLiteral("facturas "))
-                                     + TextoFechas(std::move(fechas))
-                                     + QStringLiteral(").\n\n¿Desea facturarles de nuevo?  "),
-                                 MsgIcon::Question, QStringLiteral("Generar facturas"), 1);
+    if (app_.prompter().yesNo(Facturadas::TextoPregunta(canal_, repetidas, clientes, pendientes_.size()),
+                              MsgIcon::Question, QStringLiteral("Generar facturas"), 1))
+        return true;
+    app_.prompter().info(QStringLiteral("No se ha generado ninguna factura."), QStringLiteral("Generar facturas"));
+    return false;
 }
 
 // The clients of the range, with only what the criteria and the messages need.
@@ -710,6 +720,8 @@ void Generacion::LeerConceptosCliente()
             }
             ConceptoCli cc;
             cc.Concepto = Texto(row.field(1));
+            const QString periodicidad = Texto(row.field(2)).trimmed();
+            cc.Periodicidad = periodicidad.isEmpty() ? QChar(u' ') : periodicidad.front();
             cc.gen = BuscarConcepto(cc.Concepto);
             if (cc.gen && cc.gen->Concepto == cc.Concepto)
                 cc.Concepto = cc.gen->Concepto;  // one copy of the text
@@ -740,18 +752,21 @@ void Generacion::LeerIncidencias(Database& bd)
                 codigo = este;
                 d = &incidencias_[SpanishText::fold(este)];
             }
-            d->push_back(Incidencia{BuscarConcepto(Texto(row.field(1))), Texto(row.field(2)),
-                                                  FlagGuardado(Texto(row.field(8))),
-                                                  FlagGuardado(Texto(row.field(9))), row.field(3).toDate(),
-                                                  row.field(4).toCurrency(), row.field(5).toCurrency(),
-                                                  row.field(6).toCurrency(), row.field(7).toCurrency()});
+            QString concepto = Texto(row.field(1));
+            const ConceptoGen* gen = BuscarConcepto(concepto);
+            if (gen && gen->Concepto == concepto)
+                concepto = gen->Concepto;  // one copy of the text
+            d->push_back(Incidencia{gen, std::move(concepto), Texto(row.field(2)), FlagGuardado(Texto(row.field(8))),
+                                    FlagGuardado(Texto(row.field(9))), row.field(3).toDate(),
+                                    row.field(4).toCurrency(), row.field(5).toCurrency(),
+                                    row.field(6).toCurrency(), row.field(7).toCurrency()});
             return true;
         });
 }
 
-// The catalogue and the client concepts on the run's connection; the incidents and the series'
-// invoices that may count as billed again on whichever connection is free first. Failures are
-// reported in the order the run reads: concepts, incidents, invoices of the series.
+// The catalogue and the client concepts on the run's connection; the incidents and the earlier
+// invoices' lines that may count as billed again on whichever connection is free first. Failures
+// are reported in the order the run reads: concepts, incidents, earlier invoices (one report).
 void Generacion::LeerDatosLineas(bool borrar, LecturasAparte& aparte)
 {
     std::exception_ptr falloConceptos, falloIncidencias;
@@ -767,8 +782,15 @@ void Generacion::LeerDatosLineas(bool borrar, LecturasAparte& aparte)
             falloIncidencias = std::current_exception();
         }
     }
+    // Biggest first: the side connection takes them from the front, the run's from the back.
     const bool leerIncidencias = hayPeriodo_ && !falloIncidencias;
     std::vector<LecturasAparte::Lectura> lecturas;
+    // The period's lines are of use only with its incidents.
+    const bool leerLineas = leerIncidencias || lecturaFacturadas_.anual;
+    if (leerLineas) {
+        lecturas.push_back(
+            [this, borrar, leerIncidencias](Database& bd) { LeerLineasFacturadas(bd, borrar, leerIncidencias); });
+    }
     if (leerIncidencias)
         lecturas.push_back([this](Database& bd) { LeerIncidencias(bd); });
     lecturas.push_back([this, borrar](Database& bd) { LeerFacturadas(bd, borrar); });
@@ -782,11 +804,13 @@ void Generacion::LeerDatosLineas(bool borrar, LecturasAparte& aparte)
         }
     }
     const std::vector<std::exception_ptr> fallos = aparte.Terminar();
+    std::exception_ptr falloFacturadas = fallos.back();
     if (leerIncidencias) {
-        falloIncidencias = fallos.front();
+        falloIncidencias = fallos[1];
         incidenciasLeidas_ = !falloIncidencias;
     }
-    const std::exception_ptr falloFacturadas = fallos.back();
+    if (leerLineas && !falloFacturadas)
+        falloFacturadas = fallos.front();
     facturadasLeidas_ = !falloFacturadas;
     if (falloConceptos)
         Error(falloConceptos, QStringLiteral("Genera Conceptos Cliente"));

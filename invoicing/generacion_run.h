@@ -4,12 +4,10 @@
 // a period, and writes one invoice per client numbered in a series, skipping used numbers. Runs
 // without a window: its questions and messages go through the application's prompter.
 //
-// Before writing, a run whose clients the series already billed asks whether to bill them again
-// ("No" by default writes nothing), naming the dates of the invoices found: a client's invoice of
-// the series counts when it holds a line of a concept the run is about to bill the client (a client
-// concept's code, or an incident's date and concept) and is dated within three weeks (21 days)
-// before or after the run's invoice date or, with an incident period, on or after its last day; one
-// that holds an incident's line also counts when it is dated on or after that incident.
+// Before writing, a run whose clients earlier invoices already billed what it is about to bill them
+// asks whether to bill them again ("No" by default writes nothing and says so), naming the series
+// and dates of the invoices found and, when not all its clients are concerned, which; the rule, by
+// the class of each client concept and by each incident's own line, is in invoicing/facturadas.h.
 // The question about the series' invoices at or above the first number says which would be deleted
 // and defaults to "No" (they are kept and their numbers skipped).
 // A client concept the catalogue lacks is billed with the client's own amounts (no description, its
@@ -55,7 +53,7 @@ struct EstadoGeneracion {
     // -1 when the run finished (also after a run-level error it reported); otherwise the index of
     // the window field that takes the focus while the window stays open, nothing written (0: no
     // client in the range; 9, or 2 with an incident period: the user chose not to bill again clients
-    // the series already billed, see above; 11: another program wrote into the series meanwhile).
+    // already billed, see above; 11: another program wrote into the series meanwhile).
     int TomaFoco = -1;
     // The series' next number after the run (the number after the last invoice written).
     std::int64_t NumFac = 0;

@@ -362,11 +362,12 @@ TEST_F(GeneracionTest, SeriesThatDifferByALeadingBlankKeepTheirOwnNumbers)
     EXPECT_EQ(Facturas(QStringLiteral("A")), QStringList({"100:C1", "101:C2", "102:C1", "103:C2"}));
 }
 
-// A run whose clients already have invoices of the series that bill them one of the run's concepts,
-// dated within three weeks of its invoice date or after its period, asks once, "No" by default,
-// naming how many and their dates; "No" writes nothing and keeps the window open. Invoices of other
-// clients, other series, other concepts, other dates (also dates in the run's period), or about to be
-// deleted by the higher-numbers question, do not count.
+// A run whose clients already have invoices of the series that bill them one of the run's monthly
+// concepts, dated within three weeks of its invoice date or of its period's last day, asks once, "No"
+// by default, naming how many and their dates (and the clients, when not all are concerned); "No"
+// writes nothing, says so and keeps the window open. Invoices of other clients, other series, other
+// concepts, other dates (also dates early in the run's period), or about to be deleted by the
+// higher-numbers question, do not count.
 TEST_F(GeneracionTest, BillingTheSameClientsAgainAsksFirst)
 {
     ConceptoGen("CONT", "50.00");
@@ -382,9 +383,10 @@ TEST_F(GeneracionTest, BillingTheSameClientsAgainAsksFirst)
                         "(facturas del 30-06)."),
                       MsgAnswer::No,
                       QStringLiteral("Generar facturas"));
+    prompter().expect(U("No se ha generado ninguna factura."), MsgAnswer::Ok, QStringLiteral("Generar facturas"));
     EstadoGeneracion r = GeneraFactura(app(), p);
     ASSERT_TRUE(prompter().allAnswered());
-    const MsgRequest& pregunta = prompter().shown().back().request;
+    const MsgRequest& pregunta = prompter().shown().front().request;
     EXPECT_EQ(pregunta.buttons, MsgButtons::YesNo);
     EXPECT_EQ(pregunta.defaultButton, 1);
     EXPECT_EQ(r.TomaFoco, 9);
@@ -403,44 +405,48 @@ TEST_F(GeneracionTest, BillingTheSameClientsAgainAsksFirst)
     p.NumeroFactura = 106;
     EXPECT_EQ(GeneraFactura(app(), p).FacturasGeneradas, 3);
 
-    // With a period: C1's invoice three weeks before the invoice date and c2's three weeks after it
-    // (codes compare without regard to case) count, as does C3's dated after the period; a day more,
-    // a date in the period, an invoice without the run's concepts, another client, another series and
-    // the invoices the run deletes do not.
+    // With a period: C1's invoice three weeks before the period's last day and c2's three weeks
+    // after it (codes compare without regard to case) count; a day more either side, a date early
+    // in the period, an invoice without the run's concepts, another client, another series and the
+    // invoices the run deletes do not. The question names the two clients concerned of the three.
     fac().execute(QStringLiteral("DELETE FROM Cabeceras"));
     fac().execute(QStringLiteral("DELETE FROM Lineas"));
-    Anterior("A", 50, "C1", QDate(2023, 6, 14), "cont");
-    Anterior("A", 51, "c2", QDate(2023, 7, 26), "CONT");
-    Anterior("A", 52, "C3", QDate(2023, 6, 13), "CONT");
+    Anterior("A", 50, "C1", QDate(2023, 6, 9), "cont");
+    Anterior("A", 51, "c2", QDate(2023, 7, 21), "CONT");
+    Anterior("A", 52, "C3", QDate(2023, 6, 8), "CONT");
     Anterior("A", 53, "C3", QDate(2023, 4, 1), "CONT");
     Anterior("A", 54, "VIEJO", QDate(2023, 7, 5), "CONT");
     Anterior("A", 55, "C3", QDate(2023, 7, 5), "OTRO");
     Anterior("A", 56, "C3", QDate(2023, 7, 5));
     Anterior("B", 57, "C3", QDate(2023, 7, 5), "CONT");
-    Anterior("A", 58, "C2", QDate(2023, 9, 1), "CONT");
+    Anterior("A", 58, "C3", QDate(2023, 7, 22), "CONT");
     Anterior("A", 200, "C3", QDate(2023, 7, 5), "CONT");
     p.FechaInicial = QStringLiteral("01-04");
     p.FechaFinal = QStringLiteral("30-06");
     p.FechaFactura = QStringLiteral("05-07");
     p.NumeroFactura = 200;
     prompter().expect(U("Existen números"), MsgAnswer::Yes);
-    prompter().expect(U("Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos "
-                        "(facturas del 14-06, del 26-07 y del 01-09)."),
+    prompter().expect(U("Ya existen 2 facturas de esta serie para estos clientes con los mismos conceptos "
+                        "(facturas del 09-06 y del 21-07).\n\nClientes: C1 y C2.\n\n"),
                       MsgAnswer::No);
+    prompter().expect(U("No se ha generado ninguna factura."));
     r = GeneraFactura(app(), p);
+    EXPECT_TRUE(prompter().allAnswered());
     EXPECT_EQ(r.TomaFoco, 2);
-    EXPECT_EQ(Facturas(), QStringList({"50:C1", "51:c2", "52:C3", "53:C3", "54:VIEJO", "55:C3", "56:C3", "58:C2",
+    EXPECT_EQ(Facturas(), QStringList({"50:C1", "51:c2", "52:C3", "53:C3", "54:VIEJO", "55:C3", "56:C3", "58:C3",
                                        "200:C3"}));
 }
 
-// The rule of billing again, row by row: a first run on an empty series, then a second one for the
-// same three clients. In the first rows each client has a monthly concept (C1 has an incident in
-// the second quarter, C2 two in the third, C3 one in January); in the last ones only the monthly
-// concept, or a monthly and a quarterly one billed by their letters. Where the second run bills a
-// client a concept that an invoice of the series near its date (or, with a period, dated on or after
-// the period's last day) already billed, however the slip came about, it asks, "No" by default,
-// naming the dates of those invoices, and Enter writes nothing; where it bills the next month or
-// quarter, or other concepts, it asks nothing and writes.
+// The rule of billing again, row by row: a first run on an empty file, then a second one for the
+// same three clients, each of which has a monthly concept CONT, a quarterly one IVAT, both, or a
+// yearly one RENT. Some
+// rows have incidents (one of the set of four: C1 in the second quarter, C2 two in the third, C3
+// one in January); between the two runs a concept may leave the catalogue or a credit note be
+// written. Where the second run bills a client what an earlier invoice already billed it, however
+// the slip came about, it asks, "No" by default, naming the series and dates of those invoices
+// (and the clients, when not all of the run's are concerned); Enter writes nothing and says so.
+// Where it bills the next month or quarter, a month forgotten, other concepts, or after a credit
+// note, it asks nothing and writes.
 TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
 {
     auto propio = std::make_unique<PulsaIntro>();
@@ -448,119 +454,214 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
     app().setPrompter(std::move(propio));
     t->prompter = nullptr;  // the scripted prompter went with it
 
-    ConceptoGen("CONT", "50.00");
-    ConceptoGen("IVAT", "30.00");
-    ConceptoGen("MODE", "40.00");
     for (const char* c : {"C1", "C2", "C3"})
         Cliente(c);
 
-    enum Conceptos { ConIncidencias, Mensual, MensualTrimestral };
-    const auto asignar = [&](Conceptos conceptos) {
+    struct IncidenciaFx {
+        const char* cliente;
+        const char* concepto;
+        QDate fecha;
+    };
+    using Incidencias = std::vector<IncidenciaFx>;
+    const Incidencias cuatro{{"C1", "MODE", QDate(2023, 5, 15)},
+                             {"C2", "MODE", QDate(2023, 7, 3)},
+                             {"C2", "MODE", QDate(2023, 8, 20)},
+                             {"C3", "MODE", QDate(2023, 1, 10)}};
+    enum Conceptos { Mensual, Trimestral, MensualTrimestral, Anual };
+    enum Entre { Nada, SinModelo, Abono };  // what happens between the two runs
+    const auto asignar = [&](Conceptos conceptos, const Incidencias& incidencias) {
+        fac().execute(QStringLiteral("DELETE FROM ConceptosGenerales"));
         fac().execute(QStringLiteral("DELETE FROM ConceptosCliente"));
         fac().execute(QStringLiteral("DELETE FROM Incidencias"));
+        ConceptoGen("CONT", "50.00");
+        ConceptoGen("IVAT", "30.00");
+        ConceptoGen("MODE", "40.00");
+        ConceptoGen("RENT", "90.00");
         for (const char* c : {"C1", "C2", "C3"}) {
-            ConceptoCli(c, "CONT", "M");
-            if (conceptos == MensualTrimestral)
+            if (conceptos == Anual) {
+                ConceptoCli(c, "RENT", "a");
+                continue;
+            }
+            if (conceptos != Trimestral)
+                ConceptoCli(c, "CONT", "M");
+            if (conceptos != Mensual)
                 ConceptoCli(c, "IVAT", "T");
         }
-        if (conceptos == ConIncidencias) {
-            Incidencia("C1", "MODE", QDate(2023, 5, 15), "0");
-            Incidencia("C2", "MODE", QDate(2023, 7, 3), "0");
-            Incidencia("C2", "MODE", QDate(2023, 8, 20), "0");
-            Incidencia("C3", "MODE", QDate(2023, 1, 10), "0");
-        }
+        for (const IncidenciaFx& i : incidencias)
+            Incidencia(i.cliente, i.concepto, i.fecha, "0");
     };
 
     struct Ejecucion {
         const char* desde;  // "" with "": no period
         const char* hasta;
         const char* fecha;
-        const char* letras = "";  // the run's periodicity letters; "": every concept
+        const char* letras = "";  // the run's periodicity letters; "": every concept; "X": none, incidents only
+        const char* canal = "A";
     };
     struct Fila {
         Conceptos conceptos;
+        Incidencias incidencias;
         Ejecucion primera, segunda;
         const char* pregunta;  // what the second run asks; nullptr: nothing
+        Entre entre = Nada;
     };
     const Fila filas[] = {
-        {ConIncidencias, {"", "", "31-01"}, {"", "", "31-01"},
+        {Mensual, cuatro, {"", "", "31-01"}, {"", "", "31-01"},
          "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 31-01)."},
         // Came back the next day.
-        {ConIncidencias, {"", "", "30-06"}, {"", "", "01-07"},
+        {Mensual, cuatro, {"", "", "30-06"}, {"", "", "01-07"},
          "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 30-06)."},
-        {ConIncidencias, {"01-04", "30-06", "05-07"}, {"01-04", "30-06", "05-07"},
+        {Mensual, cuatro, {"01-04", "30-06", "05-07"}, {"01-04", "30-06", "05-07"},
          "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 05-07)."},
-        {ConIncidencias, {"01-04", "30-06", "05-07"}, {"01-04", "30-06", "20-07"},
+        {Mensual, cuatro, {"01-04", "30-06", "05-07"}, {"01-04", "30-06", "20-07"},
          "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 05-07)."},
-        {ConIncidencias, {"01-01", "31-01", "31-01"}, {"01-01", "31-01", "31-01"},
+        {Mensual, cuatro, {"01-01", "31-01", "31-01"}, {"01-01", "31-01", "31-01"},
          "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 31-01)."},
-        // The quarter again, much later: its invoices are dated after its last day.
-        {ConIncidencias, {"01-04", "30-06", "05-07"}, {"01-04", "30-06", "31-08"},
+        // The quarter again, much later: its invoices are dated near its last day.
+        {Mensual, cuatro, {"01-04", "30-06", "05-07"}, {"01-04", "30-06", "31-08"},
          "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 05-07)."},
         // The next quarter, whose period holds the last one's invoice date (and one of whose
         // incidents comes before it).
-        {ConIncidencias, {"01-04", "30-06", "05-07"}, {"01-07", "30-09", "05-10"}, nullptr},
-        {ConIncidencias, {"", "", "01-02"}, {"", "", "01-03"}, nullptr},
-        {ConIncidencias, {"", "", "30-06"}, {"", "", "31-07"}, nullptr},
+        {Mensual, cuatro, {"01-04", "30-06", "05-07"}, {"01-07", "30-09", "05-10"}, nullptr},
+        {Mensual, cuatro, {"", "", "01-02"}, {"", "", "01-03"}, nullptr},
+        {Mensual, cuatro, {"", "", "30-06"}, {"", "", "31-07"}, nullptr},
         // The quarter redone six weeks later, without incidents.
-        {Mensual, {"01-04", "30-06", "05-07"}, {"01-04", "30-06", "16-08"},
+        {Mensual, {}, {"01-04", "30-06", "05-07"}, {"01-04", "30-06", "16-08"},
          "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 05-07)."},
         // The monthly letters, then the quarterly ones a few days later: nobody is billed twice.
-        {MensualTrimestral, {"", "", "31-03", "M"}, {"", "", "05-04", "T"}, nullptr},
-        {MensualTrimestral, {"", "", "31-03", "M"}, {"01-01", "31-03", "05-04", "T"}, nullptr},
+        {MensualTrimestral, {}, {"", "", "31-03", "M"}, {"", "", "05-04", "T"}, nullptr},
+        {MensualTrimestral, {}, {"", "", "31-03", "M"}, {"01-01", "31-03", "05-04", "T"}, nullptr},
         // The quarterly letters again a month later.
-        {MensualTrimestral, {"01-01", "31-03", "05-04", "T"}, {"01-01", "31-03", "10-05", "T"},
+        {MensualTrimestral, {}, {"01-01", "31-03", "05-04", "T"}, {"01-01", "31-03", "10-05", "T"},
          "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 05-04)."},
-        {MensualTrimestral, {"", "", "05-04", "T"}, {"", "", "30-04", "M"}, nullptr},
-        {Mensual, {"", "", "31-01"}, {"", "", "28-02"}, nullptr},
+        {MensualTrimestral, {}, {"", "", "05-04", "T"}, {"", "", "30-04", "M"}, nullptr},
+        {Mensual, {}, {"", "", "31-01"}, {"", "", "28-02"}, nullptr},
+
+        // The quarterly letters again six weeks or three weeks later; then the next quarter.
+        {Trimestral, {}, {"", "", "05-07", "T"}, {"", "", "16-08", "T"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 05-07)."},
+        {Trimestral, {}, {"", "", "05-07", "T"}, {"", "", "27-07", "T"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 05-07)."},
+        {Trimestral, {}, {"", "", "05-07", "T"}, {"", "", "05-10", "T"}, nullptr},
+        // A period billed on the Friday before its end, then again three weeks after it.
+        {Mensual, {}, {"01-07", "30-09", "29-09"}, {"01-07", "30-09", "23-10"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 29-09)."},
+        // An incident billed again after its concept left the catalogue.
+        {Mensual, {{"C1", "MODE", QDate(2023, 5, 15)}}, {"01-04", "30-06", "05-07", "X"},
+         {"01-04", "30-06", "20-07", "X"},
+         "Ya existe 1 factura de esta serie para estos clientes con los mismos conceptos (factura del 05-07).",
+         SinModelo},
+        // An incident first billed on an invoice dated before it.
+        {Mensual, {{"C1", "MODE", QDate(2023, 6, 25)}}, {"01-06", "30-06", "20-06", "X"},
+         {"01-06", "30-06", "20-07", "X"},
+         "Ya existe 1 factura de esta serie para estos clientes con los mismos conceptos (factura del 20-06)."},
+        // The quarter billed again in another series: the incident is billed twice, the concepts
+        // are that series' own.
+        {Mensual, {{"C1", "MODE", QDate(2023, 5, 15)}}, {"01-04", "30-06", "05-07"},
+         {"01-04", "30-06", "05-07", "", "B"},
+         "Ya existe 1 factura de la serie A para estos clientes con los mismos conceptos (factura del 05-07).\n\n"
+         "Cliente: C1."},
+        // March, then the forgotten February.
+        {Mensual, {}, {"01-03", "31-03", "31-03"}, {"01-02", "28-02", "28-02"}, nullptr},
+        // The monthly letters with March's incidents (one of a quarterly concept), then the quarter.
+        {MensualTrimestral, {{"C1", "IVAT", QDate(2023, 3, 15)}}, {"01-03", "31-03", "31-03", "M"},
+         {"", "", "05-04", "T"}, nullptr},
+        // January, a credit note for C1's, then February.
+        {Mensual, {}, {"", "", "31-01"}, {"", "", "28-02"}, nullptr, Abono},
+        // A yearly concept billed again months later, with its letter or with every concept.
+        {Anual, {}, {"", "", "31-03", "A"}, {"", "", "30-11", "A"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 31-03)."},
+        {Anual, {}, {"", "", "31-03"}, {"", "", "30-11"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 31-03)."},
+        // The monthly concept months later, every concept taken: nothing to ask.
+        {Mensual, {}, {"", "", "31-03"}, {"", "", "30-11"}, nullptr},
     };
-    const auto parametros = [](const Ejecucion& e, std::int64_t numero) {
+    const auto siguiente = [&](const char* canal) {
+        const std::int64_t base = QByteArray(canal) == "A" ? 100 : 1;
+        return std::max(base, Cuenta(QStringLiteral("SELECT coalesce(max(NumeroFactura), 0) + 1 FROM Cabeceras "
+                                                    "WHERE CanalFactura=?"),
+                                     {QString::fromLatin1(canal)}));
+    };
+    const auto parametros = [&](const Ejecucion& e) {
         ParametrosGeneracion p = Parametros();
         p.FechaInicial = QString::fromLatin1(e.desde);
         p.FechaFinal = QString::fromLatin1(e.hasta);
         p.FechaFactura = QString::fromLatin1(e.fecha);
         p.Periodicidad[0] = QString::fromLatin1(e.letras);
-        p.NumeroFactura = numero;
+        p.Canal = QString::fromLatin1(e.canal);
+        p.NumeroFactura = siguiente(e.canal);
         return p;
     };
     const auto texto = [](const Ejecucion& e) {
-        return QStringLiteral("%1..%2 dated %3 letters '%4'")
-            .arg(QLatin1String(e.desde), QLatin1String(e.hasta), QLatin1String(e.fecha), QLatin1String(e.letras))
+        return QStringLiteral("%1..%2 dated %3 letters '%4' series %5")
+            .arg(QLatin1String(e.desde), QLatin1String(e.hasta), QLatin1String(e.fecha), QLatin1String(e.letras),
+                 QLatin1String(e.canal))
             .toStdString();
     };
     for (const Fila& f : filas) {
         SCOPED_TRACE(texto(f.primera) + " then " + texto(f.segunda));
-        asignar(f.conceptos);
+        asignar(f.conceptos, f.incidencias);
         fac().execute(QStringLiteral("DELETE FROM Cabeceras"));
         fac().execute(QStringLiteral("DELETE FROM Lineas"));
-        fac().execute(QStringLiteral("UPDATE Asesoria SET NumeroFactura1=100"));
+        fac().execute(QStringLiteral("UPDATE Asesoria SET NumeroFactura1=100, NumeroFactura2=1"));
         intro->preguntas.clear();
-        ASSERT_EQ(GeneraFactura(app(), parametros(f.primera, 100)).FacturasGeneradas, 3);
+        const int primeras = GeneraFactura(app(), parametros(f.primera)).FacturasGeneradas;
+        ASSERT_GT(primeras, 0);
         ASSERT_TRUE(intro->preguntas.empty()) << intro->preguntas[0].text.toStdString();
+        if (f.entre == SinModelo) {
+            fac().execute(QStringLiteral("DELETE FROM ConceptosGenerales WHERE Concepto='MODE'"));
+        } else if (f.entre == Abono) {
+            bd_fixture::Factura abono;
+            abono.canal = QStringLiteral("A");
+            abono.numero = int(siguiente("A"));
+            abono.fecha = QDate(2023, 2, 10);
+            abono.codigo = QStringLiteral("C1");
+            abono.total = C("-53.00");
+            bd_fixture::InsertarFactura(fac(), abono);
+            fac().execute(QStringLiteral("INSERT INTO Lineas (Asesor, Codigo, CanalFactura, NumeroFactura, FechaLinea, "
+                                         "CodigoConcepto, ImporteConcepto, ImporteSuplidos, ImporteProvision, "
+                                         "Cantidad) VALUES (0, 'C1', 'A', ?, ?, 'CONT', ?, 0, 0, 0)"),
+                          {abono.numero, DbValue(abono.fecha), C("-50.00")});
+        }
+        const QStringList antesA = Facturas(QStringLiteral("A")), antesB = Facturas(QStringLiteral("B"));
         const std::int64_t lineas = Cuenta(QStringLiteral("SELECT count(*) FROM Lineas"));
+        const std::int64_t contadorA = Contador(1), contadorB = Contador(2);
+        const ParametrosGeneracion segunda = parametros(f.segunda);
 
-        const EstadoGeneracion r = GeneraFactura(app(), parametros(f.segunda, 103));
+        const EstadoGeneracion r = GeneraFactura(app(), segunda);
 
         if (f.pregunta) {
-            EXPECT_EQ(intro->preguntas.size(), 1u);
-            for (const MsgRequest& pregunta : intro->preguntas) {
-                EXPECT_EQ(pregunta.text, U("    !!!  ATENCION  !!!\n\n") + U(f.pregunta)
-                                             + U("\n\n¿Desea facturarles de nuevo?  "));
-                EXPECT_EQ(pregunta.title, "Generar facturas");
-                EXPECT_EQ(pregunta.buttons, MsgButtons::YesNo);
-                EXPECT_EQ(pregunta.defaultButton, 1);
+            // The question, then what it stopped.
+            EXPECT_EQ(intro->preguntas.size(), 2u);
+            for (std::size_t i = 0; i < intro->preguntas.size() && i < 2; ++i) {
+                const MsgRequest& m = intro->preguntas[i];
+                EXPECT_EQ(m.title, "Generar facturas");
+                if (i == 0) {
+                    EXPECT_EQ(m.text, U("    !!!  ATENCION  !!!\n\n") + U(f.pregunta)
+                                          + U("\n\n¿Desea facturarles de nuevo?  "));
+                    EXPECT_EQ(m.buttons, MsgButtons::YesNo);
+                    EXPECT_EQ(m.defaultButton, 1);
+                } else {
+                    EXPECT_EQ(m.text, U("No se ha generado ninguna factura."));
+                }
             }
             EXPECT_EQ(r.TomaFoco, *f.segunda.desde ? 2 : 9);
             EXPECT_EQ(r.ResultadoGeneracion, "");
             EXPECT_EQ(r.FacturasGeneradas, 0);
-            EXPECT_EQ(Facturas(), QStringList({"100:C1", "101:C2", "102:C3"}));
+            EXPECT_EQ(Facturas(QStringLiteral("A")), antesA);
+            EXPECT_EQ(Facturas(QStringLiteral("B")), antesB);
             EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), lineas);
-            EXPECT_EQ(Contador(1), 103);
+            EXPECT_EQ(Contador(1), contadorA);
+            EXPECT_EQ(Contador(2), contadorB);
         } else {
             EXPECT_TRUE(intro->preguntas.empty()) << intro->preguntas[0].text.toStdString();
-            EXPECT_EQ(r.ResultadoGeneracion, "A|103|106");
-            EXPECT_EQ(Facturas().size(), 6);
-            EXPECT_EQ(Contador(1), 106);
+            EXPECT_EQ(r.FacturasGeneradas, primeras);
+            EXPECT_EQ(r.ResultadoGeneracion, QStringLiteral("%1|%2|%3")
+                                                 .arg(segunda.Canal)
+                                                 .arg(segunda.NumeroFactura)
+                                                 .arg(segunda.NumeroFactura + primeras));
+            EXPECT_EQ(Facturas(QStringLiteral("A")).size() + Facturas(QStringLiteral("B")).size(),
+                      antesA.size() + antesB.size() + primeras);
         }
     }
 }

@@ -175,6 +175,7 @@ TEST_F(GeneracionPrincipalTest, NoToBillingTheMonthAgainKeepsTheWindowOpen)
     prompter().expect(QStringLiteral("Ya existen 2 facturas de esta serie para estos clientes con los mismos "
                                      "conceptos (facturas del 30-06)."),
                       MsgAnswer::No, QStringLiteral("Generar facturas"));
+    prompter().expect(QStringLiteral("No se ha generado ninguna factura."));
 
     principal->LbOp_Click(4);
 

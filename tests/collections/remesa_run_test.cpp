@@ -527,12 +527,13 @@ TEST_F(RemesaRunTest, RemesaInterrumpidaAntesDeEstampar)
     const QByteArray escrito = Leer(QStringLiteral("REMESA"));
     EXPECT_EQ(CodigosSepa(escrito).size(), 3);
     EXPECT_EQ(ConFecha(), 0);
-    const QString temporal = QStringLiteral(".REMESA.%1.aB3dE9").arg(hijo);  // as a kill inside the write leaves
+    // As a kill inside the write leaves.
+    const QString temporal = ".REMESA." + FileUtils::ownerTag("tmp", hijo) + "aB3dE9";
     QFile(carpeta + temporal).open(QIODevice::WriteOnly);
     const QStringList restos = QDir(carpeta).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     EXPECT_EQ(restos.size(), 4) << restos.join(u' ').toStdString();
     EXPECT_TRUE(restos.contains(U("REMESA.pendiente")));
-    EXPECT_EQ(restos.filter(QStringLiteral("REMESA.anterior.%1.").arg(hijo)).size(), 1);
+    EXPECT_EQ(restos.filter("REMESA." + FileUtils::ownerTag("anterior", hijo)).size(), 1);
 
     RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"), QStringLiteral("PathRemesa"), carpeta);
     EXPECT_EQ(RemesaPendiente::AvisoArranque(app()),

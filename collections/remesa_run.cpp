@@ -8,6 +8,7 @@
 #include "foundation/remesa_pendiente.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
+#include "foundation/rutinas_gen_ini.h"
 #include "invoicing/ver_factura.h"
 #include "platform/core/clock.h"
 #include "platform/core/cursor.h"
@@ -156,35 +157,6 @@ private:
     QString copia_;
 };
 
-// The mark of a run that has written its file and not yet committed its stamps
-// (RemesaPendiente), written before the file takes its name. It goes with the object, unless it
-// was there before the run and the run failed: the file put back is still the one of that
-// unfinished run. A run killed leaves it.
-class MarcaPendiente {
-public:
-    explicit MarcaPendiente(const QString& ruta, const QDateTime& ahora)
-        : marca_(RemesaPendiente::Marca(ruta)), previa_(QFileInfo::exists(marca_))
-    {
-        FileUtils::writeAtomically(marca_, (QStringLiteral("Remesa sin terminar desde el ")
-                                            + ahora.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + u'\n')
-                                               .toUtf8());
-    }
-    ~MarcaPendiente()
-    {
-        if (terminada_ || !previa_)
-            QFile::remove(marca_);
-    }
-    MarcaPendiente(const MarcaPendiente&) = delete;
-    MarcaPendiente& operator=(const MarcaPendiente&) = delete;
-
-    void Terminada() { terminada_ = true; }
-
-private:
-    QString marca_;
-    bool previa_;
-    bool terminada_ = false;
-};
-
 // What runs killed in the folder of `ruta` left: the temporaries of their writes (of any file of
 // the folder, when their process has ended), and the copies of the file they replaced, unless that
 // run is unfinished (its mark is there): the user may still want the file it replaced.
@@ -325,8 +297,13 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
         pr.info(escrito.Rechazo);
         return false;
     }
-    // A file whose run did not finish may lack its payment dates: said before anything else.
+    // A file whose run did not finish may lack its payment dates: said before anything else. One
+    // that another run is writing now is that run's.
     if (QFileInfo::exists(RemesaPendiente::Marca(ruta))) {
+        if (RemesaPendiente::EnCurso(ruta)) {
+            pr.info(RemesaPendiente::AvisoEnCurso(ruta));
+            return false;
+        }
         if (!PreguntarNo(pr, RemesaPendiente::Pregunta(ruta)))
             return false;
     } else if (QFileInfo::exists(ruta)
@@ -346,7 +323,14 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
         if (paso)
             paso("grabar");
         {
-            MarcaPendiente marca(ruta, app.clock().now());
+            RemesaPendiente::Toma marca(app, ruta, app.clock().now());
+            if (marca.Ocupada()) {
+                pr.info(RemesaPendiente::AvisoEnCurso(ruta));
+                return false;
+            }
+            // The folder of the last remittance: one a run has begun to write into.
+            RutinasGen::EscribirIni(app, app.FicheroIni, QStringLiteral("General"), QStringLiteral("PathRemesa"),
+                                    carpeta);
             FileUtils::writeAtomically(ruta, escrito.Bytes);
             try {
                 if (paso)

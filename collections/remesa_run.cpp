@@ -8,6 +8,7 @@
 #include "foundation/remesa_pendiente.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
+#include "foundation/rutinas_gen_ini.h"
 #include "invoicing/ver_factura.h"
 #include "platform/core/clock.h"
 #include "platform/core/cursor.h"
@@ -21,14 +22,12 @@
 #include "platform/db/transaction.h"
 #include "platform/process/process_launcher.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTemporaryFile>
 
 namespace RutinasRemesa {
 
@@ -123,84 +122,50 @@ QString TextoFactura(const ClaveFactura& c)
     return IntercambioFactura::SinBlancosFinales(c.Canal) + u'-' + QString::number(c.Numero);
 }
 
-// The file a run is about to replace, kept whole under a temporary name beside it until the
-// run's stamps commit; Restaurar puts it back (or, when there was none, removes the new file).
-// The copy goes when the object does, unless it could not be put back. A failure to copy throws
-// the system's error (a full disk among them).
+// The file a run is about to replace, kept whole beside it ("<file>.anterior-<host>-<pid>-XXXXXX")
+// until the run's stamps commit; Restaurar puts it back (or, when there was none, removes the new
+// file). The copy goes when the object does, unless it could not be put back. A failure to copy
+// throws the system's error (a full disk among them).
 class CopiaAnterior {
 public:
-    explicit CopiaAnterior(const QString& ruta) : ruta_(ruta), copia_(Prefijo(ruta) + QStringLiteral("XXXXXX"))
+    static inline const QString kAnterior = QStringLiteral("anterior");
+
+    explicit CopiaAnterior(const QString& ruta) : ruta_(ruta)
     {
         if (!QFileInfo::exists(ruta))
             return;
-        if (!copia_.open())
-            throw LegacyError(ErrorNumbers::PathFileAccess,
-                              QStringLiteral("No se puede guardar una copia del fichero ") + ruta
-                                  + QStringLiteral(" antes de reemplazarlo."));
-        copia_.close();
-        FileUtils::copyAtomically(ruta, copia_.fileName());
-        hay_ = true;
+        copia_ = FileUtils::unusedNameBeside(ruta, kAnterior);
+        FileUtils::copyAtomically(ruta, copia_);
     }
-
-    // "<file>.anterior.<pid>.": whose copy it is, once its run was killed.
-    static QString Prefijo(const QString& ruta)
+    ~CopiaAnterior()
     {
-        return ruta + QStringLiteral(".anterior.") + QString::number(QCoreApplication::applicationPid()) + u'.';
+        if (!copia_.isEmpty())
+            QFile::remove(copia_);
     }
+    CopiaAnterior(const CopiaAnterior&) = delete;
+    CopiaAnterior& operator=(const CopiaAnterior&) = delete;
 
     void Restaurar()
     {
         QFile::remove(ruta_);
-        if (hay_ && !QFile::rename(copia_.fileName(), ruta_))
-            copia_.setAutoRemove(false);  // the user still finds it beside
+        if (!copia_.isEmpty() && !QFile::rename(copia_, ruta_))
+            copia_.clear();  // the user still finds it beside
     }
 
 private:
     QString ruta_;
-    QTemporaryFile copia_;
-    bool hay_ = false;
+    QString copia_;
 };
 
-// The mark of a run that has written its file and not yet committed its stamps
-// (RemesaPendiente), written before the file takes its name. It goes with the object, unless it
-// was there before the run and the run failed: the file put back is still the one of that
-// unfinished run. A run killed leaves it.
-class MarcaPendiente {
-public:
-    explicit MarcaPendiente(const QString& ruta, const QDateTime& ahora)
-        : marca_(RemesaPendiente::Marca(ruta)), previa_(QFileInfo::exists(marca_))
-    {
-        FileUtils::writeAtomically(marca_, (QStringLiteral("Remesa sin terminar desde el ")
-                                            + ahora.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) + u'\n')
-                                               .toUtf8());
-    }
-    ~MarcaPendiente()
-    {
-        if (terminada_ || !previa_)
-            QFile::remove(marca_);
-    }
-    MarcaPendiente(const MarcaPendiente&) = delete;
-    MarcaPendiente& operator=(const MarcaPendiente&) = delete;
-
-    void Terminada() { terminada_ = true; }
-
-private:
-    QString marca_;
-    bool previa_;
-    bool terminada_ = false;
-};
-
-// What runs killed in the folder left of `ruta`: the temporaries of its atomic writes and of its
-// mark's, and the copies of the file they replaced, unless that run is unfinished (its mark is
-// there): the user may still want the file it replaced.
+// What runs killed in the folder of `ruta` left: the temporaries of their writes (of any file of
+// the folder, when their process has ended), and the copies of the file they replaced, unless that
+// run is unfinished (its mark is there): the user may still want the file it replaced.
 void BorrarRestos(const QString& ruta)
 {
-    FileUtils::removeLeftoverTemporaries(ruta, processIsGone);
-    FileUtils::removeLeftoverTemporaries(RemesaPendiente::Marca(ruta), processIsGone);
-    if (!QFileInfo::exists(RemesaPendiente::Marca(ruta))) {
-        const QFileInfo f(ruta);
-        FileUtils::removeLeftovers(f.absolutePath(), f.fileName() + QStringLiteral(".anterior."), processIsGone);
-    }
+    const QFileInfo f(ruta);
+    FileUtils::removeDeadTemporaries(f.absolutePath(), processIsGone, {f.fileName()});
+    if (!QFileInfo::exists(RemesaPendiente::Marca(ruta)))
+        FileUtils::removeLeftovers(f.absolutePath(), f.fileName(), CopiaAnterior::kAnterior, processIsGone);
 }
 
 bool Informe(AppState& app, int opcion, const ParametrosRemesa& p, EstadoRemesa& estado, const PasoRemesaFn& paso,
@@ -332,8 +297,13 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
         pr.info(escrito.Rechazo);
         return false;
     }
-    // A file whose run did not finish may lack its payment dates: said before anything else.
+    // A file whose run did not finish may lack its payment dates: said before anything else. One
+    // that another run is writing now is that run's.
     if (QFileInfo::exists(RemesaPendiente::Marca(ruta))) {
+        if (RemesaPendiente::EnCurso(ruta)) {
+            pr.info(RemesaPendiente::AvisoEnCurso(ruta));
+            return false;
+        }
         if (!PreguntarNo(pr, RemesaPendiente::Pregunta(ruta)))
             return false;
     } else if (QFileInfo::exists(ruta)
@@ -353,7 +323,14 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
         if (paso)
             paso("grabar");
         {
-            MarcaPendiente marca(ruta, app.clock().now());
+            RemesaPendiente::Toma marca(app, ruta, app.clock().now());
+            if (marca.Ocupada()) {
+                pr.info(RemesaPendiente::AvisoEnCurso(ruta));
+                return false;
+            }
+            // The folder of the last remittance: one a run has begun to write into.
+            RutinasGen::EscribirIni(app, app.FicheroIni, QStringLiteral("General"), QStringLiteral("PathRemesa"),
+                                    carpeta);
             FileUtils::writeAtomically(ruta, escrito.Bytes);
             try {
                 if (paso)

@@ -228,14 +228,10 @@ QStringList FicherosPrograma(const AppState& app)
 
 std::variant<Resultado, Plan> Preparar(AppState& app, const QStringList& conservar)
 {
-    // What a backup killed half-way left (as large as the database) goes at every start, not
-    // only on the next backup day.
-    if (!app.PathDatos.isEmpty() && QFileInfo(CarpetaCopia(app)).isDir()) {
-        Esquema::BorrarRestosHuerfanos(CarpetaCopia(app));
-        for (const QString& f : FicherosPrograma(app))
-            FileUtils::removeLeftoverTemporaries(RutaCopia(FileUtils::resolveIgnoringCase(f), CarpetaCopia(app)),
-                                                 processIsGone);
-    }
+    // What a backup killed half-way left (as large as the database), or a weekly copy kept under
+    // its date, goes at every start, not only on the next backup day.
+    if (!app.PathDatos.isEmpty() && QFileInfo(CarpetaCopia(app)).isDir())
+        FileUtils::removeDeadTemporaries(CarpetaCopia(app), processIsGone);
     const QString ajuste = RutinasGen::LeerIni(app, app.FicheroIni, QStringLiteral("General"),
                                                QStringLiteral("CopiaSeguridadBD"));
     if (ajuste.toUpper() == QLatin1String("N"))
@@ -276,7 +272,7 @@ Informe Ejecutar(const Plan& plan, const std::function<bool()>& seguir)
     informe.carpeta = plan.carpeta;
     const auto detenida = [&] { return seguir && !seguir(); };
     try {
-        Esquema::BorrarRestosHuerfanos(plan.carpeta);
+        FileUtils::removeDeadTemporaries(plan.carpeta, processIsGone);
         for (const QString& origen : plan.basesDeDatos) {
             if (detenida())
                 return informe;

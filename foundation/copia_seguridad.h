@@ -96,7 +96,7 @@ struct Plan {
 // copied (the folder is created when missing; a failure to do so is told), else the plan.
 std::variant<Resultado, Plan> Preparar(AppState& app, const QStringList& conservar = {});
 
-// First removes what backups killed half-way left in the folder (Esquema::BorrarRestosHuerfanos),
+// First removes what backups killed half-way left in the folder (FileUtils::removeDeadTemporaries),
 // then copies what the plan says, checks each new database copy before it replaces the old one,
 // and dates the marker: Hecha; Interrumpida when `seguir` (asked between files and between the
 // steps of a database) answered false; Fallida when a copy failed (the run stops there) or a

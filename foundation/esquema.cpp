@@ -3,14 +3,9 @@
 #include "platform/core/file_utils.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
-#include "platform/process/process_launcher.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QRegularExpression>
 #include <filesystem>
 
 namespace Esquema {
@@ -202,18 +197,6 @@ TableDef ModelosPresentados()
     return t;
 }
 
-QString temporaryNameBeside(const QString& ruta)
-{
-    for (;;) {
-        QString candidate = QStringLiteral("%1.tmp-%2-%3")
-                                .arg(ruta)
-                                .arg(QCoreApplication::applicationPid())
-                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
-}
-
 }  // namespace
 
 const QList<TableDef>& TablasGeneral()
@@ -270,7 +253,7 @@ void CrearTablas(Database& db, const QList<TableDef>& tablas)
 void ConstruirYRenombrar(const QString& ruta,
                          const std::function<void(const QString& temporal)>& construir)
 {
-    const QString temporal = temporaryNameBeside(ruta);
+    const QString temporal = FileUtils::unusedNameBeside(ruta);
     try {
         construir(temporal);
     } catch (...) {
@@ -287,23 +270,6 @@ void ConstruirYRenombrar(const QString& ruta,
         QFile::remove(temporal);
         throw FileUtils::errorFor(ec, ruta);
     }
-}
-
-QStringList BorrarRestosHuerfanos(const QString& carpeta)
-{
-    static const QRegularExpression kResto(QStringLiteral("\\.tmp-(\\d{1,10})-[0-9a-f]{8}(-journal|\\.lck)?$"));
-    const qint64 propio = QCoreApplication::applicationPid();
-    QStringList borrados;
-    const QDir dir(carpeta);
-    for (const QString& nombre : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = kResto.match(nombre);
-        if (!m.hasMatch())
-            continue;
-        const qint64 pid = m.captured(1).toLongLong();
-        if (pid != propio && processIsGone(pid) && QFile::remove(dir.filePath(nombre)))
-            borrados << nombre;
-    }
-    return borrados;
 }
 
 void CrearBaseDatos(const QString& ruta, const QString& clave, const QList<TableDef>& tablas)

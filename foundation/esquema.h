@@ -48,13 +48,9 @@ void CrearBaseDatos(const QString& ruta, const QString& clave, const QList<Table
 
 // Builds a database file under a temporary name beside `ruta` and renames it into place, so an
 // interrupted build never leaves a half-made file under the real name. The temporary is
-// "<ruta>.tmp-<process id>-<8 hex digits>".
+// "<ruta>.tmp-<host>-<process id>-XXXXXX" (FileUtils::unusedNameBeside), which
+// FileUtils::removeDeadTemporaries removes, with its journal and lock file, once its process is gone.
 void ConstruirYRenombrar(const QString& ruta,
                          const std::function<void(const QString& temporal)>& construir);
-
-// Removes from the folder what builds of processes that no longer run left behind when they were
-// killed: their temporaries with the engine's journal and the lock file beside each. A build of a
-// process still running is left alone. The names removed.
-QStringList BorrarRestosHuerfanos(const QString& carpeta);
 
 }  // namespace Esquema

@@ -3,14 +3,59 @@
 #include "foundation/app_state.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/core/file_utils.h"
+#include "platform/core/ini_file.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace RemesaPendiente {
 
 namespace {
 
 const QString kExtension = QStringLiteral(".pendiente");
+const QString kSeccion = QStringLiteral("RemesasPendientes");
+constexpr int kLargoCarpeta = 9999;
+
+QByteArray Nativo(const QString& ruta) { return QFile::encodeName(ruta); }
+
+IniFile Ajustes(const AppState& app) { return IniFile(app.locations.resolve(app.FicheroIni)); }
+
+QString Absoluta(const QString& carpeta) { return FileUtils::withFinalSlash(QDir(carpeta).absolutePath()); }
+
+// The settings key of a folder: a folder's name may hold what a key cannot ("=", a leading ";").
+QString Clave(const QString& carpeta)
+{
+    return QStringLiteral("Carpeta")
+           + QString::fromLatin1(
+               QCryptographicHash::hash(carpeta.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+// Keeps the folder in the settings (a failed write is not the run's to stop: the folder of the
+// last remittance is looked at too).
+void Recordar(const AppState& app, const QString& carpeta)
+{
+    IniFile ini = Ajustes(app);
+    const QString c = Absoluta(carpeta);
+    if (ini.read(kSeccion, Clave(c), kLargoCarpeta) != c)
+        ini.write(kSeccion, Clave(c), c);
+}
+
+void SincronizarCarpeta(const QString& ruta)
+{
+    const int fd = ::open(Nativo(QFileInfo(ruta).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
 
 }  // namespace
 
@@ -27,6 +72,16 @@ QStringList Pendientes(const QString& carpeta)
     return ficheros;
 }
 
+bool EnCurso(const QString& fichero)
+{
+    const int fd = ::open(Nativo(Marca(fichero)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool bloqueada = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return bloqueada;
+}
+
 QString Aviso(const QString& fichero)
 {
     return QStringLiteral("La remesa que grababa el fichero ") + fichero
@@ -40,14 +95,92 @@ QString Pregunta(const QString& fichero)
     return Aviso(fichero) + QStringLiteral("\n\n¿Desea grabar de nuevo el fichero ") + fichero + u'?';
 }
 
+QString AvisoEnCurso(const QString& fichero)
+{
+    return QStringLiteral("Otra remesa está grabando ahora el fichero ") + fichero
+           + QStringLiteral(". Espere a que termine antes de generar esta.");
+}
+
 QString AvisoArranque(AppState& app)
 {
-    const QString carpeta = FileUtils::withFinalSlash(
-        RutinasGen::LeerIni(app, app.FicheroIni, QStringLiteral("General"), QStringLiteral("PathRemesa")));
+    QStringList carpetas;
+    const QString ultima =
+        RutinasGen::LeerIni(app, app.FicheroIni, QStringLiteral("General"), QStringLiteral("PathRemesa"));
+    if (!ultima.isEmpty())
+        carpetas << Absoluta(ultima);
+    IniFile ini = Ajustes(app);
+    for (const auto& [clave, carpeta] : ini.readSection(kSeccion)) {
+        if (QFileInfo(carpeta).isDir() && Pendientes(carpeta).isEmpty())
+            ini.remove(kSeccion, clave);
+        else if (!carpetas.contains(carpeta))
+            carpetas << carpeta;
+    }
     QStringList avisos;
-    for (const QString& f : Pendientes(carpeta))
-        avisos << Aviso(f);
+    for (const QString& carpeta : carpetas)
+        for (const QString& f : Pendientes(carpeta))
+            if (!EnCurso(f))
+                avisos << Aviso(f);
     return avisos.join(QStringLiteral("\n\n"));
+}
+
+Toma::Toma(const AppState& app, const QString& fichero, const QDateTime& ahora) : marca_(Marca(fichero))
+{
+    const QString carpeta = QFileInfo(fichero).absolutePath();
+    Recordar(app, carpeta);
+    const QByteArray ruta = Nativo(marca_);
+    int fd = -1;
+    for (;;) {
+        previa_ = false;
+        fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) {
+            previa_ = true;
+            fd = ::open(ruta.constData(), O_RDWR | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT)
+                continue;  // its run has just finished
+        }
+        if (fd < 0)
+            throw FileUtils::errorForErrno(errno, marca_);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            ::close(fd);
+            if (err == EWOULDBLOCK)
+                return;
+            throw FileUtils::errorForErrno(err, marca_);
+        }
+        // The mark locked must still be the one under the name: a run that finished in between
+        // removed its own.
+        struct stat abierta {};
+        struct stat nombrada {};
+        if (::fstat(fd, &abierta) == 0 && ::stat(ruta.constData(), &nombrada) == 0
+            && abierta.st_dev == nombrada.st_dev && abierta.st_ino == nombrada.st_ino)
+            break;
+        ::close(fd);
+    }
+    fd_ = fd;
+    const QString desde = ahora.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+    const QByteArray texto = (QStringLiteral("Remesa sin terminar desde el ") + desde + u'\n').toUtf8();
+    if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, texto.constData(), size_t(texto.size()), 0) != texto.size()
+        || ::fsync(fd_) != 0) {
+        const int err = errno ? errno : EIO;
+        if (!previa_)
+            ::unlink(ruta.constData());
+        ::close(fd_);
+        fd_ = -1;
+        throw FileUtils::errorForErrno(err, marca_);
+    }
+    SincronizarCarpeta(marca_);
+    // Again: a start that looked at the folder before the mark was there may have forgotten it.
+    Recordar(app, carpeta);
+}
+
+Toma::~Toma()
+{
+    if (fd_ < 0)
+        return;
+    if (terminada_ || !previa_)
+        ::unlink(Nativo(marca_).constData());
+    ::close(fd_);
+    fd_ = -1;
 }
 
 }  // namespace RemesaPendiente

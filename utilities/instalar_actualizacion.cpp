@@ -258,10 +258,10 @@ QString DeshacerPorDiario(const QString& carpeta, const Diario& d)
 int BorrarSobrantes(const QString& carpeta)
 {
     static const QRegularExpression temporal(QStringLiteral("^(.+)\\.vroact-[0-9]+\\.(nuevo|anterior)$"));
-    // The temporary of the journal's atomic write: "..vroact-diario.json.<pid>.XXXXXX", or without
-    // the process as older versions named it.
-    static const QRegularExpression diario(
-        QStringLiteral("^\\.\\.vroact-diario\\.json\\.(\\d{1,10}\\.)?[A-Za-z0-9]{6}$"));
+    // The temporary of the journal's atomic write: "..vroact-diario.json.tmp-<host>-<pid>-XXXXXX", or
+    // "..vroact-diario.json.<pid>.XXXXXX" and without the process as older versions named it.
+    static const QRegularExpression diario(QStringLiteral(
+        "^\\.\\.vroact-diario\\.json\\.(tmp-[A-Za-z0-9_-]+-\\d{1,10}-|\\d{1,10}\\.)?[A-Za-z0-9]{6}$"));
     int n = 0;
     QDirIterator it(carpeta, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);
@@ -270,7 +270,8 @@ int BorrarSobrantes(const QString& carpeta)
         encontrados << it.next();
     for (const QString& ruta : encontrados) {
         const QFileInfo fi(ruta);
-        if (diario.match(fi.fileName()).hasMatch() && fi.absolutePath() + QLatin1Char('/') == carpeta) {
+        // The journal's own folder only, compared as clean paths: `carpeta` may end in "//".
+        if (diario.match(fi.fileName()).hasMatch() && QDir::cleanPath(fi.absolutePath()) == QDir::cleanPath(carpeta)) {
             n += Borrar(ruta) ? 1 : 0;
             continue;
         }

@@ -4,7 +4,6 @@
 #include "foundation/app_state.h"
 #include "foundation/descriptor_campo.h"
 #include "foundation/rutinas_gen_errores.h"
-#include "foundation/rutinas_gen_ini.h"
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/descriptor_campo.h"
 #include "foundation/ui/elegir_directorio.h"
@@ -185,9 +184,6 @@ void LimitesRemesa::CmOp_Click(int indice)
         }
         const RutinasRemesa::ParametrosRemesa p = ParametrosDeCampos(Textos(), CodigoACodigo());
         Cmp[kSufijo]->setText(p.Sufijo);
-        // Stored before the run: a run that does not finish is found there at the next start.
-        RutinasGen::EscribirIni(app_, app_.FicheroIni, QStringLiteral("General"), QStringLiteral("PathRemesa"),
-                                carpeta);
         RutinasRemesa::GeneraRemesa(app_, indice, carpeta, p, estado_);
         Cmp[kBanco]->setFocus(Qt::OtherFocusReason);
     } catch (const LegacyError& e) {

@@ -13,6 +13,7 @@
 #include "platform/core/cursor.h"
 #include "platform/core/file_utils.h"
 #include "platform/db/database.h"
+#include "platform/process/process_launcher.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,6 +66,8 @@ bool CrearPathDatos(AppState& app, QString& carpeta)
     }
     if (!QFileInfo(carpeta).isDir() && !CrearDirectorio(app, carpeta))
         return false;
+    // What a creation or a copy killed half-way left there, as large as a database.
+    FileUtils::removeDeadTemporaries(carpeta, processIsGone);
 
     const QString modulo = QStringLiteral("Rutinas Generales");
     const QString rutina = QStringLiteral("CrearPathDatos%()");
@@ -261,8 +264,11 @@ bool Secuencia::Ejecutar(const Acciones& acciones)
         return false;
 
     // 2. The folders: the program's, the data folder (made when new), the temp folder with the
-    //    scratch database; a key file that gives no key is told.
+    //    scratch database; a key file that gives no key is told. What writes killed half-way left
+    //    in the settings folder and the data folder goes first.
     ProgramFolders::AsignarCarpetas(app, app.PathAplicacion);
+    if (QFileInfo(app.locations.windowsDir).isDir())
+        FileUtils::removeDeadTemporaries(app.locations.windowsDir, processIsGone);
     Avisar(app, RutinasGen::AvisoFicheroClave(app));
     if (!RutinasGen::CrearPathDatos(app, app.PathDatos) || !AbrirTemporal(app))
         return false;

@@ -1,10 +1,13 @@
 #include "platform/core/file_utils.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -93,19 +96,6 @@ void syncFolder(const QString& folder)
     Fd dir(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0)
         ::fsync(dir.get());
-}
-
-// A temporary file next to `target`, open for writing; its path goes to *tempPath. Its name,
-// ".<name>.<pid>.XXXXXX", tells whose it is once its process is gone (removeLeftoverTemporaries).
-int createTemporaryNextTo(const QString& target, QString* tempPath)
-{
-    QByteArray pattern = native(folderOf(target) + QLatin1Char('.') + nameOf(target) + QLatin1Char('.')
-                                + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".XXXXXX"));
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw errorForErrno(errno, target);
-    *tempPath = QFile::decodeName(pattern);
-    return fd;
 }
 
 // Flushes, closes and renames the temporary file onto `target`; removes it on any failure.
@@ -241,28 +231,124 @@ void writeAtomically(const QString& path, const QByteArray& data)
     finishTemporary(out, tempPath, target, mode);
 }
 
-QStringList removeLeftovers(const QString& folder, const QString& prefix,
-                            const std::function<bool(qint64)>& processIsGone)
+QString hostTag()
 {
-    const QRegularExpression leftover(QStringLiteral("^") + QRegularExpression::escape(prefix)
-                                      + QStringLiteral("(\\d{1,10})\\.[A-Za-z0-9]{6}$"));
+    static const QString tag = [] {
+        QString host = QSysInfo::machineHostName();
+        for (QChar& c : host)
+            if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-'))
+                c = QLatin1Char('_');
+        return host.isEmpty() ? QStringLiteral("equipo") : host;
+    }();
+    return tag;
+}
+
+QString ownerTag(const QString& kind, qint64 pid)
+{
+    return kind + QLatin1Char('-') + hostTag() + QLatin1Char('-')
+           + QString::number(pid < 0 ? QCoreApplication::applicationPid() : pid) + QLatin1Char('-');
+}
+
+QString unusedNameBeside(const QString& target, const QString& kind)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QString prefix = target + QLatin1Char('.') + ownerTag(kind);
+    for (;;) {
+        QString name = prefix;
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink())
+            return name;
+    }
+}
+
+int createTemporaryNextTo(const QString& target, QString* tempPath)
+{
+    QByteArray pattern = native(folderOf(target) + QLatin1Char('.') + nameOf(target) + QLatin1Char('.')
+                                + ownerTag(QStringLiteral("tmp")) + QStringLiteral("XXXXXX"));
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw errorForErrno(errno, target);
+    *tempPath = QFile::decodeName(pattern);
+    return fd;
+}
+
+namespace {
+
+// A file's name in a form this program gives to what lives only while its writer runs.
+struct Form {
+    QRegularExpression pattern;  // captures the name of the file written, and the process if any
+    bool carriesHost;
+};
+
+// Removes the files of `folder` named in one of the forms: those that carry this computer when
+// their process has ended (never this process's own), those of earlier versions once a day old
+// (no write lasts that long), and with `targets` only those of writes onto a file whose name is one
+// of them or begins with one and a dot.
+QStringList removeInForms(const QString& folder, const QList<Form>& forms,
+                          const std::function<bool(qint64)>& processIsGone, const QStringList& targets)
+{
     const qint64 own = QCoreApplication::applicationPid();
+    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
+    const auto written = [&](const QString& base) {
+        if (targets.isEmpty())
+            return true;
+        for (const QString& t : targets)
+            if (base == t || base.startsWith(t + QLatin1Char('.')))
+                return true;
+        return false;
+    };
     const QDir dir(folder);
     QStringList removed;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = leftover.match(name);
-        if (!m.hasMatch())
-            continue;
-        const qint64 pid = m.captured(1).toLongLong();
-        if (pid != own && processIsGone(pid) && QFile::remove(dir.filePath(name)))
-            removed << dir.filePath(name);
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        for (const Form& form : forms) {
+            const QRegularExpressionMatch m = form.pattern.match(info.fileName());
+            if (!m.hasMatch())
+                continue;
+            const qint64 pid = m.captured(2).toLongLong();
+            const bool dead = form.carriesHost ? pid != own && processIsGone(pid)
+                                               : written(m.captured(1)) && info.lastModified().toUTC() < dayAgo;
+            if (dead && QFile::remove(info.filePath()))
+                removed << info.filePath();
+            break;
+        }
     }
     return removed;
 }
 
-QStringList removeLeftoverTemporaries(const QString& target, const std::function<bool(qint64)>& processIsGone)
+// "<base>.<kind>-<this computer>-<pid>-XXXXXX", with a database's journal or lock file beside it.
+Form currentForm(const QString& base, const QString& kind)
 {
-    return removeLeftovers(folderOf(target), QLatin1Char('.') + nameOf(target) + QLatin1Char('.'), processIsGone);
+    const QString written = base.isEmpty() ? QStringLiteral(".+") : QRegularExpression::escape(base);
+    return {QRegularExpression(QStringLiteral("^(") + written + QStringLiteral(")\\.")
+                               + QRegularExpression::escape(kind + QLatin1Char('-') + hostTag())
+                               + QStringLiteral("-(\\d{1,10})-[A-Za-z0-9]{6}(?:-journal|\\.lck)?$")),
+            true};
+}
+
+}  // namespace
+
+QStringList removeLeftovers(const QString& folder, const QString& base, const QString& kind,
+                            const std::function<bool(qint64)>& processIsGone)
+{
+    // Earlier versions: "<base>.<kind>.<pid>.XXXXXX", first without the process.
+    const Form earlier{QRegularExpression(QStringLiteral("^(") + QRegularExpression::escape(base)
+                                          + QStringLiteral(")\\.") + QRegularExpression::escape(kind)
+                                          + QStringLiteral("\\.(?:\\d{1,10}\\.)?[A-Za-z0-9]{6}$")),
+                       false};
+    return removeInForms(folder, {currentForm(base, kind), earlier}, processIsGone, {});
+}
+
+QStringList removeDeadTemporaries(const QString& folder, const std::function<bool(qint64)>& processIsGone,
+                                  const QStringList& targets)
+{
+    static const QList<Form> earlier = {
+        // A database built under "<name>.tmp-<pid>-<8 hex digits>", with its journal or lock file.
+        {QRegularExpression(QStringLiteral("^(.+)\\.tmp-\\d{1,10}-[0-9a-f]{8}(?:-journal|\\.lck)?$")), false},
+        // A write or a copy, ".<name>.<pid>.XXXXXX", first without the process.
+        {QRegularExpression(QStringLiteral("^\\.(.+)\\.(?:\\d{1,10}\\.)?[A-Za-z0-9]{6}$")), false},
+    };
+    return removeInForms(folder, QList<Form>{currentForm({}, QStringLiteral("tmp"))} + earlier, processIsGone, targets);
 }
 
 int legacyNumberForErrno(int err, const QString& path)

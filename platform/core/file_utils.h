@@ -37,15 +37,44 @@ void copyAtomically(const QString& source, const QString& target, CopyTime time 
 // permission bits; a symbolic link is followed. Throws LegacyError (61, 70, 75 or 76).
 void writeAtomically(const QString& path, const QByteArray& data);
 
-// Removes the files of `folder` named "<prefix><pid>.XXXXXX" (six letters or digits) whose process
-// `processIsGone` says has ended, never this process's own. Returns the files removed.
-QStringList removeLeftovers(const QString& folder, const QString& prefix,
+// A file that lives only while its writer runs (a temporary, a copy kept until a commit) carries
+// in its name the computer and the process that made it, so that what a killed writer left can be
+// told from what a writer still running has, even from one of another computer writing into the
+// same shared folder. The sweeps below remove what this computer's ended processes left; files of
+// earlier versions, which named no computer, go once they are a day old.
+
+// This computer's name as those names carry it: its letters, digits and "-", any other character
+// as "_".
+QString hostTag();
+
+// "<kind>-<host>-<pid>-": the part of such a name that says what it is and whose (this process's
+// unless `pid` is given); six letters or digits end the name.
+QString ownerTag(const QString& kind, qint64 pid = -1);
+
+// A name beside `target` that no file has now, "<target>.<kind>-<host>-<pid>-XXXXXX", for a file
+// that this process makes there and removes or renames before it ends.
+QString unusedNameBeside(const QString& target, const QString& kind = QStringLiteral("tmp"));
+
+// A new temporary file next to `target`, open for writing, named
+// ".<name>.tmp-<host>-<pid>-XXXXXX"; returns its descriptor (the caller closes it) and puts its
+// path in *tempPath. Throws LegacyError.
+int createTemporaryNextTo(const QString& target, QString* tempPath);
+
+// Removes from `folder` the files named "<base>.<kind>-<host>-<pid>-XXXXXX" of this computer's
+// processes that `processIsGone` says have ended (never this process's own), and those of earlier
+// versions, "<base>.<kind>.<pid>.XXXXXX" or without the process, once a day old. Returns the files
+// removed.
+QStringList removeLeftovers(const QString& folder, const QString& base, const QString& kind,
                             const std::function<bool(qint64 pid)>& processIsGone);
 
-// Removes what copies and writes onto `target` (the two above) left beside it when their process
-// was killed before the rename: the temporaries of processes that `processIsGone` says have ended,
-// never this process's own. Returns the files removed.
-QStringList removeLeftoverTemporaries(const QString& target, const std::function<bool(qint64 pid)>& processIsGone);
+// Removes from `folder` what writers killed before their rename left there: the temporaries above
+// (kind "tmp", of any file; a database's journal and the db layer's lock file beside one too) and
+// those of earlier versions (".<name>.<pid>.XXXXXX", ".<name>.XXXXXX", "<name>.tmp-<pid>-<8 hex
+// digits>") once a day old. With `targets` (file names), the earlier versions' ones only of files
+// whose name is one of them or begins with one and a dot: in a folder of the user's a name alike
+// may be the user's own. Returns the files removed.
+QStringList removeDeadTemporaries(const QString& folder, const std::function<bool(qint64 pid)>& processIsGone,
+                                  const QStringList& targets = {});
 
 // Legacy number for a failed system call on `path`: 53 file not found, 76 path not found,
 // 70 permission denied, 61 disk full (no space or quota left), 75 any other path or file access

@@ -168,6 +168,24 @@ private:
     int fd_;
 };
 
+// Writes the document back in place of the file.
+bool save(const QString& path, const Document& doc, QString* error)
+{
+    QString text;
+    for (const Line& l : doc.lines)
+        text += l.text + l.eol;
+    QByteArray bytes = text.toUtf8();
+    if (doc.bom)
+        bytes.prepend("\xEF\xBB\xBF");
+    try {
+        FileUtils::writeAtomically(path, bytes);
+    } catch (const LegacyError& e) {
+        *error = e.description();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
@@ -294,17 +312,28 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
         doc.lines.append(classify(k + QLatin1Char('=') + v, doc.eol));
     }
 
-    QString text;
-    for (const Line& l : doc.lines)
-        text += l.text + l.eol;
-    QByteArray bytes = text.toUtf8();
-    if (doc.bom)
-        bytes.prepend("\xEF\xBB\xBF");
-    try {
-        FileUtils::writeAtomically(path_, bytes);
-    } catch (const LegacyError& e) {
-        error_ = e.description();
+    return save(path_, doc, &error_);
+}
+
+bool IniFile::remove(const QString& section, const QString& key)
+{
+    error_.clear();
+    const int slash = path_.lastIndexOf(QLatin1Char('/'));
+    FolderLock lock(slash < 0 ? QStringLiteral(".") : path_.left(slash + 1));
+
+    QString readError;
+    Document doc = load(path_, &readError);
+    if (!readError.isEmpty()) {
+        error_ = readError;
         return false;
     }
-    return true;
+    const int header = findSection(doc, section.trimmed());
+    int at = findKey(doc, header, key.trimmed());
+    if (at < 0)
+        return true;
+    while (at >= 0) {
+        doc.lines.removeAt(at);
+        at = findKey(doc, header, key.trimmed());
+    }
+    return save(path_, doc, &error_);
 }

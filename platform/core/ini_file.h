@@ -30,6 +30,11 @@ public:
     // "]"), which would change the file's structure.
     bool write(const QString& section, const QString& key, const QString& value);
 
+    // Removes the key's line (each, when the key appears twice in its section), writing the file in
+    // the same way; a missing file, section or key is no failure. False, with errorString(), when
+    // the file cannot be read or written.
+    bool remove(const QString& section, const QString& key);
+
     // The keys of a section with their values, in file order; empty when the section is missing.
     QList<std::pair<QString, QString>> readSection(const QString& section) const;
 

@@ -8,6 +8,7 @@
 #include "foundation/remesa_pendiente.h"
 #include "foundation/rutinas_gen_ini.h"
 #include "platform/core/file_utils.h"
+#include "platform/core/ini_file.h"
 #include "platform/core/legacy_error.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -527,14 +528,14 @@ TEST_F(RemesaRunTest, RemesaInterrumpidaAntesDeEstampar)
     const QByteArray escrito = Leer(QStringLiteral("REMESA"));
     EXPECT_EQ(CodigosSepa(escrito).size(), 3);
     EXPECT_EQ(ConFecha(), 0);
-    const QString temporal = QStringLiteral(".REMESA.%1.aB3dE9").arg(hijo);  // as a kill inside the write leaves
+    // As a kill inside the write leaves.
+    const QString temporal = ".REMESA." + FileUtils::ownerTag("tmp", hijo) + "aB3dE9";
     QFile(carpeta + temporal).open(QIODevice::WriteOnly);
     const QStringList restos = QDir(carpeta).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     EXPECT_EQ(restos.size(), 4) << restos.join(u' ').toStdString();
     EXPECT_TRUE(restos.contains(U("REMESA.pendiente")));
-    EXPECT_EQ(restos.filter(QStringLiteral("REMESA.anterior.%1.").arg(hijo)).size(), 1);
+    EXPECT_EQ(restos.filter("REMESA." + FileUtils::ownerTag("anterior", hijo)).size(), 1);
 
-    RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"), QStringLiteral("PathRemesa"), carpeta);
     EXPECT_EQ(RemesaPendiente::AvisoArranque(app()),
               U("La remesa que grababa el fichero ") + ruta
                   + U(" no terminó: el fichero puede haberse grabado sin que sus facturas quedaran marcadas con la "
@@ -556,6 +557,144 @@ TEST_F(RemesaRunTest, RemesaInterrumpidaAntesDeEstampar)
     EXPECT_EQ(Estampadas().size(), 3);
     EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden), QStringList{U("REMESA")});
     EXPECT_EQ(RemesaPendiente::AvisoArranque(app()), QString());
+}
+
+// A run in another process that stops at `punto` (kill -9) or, with `pausa`, waits there until
+// told to go on through the pipe it returns in *seguir (it has then taken its mark and written its
+// file, and holds its stamps uncommitted).
+pid_t RemesaEnOtroProceso(AppState& app, const QString& carpeta, const ParametrosRemesa& p, const char* punto,
+                          int* seguir = nullptr)
+{
+    int aviso[2];
+    int orden[2];
+    if (::pipe(aviso) != 0 || ::pipe(orden) != 0)
+        return -1;
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        ::close(orden[1]);
+        ::close(aviso[0]);
+        EstadoRemesa estado;
+        GeneraRemesa(app, kGrabarSepa, carpeta, p, estado, [&](const char* paso) {
+            if (QByteArray(paso) != punto)
+                return;
+            if (!seguir)
+                ::raise(SIGKILL);
+            char c = 0;
+            (void)!::write(aviso[1], "x", 1);
+            (void)!::read(orden[0], &c, 1);
+        });
+        ::_exit(0);
+    }
+    if (seguir) {
+        char c = 0;
+        (void)!::read(aviso[0], &c, 1);
+        *seguir = orden[1];
+    } else {
+        ::waitpid(hijo, nullptr, 0);
+        ::close(orden[1]);
+    }
+    ::close(aviso[0]);
+    ::close(aviso[1]);
+    ::close(orden[0]);
+    return hijo;
+}
+
+// A run killed before its stamps commit is told at the next start whatever the runs after it do
+// elsewhere: a listing or a refused run leaves the last folder as it was, a file written elsewhere
+// moves it but the unfinished one is still told. Only finishing that run silences it.
+TEST_F(RemesaRunTest, UnaRemesaSinTerminarSeAvisaHagaLoQueHagaLaSiguiente)
+{
+    const QString otra = t->folders.root() + QStringLiteral("otra/");
+    QDir().mkpath(otra);
+    const QString ruta = carpeta + QStringLiteral("REMESA");
+    const struct {
+        const char* caso;
+        int opcion;
+        QString en;
+        ParametrosRemesa p;
+        QString mensaje;
+        QString ultima;  // the last remittance folder after it
+        bool avisa;
+    } casos[] = {
+        {"listado en otra carpeta", kListarResumen, otra, Rango("A", 2, 2), {}, carpeta, true},
+        {"fichero rechazado en otra carpeta", kGrabarSepa, otra, Rango("A", 50, 60), kNoExistenFacturas, carpeta, true},
+        {"fichero grabado en otra carpeta", kGrabarSepa, otra, Rango("A", 2, 2), kFinGrabacion, otra, true},
+        {"la misma remesa terminada", kGrabarSepa, carpeta, Rango("A", 1, 3), kFinGrabacion, carpeta, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=NULL"));
+        for (const QString& d : {carpeta, otra})
+            for (const QString& f : QDir(d).entryList(QDir::Files | QDir::Hidden))
+                QFile::remove(d + f);
+        RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"), QStringLiteral("PathRemesa"), {});
+        ASSERT_GT(RemesaEnOtroProceso(app(), carpeta, Rango("A", 1, 3), "confirmar"), 0);
+        ASSERT_TRUE(QFileInfo::exists(RemesaPendiente::Marca(ruta)));
+
+        if (c.en == carpeta)
+            prompter().expect(U("no terminó"), MsgAnswer::Yes);
+        if (!c.mensaje.isEmpty())
+            prompter().expect(c.mensaje);
+        GeneraRemesa(app(), c.opcion, c.en, c.p, estado);
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_EQ(RutinasGen::LeerIni(app(), app().FicheroIni, QStringLiteral("General"), QStringLiteral("PathRemesa"))
+                      .toStdString(),
+                  c.ultima.toStdString());
+        EXPECT_EQ(RemesaPendiente::AvisoArranque(app()).toStdString(),
+                  (c.avisa ? RemesaPendiente::Aviso(ruta) : QString()).toStdString());
+    }
+}
+
+// The folder of a run left unfinished is kept in the settings, whichever folder is the last one:
+// while it is not there (a drive not mounted) nothing is told and it is kept; once its mark has
+// gone the start forgets it.
+TEST_F(RemesaRunTest, LaCarpetaDeUnaRemesaSinTerminarSeOlvidaCuandoSuMarcaSeVa)
+{
+    const QString ruta = carpeta + QStringLiteral("REMESA");
+    ASSERT_GT(RemesaEnOtroProceso(app(), carpeta, Rango("A", 1, 3), "confirmar"), 0);
+    RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"), QStringLiteral("PathRemesa"),
+                            t->folders.root());
+    const IniFile ajustes(app().locations.resolve(app().FicheroIni));
+    ASSERT_EQ(ajustes.readSection(QStringLiteral("RemesasPendientes")).size(), 1);
+
+    const QString fuera = t->folders.root() + QStringLiteral("fuera");
+    ASSERT_TRUE(QDir().rename(carpeta, fuera));
+    EXPECT_EQ(RemesaPendiente::AvisoArranque(app()).toStdString(), "");
+    ASSERT_TRUE(QDir().rename(fuera, carpeta));
+    EXPECT_EQ(RemesaPendiente::AvisoArranque(app()).toStdString(), RemesaPendiente::Aviso(ruta).toStdString());
+    EXPECT_EQ(ajustes.readSection(QStringLiteral("RemesasPendientes")).size(), 1);
+
+    ASSERT_TRUE(QFile::remove(RemesaPendiente::Marca(ruta)));
+    EXPECT_EQ(RemesaPendiente::AvisoArranque(app()).toStdString(), "");
+    EXPECT_TRUE(ajustes.readSection(QStringLiteral("RemesasPendientes")).isEmpty());
+}
+
+// While a run is writing its file, a second run of the same file is told that another run is
+// writing it (not that one did not finish) and writes nothing; the start says nothing of it. Once
+// that run is killed, both tell the file it may have left without its payment dates.
+TEST_F(RemesaRunTest, UnaRemesaQueOtraEstaGrabandoNoSeDaPorSinTerminar)
+{
+    const QString ruta = carpeta + QStringLiteral("REMESA");
+    int seguir = -1;
+    const pid_t hijo = RemesaEnOtroProceso(app(), carpeta, Rango("A", 1, 3), "confirmar", &seguir);
+    ASSERT_GT(hijo, 0);
+    ASSERT_TRUE(QFileInfo::exists(RemesaPendiente::Marca(ruta)));
+    const QByteArray escrito = Leer(QStringLiteral("REMESA"));
+
+    EXPECT_EQ(RemesaPendiente::AvisoArranque(app()).toStdString(), "");
+    prompter().expect(U("Otra remesa está grabando ahora el fichero ") + ruta);
+    EXPECT_FALSE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    EXPECT_TRUE(prompter().allAnswered());
+    EXPECT_EQ(Leer(QStringLiteral("REMESA")), escrito);
+    EXPECT_TRUE(QFileInfo::exists(RemesaPendiente::Marca(ruta)));
+
+    ::kill(hijo, SIGKILL);
+    ASSERT_EQ(::waitpid(hijo, nullptr, 0), hijo);
+    ::close(seguir);
+    EXPECT_EQ(RemesaPendiente::AvisoArranque(app()).toStdString(), RemesaPendiente::Aviso(ruta).toStdString());
+    prompter().expect(U("no terminó"), MsgAnswer::No);
+    EXPECT_FALSE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    EXPECT_EQ(ConFecha(), 0);
 }
 
 // A full disk while the file is written: the user is told so, with the file and its folder, and

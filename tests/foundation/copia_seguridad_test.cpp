@@ -3,6 +3,7 @@
 #include "foundation/bases_datos.h"
 #include "foundation/copia_seguridad.h"
 #include "foundation/rutinas_gen_ini.h"
+#include "platform/core/file_utils.h"
 #include "platform/db/database.h"
 #include "tests/support/test_env.h"
 
@@ -307,13 +308,14 @@ TEST_F(CopiaSeguridadTest, TheNextBackupRemovesWhatAKilledOneLeftBehind)
     const QStringList restos = copias();
     ASSERT_EQ(restos.size(), 2) << restos.join(QLatin1Char(' ')).toStdString();
     for (const QString& f : restos)
-        EXPECT_TRUE(f.startsWith(QStringLiteral("GEN23.MDB.Vro.tmp-%1-").arg(hijo))) << f.toStdString();
+        EXPECT_TRUE(f.startsWith("GEN23.MDB.Vro." + FileUtils::ownerTag("tmp", hijo))) << f.toStdString();
 
     const QStringList ajenos = {
-        QStringLiteral("QOX23.MDB.Vro.tmp-%1-0badc0de").arg(QCoreApplication::applicationPid()),  // being made now
-        QStringLiteral("GEN23.MDB.Vro.tmp-1-0badc0de-journal"),  // the system's first process
-        QStringLiteral("notas.tmp-%1-0badc0de.txt").arg(hijo),   // not a build's
-        QStringLiteral("QOX23.MDB.Vro.tmp-%1-xyz").arg(hijo),
+        "QOX23.MDB.Vro." + FileUtils::ownerTag("tmp") + "0badc0",         // being made now
+        "GEN23.MDB.Vro." + FileUtils::ownerTag("tmp", 1) + "0badc0-journal",  // the system's first process
+        "QOX23.MDB.Vro.tmp-otro-equipo-" + QString::number(hijo) + "-0badc0",  // another computer's
+        "notas." + FileUtils::ownerTag("tmp", hijo) + "0badc0.txt",       // not a build's
+        "QOX23.MDB.Vro." + FileUtils::ownerTag("tmp", hijo) + "xyz",
     };
     for (const QString& f : ajenos)
         escribir(seguridad + f, QByteArray(4096, 'x'));
@@ -473,10 +475,11 @@ TEST_F(CopiaSeguridadTest, EveryStartRemovesWhatAKilledBackupLeft)
     if (hijo == 0)
         ::_exit(0);
     ASSERT_EQ(::waitpid(hijo, nullptr, 0), hijo);
-    const QString muerto = QStringLiteral("QOX23.MDB.Vro.tmp-%1-0badc0de").arg(hijo);
-    const QString vivo = QStringLiteral("GEN23.MDB.Vro.tmp-%1-0badc0de").arg(QCoreApplication::applicationPid());
-    const QString plantilla = QStringLiteral(".QOXMOD.INI.Vro.%1.aB3dE9").arg(hijo);  // a layout's copy
-    for (const QString& f : {muerto, muerto + QStringLiteral("-journal"), vivo, plantilla})
+    const QString muerto = "QOX23.MDB.Vro." + FileUtils::ownerTag("tmp", hijo) + "0badc0";
+    const QString vivo = "GEN23.MDB.Vro." + FileUtils::ownerTag("tmp") + "0badc0";
+    const QString plantilla = ".QOXMOD.INI.Vro." + FileUtils::ownerTag("tmp", hijo) + "aB3dE9";  // a layout's copy
+    const QString fechada = ".QOX23.MDB.20230612.Vro." + FileUtils::ownerTag("tmp", hijo) + "aB3dE9";  // a dated copy's
+    for (const QString& f : {muerto, muerto + QStringLiteral("-journal"), vivo, plantilla, fechada})
         escribir(seguridad + f, QByteArray(4096, 'x'));
 
     hoy(QDate(2023, 6, 16));  // Friday: no backup due
@@ -484,6 +487,7 @@ TEST_F(CopiaSeguridadTest, EveryStartRemovesWhatAKilledBackupLeft)
     EXPECT_FALSE(QFileInfo::exists(seguridad + muerto));
     EXPECT_FALSE(QFileInfo::exists(seguridad + muerto + QStringLiteral("-journal")));
     EXPECT_FALSE(QFileInfo::exists(seguridad + plantilla));
+    EXPECT_FALSE(QFileInfo::exists(seguridad + fechada));
     EXPECT_TRUE(QFileInfo::exists(seguridad + vivo));
     EXPECT_EQ(fechaMarca(), kJueves);
 }

@@ -6,8 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QRegularExpression>
+#include <QSysInfo>
+
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +40,35 @@ int copyError(const QString& source, const QString& target)
         return e.number();
     }
     return 0;
+}
+
+// A process that copies from a named pipe onto `target`: it has made its temporary and waits for
+// more bytes until it is killed or the pipe is closed. The pipe's writing end goes to *pipe.
+pid_t BlockedWriter(const QString& fifo, const QString& target, int* pipe)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            FileUtils::copyAtomically(fifo, target);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    *pipe = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_CLOEXEC);
+    (void)!::write(*pipe, "primeros bytes", 14);
+    return child;
+}
+
+// The names of `dir` that begin with `prefix`, once there is one (a writer's temporary).
+QStringList WaitForNames(const QString& dir, const QString& prefix)
+{
+    for (int i = 0; i < 2000; ++i) {
+        const QStringList names = QDir(dir).entryList({prefix + "*"}, QDir::Files | QDir::Hidden);
+        if (!names.isEmpty())
+            return names;
+        ::usleep(5000);
+    }
+    return {};
 }
 
 }  // namespace
@@ -191,33 +227,156 @@ TEST(FileUtils, SystemFailuresMapToLegacyNumbers)
     EXPECT_EQ(FileUtils::errorFor(ec, dir + "nada/a").number(), ErrorNumbers::PathNotFound);
 }
 
-// What a write or a copy killed before its rename leaves beside the target carries its process;
-// only those of processes that have ended go, never this process's own nor any other file.
+// What a write, a copy or a build killed before its rename leaves in a folder names its computer
+// and process: only this computer's, of processes that have ended, go (with a database's journal
+// and lock file). Earlier versions named no computer: theirs go once a day old. Nothing else goes.
 TEST(FileUtils, LeftoverTemporariesOfEndedProcessesGo)
 {
     TempFolders f;
     const QString dir = f.root();
-    const QString own = QString::number(QCoreApplication::applicationPid());
+    const QString muerto = FileUtils::ownerTag("tmp", 4242);
+    const QString otroEquipo = "tmp-otro-equipo-4242-";
     const struct {
         QString name;
-        bool removed;
+        bool old;      // written two days ago
+        bool removed;  // by the sweep of the folder
+        bool removedForRemesa;  // by the sweep for the file REMESA.xml
     } cases[] = {
-        {".REMESA.xml.4242.aB3dE9", true},    // a process that has ended
-        {".REMESA.xml.77.aB3dE9", false},     // one still running
-        {".REMESA.xml." + own + ".aB3dE9", false},
-        {".REMESA.xml.4242.aB3dE", false},    // not a temporary's name
-        {".OTRA.xml.4242.aB3dE9", false},     // another file's
-        {"REMESA.xml", false},
+        {".REMESA.xml." + muerto + "aB3dE9", false, true, true},  // a process that has ended
+        {"QOX23.MDB." + muerto + "aB3dE9", false, true, true},    // a database being built
+        {"QOX23.MDB." + muerto + "aB3dE9-journal", false, true, true},
+        {"QOX23.MDB." + muerto + "aB3dE9.lck", false, true, true},
+        {".QOX23.MDB." + muerto + "aB3dE9." + muerto + "Zz9yX8", false, true, true},  // a copy into it
+        {".REMESA.xml." + FileUtils::ownerTag("tmp", 77) + "aB3dE9", true, false, false},  // still running
+        {".REMESA.xml." + FileUtils::ownerTag("tmp") + "aB3dE9", true, false, false},      // this process's
+        {".REMESA.xml." + otroEquipo + "aB3dE9", true, false, false},  // another computer's
+        {".REMESA.xml." + muerto + "aB3dE", false, false, false},        // not a temporary's name
+        {"REMESA.xml", true, false, false},
+        // Earlier versions, without the computer: by their age.
+        {".REMESA.xml.4242.aB3dE9", true, true, true},
+        {".REMESA.xml.aB3dE9", true, true, true},
+        {".REMESA.xml.anterior.4242.aB3dE9.4242.Zz9yX8", true, true, true},
+        {".REMESA.xml.4243.aB3dE9", false, false, false},  // written today
+        {"QOX23.MDB.tmp-4242-0badc0de", true, true, false},
+        {"QOX23.MDB.tmp-4242-0badc0de-journal", true, true, false},
+        {".QOXMOD.INI.Vro.4242.aB3dE9", true, true, false},  // another file's: not in a folder of the user's
+        {"notas.tmp-4242-0badc0de.txt", true, false, false},
+        {".notas", true, false, false},
     };
-    for (const auto& c : cases)
-        writeBytes(dir + c.name, "x");
+    const QDateTime antes = QDateTime::currentDateTime().addDays(-2);
+    const auto escribir = [&] {
+        for (const auto& c : cases) {
+            writeBytes(dir + c.name, "x");
+            if (c.old) {
+                QFile file(dir + c.name);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(file.setFileTime(antes, QFileDevice::FileModificationTime));
+            }
+        }
+    };
     const auto gone = [](qint64 pid) { return pid != 77; };
-    const QStringList removed = FileUtils::removeLeftoverTemporaries(dir + "REMESA.xml", gone);
-    EXPECT_EQ(removed, QStringList{dir + ".REMESA.xml.4242.aB3dE9"});
-    for (const auto& c : cases)
-        EXPECT_EQ(QFileInfo::exists(dir + c.name), !c.removed) << c.name.toStdString();
+    for (const bool remesa : {false, true}) {
+        SCOPED_TRACE(remesa ? "para REMESA.xml" : "toda la carpeta");
+        escribir();
+        const QStringList removed = remesa ? FileUtils::removeDeadTemporaries(dir, gone, {"REMESA.xml"})
+                                           : FileUtils::removeDeadTemporaries(dir, gone);
+        QStringList expected;
+        for (const auto& c : cases) {
+            const bool goes = remesa ? c.removedForRemesa : c.removed;
+            EXPECT_EQ(QFileInfo::exists(dir + c.name), !goes) << c.name.toStdString();
+            if (goes)
+                expected << dir + c.name;
+        }
+        expected.sort();
+        QStringList sorted = removed;
+        sorted.sort();
+        EXPECT_EQ(sorted, expected);
+    }
 
-    // A write's own temporary carries this process, and is gone once the write is over.
+    // A write's own temporary carries this computer and process, and is gone once the write is over.
     FileUtils::writeAtomically(dir + "nuevo.ini", "x");
     EXPECT_TRUE(QDir(dir).entryList({".nuevo.ini.*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A copy kept beside a file until a commit ("<file>.anterior-<host>-<pid>-XXXXXX") goes once its
+// process has ended; one of an earlier version, without the computer, once a day old.
+TEST(FileUtils, KeptCopiesOfEndedProcessesGo)
+{
+    TempFolders f;
+    const QString dir = f.root();
+    const QDateTime antes = QDateTime::currentDateTime().addDays(-2);
+    const struct {
+        QString name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"REMESA.anterior-" + FileUtils::hostTag() + "-4242-aB3dE9", false, true},
+        {"REMESA.anterior-" + FileUtils::hostTag() + "-77-aB3dE9", true, false},
+        {"REMESA.anterior-otro-4242-aB3dE9", true, false},
+        {"OTRA.anterior-" + FileUtils::hostTag() + "-4242-aB3dE9", false, false},
+        {"REMESA.anterior.4242.aB3dE9", true, true},
+        {"REMESA.anterior.aB3dE9", true, true},
+        {"REMESA.anterior.4242.Zz9yX8", false, false},
+    };
+    for (const auto& c : cases) {
+        writeBytes(dir + c.name, "x");
+        if (c.old) {
+            QFile file(dir + c.name);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(antes, QFileDevice::FileModificationTime));
+        }
+    }
+    FileUtils::removeLeftovers(dir, "REMESA", "anterior", [](qint64 pid) { return pid != 77; });
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(dir + c.name), !c.removed) << c.name.toStdString();
+    EXPECT_EQ(FileUtils::ownerTag("anterior", 4242), "anterior-" + FileUtils::hostTag() + "-4242-");
+}
+
+// A writer killed (kill -9) in the middle of its write leaves its temporary, whose name carries its
+// computer and its process; the next sweep removes it. A writer still running keeps its own, and so
+// does a temporary of another computer writing into the same shared folder, whose processes this
+// computer cannot see.
+TEST(FileUtils, AKilledWritersTemporaryGoesAndALiveOneOrAnotherComputersStays)
+{
+    TempFolders f;
+    const QString dir = f.root();
+    const QString host = FileUtils::hostTag();
+    EXPECT_EQ(host, QSysInfo::machineHostName().replace(QRegularExpression("[^A-Za-z0-9-]"), "_"));
+    for (const char* fifo : {"muerto.fifo", "vivo.fifo"})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(dir + fifo).constData(), 0600), 0);
+
+    int pipeMuerto = -1;
+    int pipeVivo = -1;
+    const pid_t muerto = BlockedWriter(dir + "muerto.fifo", dir + "REMESA.xml", &pipeMuerto);
+    const pid_t vivo = BlockedWriter(dir + "vivo.fifo", dir + "QOX23.MDB", &pipeVivo);
+    const QStringList temporalMuerto = WaitForNames(dir, ".REMESA.xml.");
+    const QStringList temporalVivo = WaitForNames(dir, ".QOX23.MDB.");
+    ::kill(muerto, SIGKILL);
+    ASSERT_EQ(::waitpid(muerto, nullptr, 0), muerto);
+    ASSERT_EQ(temporalMuerto.size(), 1);
+    ASSERT_EQ(temporalVivo.size(), 1);
+    EXPECT_TRUE(temporalMuerto[0].startsWith(".REMESA.xml.tmp-" + host + "-" + QString::number(muerto) + "-"))
+        << temporalMuerto[0].toStdString();
+    EXPECT_TRUE(temporalVivo[0].startsWith(".QOX23.MDB.tmp-" + host + "-" + QString::number(vivo) + "-"))
+        << temporalVivo[0].toStdString();
+
+    // Another computer's temporary, of a process number that has no process here.
+    QString ajeno = temporalMuerto[0];
+    ajeno.replace(host, "otro-equipo");
+    writeBytes(dir + ajeno, "de otro equipo");
+
+    const QStringList removed = FileUtils::removeDeadTemporaries(dir, [](qint64 pid) {
+        return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    });
+    EXPECT_EQ(removed, QStringList{dir + temporalMuerto[0]});
+    EXPECT_FALSE(QFileInfo::exists(dir + temporalMuerto[0]));
+    EXPECT_TRUE(QFileInfo::exists(dir + temporalVivo[0]));
+    EXPECT_TRUE(QFileInfo::exists(dir + ajeno));
+
+    // The live writer ends its copy once its source ends, and leaves only its file.
+    ::close(pipeMuerto);
+    ::close(pipeVivo);
+    ASSERT_EQ(::waitpid(vivo, nullptr, 0), vivo);
+    EXPECT_EQ(readBytes(dir + "QOX23.MDB"), QByteArray("primeros bytes"));
+    EXPECT_FALSE(QFileInfo::exists(dir + temporalVivo[0]));
 }

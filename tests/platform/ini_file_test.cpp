@@ -155,6 +155,21 @@ TEST_F(IniTest, WriteChangesOnlyItsLineAndKeepsTheRestByteExact)
               QStringList{"VRO.INI"});
 }
 
+// A removed key takes its line with it (each, when it appears twice) and leaves every other byte;
+// a key, section or file that is not there is no failure.
+TEST_F(IniTest, RemoveTakesOnlyTheKeysLines)
+{
+    writeBytes(vro(), "[General]\r\nA=1\r\nB=2\r\nb = 3\r\n; nota\r\n[Otra]\r\nB=4\r\n");
+    IniFile ini(vro());
+    ASSERT_TRUE(ini.remove("general", "B"));
+    EXPECT_EQ(readBytes(vro()), QByteArray("[General]\r\nA=1\r\n; nota\r\n[Otra]\r\nB=4\r\n"));
+    ASSERT_TRUE(ini.remove("General", "Nada"));
+    ASSERT_TRUE(ini.remove("Nada", "A"));
+    EXPECT_EQ(readBytes(vro()), QByteArray("[General]\r\nA=1\r\n; nota\r\n[Otra]\r\nB=4\r\n"));
+    EXPECT_TRUE(IniFile(t->folders.windowsDir() + "NADA.INI").remove("General", "A"));
+    EXPECT_FALSE(QFileInfo::exists(t->folders.windowsDir() + "NADA.INI"));
+}
+
 TEST_F(IniTest, NewFileGetsCrLfAndLfFilesKeepLf)
 {
     ASSERT_TRUE(RutinasGen::EscribirIni(app(), "VRO.INI", "General", "PathDatos", "/d/"));

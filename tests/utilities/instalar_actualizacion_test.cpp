@@ -1,5 +1,6 @@
 // The updater's installation: only the listed files change, all of them or none.
 
+#include "platform/core/file_utils.h"
 #include "tests/support/test_env.h"
 #include "tests/utilities/paquete_prueba.h"
 #include "utilities/instalar_actualizacion.h"
@@ -172,10 +173,12 @@ TEST_F(InstalarTest, LeftoversOfRunsWithoutAJournalAreRemovedAndALoneReplacedFil
     Escribir(programa + "2023/QOX23.HTM.vroact-41.anterior", "ayuda vieja");
     ASSERT_TRUE(QFile::rename(programa + "Vro2023", programa + "Vro2023.vroact-41.anterior"));
     Escribir(programa + "Datos/notas.vroact.txt", "del usuario");  // not a name the updater gives
+    // The journal's write temporary, named for its computer and process.
+    Escribir(programa + "..vroact-diario.json." + FileUtils::ownerTag("tmp", 41) + "aB3dE9", "{");
 
     const auto r = InstalarActualizacion::Recuperar(programa);
     EXPECT_EQ(r.estado, InstalarActualizacion::Recuperacion::Estado::Nada);
-    EXPECT_EQ(r.sobrantes, 3);
+    EXPECT_EQ(r.sobrantes, 4);
     auto esperado = antes;
     esperado[QStringLiteral("Datos/notas.vroact.txt")] = "del usuario";
     EXPECT_EQ(Contenido(programa), esperado);

@@ -183,6 +183,38 @@ TEST_F(LimitesRemesaTest, LaCarpetaQueFaltaSeCreaYLaRemesaSeGraba)
     EXPECT_EQ(ConFecha(), 2);
 }
 
+// The folder of the last remittance is stored by a run that writes a file into it, not by a listing
+// nor by a run that is refused.
+TEST_F(LimitesRemesaTest, LaCarpetaSoloSeGuardaAlGrabarUnFichero)
+{
+    RutinasGen::EscribirIni(app(), app().FicheroIni, U("General"), U("PathRemesa"), U("/srv/Remesas/"));
+    QDir().mkpath(carpeta);
+    auto& w = Abrir();
+    Correctos();
+    const struct {
+        const char* caso;
+        int boton;
+        const char* hasta;
+        QString mensaje;
+        QString guardada;
+    } casos[] = {
+        {"listado", RutinasRemesa::kListarResumen, "2", {}, U("/srv/Remesas/")},
+        {"fichero rechazado", RutinasRemesa::kGrabarSepa, "50", RutinasRemesa::kNoExistenFacturas, U("/srv/Remesas/")},
+        {"fichero grabado", RutinasRemesa::kGrabarSepa, "3", RutinasRemesa::kFinGrabacion, carpeta + U("/")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        w.Cmp[kNumero1]->setText(QString::fromLatin1(c.hasta));
+        w.Cmp[kNumero2]->setText(QString::fromLatin1(c.hasta));
+        if (!c.mensaje.isEmpty())
+            prompter().expect(c.mensaje);
+        w.CmOp_Click(c.boton);
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_EQ(RutinasGen::LeerIni(app(), app().FicheroIni, U("General"), U("PathRemesa")).toStdString(),
+                  c.guardada.toStdString());
+    }
+}
+
 // Code by code: the picker opens for the bank, its pick goes to the run.
 TEST_F(LimitesRemesaTest, CodigoACodigoConElSelector)
 {

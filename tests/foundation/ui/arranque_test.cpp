@@ -8,6 +8,7 @@
 #include "foundation/ejecutar_exe.h"
 #include "foundation/ui/principal.h"
 #include "foundation/ui/selec_dir.h"
+#include "platform/core/file_utils.h"
 #include "platform/db/database.h"
 #include "tests/foundation/ui/principal_fixture.h"
 #include "tests/support/permisos_efectivos.h"
@@ -25,8 +26,13 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QPushButton>
+#include <csignal>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
 
 using namespace principal_fixture;
 
@@ -200,6 +206,49 @@ TEST_F(ArranqueTest, AModelThatCannotBeCopiedIsReportedAndLeavesNoDatabaseBehind
     EXPECT_EQ(prompter().errorReports().size(), 1u);
     EXPECT_FALSE(QFileInfo::exists(datos() + "QOX23.MDB"));
     EXPECT_TRUE(LeerVro(app(), "General", "PathDatos").isEmpty());
+}
+
+// A new year's creation killed (kill -9) while it copies the billing database leaves in the data
+// folder a temporary named for its computer and its process; the next start removes it.
+TEST_F(ArranqueTest, WhatAKilledNewYearCreationLeftGoesAtTheNextStart)
+{
+    CrearCarpetaPrograma(programa());
+    EscribirVro(app(), "General", "PathAplicacion", programa());
+    app().PathAplicacion = programa();
+    // The billing model is a pipe: its copy waits there, half-way, for more bytes.
+    const QString modelo = programa() + "2023/_QOX23.MDB";
+    const QByteArray bytes = Contenido(modelo);
+    ASSERT_TRUE(QFile::remove(modelo));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(modelo).constData(), 0600), 0);
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        QString carpeta = datos();
+        RutinasGen::CrearPathDatos(app(), carpeta);
+        ::_exit(0);
+    }
+    const int tuberia = ::open(QFile::encodeName(modelo).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(tuberia, 0);
+    ASSERT_EQ(::write(tuberia, bytes.constData(), 4096), 4096);
+    QStringList restos;
+    for (int i = 0; i < 2000 && restos.isEmpty(); ++i) {
+        ::usleep(5000);
+        restos = QDir(datos()).entryList({QStringLiteral("*QOX23.MDB*")}, QDir::Files | QDir::Hidden);
+    }
+    ::kill(hijo, SIGKILL);
+    ASSERT_EQ(::waitpid(hijo, nullptr, 0), hijo);
+    ::close(tuberia);
+    QFile::remove(modelo);
+    CrearFichero(modelo, bytes);
+
+    ASSERT_FALSE(restos.isEmpty());
+    for (const QString& f : restos) {
+        EXPECT_TRUE(f.contains(FileUtils::ownerTag("tmp", hijo))) << f.toStdString();
+    }
+    EXPECT_TRUE(Arranque::Arrancar(app(), Acciones()));
+    for (const QString& f : restos)
+        EXPECT_FALSE(QFileInfo::exists(datos() + f)) << f.toStdString();
+    EXPECT_TRUE(QFileInfo(datos() + "QOX23.MDB").isFile());
 }
 
 TEST_F(ArranqueTest, ADamagedDatabaseOffersRepairThenAnotherDataFolder)

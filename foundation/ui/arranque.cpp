@@ -33,7 +33,7 @@ QStringList FicherosQueLaClaveNoAbre(const AppState& app, const QString& carpeta
 {
     QStringList presentes;
     for (const int ejercicio : {AppState::Ejercicio, AppState::EjercicioAnterior}) {
-        for (const QString programa : {QStringLiteral("GEN"), QStringLiteral("QOX")}) {
+        for (const QString& programa : {QStringLiteral("GEN"), QStringLiteral("QOX")}) {
             const QString f = FileUtils::findIgnoringCase(carpeta, ProgramFolders::NombreBD(programa, ejercicio));
             if (!f.isEmpty() && QFileInfo(f).isFile())
                 presentes << f;

@@ -459,8 +459,9 @@ TEST_F(CopiaSeguridadTest, ADatabaseThatTheBackupCannotOpenIsToldUnlessItIsMissi
         EXPECT_EQ(CopiaSeguridad::CopiaSeguridadBD(app()), c.avisada ? Resultado::Fallida : Resultado::Hecha);
         EXPECT_TRUE(prompter().allAnswered());
         EXPECT_EQ(fechaMarca(), c.avisada ? kJueves : kLunes);
-        if (c.avisada || c.contenido.isEmpty())
+        if (c.avisada || c.contenido.isEmpty()) {
             EXPECT_EQ(leer(seguridad + QStringLiteral("MAZ23.MDB.Vro")), copiaAnterior);
+        }
     }
 }
 

@@ -308,10 +308,10 @@ TEST_F(ConceptosGenTest, TypingAfterARefusalLandsInTheRefusedCell)
     prompter().onMessage = [&](const MsgRequest&) {
         mensaje.show();
         mensaje.activateWindow();
-        QTest::qWaitForWindowActive(&mensaje);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&mensaje));
         mensaje.close();
         w->activateWindow();
-        QTest::qWaitForWindowActive(w.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
     };
     for (int columna : {2, 3}) {
         SCOPED_TRACE(columna);

@@ -159,8 +159,9 @@ TEST_F(LimitesRemesaTest, LaCarpetaQueFaltaSeCreaYLaRemesaSeGraba)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.caso);
-        if (c.existe)
+        if (c.existe) {
             ASSERT_TRUE(QDir().mkpath(c.carpeta));
+        }
         w.Cmp[kParti]->setText(c.carpeta);
         w.Cmp[kNumero1]->setText(QString::number(c.factura));
         w.Cmp[kNumero2]->setText(QString::number(c.factura));

@@ -119,8 +119,14 @@ TEST_F(GeneracionFacTest, ASeriesLeftWithTabOrAClickBringsItsOwnNumber)
         gv::InsertarConceptoCli(app(), QString::fromLatin1(c), QStringLiteral("IGC"), QStringLiteral("M"));
     }
     app().BDFacturas->execute(QStringLiteral("UPDATE [Asesoria] SET NumeroFactura2=4"));
-    for (int n = 1; n <= 3; ++n)
-        gv::InsertarFactura(app(), {QStringLiteral("B"), n, QDate(2023, 5, 31), QStringLiteral("C001")});
+    for (int n = 1; n <= 3; ++n) {
+        gv::Factura f;
+        f.canal = QStringLiteral("B");
+        f.numero = n;
+        f.fecha = QDate(2023, 5, 31);
+        f.codigo = QStringLiteral("C001");
+        gv::InsertarFactura(app(), f);
+    }
 
     auto& w = Abrir();
     Escribir(kCanal, QStringLiteral("B"));

@@ -224,8 +224,15 @@ TEST_F(CorreoTest, WithoutAMailProgramTheMessageIsSavedReadyToSendAndSaidSo)
     transporte->setMailClientProgram(QString());
     app().setMail(std::move(transporte));
     t->launcher->result = false;
+    // A home of its own: the suite's other processes save their messages into the shared one.
+    const QByteArray casa = qgetenv("HOME");
+    const struct Restaurar {
+        QByteArray casa;
+        ~Restaurar() { qputenv("HOME", casa); }
+    } restaurar{casa};
+    qputenv("HOME", QFile::encodeName(t->folders.root() + QStringLiteral("casa")));
     const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    ASSERT_FALSE(documentos.isEmpty());
+    ASSERT_TRUE(documentos.startsWith(t->folders.root())) << documentos.toStdString();
 
     EditSendMail w(app());
     w.Cmp[0]->setText(QStringLiteral("a@example.com"));

@@ -186,6 +186,25 @@ bool save(const QString& path, const Document& doc, QString* error)
     return true;
 }
 
+// Reads the file, lets `change` edit it and writes it back when `change` says so, all under the
+// folder's lock so that no other writer's change is lost in between.
+template <class Change>
+bool rewrite(const QString& path, QString& error, Change change)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    FolderLock lock(slash < 0 ? QStringLiteral(".") : path.left(slash + 1));
+
+    QString readError;
+    Document doc = load(path, &readError);
+    if (!readError.isEmpty()) {
+        error = readError;
+        return false;
+    }
+    if (!change(doc))
+        return true;
+    return save(path, doc, &error);
+}
+
 }  // namespace
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
@@ -270,70 +289,52 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
         return false;
     }
 
-    const int slash = path_.lastIndexOf(QLatin1Char('/'));
-    FolderLock lock(slash < 0 ? QStringLiteral(".") : path_.left(slash + 1));
-
-    QString readError;
-    Document doc = load(path_, &readError);
-    if (!readError.isEmpty()) {
-        error_ = readError;
-        return false;
-    }
-
-    const int header = findSection(doc, sec);
-    const int at = findKey(doc, header, k);
-    if (at >= 0) {
-        Line& l = doc.lines[at];
-        QString prefix = l.text.left(l.valueAt);
-        qsizetype p = l.valueAt;
-        while (p < l.text.size() && (l.text.at(p) == QLatin1Char(' ') || l.text.at(p) == QLatin1Char('\t')))
-            prefix += l.text.at(p++);
-        if (v.isEmpty())
-            prefix = l.text.left(l.valueAt);
-        l.text = prefix + v;
-    } else if (header >= 0) {
-        int last = header;
-        const int end = sectionEnd(doc, header);
-        for (int i = header + 1; i < end; ++i) {
-            if (doc.lines[i].kind != Line::Blank && doc.lines[i].kind != Line::Comment)
-                last = i;
+    return rewrite(path_, error_, [&](Document& doc) {
+        const int header = findSection(doc, sec);
+        const int at = findKey(doc, header, k);
+        if (at >= 0) {
+            Line& l = doc.lines[at];
+            QString prefix = l.text.left(l.valueAt);
+            qsizetype p = l.valueAt;
+            while (p < l.text.size() && (l.text.at(p) == QLatin1Char(' ') || l.text.at(p) == QLatin1Char('\t')))
+                prefix += l.text.at(p++);
+            if (v.isEmpty())
+                prefix = l.text.left(l.valueAt);
+            l.text = prefix + v;
+        } else if (header >= 0) {
+            int last = header;
+            const int end = sectionEnd(doc, header);
+            for (int i = header + 1; i < end; ++i) {
+                if (doc.lines[i].kind != Line::Blank && doc.lines[i].kind != Line::Comment)
+                    last = i;
+            }
+            if (doc.lines[last].eol.isEmpty())
+                doc.lines[last].eol = doc.eol;
+            doc.lines.insert(last + 1, classify(k + QLatin1Char('=') + v, doc.eol));
+        } else {
+            if (!doc.lines.isEmpty()) {
+                if (doc.lines.last().eol.isEmpty())
+                    doc.lines.last().eol = doc.eol;
+                if (doc.lines.last().kind != Line::Blank)
+                    doc.lines.append(classify(QString(), doc.eol));
+            }
+            doc.lines.append(classify(QLatin1Char('[') + sec + QLatin1Char(']'), doc.eol));
+            doc.lines.append(classify(k + QLatin1Char('=') + v, doc.eol));
         }
-        if (doc.lines[last].eol.isEmpty())
-            doc.lines[last].eol = doc.eol;
-        doc.lines.insert(last + 1, classify(k + QLatin1Char('=') + v, doc.eol));
-    } else {
-        if (!doc.lines.isEmpty()) {
-            if (doc.lines.last().eol.isEmpty())
-                doc.lines.last().eol = doc.eol;
-            if (doc.lines.last().kind != Line::Blank)
-                doc.lines.append(classify(QString(), doc.eol));
-        }
-        doc.lines.append(classify(QLatin1Char('[') + sec + QLatin1Char(']'), doc.eol));
-        doc.lines.append(classify(k + QLatin1Char('=') + v, doc.eol));
-    }
-
-    return save(path_, doc, &error_);
+        return true;
+    });
 }
 
 bool IniFile::remove(const QString& section, const QString& key)
 {
     error_.clear();
-    const int slash = path_.lastIndexOf(QLatin1Char('/'));
-    FolderLock lock(slash < 0 ? QStringLiteral(".") : path_.left(slash + 1));
-
-    QString readError;
-    Document doc = load(path_, &readError);
-    if (!readError.isEmpty()) {
-        error_ = readError;
-        return false;
-    }
-    const int header = findSection(doc, section.trimmed());
-    int at = findKey(doc, header, key.trimmed());
-    if (at < 0)
-        return true;
-    while (at >= 0) {
-        doc.lines.removeAt(at);
-        at = findKey(doc, header, key.trimmed());
-    }
-    return save(path_, doc, &error_);
+    return rewrite(path_, error_, [&](Document& doc) {
+        const int header = findSection(doc, section.trimmed());
+        bool removed = false;
+        for (int at = findKey(doc, header, key.trimmed()); at >= 0; at = findKey(doc, header, key.trimmed())) {
+            doc.lines.removeAt(at);
+            removed = true;
+        }
+        return removed;
+    });
 }

@@ -14,6 +14,7 @@
 #include "tests/foundation/ui/principal_fixture.h"
 #include "tests/support/ui/teclear.h"
 #include "tests/support/test_env.h"
+#include "tests/support/ui/mostrar_ventana.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -305,14 +306,7 @@ TEST_F(ConceptosGenTest, TypingAfterARefusalLandsInTheRefusedCell)
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     QWidget mensaje;
-    prompter().onMessage = [&](const MsgRequest&) {
-        mensaje.show();
-        mensaje.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&mensaje));
-        mensaje.close();
-        w->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    };
+    prompter().onMessage = [&](const MsgRequest&) { PasarPorMensaje(mensaje, *w); };
     for (int columna : {2, 3}) {
         SCOPED_TRACE(columna);
         Ir(0, columna);

@@ -477,14 +477,7 @@ TEST_F(EntradaFacturasTest, AQuantityTimesPriceThatDoesNotFitIsRefused)
 {
     auto& w = Abrir<EntradaFacturasCan>(QStringLiteral("A|1"));
     QWidget mensaje;
-    prompter().onMessage = [&](const MsgRequest&) {
-        mensaje.show();
-        mensaje.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&mensaje));
-        mensaje.close();
-        w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-    };
+    prompter().onMessage = [&](const MsgRequest&) { PasarPorMensaje(mensaje, w); };
     const auto teclear = [&](const char* campo, const QString& texto) {
         w.IrACelda(1, w.Modelo()->ColumnaDe(QString::fromLatin1(campo)));
         QTest::keyClick(w.Dg, texto.at(0).toLatin1());  // the first key opens the cell's editor

@@ -30,3 +30,15 @@ inline void PasarPorVentanaModal(QWidget* padre)
     QTimer::singleShot(0, &modal, [&modal] { modal.accept(); });
     modal.exec();
 }
+
+// A message the user answers: `mensaje` takes the activation from `ventana`, closes and gives it
+// back, as a real message box does. Call it from the prompter's onMessage.
+inline void PasarPorMensaje(QWidget& mensaje, QWidget& ventana)
+{
+    mensaje.show();
+    mensaje.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&mensaje));
+    mensaje.close();
+    ventana.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&ventana));
+}

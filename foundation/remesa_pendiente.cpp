@@ -48,15 +48,6 @@ void Recordar(const AppState& app, const QString& carpeta)
         ini.write(kSeccion, Clave(c), c);
 }
 
-void SincronizarCarpeta(const QString& ruta)
-{
-    const int fd = ::open(Nativo(QFileInfo(ruta).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
 QString Marca(const QString& fichero) { return fichero + kExtension; }
@@ -168,7 +159,7 @@ Toma::Toma(const AppState& app, const QString& fichero, const QDateTime& ahora) 
         fd_ = -1;
         throw FileUtils::errorForErrno(err, marca_);
     }
-    SincronizarCarpeta(marca_);
+    FileUtils::syncFolder(QFileInfo(marca_).absolutePath());
     // Again: a start that looked at the folder before the mark was there may have forgotten it.
     Recordar(app, carpeta);
 }

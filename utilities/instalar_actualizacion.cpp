@@ -70,15 +70,6 @@ bool Existe(const QString& ruta)
     return ::lstat(Nativa(ruta).constData(), &st) == 0;
 }
 
-void SincronizarCarpeta(const QString& carpeta)
-{
-    const int fd = ::open(Nativa(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // One installation or recovery at a time on a folder: an exclusive lock on the folder itself,
 // which the system drops when the process ends, however it ends.
 class Bloqueo {
@@ -209,7 +200,7 @@ std::optional<Diario> LeerDiario(const QString& carpeta, QString& error)
 bool BorrarDiario(const QString& carpeta)
 {
     const bool ok = !Existe(carpeta + kDiario) || Borrar(carpeta + kDiario);
-    SincronizarCarpeta(carpeta);
+    FileUtils::syncFolder(carpeta);
     return ok;
 }
 
@@ -497,7 +488,7 @@ Resultado Instalar(const QString& paquete, const QString& carpetaPrograma, const
         carpetasTocadas.insert(QFileInfo(ps.destino).absolutePath());
     }
     for (const QString& c : carpetasTocadas)
-        SincronizarCarpeta(c);
+        FileUtils::syncFolder(c);
 
     // Every file is in place: from here a stop leaves the update installed.
     diario.estado = kTerminando;

@@ -91,13 +91,6 @@ bool writeAll(int fd, const char* data, qint64 size)
     return true;
 }
 
-void syncFolder(const QString& folder)
-{
-    Fd dir(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
-}
-
 // Flushes, closes and renames the temporary file onto `target`; removes it on any failure.
 void finishTemporary(Fd& fd, const QString& tempPath, const QString& target, mode_t mode)
 {
@@ -124,6 +117,13 @@ void finishTemporary(Fd& fd, const QString& tempPath, const QString& target, mod
 }
 
 }  // namespace
+
+void syncFolder(const QString& folder)
+{
+    Fd dir(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+}
 
 QString withFinalSlash(const QString& folder)
 {

@@ -16,6 +16,10 @@ namespace FileUtils {
 // Appends "/" to a folder text that lacks it; an empty text stays empty.
 QString withFinalSlash(const QString& folder);
 
+// Flushes the folder's entries to disk, so that a name just made, renamed or removed in it
+// survives a power cut; a folder that cannot be opened is passed over.
+void syncFolder(const QString& folder);
+
 // The existing entry of `folder` whose name equals `name` ignoring case (the exact spelling wins,
 // then the first in name order); an empty string when there is none. `folder` may lack its "/".
 QString findIgnoringCase(const QString& folder, const QString& name);

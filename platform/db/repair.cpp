@@ -1,5 +1,6 @@
 #include "platform/db/repair.h"
 
+#include "platform/core/file_utils.h"
 #include "platform/db/database.h"
 #include "platform/db/detail/connection.h"
 
@@ -97,20 +98,11 @@ LegacyError fileError(int err, const QString& path)
     }
 }
 
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 void renameOver(const QString& from, const QString& to)
 {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         throw fileError(errno, to);
-    syncFolder(QFileInfo(to).absolutePath());
+    FileUtils::syncFolder(QFileInfo(to).absolutePath());
 }
 
 void removeFile(const QString& path) { ::unlink(QFile::encodeName(path).constData()); }

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -279,6 +280,9 @@ namespace {
 struct Form {
     QRegularExpression pattern;  // captures the name of the file written, and the process if any
     bool carriesHost;
+    // A form so loose that a user's own file may take it (".notas.backup"): in a sweep of the
+    // whole folder, only a name beside the file it was written for counts.
+    bool besideItsFile = false;
 };
 
 // Removes the files of `folder` named in one of the forms: those that carry this computer when
@@ -299,6 +303,12 @@ QStringList removeInForms(const QString& folder, const QList<Form>& forms,
         return false;
     };
     const QDir dir(folder);
+    const QStringList present = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const auto beside = [&](const QString& base) {
+        return std::any_of(present.cbegin(), present.cend(), [&](const QString& f) {
+            return base == f || base.startsWith(f + QLatin1Char('.'));
+        });
+    };
     QStringList removed;
     for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
         for (const Form& form : forms) {
@@ -306,8 +316,10 @@ QStringList removeInForms(const QString& folder, const QList<Form>& forms,
             if (!m.hasMatch())
                 continue;
             const qint64 pid = m.captured(2).toLongLong();
-            const bool dead = form.carriesHost ? pid != own && processIsGone(pid)
-                                               : written(m.captured(1)) && info.lastModified().toUTC() < dayAgo;
+            const bool ours = !targets.isEmpty() || !form.besideItsFile || beside(m.captured(1));
+            const bool dead = form.carriesHost
+                                  ? pid != own && processIsGone(pid)
+                                  : ours && written(m.captured(1)) && info.lastModified().toUTC() < dayAgo;
             if (dead && QFile::remove(info.filePath()))
                 removed << info.filePath();
             break;
@@ -346,7 +358,7 @@ QStringList removeDeadTemporaries(const QString& folder, const std::function<boo
         // A database built under "<name>.tmp-<pid>-<8 hex digits>", with its journal or lock file.
         {QRegularExpression(QStringLiteral("^(.+)\\.tmp-\\d{1,10}-[0-9a-f]{8}(?:-journal|\\.lck)?$")), false},
         // A write or a copy, ".<name>.<pid>.XXXXXX", first without the process.
-        {QRegularExpression(QStringLiteral("^\\.(.+)\\.(?:\\d{1,10}\\.)?[A-Za-z0-9]{6}$")), false},
+        {QRegularExpression(QStringLiteral("^\\.(.+)\\.(?:\\d{1,10}\\.)?[A-Za-z0-9]{6}$")), false, true},
     };
     return removeInForms(folder, QList<Form>{currentForm({}, QStringLiteral("tmp"))} + earlier, processIsGone, targets);
 }

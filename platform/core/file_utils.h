@@ -76,7 +76,9 @@ QStringList removeLeftovers(const QString& folder, const QString& base, const QS
 // those of earlier versions (".<name>.<pid>.XXXXXX", ".<name>.XXXXXX", "<name>.tmp-<pid>-<8 hex
 // digits>") once a day old. With `targets` (file names), the earlier versions' ones only of files
 // whose name is one of them or begins with one and a dot: in a folder of the user's a name alike
-// may be the user's own. Returns the files removed.
+// may be the user's own. Without, a hidden ".<name>.…" only beside a file it could have been
+// written for (one named <name>, or whose name and a dot begin it): ".notas.backup" alone is the
+// user's. Returns the files removed.
 QStringList removeDeadTemporaries(const QString& folder, const std::function<bool(qint64 pid)>& processIsGone,
                                   const QStringList& targets = {});
 

@@ -260,6 +260,10 @@ TEST(FileUtils, LeftoverTemporariesOfEndedProcessesGo)
         {"QOX23.MDB.tmp-4242-0badc0de", true, true, false},
         {"QOX23.MDB.tmp-4242-0badc0de-journal", true, true, false},
         {".QOXMOD.INI.Vro.4242.aB3dE9", true, true, false},  // another file's: not in a folder of the user's
+        {"QOXMOD.INI.Vro", true, false, false},
+        // A user's own file in that form, with no file it could have been written for.
+        {".perfil.backup", true, false, false},
+        {".perfil.12.aB3dE9", true, false, false},
         {"notas.tmp-4242-0badc0de.txt", true, false, false},
         {".notas", true, false, false},
     };

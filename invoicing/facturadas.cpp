@@ -178,7 +178,10 @@ QString TextoPregunta(const QString& canal, const std::vector<FacturaRepetida>& 
                     + TextoFechas(std::move(fechas)) + QStringLiteral(").");
     if (std::size_t(clientes.size()) < clientesEjecucion)
         texto += QStringLiteral("\n\n") + TextoClientes(clientes);
-    return texto + QStringLiteral("\n\n¿Desea facturarles de nuevo?  ");
+    // In a run of many clients, one of them named here, No must not be taken for "leave that one out".
+    return texto
+           + QStringLiteral("\n\n¿Desea facturarles de nuevo?  \n\n"
+                            "Pulse <No> para no generar ninguna factura de esta generación.");
 }
 
 }  // namespace Facturadas

@@ -94,7 +94,7 @@ std::vector<FacturaRepetida> Repetidas(const Ejecucion& e, const std::vector<Con
 
 // The question, "No" meant by default: how many invoices and of which series and dates, and the
 // clients concerned when they are not all of the run's (`clientes`, in order; `clientesEjecucion`:
-// how many clients the run bills).
+// how many clients the run bills), and that No bills none of them.
 QString TextoPregunta(const QString& canal, const std::vector<FacturaRepetida>& facturas, const QStringList& clientes,
                       std::size_t clientesEjecucion);
 

@@ -475,7 +475,7 @@ bool Generacion::PreguntarBorrado(bool& borrar)
     }
     borrar = app_.prompter().yesNo(
         QStringLiteral("    !!!  ATENCION  !!!\n\nExisten números de factura superiores al asignado. "
-                       "Desea borrarlas y generarlas de nuevo.?  \n\n")
+                       "¿Desea borrarlas y generarlas de nuevo?  \n\n")
             + TextoBorrables(vistos_, primeraFecha, ultimaFecha, pagadas),
         MsgIcon::Question, QStringLiteral("Generar facturas"), 1);
     return true;

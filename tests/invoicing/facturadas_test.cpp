@@ -179,7 +179,8 @@ TEST(Facturadas, TheQuestionNamesSeriesDatesAndTheClientsConcerned)
 {
     const auto pregunta = [](const QString& cuerpo) {
         return QStringLiteral("    !!!  ATENCION  !!!\n\n") + cuerpo
-               + QStringLiteral("\n\n¿Desea facturarles de nuevo?  ");
+               + QStringLiteral("\n\n¿Desea facturarles de nuevo?  \n\n"
+                                "Pulse <No> para no generar ninguna factura de esta generación.");
     };
     const FacturaRepetida a1{QStringLiteral("A"), 1, D(5, 7)}, a2{QStringLiteral("A"), 2, D(5, 7)},
         a3{QStringLiteral("A"), 3, D(30, 6)}, b4{QStringLiteral("B"), 4, D(1, 7)},

@@ -253,8 +253,8 @@ TEST_F(GeneracionTest, EnterNeverDeletesTheInvoicesAboveTheFirstNumber)
     ParametrosGeneracion febrero = Parametros();
     febrero.FechaFactura = QStringLiteral("28-02");
     const QString pregunta =
-        U("    !!!  ATENCION  !!!\n\nExisten números de factura superiores al asignado. Desea borrarlas y generarlas "
-          "de nuevo.?  \n\nSe borrarían 3 facturas, de la 100 a la 102, con fechas del 30-01 al 31-01 (1 de ellas "
+        U("    !!!  ATENCION  !!!\n\nExisten números de factura superiores al asignado. ¿Desea borrarlas y generarlas "
+          "de nuevo?  \n\nSe borrarían 3 facturas, de la 100 a la 102, con fechas del 30-01 al 31-01 (1 de ellas "
           "ya tiene fecha de pago).");
 
     auto propio = std::make_unique<PulsaIntro>();
@@ -638,7 +638,8 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
                 EXPECT_EQ(m.title, "Generar facturas");
                 if (i == 0) {
                     EXPECT_EQ(m.text, U("    !!!  ATENCION  !!!\n\n") + U(f.pregunta)
-                                          + U("\n\n¿Desea facturarles de nuevo?  "));
+                                          + U("\n\n¿Desea facturarles de nuevo?  \n\nPulse <No> para no generar "
+                                                "ninguna factura de esta generación."));
                     EXPECT_EQ(m.buttons, MsgButtons::YesNo);
                     EXPECT_EQ(m.defaultButton, 1);
                 } else {

@@ -16,12 +16,28 @@ constexpr int kDiasOtras = 21;
 const QString kTrimestral = QStringLiteral("T");
 const QString kAnual = QStringLiteral("A");
 
-// The day the windows are around: the period's last day, or the invoice date without a period.
-QDate Centro(const Ejecucion& e) { return e.FinPeriodo.isValid() ? e.FinPeriodo : e.Fecha; }
+Tramo Alrededor(const QDate& centro, int dias) { return {centro.addDays(-dias), centro.addDays(dias)}; }
 
-Ventana Alrededor(const QDate& centro, int dias) { return {centro.addDays(-dias), centro.addDays(dias)}; }
+Tramo Anio(const QDate& centro) { return {QDate(centro.year(), 1, 1), QDate(centro.year(), 12, 31)}; }
 
-Ventana Anio(const QDate& centro) { return {QDate(centro.year(), 1, 1), QDate(centro.year(), 12, 31)}; }
+// The span of the class around each day the windows are around: the invoice date, and a period's
+// last day, which may be far from it (a month billed weeks late, or a quarter in advance); spans
+// that meet are one.
+Ventana Alrededores(const Ejecucion& e, Tramo (*tramo)(const QDate&))
+{
+    std::vector<Tramo> t{tramo(e.Fecha)};
+    if (e.FinPeriodo.isValid())
+        t.push_back(tramo(e.FinPeriodo));
+    std::sort(t.begin(), t.end(), [](const Tramo& a, const Tramo& b) { return a.desde < b.desde; });
+    Ventana v;
+    for (const Tramo& x : t) {
+        if (!v.tramos.empty() && x.desde <= v.tramos.back().hasta.addDays(1))
+            v.tramos.back().hasta = std::max(v.tramos.back().hasta, x.hasta);
+        else
+            v.tramos.push_back(x);
+    }
+    return v;
+}
 
 // The series' name in the question: blank ones as such.
 QString NombreSerie(const QString& canal)
@@ -97,8 +113,10 @@ Ventana VentanaDe(const Ejecucion& e, const QString& periodicidad)
 {
     const QString clase = periodicidad.trimmed().toUpper();
     if (clase == kAnual)
-        return Anio(Centro(e));
-    return Alrededor(Centro(e), clase == kTrimestral ? kDiasTrimestral : kDiasOtras);
+        return Alrededores(e, Anio);
+    if (clase == kTrimestral)
+        return Alrededores(e, [](const QDate& d) { return Alrededor(d, kDiasTrimestral); });
+    return Alrededores(e, [](const QDate& d) { return Alrededor(d, kDiasOtras); });
 }
 
 Lectura LecturaDe(const Ejecucion& e, const QStringList& letras)
@@ -132,14 +150,17 @@ std::vector<FacturaRepetida> Repetidas(const Ejecucion& e, const std::vector<Con
                                        const std::vector<LineaAnterior>& lineas)
 {
     std::vector<FacturaRepetida> repetidas;
+    std::vector<Ventana> ventanas;
+    for (const Concepto& c : conceptos)
+        ventanas.push_back(VentanaDe(e, c.Periodicidad));
     const auto repite = [&](const LineaAnterior& l) {
         if (l.negativa)
             return false;
         // A line written from a client concept: of the run's series, dated as its invoice, within
         // the window of the concept's class.
         if (l.Fecha == l.FechaFactura && SpanishText::equal(l.Canal, e.Canal)) {
-            for (const Concepto& c : conceptos) {
-                if (SpanishText::equal(c.Codigo, l.Concepto) && VentanaDe(e, c.Periodicidad).Contiene(l.FechaFactura))
+            for (std::size_t i = 0; i < conceptos.size(); ++i) {
+                if (SpanishText::equal(conceptos[i].Codigo, l.Concepto) && ventanas[i].Contiene(l.FechaFactura))
                     return true;
             }
         }

@@ -8,7 +8,7 @@
 // - a client concept repeats a line of the same code written from a client concept of the run's
 //   series (such a line carries its invoice's own date; an incident's line carries the incident's),
 //   whose invoice is dated within the window of the concept's class around the run's invoice date
-//   or, when the run has an incident period, around the period's last day, before or after it:
+//   or, when the run has an incident period, around the period's last day too, before or after:
 //   60 days for the quarterly "T", the whole year for the yearly "A", 21 days for any other letter
 //   or none. The last quarter's invoices, often dated in this one, and the monthly letters billed
 //   a few days before the quarterly ones do not count; the same letters again soon do;
@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -63,12 +64,23 @@ struct FacturaRepetida {
 };
 
 // A span of invoice dates, both ends included.
-struct Ventana {
+struct Tramo {
     QDate desde, hasta;
     bool Contiene(const QDate& d) const { return d.isValid() && d >= desde && d <= hasta; }
 };
 
-// Where an invoice of the series must be dated to count against a client concept of this class.
+// Invoice dates: one span, or two apart from each other in date order (around the run's date and
+// around a period's last day far from it).
+struct Ventana {
+    std::vector<Tramo> tramos;
+    bool Contiene(const QDate& d) const
+    {
+        return std::any_of(tramos.cbegin(), tramos.cend(), [&](const Tramo& t) { return t.Contiene(d); });
+    }
+};
+
+// Where an invoice of the series must be dated to count against a client concept of this class:
+// around the run's invoice date and, with a period, around its last day too.
 Ventana VentanaDe(const Ejecucion& e, const QString& periodicidad);
 
 // What the reading of the series' invoices must take for the classes of the run's letters (of

@@ -288,7 +288,7 @@ private:
     bool incidenciasLeidas_ = false;
     std::vector<Pendiente> pendientes_;
     // The lines of earlier invoices the question about billing again may be about: those of the
-    // series' invoices near the invoice date or the period's end, and the others of the period in
+    // series' invoices near the invoice date and the period's end, and the others of the period in
     // any series or of yearly concepts in the series.
     Facturadas::Lectura lecturaFacturadas_;
     Anteriores anteriores_, anterioresLejos_;
@@ -509,16 +509,28 @@ void Generacion::AnotarAnterior(const Recordset& row, Anteriores& anteriores, QH
     anteriores[SpanishText::fold(Texto(row.field(0)))].push_back(std::move(l));
 }
 
-// Dates are bounds "from ... to before the next day", so that a date with a time is still in.
+// A date column within a window, its bounds appended to the parameters. Dates are bounds "from ...
+// to before the next day", so that a date with a time is still in.
+QString EnVentana(const QString& columna, const Facturadas::Ventana& v, DbValues& parametros)
+{
+    QStringList tramos;
+    for (const Facturadas::Tramo& t : v.tramos) {
+        tramos << QStringLiteral("(%1>=? AND %1<?)").arg(columna);
+        parametros.insert(parametros.end(), {t.desde, t.hasta.addDays(1)});
+    }
+    return QLatin1Char('(') + tramos.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 void Generacion::LeerFacturadas(Database& bd, bool borrar)
 {
-    const Facturadas::Ventana& cerca = lecturaFacturadas_.cerca;
+    DbValues parametros{app_.AsesorActual, canal_};
     QString sql = kColumnasAnteriores
                   + QStringLiteral("FROM [Cabeceras] c CROSS JOIN [Lineas] l ON l.Asesor=c.Asesor AND "
                                    "l.CanalFactura=c.CanalFactura AND l.NumeroFactura=c.NumeroFactura WHERE "
-                                   "c.Asesor=? AND c.CanalFactura=? AND c.FechaFactura>=? AND c.FechaFactura<? AND "
-                                   "c.Codigo BETWEEN ? AND ? AND (date(l.FechaLinea)=date(c.FechaFactura)");
-    DbValues parametros{app_.AsesorActual, canal_, cerca.desde, cerca.hasta.addDays(1), p_.CodigoI, p_.CodigoF};
+                                   "c.Asesor=? AND c.CanalFactura=? AND ")
+                  + EnVentana(QStringLiteral("c.FechaFactura"), lecturaFacturadas_.cerca, parametros)
+                  + QStringLiteral(" AND c.Codigo BETWEEN ? AND ? AND (date(l.FechaLinea)=date(c.FechaFactura)");
+    parametros.insert(parametros.end(), {p_.CodigoI, p_.CodigoF});
     if (hayPeriodo_) {
         // The period's lines too, which the other pass leaves to this one.
         sql += QStringLiteral(" OR (l.FechaLinea>=? AND l.FechaLinea<?)");
@@ -551,19 +563,21 @@ void Generacion::LeerLineasFacturadas(Database& bd, bool borrar, bool periodo)
         parametros.insert(parametros.end(), {desde_, hasta_.addDays(1)});
     }
     if (lectura.anual) {
-        donde << QStringLiteral("(l.CanalFactura=? AND l.FechaLinea>=? AND l.FechaLinea<? AND l.CodigoConcepto IN "
-                                "(SELECT Concepto FROM [ConceptosCliente] WHERE Asesor=? AND Periodicidad=?))");
-        parametros.insert(parametros.end(), {canal_, lectura.anio.desde, lectura.anio.hasta.addDays(1),
-                                             app_.AsesorActual, QStringLiteral("A")});
+        parametros.push_back(canal_);
+        const QString enAnio = EnVentana(QStringLiteral("l.FechaLinea"), lectura.anio, parametros);
+        donde << QStringLiteral("(l.CanalFactura=? AND %1 AND l.CodigoConcepto IN "
+                                "(SELECT Concepto FROM [ConceptosCliente] WHERE Asesor=? AND Periodicidad=?))")
+                     .arg(enAnio);
+        parametros.insert(parametros.end(), {app_.AsesorActual, QStringLiteral("A")});
     }
+    parametros.insert(parametros.end(), {p_.CodigoI, p_.CodigoF, canal_});
+    const QString enCerca = EnVentana(QStringLiteral("c.FechaFactura"), lectura.cerca, parametros);
     QString sql = kColumnasAnteriores
                   + QStringLiteral("FROM [Lineas] l CROSS JOIN [Cabeceras] c ON c.Asesor=l.Asesor AND "
                                    "c.CanalFactura=l.CanalFactura AND c.NumeroFactura=l.NumeroFactura WHERE "
                                    "+l.Asesor=? AND (%1) AND c.Codigo BETWEEN ? AND ? AND NOT (c.CanalFactura=? AND "
-                                   "(coalesce(c.FechaFactura>=? AND c.FechaFactura<?, 0)")
-                        .arg(donde.join(QStringLiteral(" OR ")));
-    parametros.insert(parametros.end(),
-                      {p_.CodigoI, p_.CodigoF, canal_, lectura.cerca.desde, lectura.cerca.hasta.addDays(1)});
+                                   "(coalesce(%2, 0)")
+                        .arg(donde.join(QStringLiteral(" OR ")), enCerca);
     if (borrar) {
         sql += QStringLiteral(" OR c.NumeroFactura>=?");
         parametros.push_back(p_.NumeroFactura);

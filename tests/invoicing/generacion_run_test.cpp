@@ -406,7 +406,8 @@ TEST_F(GeneracionTest, BillingTheSameClientsAgainAsksFirst)
     EXPECT_EQ(GeneraFactura(app(), p).FacturasGeneradas, 3);
 
     // With a period: C1's invoice three weeks before the period's last day and c2's three weeks
-    // after it (codes compare without regard to case) count; a day more either side, a date early
+    // after it (codes compare without regard to case) count; a day more before the period's last
+    // day or after the three weeks that follow the run's own date (05-07), a date early
     // in the period, an invoice without the run's concepts, another client, another series and the
     // invoices the run deletes do not. The question names the two clients concerned of the three.
     fac().execute(QStringLiteral("DELETE FROM Cabeceras"));
@@ -419,7 +420,7 @@ TEST_F(GeneracionTest, BillingTheSameClientsAgainAsksFirst)
     Anterior("A", 55, "C3", QDate(2023, 7, 5), "OTRO");
     Anterior("A", 56, "C3", QDate(2023, 7, 5));
     Anterior("B", 57, "C3", QDate(2023, 7, 5), "CONT");
-    Anterior("A", 58, "C3", QDate(2023, 7, 22), "CONT");
+    Anterior("A", 58, "C3", QDate(2023, 7, 27), "CONT");
     Anterior("A", 200, "C3", QDate(2023, 7, 5), "CONT");
     p.FechaInicial = QStringLiteral("01-04");
     p.FechaFinal = QStringLiteral("30-06");
@@ -543,6 +544,14 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
         {Trimestral, {}, {"", "", "05-07", "T"}, {"", "", "27-07", "T"},
          "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 05-07)."},
         {Trimestral, {}, {"", "", "05-07", "T"}, {"", "", "05-10", "T"}, nullptr},
+        // A period billed far from its last day, then again the same day: January late (and C3's
+        // January incident with it), March in advance, the quarter ahead.
+        {Mensual, cuatro, {"01-01", "31-01", "22-02"}, {"01-01", "31-01", "22-02"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 22-02)."},
+        {Mensual, {}, {"01-03", "31-03", "01-03"}, {"01-03", "31-03", "01-03"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 01-03)."},
+        {Trimestral, {}, {"01-07", "30-09", "05-07", "T"}, {"01-07", "30-09", "05-07", "T"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 05-07)."},
         // A period billed on the Friday before its end, then again three weeks after it.
         {Mensual, {}, {"01-07", "30-09", "29-09"}, {"01-07", "30-09", "23-10"},
          "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 29-09)."},

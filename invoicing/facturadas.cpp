@@ -156,9 +156,10 @@ std::vector<FacturaRepetida> Repetidas(const Ejecucion& e, const std::vector<Con
     const auto repite = [&](const LineaAnterior& l) {
         if (l.negativa)
             return false;
-        // A line written from a client concept: of the run's series, dated as its invoice, within
-        // the window of the concept's class.
-        if (l.Fecha == l.FechaFactura && SpanishText::equal(l.Canal, e.Canal)) {
+        // A line of a client concept: of the run's series, not an incident's, within the window of
+        // the concept's class. Its own date does not tell: a header's date may have been corrected
+        // since, or the line typed by hand another day.
+        if (!l.deIncidencia && SpanishText::equal(l.Canal, e.Canal)) {
             for (std::size_t i = 0; i < conceptos.size(); ++i) {
                 if (SpanishText::equal(conceptos[i].Codigo, l.Concepto) && ventanas[i].Contiene(l.FechaFactura))
                     return true;

@@ -5,9 +5,9 @@
 // and asks.
 //
 // A line of an earlier invoice bills the client again when it repeats one of the run's lines:
-// - a client concept repeats a line of the same code written from a client concept of the run's
-//   series (such a line carries its invoice's own date; an incident's line carries the incident's),
-//   whose invoice is dated within the window of the concept's class around the run's invoice date
+// - a client concept repeats a line of the same code of the run's series, but for an incident's
+//   line (one whose date and code an incident of the client holds, whatever its period), whose
+//   invoice is dated within the window of the concept's class around the run's invoice date
 //   or, when the run has an incident period, around the period's last day too, before or after:
 //   60 days for the quarterly "T", the whole year for the yearly "A", 21 days for any other letter
 //   or none. The last quarter's invoices, often dated in this one, and the monthly letters billed
@@ -54,6 +54,7 @@ struct LineaAnterior {
     QDate Fecha;       // the line's own date
     QString Concepto;  // its code as stored; empty where the concept was missing
     bool negativa = false;  // the line or its invoice has a negative amount
+    bool deIncidencia = false;  // an incident of the client holds the line's date and code
 };
 
 // An earlier invoice that bills the client again.

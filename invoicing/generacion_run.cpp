@@ -483,16 +483,19 @@ bool Generacion::PreguntarBorrado(bool& borrar)
 
 // A second run for the same clients bills them, and every incident of the period, again. It is
 // told by the lines the client's earlier invoices hold (the rule is in invoicing/facturadas.h):
-// those written from client concepts in the run's series, whose invoices are dated where the
-// window of a class the run may bill reaches, and, with an incident period, the period's lines in
-// every series, however their invoices are dated. They are read with the run's other data while
+// those of the run's series whose invoices are dated where the window of a class the run may bill
+// reaches, each marked when an incident of the client, of whatever date, holds its date and code,
+// and, with an incident period, the period's lines in every series, however their invoices are
+// dated. They are read with the run's other data while
 // the clients are read, in two passes on whichever connection is free: the series' headers near
 // the date with their lines, and, with a period or when yearly concepts may be billed, the lines
 // (no index has their date) with their headers, for the rest. Lines the higher-numbers question is
 // about to delete do not count.
 const QString kColumnasAnteriores = QStringLiteral(
     "SELECT c.Codigo, c.CanalFactura, c.NumeroFactura, c.FechaFactura, c.TotalFactura, l.FechaLinea, "
-    "l.CodigoConcepto, l.Cantidad, l.ImporteConcepto, l.ImporteSuplidos, l.ImporteProvision ");
+    "l.CodigoConcepto, l.Cantidad, l.ImporteConcepto, l.ImporteSuplidos, l.ImporteProvision, "
+    "EXISTS (SELECT 1 FROM [Incidencias] i WHERE i.Asesor=c.Asesor AND i.Codigo=c.Codigo AND "
+    "i.Concepto=l.CodigoConcepto AND date(i.FechaIncidencia)=date(l.FechaLinea)) ");
 
 void Generacion::AnotarAnterior(const Recordset& row, Anteriores& anteriores, QHash<QString, QString>& canales)
 {
@@ -506,6 +509,7 @@ void Generacion::AnotarAnterior(const Recordset& row, Anteriores& anteriores, QH
     l.Concepto = Texto(row.field(6));
     l.negativa = Facturadas::Negativa(row.field(7).toCurrency(), row.field(8).toCurrency(), row.field(9).toCurrency(),
                                       row.field(10).toCurrency(), row.field(4).toCurrency());
+    l.deIncidencia = row.field(11).toInt64() != 0;
     anteriores[SpanishText::fold(Texto(row.field(0)))].push_back(std::move(l));
 }
 
@@ -529,14 +533,8 @@ void Generacion::LeerFacturadas(Database& bd, bool borrar)
                                    "l.CanalFactura=c.CanalFactura AND l.NumeroFactura=c.NumeroFactura WHERE "
                                    "c.Asesor=? AND c.CanalFactura=? AND ")
                   + EnVentana(QStringLiteral("c.FechaFactura"), lecturaFacturadas_.cerca, parametros)
-                  + QStringLiteral(" AND c.Codigo BETWEEN ? AND ? AND (date(l.FechaLinea)=date(c.FechaFactura)");
+                  + QStringLiteral(" AND c.Codigo BETWEEN ? AND ?");
     parametros.insert(parametros.end(), {p_.CodigoI, p_.CodigoF});
-    if (hayPeriodo_) {
-        // The period's lines too, which the other pass leaves to this one.
-        sql += QStringLiteral(" OR (l.FechaLinea>=? AND l.FechaLinea<?)");
-        parametros.insert(parametros.end(), {desde_, hasta_.addDays(1)});
-    }
-    sql += QLatin1Char(')');
     if (borrar) {
         // Not a bound of the index: the lines would take it instead of their invoice's number.
         sql += QStringLiteral(" AND c.NumeroFactura+0<?");

@@ -15,10 +15,20 @@ LineaAnterior DeConcepto(const char* concepto, QDate fecha, const char* canal = 
     return {QString::fromLatin1(canal), 7, fecha, fecha, QString::fromLatin1(concepto)};
 }
 
-// A line written from an incident: the incident's date on an invoice of its own date.
+// A line of the concept dated otherwise than its invoice (the header's date corrected, or the line
+// typed by hand some days later).
+LineaAnterior DeOtroDia(const char* concepto, QDate fecha, QDate fechaFactura)
+{
+    return {QStringLiteral("A"), 7, fechaFactura, fecha, QString::fromLatin1(concepto)};
+}
+
+// A line written from an incident: the incident's date and code, which the client's incident holds,
+// on an invoice of its own date.
 LineaAnterior DeIncidencia(const char* concepto, QDate fecha, QDate fechaFactura, const char* canal = "A")
 {
-    return {QString::fromLatin1(canal), 7, fechaFactura, fecha, QString::fromLatin1(concepto)};
+    LineaAnterior l{QString::fromLatin1(canal), 7, fechaFactura, fecha, QString::fromLatin1(concepto)};
+    l.deIncidencia = true;
+    return l;
 }
 
 LineaAnterior Negativa(LineaAnterior l)
@@ -91,6 +101,12 @@ TEST(Facturadas, AnEarlierLineCountsByTheClassWindowOrTheIncidentsOwnLine)
         {"another concept", kSinPeriodo, mensual, ninguna, DeConcepto("CONS", D(5, 7)), false},
         {"an incident's line of the concept", kSinPeriodo, mensual, ninguna,
          DeIncidencia("CONT", D(20, 6), D(5, 7)), false},
+        {"an incident's line of the concept dated as its invoice", kSinPeriodo, trimestral, ninguna,
+         DeIncidencia("IVAT", D(30, 6), D(30, 6)), false},
+        {"the concept's line dated before its invoice", kSinPeriodo, mensual, ninguna,
+         DeOtroDia("CONT", D(4, 7), D(5, 7)), true},
+        {"the concept's line dated after its invoice", kSinPeriodo, mensual, ninguna,
+         DeOtroDia("CONT", D(20, 7), D(5, 7)), true},
         {"a credit note's line", kSinPeriodo, mensual, ninguna, Negativa(DeConcepto("CONT", D(5, 7))), false},
         {"an incident in another series", kSegundoTrimestre, ninguno, modelo,
          DeIncidencia("MODE", D(15, 5), D(5, 7), "B"), true},

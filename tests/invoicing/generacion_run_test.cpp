@@ -469,7 +469,9 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
                              {"C2", "MODE", QDate(2023, 8, 20)},
                              {"C3", "MODE", QDate(2023, 1, 10)}};
     enum Conceptos { Mensual, Trimestral, MensualTrimestral, Anual };
-    enum Entre { Nada, SinModelo, Abono };  // what happens between the two runs
+    // What happens between the two runs: nothing, a concept leaves the catalogue, a credit note, the
+    // invoices' date corrected to 31-01 in their header, their lines typed by hand on 02-02.
+    enum Entre { Nada, SinModelo, Abono, FechaCorregida, AMano };
     const auto asignar = [&](Conceptos conceptos, const Incidencias& incidencias) {
         fac().execute(QStringLiteral("DELETE FROM ConceptosGenerales"));
         fac().execute(QStringLiteral("DELETE FROM ConceptosCliente"));
@@ -572,9 +574,19 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
          "Cliente: C1."},
         // March, then the forgotten February.
         {Mensual, {}, {"01-03", "31-03", "31-03"}, {"01-02", "28-02", "28-02"}, nullptr},
-        // The monthly letters with March's incidents (one of a quarterly concept), then the quarter.
+        // The monthly letters with March's incidents (one of a quarterly concept, perhaps dated as
+        // the invoices), then the quarter.
         {MensualTrimestral, {{"C1", "IVAT", QDate(2023, 3, 15)}}, {"01-03", "31-03", "31-03", "M"},
          {"", "", "05-04", "T"}, nullptr},
+        {MensualTrimestral, {{"C1", "IVAT", QDate(2023, 3, 31)}}, {"01-03", "31-03", "31-03", "M"},
+         {"", "", "05-04", "T"}, nullptr},
+        // January again after its invoices' date was corrected, or after it was typed by hand.
+        {Mensual, {}, {"01-01", "31-01", "30-01"}, {"01-01", "31-01", "31-01"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 31-01).",
+         FechaCorregida},
+        {Mensual, {}, {"", "", "31-01"}, {"", "", "31-01"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 31-01).",
+         AMano},
         // January, a credit note for C1's, then February.
         {Mensual, {}, {"", "", "31-01"}, {"", "", "28-02"}, nullptr, Abono},
         // A yearly concept billed again months later, with its letter or with every concept.
@@ -619,6 +631,10 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
         ASSERT_TRUE(intro->preguntas.empty()) << intro->preguntas[0].text.toStdString();
         if (f.entre == SinModelo) {
             fac().execute(QStringLiteral("DELETE FROM ConceptosGenerales WHERE Concepto='MODE'"));
+        } else if (f.entre == FechaCorregida) {
+            fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaFactura=?"), {DbValue(QDate(2023, 1, 31))});
+        } else if (f.entre == AMano) {
+            fac().execute(QStringLiteral("UPDATE Lineas SET FechaLinea=?"), {DbValue(QDate(2023, 2, 2))});
         } else if (f.entre == Abono) {
             bd_fixture::Factura abono;
             abono.canal = QStringLiteral("A");

@@ -137,14 +137,6 @@ Lectura LecturaDe(const Ejecucion& e, const QStringList& letras)
     return r;
 }
 
-bool Negativa(const Currency& cantidad, const Currency& importe, const Currency& suplidos, const Currency& provision,
-              const Currency& totalFactura)
-{
-    const bool honorarioNegativo =
-        cantidad.isZero() ? importe.isNegative() : (importe.isNegative() != cantidad.isNegative() && !importe.isZero());
-    return honorarioNegativo || suplidos.isNegative() || provision.isNegative() || totalFactura.isNegative();
-}
-
 std::vector<FacturaRepetida> Repetidas(const Ejecucion& e, const std::vector<Concepto>& conceptos,
                                        const std::vector<Incidencia>& incidencias,
                                        const std::vector<LineaAnterior>& lineas)

@@ -14,9 +14,10 @@
 //   a few days before the quarterly ones do not count; the same letters again soon do;
 // - an incident repeats the line of any series, whatever its invoice's date, that holds its date
 //   and its concept code, or no code (as a concept the catalogue lacked was billed);
-// - a line or an invoice with a negative amount (a credit note) never counts as billing.
+// - a credit never counts as billing: a line whose fee is below zero, or a line of an invoice whose
+//   lines with a fee all have it below zero (the run tells them as it reads the lines); a
+//   provision of funds larger than the fees, which leaves an invoice's total below zero, makes none.
 
-#include "platform/core/currency.h"
 
 #include <QDate>
 #include <QString>
@@ -53,7 +54,7 @@ struct LineaAnterior {
     QDate FechaFactura;
     QDate Fecha;       // the line's own date
     QString Concepto;  // its code as stored; empty where the concept was missing
-    bool negativa = false;  // the line or its invoice has a negative amount
+    bool negativa = false;  // a credit's line
     bool deIncidencia = false;  // an incident of the client holds the line's date and code
 };
 
@@ -94,10 +95,6 @@ struct Lectura {
     Ventana anio;
 };
 Lectura LecturaDe(const Ejecucion& e, const QStringList& letras);
-
-// Whether a line's amounts, or its invoice's total, make it a credit rather than billing.
-bool Negativa(const Currency& cantidad, const Currency& importe, const Currency& suplidos, const Currency& provision,
-              const Currency& totalFactura);
 
 // The client's earlier invoices, in the order of their lines, that bill it again any of the
 // concepts or incidents; each once.

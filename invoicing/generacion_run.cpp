@@ -486,30 +486,49 @@ bool Generacion::PreguntarBorrado(bool& borrar)
 // those of the run's series whose invoices are dated where the window of a class the run may bill
 // reaches, each marked when an incident of the client, of whatever date, holds its date and code,
 // and, with an incident period, the period's lines in every series, however their invoices are
-// dated. They are read with the run's other data while
-// the clients are read, in two passes on whichever connection is free: the series' headers near
-// the date with their lines, and, with a period or when yearly concepts may be billed, the lines
-// (no index has their date) with their headers, for the rest. Lines the higher-numbers question is
-// about to delete do not count.
-const QString kColumnasAnteriores = QStringLiteral(
-    "SELECT c.Codigo, c.CanalFactura, c.NumeroFactura, c.FechaFactura, c.TotalFactura, l.FechaLinea, "
-    "l.CodigoConcepto, l.Cantidad, l.ImporteConcepto, l.ImporteSuplidos, l.ImporteProvision, "
-    "EXISTS (SELECT 1 FROM [Incidencias] i WHERE i.Asesor=c.Asesor AND i.Codigo=c.Codigo AND "
-    "i.Concepto=l.CodigoConcepto AND date(i.FechaIncidencia)=date(l.FechaLinea)) ");
+// dated. They are read with the run's other data while the clients are read, in two passes on
+// whichever connection is free: the series' headers near the date with their lines, and, with a
+// period or when yearly concepts may be billed, the lines (no index has their date) with their
+// headers, for the rest. Lines the higher-numbers question is about to delete do not count.
+
+// A line's fee: its amount, or quantity × amount.
+QString Honorario(const QString& linea)
+{
+    return QStringLiteral("(CASE WHEN coalesce(%1.Cantidad, 0)<>0 THEN %1.Cantidad*coalesce(%1.ImporteConcepto, 0) "
+                          "ELSE coalesce(%1.ImporteConcepto, 0) END)")
+        .arg(linea);
+}
+
+// Each line with its invoice's client, series, number and date, whether it is a credit's, and
+// whether an incident of the client marks it. A credit is a line whose fee is below zero, or any
+// line of an invoice whose lines with a fee all have it below zero; a provision of funds received
+// larger than the fees leaves an ordinary invoice's total below zero, and neither makes one. Only a
+// line without a fee looks at its invoice's other lines.
+QString ColumnasAnteriores()
+{
+    const QString otrasLineas = QStringLiteral("SELECT 1 FROM [Lineas] x WHERE x.Asesor=l.Asesor AND "
+                                               "x.CanalFactura=l.CanalFactura AND x.NumeroFactura=l.NumeroFactura AND ");
+    return QStringLiteral("SELECT c.Codigo, c.CanalFactura, c.NumeroFactura, c.FechaFactura, l.FechaLinea, "
+                          "l.CodigoConcepto, CASE WHEN %1<0 THEN 1 WHEN %1>0 THEN 0 ELSE EXISTS (%3%2<0) AND NOT "
+                          "EXISTS (%3%2>0) END, EXISTS (SELECT 1 FROM [Incidencias] i WHERE i.Asesor=c.Asesor AND "
+                          "i.Codigo=c.Codigo AND i.Concepto=l.CodigoConcepto AND "
+                          "date(i.FechaIncidencia)=date(l.FechaLinea)) ")
+        .arg(Honorario(QStringLiteral("l")), Honorario(QStringLiteral("x")), otrasLineas);
+}
+const QString kColumnasAnteriores = ColumnasAnteriores();
 
 void Generacion::AnotarAnterior(const Recordset& row, Anteriores& anteriores, QHash<QString, QString>& canales)
 {
     Facturadas::LineaAnterior l;
     l.FechaFactura = row.field(3).isNull() ? QDate() : row.field(3).toDate();
-    l.Fecha = row.field(5).isNull() ? QDate() : row.field(5).toDate();
+    l.Fecha = row.field(4).isNull() ? QDate() : row.field(4).toDate();
     const QString canal = Texto(row.field(1));
     const auto it = canales.constFind(canal);
     l.Canal = it != canales.cend() ? *it : *canales.insert(canal, canal);  // one copy of each series' text
     l.Numero = row.field(2).toInt64();
-    l.Concepto = Texto(row.field(6));
-    l.negativa = Facturadas::Negativa(row.field(7).toCurrency(), row.field(8).toCurrency(), row.field(9).toCurrency(),
-                                      row.field(10).toCurrency(), row.field(4).toCurrency());
-    l.deIncidencia = row.field(11).toInt64() != 0;
+    l.Concepto = Texto(row.field(5));
+    l.negativa = row.field(6).toInt64() != 0;
+    l.deIncidencia = row.field(7).toInt64() != 0;
     anteriores[SpanishText::fold(Texto(row.field(0)))].push_back(std::move(l));
 }
 

@@ -7,7 +7,6 @@ using namespace Facturadas;
 namespace {
 
 QDate D(int dia, int mes) { return QDate(2023, mes, dia); }
-Currency C(const char* texto) { return *Currency::parse(QString::fromLatin1(texto)); }
 
 // A line written from a client concept: dated as its invoice.
 LineaAnterior DeConcepto(const char* concepto, QDate fecha, const char* canal = "A")
@@ -187,27 +186,6 @@ TEST(Facturadas, TheReadingCoversTheWidestWindowOfTheRunsLetters)
         ASSERT_EQ(l.anio.tramos.size(), 1u);
         EXPECT_EQ(l.anio.tramos[0].desde, D(1, 1));
         EXPECT_EQ(l.anio.tramos[0].hasta, D(31, 12));
-    }
-}
-
-TEST(Facturadas, ANegativeAmountOfTheLineOrItsInvoiceIsACredit)
-{
-    struct Fila {
-        const char *cantidad, *importe, *suplidos, *provision, *total;
-        bool negativa;
-    };
-    const Fila filas[] = {
-        {"0", "50.00", "0", "0", "53.00", false}, {"0", "0", "0", "0", "0", false},
-        {"0", "-50.00", "0", "0", "0", true},     {"-1", "50.00", "0", "0", "0", true},
-        {"-1", "-50.00", "0", "0", "0", false},   {"2", "50.00", "0", "0", "0", false},
-        {"0", "50.00", "-1.00", "0", "0", true},  {"0", "50.00", "0", "-1.00", "0", true},
-        {"0", "50.00", "0", "0", "-0.01", true},
-    };
-    for (const Fila& f : filas) {
-        SCOPED_TRACE(std::string(f.cantidad) + " x " + f.importe + " " + f.suplidos + " " + f.provision + " "
-                     + f.total);
-        EXPECT_EQ(Facturadas::Negativa(C(f.cantidad), C(f.importe), C(f.suplidos), C(f.provision), C(f.total)),
-                  f.negativa);
     }
 }
 

@@ -462,6 +462,7 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
         const char* cliente;
         const char* concepto;
         QDate fecha;
+        const char* provision = "0";
     };
     using Incidencias = std::vector<IncidenciaFx>;
     const Incidencias cuatro{{"C1", "MODE", QDate(2023, 5, 15)},
@@ -469,9 +470,11 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
                              {"C2", "MODE", QDate(2023, 8, 20)},
                              {"C3", "MODE", QDate(2023, 1, 10)}};
     enum Conceptos { Mensual, Trimestral, MensualTrimestral, Anual };
-    // What happens between the two runs: nothing, a concept leaves the catalogue, a credit note, the
-    // invoices' date corrected to 31-01 in their header, their lines typed by hand on 02-02.
-    enum Entre { Nada, SinModelo, Abono, FechaCorregida, AMano };
+    // What happens between the two runs: nothing, a concept leaves the catalogue, a credit note (of
+    // a negative fee, or of a negative quantity with a line of text), the invoices' date corrected
+    // to 31-01 in their header, their lines typed by hand on 02-02, a discount line larger than
+    // the fees added to each.
+    enum Entre { Nada, SinModelo, Abono, AbonoPorCantidad, FechaCorregida, AMano, Descuento };
     const auto asignar = [&](Conceptos conceptos, const Incidencias& incidencias) {
         fac().execute(QStringLiteral("DELETE FROM ConceptosGenerales"));
         fac().execute(QStringLiteral("DELETE FROM ConceptosCliente"));
@@ -491,7 +494,7 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
                 ConceptoCli(c, "IVAT", "T");
         }
         for (const IncidenciaFx& i : incidencias)
-            Incidencia(i.cliente, i.concepto, i.fecha, "0");
+            Incidencia(i.cliente, i.concepto, i.fecha, "0", i.provision);
     };
 
     struct Ejecucion {
@@ -589,6 +592,14 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
          AMano},
         // January, a credit note for C1's, then February.
         {Mensual, {}, {"", "", "31-01"}, {"", "", "28-02"}, nullptr, Abono},
+        {Mensual, {}, {"", "", "31-01"}, {"", "", "28-02"}, nullptr, AbonoPorCantidad},
+        // A provision of funds received larger than the fees, or a discount line, makes no credit.
+        {Mensual, {{"C1", "MODE", QDate(2023, 5, 15), "100.00"}}, {"01-04", "30-06", "05-07"},
+         {"01-04", "30-06", "05-07"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 05-07)."},
+        {Mensual, {}, {"", "", "31-01"}, {"", "", "31-01"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 31-01).",
+         Descuento},
         // A yearly concept billed again months later, with its letter or with every concept.
         {Anual, {}, {"", "", "31-03", "A"}, {"", "", "30-11", "A"},
          "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 31-03)."},
@@ -635,7 +646,14 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
             fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaFactura=?"), {DbValue(QDate(2023, 1, 31))});
         } else if (f.entre == AMano) {
             fac().execute(QStringLiteral("UPDATE Lineas SET FechaLinea=?"), {DbValue(QDate(2023, 2, 2))});
-        } else if (f.entre == Abono) {
+        } else if (f.entre == Descuento) {
+            fac().execute(QStringLiteral("INSERT INTO Lineas (Asesor, Codigo, CanalFactura, NumeroFactura, FechaLinea, "
+                                         "CodigoConcepto, ImporteConcepto, ImporteSuplidos, ImporteProvision, "
+                                         "Cantidad) SELECT Asesor, Codigo, CanalFactura, NumeroFactura, FechaFactura, "
+                                         "'DESC', ?, 0, 0, 0 FROM Cabeceras"),
+                          {C("-60.00")});
+            fac().execute(QStringLiteral("UPDATE Cabeceras SET TotalFactura=?"), {C("-7.00")});
+        } else if (f.entre == Abono || f.entre == AbonoPorCantidad) {
             bd_fixture::Factura abono;
             abono.canal = QStringLiteral("A");
             abono.numero = int(siguiente("A"));
@@ -647,6 +665,15 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
                                          "CodigoConcepto, ImporteConcepto, ImporteSuplidos, ImporteProvision, "
                                          "Cantidad) VALUES (0, 'C1', 'A', ?, ?, 'CONT', ?, 0, 0, 0)"),
                           {abono.numero, DbValue(abono.fecha), C("-50.00")});
+            if (f.entre == AbonoPorCantidad) {
+                fac().execute(QStringLiteral("UPDATE Lineas SET Cantidad=?, ImporteConcepto=? WHERE NumeroFactura=?"),
+                              {C("-1.00"), C("50.00"), abono.numero});
+                fac().execute(QStringLiteral("INSERT INTO Lineas (Asesor, Codigo, CanalFactura, NumeroFactura, "
+                                             "FechaLinea, CodigoConcepto, ImporteConcepto, ImporteSuplidos, "
+                                             "ImporteProvision, Cantidad) VALUES (0, 'C1', 'A', ?, ?, 'CONT', 0, 0, "
+                                             "0, 0)"),
+                              {abono.numero, DbValue(abono.fecha)});
+            }
         }
         const QStringList antesA = Facturas(QStringLiteral("A")), antesB = Facturas(QStringLiteral("B"));
         const std::int64_t lineas = Cuenta(QStringLiteral("SELECT count(*) FROM Lineas"));

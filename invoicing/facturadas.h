@@ -18,7 +18,6 @@
 //   lines with a fee all have it below zero (the run tells them as it reads the lines); a
 //   provision of funds larger than the fees, which leaves an invoice's total below zero, makes none.
 
-
 #include <QDate>
 #include <QString>
 #include <QStringList>

@@ -16,12 +16,28 @@ constexpr int kDiasOtras = 21;
 const QString kTrimestral = QStringLiteral("T");
 const QString kAnual = QStringLiteral("A");
 
-// The day the windows are around: the period's last day, or the invoice date without a period.
-QDate Centro(const Ejecucion& e) { return e.FinPeriodo.isValid() ? e.FinPeriodo : e.Fecha; }
+Tramo Alrededor(const QDate& centro, int dias) { return {centro.addDays(-dias), centro.addDays(dias)}; }
 
-Ventana Alrededor(const QDate& centro, int dias) { return {centro.addDays(-dias), centro.addDays(dias)}; }
+Tramo Anio(const QDate& centro) { return {QDate(centro.year(), 1, 1), QDate(centro.year(), 12, 31)}; }
 
-Ventana Anio(const QDate& centro) { return {QDate(centro.year(), 1, 1), QDate(centro.year(), 12, 31)}; }
+// The span of the class around each day the windows are around: the invoice date, and a period's
+// last day, which may be far from it (a month billed weeks late, or a quarter in advance); spans
+// that meet are one.
+Ventana Alrededores(const Ejecucion& e, Tramo (*tramo)(const QDate&))
+{
+    std::vector<Tramo> t{tramo(e.Fecha)};
+    if (e.FinPeriodo.isValid())
+        t.push_back(tramo(e.FinPeriodo));
+    std::sort(t.begin(), t.end(), [](const Tramo& a, const Tramo& b) { return a.desde < b.desde; });
+    Ventana v;
+    for (const Tramo& x : t) {
+        if (!v.tramos.empty() && x.desde <= v.tramos.back().hasta.addDays(1))
+            v.tramos.back().hasta = std::max(v.tramos.back().hasta, x.hasta);
+        else
+            v.tramos.push_back(x);
+    }
+    return v;
+}
 
 // The series' name in the question: blank ones as such.
 QString NombreSerie(const QString& canal)
@@ -97,8 +113,10 @@ Ventana VentanaDe(const Ejecucion& e, const QString& periodicidad)
 {
     const QString clase = periodicidad.trimmed().toUpper();
     if (clase == kAnual)
-        return Anio(Centro(e));
-    return Alrededor(Centro(e), clase == kTrimestral ? kDiasTrimestral : kDiasOtras);
+        return Alrededores(e, Anio);
+    if (clase == kTrimestral)
+        return Alrededores(e, [](const QDate& d) { return Alrededor(d, kDiasTrimestral); });
+    return Alrededores(e, [](const QDate& d) { return Alrededor(d, kDiasOtras); });
 }
 
 Lectura LecturaDe(const Ejecucion& e, const QStringList& letras)
@@ -119,27 +137,23 @@ Lectura LecturaDe(const Ejecucion& e, const QStringList& letras)
     return r;
 }
 
-bool Negativa(const Currency& cantidad, const Currency& importe, const Currency& suplidos, const Currency& provision,
-              const Currency& totalFactura)
-{
-    const bool honorarioNegativo =
-        cantidad.isZero() ? importe.isNegative() : (importe.isNegative() != cantidad.isNegative() && !importe.isZero());
-    return honorarioNegativo || suplidos.isNegative() || provision.isNegative() || totalFactura.isNegative();
-}
-
 std::vector<FacturaRepetida> Repetidas(const Ejecucion& e, const std::vector<Concepto>& conceptos,
                                        const std::vector<Incidencia>& incidencias,
                                        const std::vector<LineaAnterior>& lineas)
 {
     std::vector<FacturaRepetida> repetidas;
+    std::vector<Ventana> ventanas;
+    for (const Concepto& c : conceptos)
+        ventanas.push_back(VentanaDe(e, c.Periodicidad));
     const auto repite = [&](const LineaAnterior& l) {
         if (l.negativa)
             return false;
-        // A line written from a client concept: of the run's series, dated as its invoice, within
-        // the window of the concept's class.
-        if (l.Fecha == l.FechaFactura && SpanishText::equal(l.Canal, e.Canal)) {
-            for (const Concepto& c : conceptos) {
-                if (SpanishText::equal(c.Codigo, l.Concepto) && VentanaDe(e, c.Periodicidad).Contiene(l.FechaFactura))
+        // A line of a client concept: of the run's series, not an incident's, within the window of
+        // the concept's class. Its own date does not tell: a header's date may have been corrected
+        // since, or the line typed by hand another day.
+        if (!l.deIncidencia && SpanishText::equal(l.Canal, e.Canal)) {
+            for (std::size_t i = 0; i < conceptos.size(); ++i) {
+                if (SpanishText::equal(conceptos[i].Codigo, l.Concepto) && ventanas[i].Contiene(l.FechaFactura))
                     return true;
             }
         }
@@ -178,7 +192,10 @@ QString TextoPregunta(const QString& canal, const std::vector<FacturaRepetida>& 
                     + TextoFechas(std::move(fechas)) + QStringLiteral(").");
     if (std::size_t(clientes.size()) < clientesEjecucion)
         texto += QStringLiteral("\n\n") + TextoClientes(clientes);
-    return texto + QStringLiteral("\n\n¿Desea facturarles de nuevo?  ");
+    // In a run of many clients, one of them named here, No must not be taken for "leave that one out".
+    return texto
+           + QStringLiteral("\n\n¿Desea facturarles de nuevo?  \n\n"
+                            "Pulse <No> para no generar ninguna factura de esta generación.");
 }
 
 }  // namespace Facturadas

@@ -288,7 +288,7 @@ private:
     bool incidenciasLeidas_ = false;
     std::vector<Pendiente> pendientes_;
     // The lines of earlier invoices the question about billing again may be about: those of the
-    // series' invoices near the invoice date or the period's end, and the others of the period in
+    // series' invoices near the invoice date and the period's end, and the others of the period in
     // any series or of yearly concepts in the series.
     Facturadas::Lectura lecturaFacturadas_;
     Anteriores anteriores_, anterioresLejos_;
@@ -475,7 +475,7 @@ bool Generacion::PreguntarBorrado(bool& borrar)
     }
     borrar = app_.prompter().yesNo(
         QStringLiteral("    !!!  ATENCION  !!!\n\nExisten números de factura superiores al asignado. "
-                       "Desea borrarlas y generarlas de nuevo.?  \n\n")
+                       "¿Desea borrarlas y generarlas de nuevo?  \n\n")
             + TextoBorrables(vistos_, primeraFecha, ultimaFecha, pagadas),
         MsgIcon::Question, QStringLiteral("Generar facturas"), 1);
     return true;
@@ -483,48 +483,77 @@ bool Generacion::PreguntarBorrado(bool& borrar)
 
 // A second run for the same clients bills them, and every incident of the period, again. It is
 // told by the lines the client's earlier invoices hold (the rule is in invoicing/facturadas.h):
-// those written from client concepts in the run's series, whose invoices are dated where the
-// window of a class the run may bill reaches, and, with an incident period, the period's lines in
-// every series, however their invoices are dated. They are read with the run's other data while
-// the clients are read, in two passes on whichever connection is free: the series' headers near
-// the date with their lines, and, with a period or when yearly concepts may be billed, the lines
-// (no index has their date) with their headers, for the rest. Lines the higher-numbers question is
-// about to delete do not count.
-const QString kColumnasAnteriores = QStringLiteral(
-    "SELECT c.Codigo, c.CanalFactura, c.NumeroFactura, c.FechaFactura, c.TotalFactura, l.FechaLinea, "
-    "l.CodigoConcepto, l.Cantidad, l.ImporteConcepto, l.ImporteSuplidos, l.ImporteProvision ");
+// those of the run's series whose invoices are dated where the window of a class the run may bill
+// reaches, each marked when an incident of the client, of whatever date, holds its date and code,
+// and, with an incident period, the period's lines in every series, however their invoices are
+// dated. They are read with the run's other data while the clients are read, in two passes on
+// whichever connection is free: the series' headers near the date with their lines, and, with a
+// period or when yearly concepts may be billed, the lines (no index has their date) with their
+// headers, for the rest. Lines the higher-numbers question is about to delete do not count.
+
+// A line's fee: its amount, or quantity × amount.
+QString Honorario(const QString& linea)
+{
+    return QStringLiteral("(CASE WHEN coalesce(%1.Cantidad, 0)<>0 THEN %1.Cantidad*coalesce(%1.ImporteConcepto, 0) "
+                          "ELSE coalesce(%1.ImporteConcepto, 0) END)")
+        .arg(linea);
+}
+
+// Each line with its invoice's client, series, number and date, whether it is a credit's, and
+// whether an incident of the client marks it. A credit is a line whose fee is below zero, or any
+// line of an invoice whose lines with a fee all have it below zero; a provision of funds received
+// larger than the fees leaves an ordinary invoice's total below zero, and neither makes one. Only a
+// line without a fee looks at its invoice's other lines.
+QString ColumnasAnteriores()
+{
+    const QString otrasLineas = QStringLiteral("SELECT 1 FROM [Lineas] x WHERE x.Asesor=l.Asesor AND "
+                                               "x.CanalFactura=l.CanalFactura AND x.NumeroFactura=l.NumeroFactura AND ");
+    return QStringLiteral("SELECT c.Codigo, c.CanalFactura, c.NumeroFactura, c.FechaFactura, l.FechaLinea, "
+                          "l.CodigoConcepto, CASE WHEN %1<0 THEN 1 WHEN %1>0 THEN 0 ELSE EXISTS (%3%2<0) AND NOT "
+                          "EXISTS (%3%2>0) END, EXISTS (SELECT 1 FROM [Incidencias] i WHERE i.Asesor=c.Asesor AND "
+                          "i.Codigo=c.Codigo AND i.Concepto=l.CodigoConcepto AND "
+                          "date(i.FechaIncidencia)=date(l.FechaLinea)) ")
+        .arg(Honorario(QStringLiteral("l")), Honorario(QStringLiteral("x")), otrasLineas);
+}
+const QString kColumnasAnteriores = ColumnasAnteriores();
 
 void Generacion::AnotarAnterior(const Recordset& row, Anteriores& anteriores, QHash<QString, QString>& canales)
 {
     Facturadas::LineaAnterior l;
     l.FechaFactura = row.field(3).isNull() ? QDate() : row.field(3).toDate();
-    l.Fecha = row.field(5).isNull() ? QDate() : row.field(5).toDate();
+    l.Fecha = row.field(4).isNull() ? QDate() : row.field(4).toDate();
     const QString canal = Texto(row.field(1));
     const auto it = canales.constFind(canal);
     l.Canal = it != canales.cend() ? *it : *canales.insert(canal, canal);  // one copy of each series' text
     l.Numero = row.field(2).toInt64();
-    l.Concepto = Texto(row.field(6));
-    l.negativa = Facturadas::Negativa(row.field(7).toCurrency(), row.field(8).toCurrency(), row.field(9).toCurrency(),
-                                      row.field(10).toCurrency(), row.field(4).toCurrency());
+    l.Concepto = Texto(row.field(5));
+    l.negativa = row.field(6).toInt64() != 0;
+    l.deIncidencia = row.field(7).toInt64() != 0;
     anteriores[SpanishText::fold(Texto(row.field(0)))].push_back(std::move(l));
 }
 
-// Dates are bounds "from ... to before the next day", so that a date with a time is still in.
+// A date column within a window, its bounds appended to the parameters. Dates are bounds "from ...
+// to before the next day", so that a date with a time is still in.
+QString EnVentana(const QString& columna, const Facturadas::Ventana& v, DbValues& parametros)
+{
+    QStringList tramos;
+    for (const Facturadas::Tramo& t : v.tramos) {
+        tramos << QStringLiteral("(%1>=? AND %1<?)").arg(columna);
+        parametros.insert(parametros.end(), {t.desde, t.hasta.addDays(1)});
+    }
+    return QLatin1Char('(') + tramos.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 void Generacion::LeerFacturadas(Database& bd, bool borrar)
 {
-    const Facturadas::Ventana& cerca = lecturaFacturadas_.cerca;
+    DbValues parametros{app_.AsesorActual, canal_};
     QString sql = kColumnasAnteriores
                   + QStringLiteral("FROM [Cabeceras] c CROSS JOIN [Lineas] l ON l.Asesor=c.Asesor AND "
                                    "l.CanalFactura=c.CanalFactura AND l.NumeroFactura=c.NumeroFactura WHERE "
-                                   "c.Asesor=? AND c.CanalFactura=? AND c.FechaFactura>=? AND c.FechaFactura<? AND "
-                                   "c.Codigo BETWEEN ? AND ? AND (date(l.FechaLinea)=date(c.FechaFactura)");
-    DbValues parametros{app_.AsesorActual, canal_, cerca.desde, cerca.hasta.addDays(1), p_.CodigoI, p_.CodigoF};
-    if (hayPeriodo_) {
-        // The period's lines too, which the other pass leaves to this one.
-        sql += QStringLiteral(" OR (l.FechaLinea>=? AND l.FechaLinea<?)");
-        parametros.insert(parametros.end(), {desde_, hasta_.addDays(1)});
-    }
-    sql += QLatin1Char(')');
+                                   "c.Asesor=? AND c.CanalFactura=? AND ")
+                  + EnVentana(QStringLiteral("c.FechaFactura"), lecturaFacturadas_.cerca, parametros)
+                  + QStringLiteral(" AND c.Codigo BETWEEN ? AND ?");
+    parametros.insert(parametros.end(), {p_.CodigoI, p_.CodigoF});
     if (borrar) {
         // Not a bound of the index: the lines would take it instead of their invoice's number.
         sql += QStringLiteral(" AND c.NumeroFactura+0<?");
@@ -551,19 +580,21 @@ void Generacion::LeerLineasFacturadas(Database& bd, bool borrar, bool periodo)
         parametros.insert(parametros.end(), {desde_, hasta_.addDays(1)});
     }
     if (lectura.anual) {
-        donde << QStringLiteral("(l.CanalFactura=? AND l.FechaLinea>=? AND l.FechaLinea<? AND l.CodigoConcepto IN "
-                                "(SELECT Concepto FROM [ConceptosCliente] WHERE Asesor=? AND Periodicidad=?))");
-        parametros.insert(parametros.end(), {canal_, lectura.anio.desde, lectura.anio.hasta.addDays(1),
-                                             app_.AsesorActual, QStringLiteral("A")});
+        parametros.push_back(canal_);
+        const QString enAnio = EnVentana(QStringLiteral("l.FechaLinea"), lectura.anio, parametros);
+        donde << QStringLiteral("(l.CanalFactura=? AND %1 AND l.CodigoConcepto IN "
+                                "(SELECT Concepto FROM [ConceptosCliente] WHERE Asesor=? AND Periodicidad=?))")
+                     .arg(enAnio);
+        parametros.insert(parametros.end(), {app_.AsesorActual, QStringLiteral("A")});
     }
+    parametros.insert(parametros.end(), {p_.CodigoI, p_.CodigoF, canal_});
+    const QString enCerca = EnVentana(QStringLiteral("c.FechaFactura"), lectura.cerca, parametros);
     QString sql = kColumnasAnteriores
                   + QStringLiteral("FROM [Lineas] l CROSS JOIN [Cabeceras] c ON c.Asesor=l.Asesor AND "
                                    "c.CanalFactura=l.CanalFactura AND c.NumeroFactura=l.NumeroFactura WHERE "
                                    "+l.Asesor=? AND (%1) AND c.Codigo BETWEEN ? AND ? AND NOT (c.CanalFactura=? AND "
-                                   "(coalesce(c.FechaFactura>=? AND c.FechaFactura<?, 0)")
-                        .arg(donde.join(QStringLiteral(" OR ")));
-    parametros.insert(parametros.end(),
-                      {p_.CodigoI, p_.CodigoF, canal_, lectura.cerca.desde, lectura.cerca.hasta.addDays(1)});
+                                   "(coalesce(%2, 0)")
+                        .arg(donde.join(QStringLiteral(" OR ")), enCerca);
     if (borrar) {
         sql += QStringLiteral(" OR c.NumeroFactura>=?");
         parametros.push_back(p_.NumeroFactura);

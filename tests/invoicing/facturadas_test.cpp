@@ -7,7 +7,6 @@ using namespace Facturadas;
 namespace {
 
 QDate D(int dia, int mes) { return QDate(2023, mes, dia); }
-Currency C(const char* texto) { return *Currency::parse(QString::fromLatin1(texto)); }
 
 // A line written from a client concept: dated as its invoice.
 LineaAnterior DeConcepto(const char* concepto, QDate fecha, const char* canal = "A")
@@ -15,10 +14,20 @@ LineaAnterior DeConcepto(const char* concepto, QDate fecha, const char* canal = 
     return {QString::fromLatin1(canal), 7, fecha, fecha, QString::fromLatin1(concepto)};
 }
 
-// A line written from an incident: the incident's date on an invoice of its own date.
+// A line of the concept dated otherwise than its invoice (the header's date corrected, or the line
+// typed by hand some days later).
+LineaAnterior DeOtroDia(const char* concepto, QDate fecha, QDate fechaFactura)
+{
+    return {QStringLiteral("A"), 7, fechaFactura, fecha, QString::fromLatin1(concepto)};
+}
+
+// A line written from an incident: the incident's date and code, which the client's incident holds,
+// on an invoice of its own date.
 LineaAnterior DeIncidencia(const char* concepto, QDate fecha, QDate fechaFactura, const char* canal = "A")
 {
-    return {QString::fromLatin1(canal), 7, fechaFactura, fecha, QString::fromLatin1(concepto)};
+    LineaAnterior l{QString::fromLatin1(canal), 7, fechaFactura, fecha, QString::fromLatin1(concepto)};
+    l.deIncidencia = true;
+    return l;
 }
 
 LineaAnterior Negativa(LineaAnterior l)
@@ -30,11 +39,14 @@ LineaAnterior Negativa(LineaAnterior l)
 const Ejecucion kSinPeriodo{QStringLiteral("A"), D(5, 7), QDate()};
 const Ejecucion kTercerTrimestre{QStringLiteral("A"), D(23, 10), D(30, 9)};
 const Ejecucion kSegundoTrimestre{QStringLiteral("A"), D(5, 7), D(30, 6)};
+const Ejecucion kEneroTarde{QStringLiteral("A"), D(22, 2), D(31, 1)};
+const Ejecucion kEneroEnJulio{QStringLiteral("A"), D(5, 7), D(31, 1)};
+const Ejecucion kTercerTrimestreAntes{QStringLiteral("A"), D(5, 7), D(30, 9)};
 
 }  // namespace
 
 // One earlier line against what a run bills, row by row: the window of each class around the
-// invoice date or the period's last day, both ends; the series; the line's origin; credit notes;
+// invoice date and, with a period, around its last day too, both ends; the series; the line's origin; credit notes;
 // incidents by their own line in any series and whenever invoiced.
 TEST(Facturadas, AnEarlierLineCountsByTheClassWindowOrTheIncidentsOwnLine)
 {
@@ -70,14 +82,30 @@ TEST(Facturadas, AnEarlierLineCountsByTheClassWindowOrTheIncidentsOwnLine)
         {"period: 21 days before its end", kTercerTrimestre, mensual, ninguna, DeConcepto("CONT", D(9, 9)), true},
         {"period: 22 days before its end", kTercerTrimestre, mensual, ninguna, DeConcepto("CONT", D(8, 9)), false},
         {"period: 21 days after its end", kTercerTrimestre, mensual, ninguna, DeConcepto("CONT", D(21, 10)), true},
-        {"period: near the run's date only", kTercerTrimestre, mensual, ninguna, DeConcepto("CONT", D(22, 10)),
+        {"period: 21 days before the run's date", kTercerTrimestre, mensual, ninguna, DeConcepto("CONT", D(2, 10)),
+         true},
+        {"period: 21 days after the run's date", kTercerTrimestre, mensual, ninguna, DeConcepto("CONT", D(13, 11)),
+         true},
+        {"period: 22 days after the run's date", kTercerTrimestre, mensual, ninguna, DeConcepto("CONT", D(14, 11)),
          false},
+        {"January billed late, again", kEneroTarde, mensual, ninguna, DeConcepto("CONT", D(22, 2)), true},
+        {"January billed in July, between the spans", kEneroEnJulio, mensual, ninguna, DeConcepto("CONT", D(1, 4)),
+         false},
+        {"January billed in July, near its end", kEneroEnJulio, mensual, ninguna, DeConcepto("CONT", D(2, 2)),
+         true},
+        {"the quarter ahead, again", kTercerTrimestreAntes, trimestral, ninguna, DeConcepto("IVAT", D(5, 7)), true},
         {"the same series with a trailing blank", kSinPeriodo, mensual, ninguna, DeConcepto("CONT", D(5, 7), "a "),
          true},
         {"a concept in another series", kSinPeriodo, mensual, ninguna, DeConcepto("CONT", D(5, 7), "B"), false},
         {"another concept", kSinPeriodo, mensual, ninguna, DeConcepto("CONS", D(5, 7)), false},
         {"an incident's line of the concept", kSinPeriodo, mensual, ninguna,
          DeIncidencia("CONT", D(20, 6), D(5, 7)), false},
+        {"an incident's line of the concept dated as its invoice", kSinPeriodo, trimestral, ninguna,
+         DeIncidencia("IVAT", D(30, 6), D(30, 6)), false},
+        {"the concept's line dated before its invoice", kSinPeriodo, mensual, ninguna,
+         DeOtroDia("CONT", D(4, 7), D(5, 7)), true},
+        {"the concept's line dated after its invoice", kSinPeriodo, mensual, ninguna,
+         DeOtroDia("CONT", D(20, 7), D(5, 7)), true},
         {"a credit note's line", kSinPeriodo, mensual, ninguna, Negativa(DeConcepto("CONT", D(5, 7))), false},
         {"an incident in another series", kSegundoTrimestre, ninguno, modelo,
          DeIncidencia("MODE", D(15, 5), D(5, 7), "B"), true},
@@ -125,51 +153,39 @@ TEST(Facturadas, AnInvoiceCountsOnceHoweverManyOfItsLinesRepeat)
 }
 
 // What the reading of the series' invoices must take: the widest window of the run's letters but
-// the yearly one, and the year's invoices when yearly concepts may be billed.
+// the yearly one (one span, or two when the period ends far from the run's date), and the year's
+// invoices when yearly concepts may be billed.
 TEST(Facturadas, TheReadingCoversTheWidestWindowOfTheRunsLetters)
 {
     struct Fila {
         QStringList letras;
         const Ejecucion& ejecucion;
-        QDate desde, hasta;
+        std::vector<Tramo> tramos;
         bool anual;
     };
     const Fila filas[] = {
-        {{QStringLiteral("M")}, kSinPeriodo, D(14, 6), D(26, 7), false},
-        {{QStringLiteral("M"), QStringLiteral("t"), QString()}, kSinPeriodo, D(6, 5), D(3, 9), false},
-        {{QStringLiteral("M"), QStringLiteral("a")}, kSinPeriodo, D(14, 6), D(26, 7), true},
-        {{QString(), QStringLiteral(" ")}, kSinPeriodo, D(6, 5), D(3, 9), true},  // no letters: every class
-        {{QStringLiteral("M")}, kTercerTrimestre, D(9, 9), D(21, 10), false},
+        {{QStringLiteral("M")}, kSinPeriodo, {{D(14, 6), D(26, 7)}}, false},
+        {{QStringLiteral("M"), QStringLiteral("t"), QString()}, kSinPeriodo, {{D(6, 5), D(3, 9)}}, false},
+        {{QStringLiteral("M"), QStringLiteral("a")}, kSinPeriodo, {{D(14, 6), D(26, 7)}}, true},
+        {{QString(), QStringLiteral(" ")}, kSinPeriodo, {{D(6, 5), D(3, 9)}}, true},  // no letters: every class
+        {{QStringLiteral("M")}, kTercerTrimestre, {{D(9, 9), D(13, 11)}}, false},     // the two spans overlap
+        {{QStringLiteral("M")}, kEneroTarde, {{D(10, 1), D(15, 3)}}, false},
+        {{QStringLiteral("M")}, kEneroEnJulio, {{D(10, 1), D(21, 2)}, {D(14, 6), D(26, 7)}}, false},
+        {{QStringLiteral("T")}, kTercerTrimestreAntes, {{D(6, 5), D(29, 11)}}, false},
     };
     for (const Fila& f : filas) {
-        SCOPED_TRACE(f.letras.join(QLatin1Char(',')).toStdString());
+        SCOPED_TRACE(f.letras.join(QLatin1Char(',')).toStdString() + " "
+                     + f.ejecucion.Fecha.toString(Qt::ISODate).toStdString());
         const Lectura l = LecturaDe(f.ejecucion, f.letras);
-        EXPECT_EQ(l.cerca.desde, f.desde);
-        EXPECT_EQ(l.cerca.hasta, f.hasta);
+        ASSERT_EQ(l.cerca.tramos.size(), f.tramos.size());
+        for (std::size_t i = 0; i < f.tramos.size(); ++i) {
+            EXPECT_EQ(l.cerca.tramos[i].desde, f.tramos[i].desde);
+            EXPECT_EQ(l.cerca.tramos[i].hasta, f.tramos[i].hasta);
+        }
         EXPECT_EQ(l.anual, f.anual);
-        EXPECT_EQ(l.anio.desde, D(1, 1));
-        EXPECT_EQ(l.anio.hasta, D(31, 12));
-    }
-}
-
-TEST(Facturadas, ANegativeAmountOfTheLineOrItsInvoiceIsACredit)
-{
-    struct Fila {
-        const char *cantidad, *importe, *suplidos, *provision, *total;
-        bool negativa;
-    };
-    const Fila filas[] = {
-        {"0", "50.00", "0", "0", "53.00", false}, {"0", "0", "0", "0", "0", false},
-        {"0", "-50.00", "0", "0", "0", true},     {"-1", "50.00", "0", "0", "0", true},
-        {"-1", "-50.00", "0", "0", "0", false},   {"2", "50.00", "0", "0", "0", false},
-        {"0", "50.00", "-1.00", "0", "0", true},  {"0", "50.00", "0", "-1.00", "0", true},
-        {"0", "50.00", "0", "0", "-0.01", true},
-    };
-    for (const Fila& f : filas) {
-        SCOPED_TRACE(std::string(f.cantidad) + " x " + f.importe + " " + f.suplidos + " " + f.provision + " "
-                     + f.total);
-        EXPECT_EQ(Facturadas::Negativa(C(f.cantidad), C(f.importe), C(f.suplidos), C(f.provision), C(f.total)),
-                  f.negativa);
+        ASSERT_EQ(l.anio.tramos.size(), 1u);
+        EXPECT_EQ(l.anio.tramos[0].desde, D(1, 1));
+        EXPECT_EQ(l.anio.tramos[0].hasta, D(31, 12));
     }
 }
 
@@ -179,7 +195,8 @@ TEST(Facturadas, TheQuestionNamesSeriesDatesAndTheClientsConcerned)
 {
     const auto pregunta = [](const QString& cuerpo) {
         return QStringLiteral("    !!!  ATENCION  !!!\n\n") + cuerpo
-               + QStringLiteral("\n\n¿Desea facturarles de nuevo?  ");
+               + QStringLiteral("\n\n¿Desea facturarles de nuevo?  \n\n"
+                                "Pulse <No> para no generar ninguna factura de esta generación.");
     };
     const FacturaRepetida a1{QStringLiteral("A"), 1, D(5, 7)}, a2{QStringLiteral("A"), 2, D(5, 7)},
         a3{QStringLiteral("A"), 3, D(30, 6)}, b4{QStringLiteral("B"), 4, D(1, 7)},

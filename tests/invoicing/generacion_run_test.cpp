@@ -253,8 +253,8 @@ TEST_F(GeneracionTest, EnterNeverDeletesTheInvoicesAboveTheFirstNumber)
     ParametrosGeneracion febrero = Parametros();
     febrero.FechaFactura = QStringLiteral("28-02");
     const QString pregunta =
-        U("    !!!  ATENCION  !!!\n\nExisten números de factura superiores al asignado. Desea borrarlas y generarlas "
-          "de nuevo.?  \n\nSe borrarían 3 facturas, de la 100 a la 102, con fechas del 30-01 al 31-01 (1 de ellas "
+        U("    !!!  ATENCION  !!!\n\nExisten números de factura superiores al asignado. ¿Desea borrarlas y generarlas "
+          "de nuevo?  \n\nSe borrarían 3 facturas, de la 100 a la 102, con fechas del 30-01 al 31-01 (1 de ellas "
           "ya tiene fecha de pago).");
 
     auto propio = std::make_unique<PulsaIntro>();
@@ -406,7 +406,8 @@ TEST_F(GeneracionTest, BillingTheSameClientsAgainAsksFirst)
     EXPECT_EQ(GeneraFactura(app(), p).FacturasGeneradas, 3);
 
     // With a period: C1's invoice three weeks before the period's last day and c2's three weeks
-    // after it (codes compare without regard to case) count; a day more either side, a date early
+    // after it (codes compare without regard to case) count; a day more before the period's last
+    // day or after the three weeks that follow the run's own date (05-07), a date early
     // in the period, an invoice without the run's concepts, another client, another series and the
     // invoices the run deletes do not. The question names the two clients concerned of the three.
     fac().execute(QStringLiteral("DELETE FROM Cabeceras"));
@@ -419,7 +420,7 @@ TEST_F(GeneracionTest, BillingTheSameClientsAgainAsksFirst)
     Anterior("A", 55, "C3", QDate(2023, 7, 5), "OTRO");
     Anterior("A", 56, "C3", QDate(2023, 7, 5));
     Anterior("B", 57, "C3", QDate(2023, 7, 5), "CONT");
-    Anterior("A", 58, "C3", QDate(2023, 7, 22), "CONT");
+    Anterior("A", 58, "C3", QDate(2023, 7, 27), "CONT");
     Anterior("A", 200, "C3", QDate(2023, 7, 5), "CONT");
     p.FechaInicial = QStringLiteral("01-04");
     p.FechaFinal = QStringLiteral("30-06");
@@ -461,6 +462,7 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
         const char* cliente;
         const char* concepto;
         QDate fecha;
+        const char* provision = "0";
     };
     using Incidencias = std::vector<IncidenciaFx>;
     const Incidencias cuatro{{"C1", "MODE", QDate(2023, 5, 15)},
@@ -468,7 +470,11 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
                              {"C2", "MODE", QDate(2023, 8, 20)},
                              {"C3", "MODE", QDate(2023, 1, 10)}};
     enum Conceptos { Mensual, Trimestral, MensualTrimestral, Anual };
-    enum Entre { Nada, SinModelo, Abono };  // what happens between the two runs
+    // What happens between the two runs: nothing, a concept leaves the catalogue, a credit note (of
+    // a negative fee, or of a negative quantity with a line of text), the invoices' date corrected
+    // to 31-01 in their header, their lines typed by hand on 02-02, a discount line larger than
+    // the fees added to each.
+    enum Entre { Nada, SinModelo, Abono, AbonoPorCantidad, FechaCorregida, AMano, Descuento };
     const auto asignar = [&](Conceptos conceptos, const Incidencias& incidencias) {
         fac().execute(QStringLiteral("DELETE FROM ConceptosGenerales"));
         fac().execute(QStringLiteral("DELETE FROM ConceptosCliente"));
@@ -488,7 +494,7 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
                 ConceptoCli(c, "IVAT", "T");
         }
         for (const IncidenciaFx& i : incidencias)
-            Incidencia(i.cliente, i.concepto, i.fecha, "0");
+            Incidencia(i.cliente, i.concepto, i.fecha, "0", i.provision);
     };
 
     struct Ejecucion {
@@ -543,6 +549,14 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
         {Trimestral, {}, {"", "", "05-07", "T"}, {"", "", "27-07", "T"},
          "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 05-07)."},
         {Trimestral, {}, {"", "", "05-07", "T"}, {"", "", "05-10", "T"}, nullptr},
+        // A period billed far from its last day, then again the same day: January late (and C3's
+        // January incident with it), March in advance, the quarter ahead.
+        {Mensual, cuatro, {"01-01", "31-01", "22-02"}, {"01-01", "31-01", "22-02"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 22-02)."},
+        {Mensual, {}, {"01-03", "31-03", "01-03"}, {"01-03", "31-03", "01-03"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 01-03)."},
+        {Trimestral, {}, {"01-07", "30-09", "05-07", "T"}, {"01-07", "30-09", "05-07", "T"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 05-07)."},
         // A period billed on the Friday before its end, then again three weeks after it.
         {Mensual, {}, {"01-07", "30-09", "29-09"}, {"01-07", "30-09", "23-10"},
          "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 29-09)."},
@@ -563,11 +577,29 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
          "Cliente: C1."},
         // March, then the forgotten February.
         {Mensual, {}, {"01-03", "31-03", "31-03"}, {"01-02", "28-02", "28-02"}, nullptr},
-        // The monthly letters with March's incidents (one of a quarterly concept), then the quarter.
+        // The monthly letters with March's incidents (one of a quarterly concept, perhaps dated as
+        // the invoices), then the quarter.
         {MensualTrimestral, {{"C1", "IVAT", QDate(2023, 3, 15)}}, {"01-03", "31-03", "31-03", "M"},
          {"", "", "05-04", "T"}, nullptr},
+        {MensualTrimestral, {{"C1", "IVAT", QDate(2023, 3, 31)}}, {"01-03", "31-03", "31-03", "M"},
+         {"", "", "05-04", "T"}, nullptr},
+        // January again after its invoices' date was corrected, or after it was typed by hand.
+        {Mensual, {}, {"01-01", "31-01", "30-01"}, {"01-01", "31-01", "31-01"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 31-01).",
+         FechaCorregida},
+        {Mensual, {}, {"", "", "31-01"}, {"", "", "31-01"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 31-01).",
+         AMano},
         // January, a credit note for C1's, then February.
         {Mensual, {}, {"", "", "31-01"}, {"", "", "28-02"}, nullptr, Abono},
+        {Mensual, {}, {"", "", "31-01"}, {"", "", "28-02"}, nullptr, AbonoPorCantidad},
+        // A provision of funds received larger than the fees, or a discount line, makes no credit.
+        {Mensual, {{"C1", "MODE", QDate(2023, 5, 15), "100.00"}}, {"01-04", "30-06", "05-07"},
+         {"01-04", "30-06", "05-07"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 05-07)."},
+        {Mensual, {}, {"", "", "31-01"}, {"", "", "31-01"},
+         "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 31-01).",
+         Descuento},
         // A yearly concept billed again months later, with its letter or with every concept.
         {Anual, {}, {"", "", "31-03", "A"}, {"", "", "30-11", "A"},
          "Ya existen 3 facturas de esta serie para estos clientes con los mismos conceptos (facturas del 31-03)."},
@@ -610,7 +642,18 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
         ASSERT_TRUE(intro->preguntas.empty()) << intro->preguntas[0].text.toStdString();
         if (f.entre == SinModelo) {
             fac().execute(QStringLiteral("DELETE FROM ConceptosGenerales WHERE Concepto='MODE'"));
-        } else if (f.entre == Abono) {
+        } else if (f.entre == FechaCorregida) {
+            fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaFactura=?"), {DbValue(QDate(2023, 1, 31))});
+        } else if (f.entre == AMano) {
+            fac().execute(QStringLiteral("UPDATE Lineas SET FechaLinea=?"), {DbValue(QDate(2023, 2, 2))});
+        } else if (f.entre == Descuento) {
+            fac().execute(QStringLiteral("INSERT INTO Lineas (Asesor, Codigo, CanalFactura, NumeroFactura, FechaLinea, "
+                                         "CodigoConcepto, ImporteConcepto, ImporteSuplidos, ImporteProvision, "
+                                         "Cantidad) SELECT Asesor, Codigo, CanalFactura, NumeroFactura, FechaFactura, "
+                                         "'DESC', ?, 0, 0, 0 FROM Cabeceras"),
+                          {C("-60.00")});
+            fac().execute(QStringLiteral("UPDATE Cabeceras SET TotalFactura=?"), {C("-7.00")});
+        } else if (f.entre == Abono || f.entre == AbonoPorCantidad) {
             bd_fixture::Factura abono;
             abono.canal = QStringLiteral("A");
             abono.numero = int(siguiente("A"));
@@ -622,6 +665,15 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
                                          "CodigoConcepto, ImporteConcepto, ImporteSuplidos, ImporteProvision, "
                                          "Cantidad) VALUES (0, 'C1', 'A', ?, ?, 'CONT', ?, 0, 0, 0)"),
                           {abono.numero, DbValue(abono.fecha), C("-50.00")});
+            if (f.entre == AbonoPorCantidad) {
+                fac().execute(QStringLiteral("UPDATE Lineas SET Cantidad=?, ImporteConcepto=? WHERE NumeroFactura=?"),
+                              {C("-1.00"), C("50.00"), abono.numero});
+                fac().execute(QStringLiteral("INSERT INTO Lineas (Asesor, Codigo, CanalFactura, NumeroFactura, "
+                                             "FechaLinea, CodigoConcepto, ImporteConcepto, ImporteSuplidos, "
+                                             "ImporteProvision, Cantidad) VALUES (0, 'C1', 'A', ?, ?, 'CONT', 0, 0, "
+                                             "0, 0)"),
+                              {abono.numero, DbValue(abono.fecha)});
+            }
         }
         const QStringList antesA = Facturas(QStringLiteral("A")), antesB = Facturas(QStringLiteral("B"));
         const std::int64_t lineas = Cuenta(QStringLiteral("SELECT count(*) FROM Lineas"));
@@ -638,7 +690,8 @@ TEST_F(GeneracionTest, BillingAgainIsAskedAboutWheneverItHappensBySlip)
                 EXPECT_EQ(m.title, "Generar facturas");
                 if (i == 0) {
                     EXPECT_EQ(m.text, U("    !!!  ATENCION  !!!\n\n") + U(f.pregunta)
-                                          + U("\n\n¿Desea facturarles de nuevo?  "));
+                                          + U("\n\n¿Desea facturarles de nuevo?  \n\nPulse <No> para no generar "
+                                                "ninguna factura de esta generación."));
                     EXPECT_EQ(m.buttons, MsgButtons::YesNo);
                     EXPECT_EQ(m.defaultButton, 1);
                 } else {

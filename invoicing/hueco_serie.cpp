@@ -37,6 +37,44 @@ HuecoSerie BuscarHueco(std::int64_t contador, const std::vector<std::int64_t>& u
     return h;
 }
 
+QString NombreSerie(const QString& canal)
+{
+    const QString serie = IntercambioFactura::SinBlancosFinales(canal);
+    return serie.trimmed().isEmpty() ? QStringLiteral("serie en blanco") : QStringLiteral("serie ") + serie;
+}
+
+QString ListaNumeros(const std::vector<std::int64_t>& numeros)
+{
+    if (numeros.empty())
+        return QString();
+    if (numeros.size() == 1)
+        return QStringLiteral("el número %1").arg(numeros.front());
+    std::vector<std::pair<std::int64_t, std::int64_t>> tramos;
+    for (std::int64_t n : numeros) {
+        if (!tramos.empty() && tramos.back().second + 1 == n)
+            tramos.back().second = n;
+        else
+            tramos.push_back({n, n});
+    }
+    if (tramos.size() > 5)
+        return QStringLiteral("%1 números entre el %2 y el %3")
+            .arg(SpanishFormat::formatNumber(qint64(numeros.size()), QStringLiteral("#,##0")))
+            .arg(numeros.front())
+            .arg(numeros.back());
+    QStringList partes;
+    for (const auto& [desde, hasta] : tramos) {
+        if (desde == hasta)
+            partes << QString::number(desde);
+        else if (hasta == desde + 1)
+            partes << QString::number(desde) << QString::number(hasta);
+        else
+            partes << QStringLiteral("del %1 al %2").arg(desde).arg(hasta);
+    }
+    const QString ultima = partes.takeLast();
+    return QStringLiteral("los números ") + (partes.isEmpty() ? ultima : partes.join(QStringLiteral(", "))
+                                                                             + QStringLiteral(" y ") + ultima);
+}
+
 QString PreguntaHueco(const QString& canal, const HuecoSerie& h, std::int64_t primero)
 {
     const QString serie = IntercambioFactura::SinBlancosFinales(canal);

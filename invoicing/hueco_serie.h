@@ -31,6 +31,13 @@ HuecoSerie BuscarHueco(std::int64_t contador, const std::vector<std::int64_t>& u
 // left unused.
 QString PreguntaHueco(const QString& canal, const HuecoSerie& hueco, std::int64_t primero);
 
+// "serie A", or "serie en blanco" for a series blank after trimming.
+QString NombreSerie(const QString& canal);
+// Invoice numbers as a message names them: "el número 4", "los números 5 y 6", "los números del 2 al
+// 4", "los números del 1 al 3 y del 5 al 7"; beyond five runs "40 números entre el 1 y el 90". The
+// numbers in ascending order, none twice.
+QString ListaNumeros(const std::vector<std::int64_t>& numeros);
+
 // Reads the series' counter (the firm's record) and its invoices from app.BDFacturas and asks when
 // a run from `primero` leaves a gap. True: go on (no gap, or "Sí"). Throws LegacyError.
 bool AceptarHueco(AppState& app, const QString& canal, std::int64_t primero);

@@ -64,6 +64,23 @@ TEST(HuecoSerie, TheQuestionNamesTheSeriesItsNextNumberAndTheNumbersLeftUnused)
     EXPECT_TRUE(p.contains(QStringLiteral("La serie %2 sigue en el número 1: empezando en el 3,"))) << p.toStdString();
 }
 
+TEST(HuecoSerie, NumbersAreNamedAsRuns)
+{
+    const std::pair<std::vector<std::int64_t>, const char*> casos[] = {
+        {{4}, "el número 4"},
+        {{5, 6}, "los números 5 y 6"},
+        {{2, 3, 4}, "los números del 2 al 4"},
+        {{1, 2, 3, 5, 6, 7}, "los números del 1 al 3 y del 5 al 7"},
+        {{2, 5, 6, 7, 10}, "los números 2, del 5 al 7 y 10"},
+        {{1, 3, 5, 7, 9}, "los números 1, 3, 5, 7 y 9"},
+        {{1, 3, 5, 7, 9, 11}, "6 números entre el 1 y el 11"},
+        {{1, 3, 5, 7, 9, 11, 1000, 1001, 1002, 1003, 2000}, "11 números entre el 1 y el 2000"},
+    };
+    for (const auto& [numeros, texto] : casos)
+        EXPECT_EQ(ListaNumeros(numeros).toStdString(), texto);
+    EXPECT_EQ(NombreSerie(QStringLiteral("  ")), QStringLiteral("serie en blanco"));
+}
+
 // A billing database: series A counted at 100, B at 4 (B 1 to B 3 written); invoices of other
 // series do not count.
 class HuecoSerieBd : public AppTest {

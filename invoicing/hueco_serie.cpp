@@ -94,13 +94,12 @@ QString PreguntaHueco(const QString& canal, const HuecoSerie& h, std::int64_t pr
              QString::number(h.Desde), QString::number(primero), numeros);
 }
 
-bool AceptarHueco(AppState& app, const QString& canal, std::int64_t primero)
+HuecoSerie HuecoDeSerie(Database& bd, std::int64_t asesor, const QString& canal, std::int64_t primero)
 {
-    Database& bd = *app.BDFacturas;
     DatosAsesoria firma;
     bd.forEachRow(QStringLiteral("SELECT CanalFactura1, NumeroFactura1, CanalFactura2, NumeroFactura2 FROM [Asesoria] "
                                  "WHERE Asesor=?"),
-                  {app.AsesorActual}, [&](const Recordset& row) {
+                  {asesor}, [&](const Recordset& row) {
                       firma.Existe = true;
                       firma.CanalFactura1 = row.field(0).isNull() ? QString() : row.field(0).toString();
                       firma.NumeroFactura1 = row.field(1).isNull() ? 0 : row.field(1).toInt64();
@@ -108,20 +107,30 @@ bool AceptarHueco(AppState& app, const QString& canal, std::int64_t primero)
                       firma.NumeroFactura2 = row.field(3).isNull() ? 0 : row.field(3).toInt64();
                       return false;
                   });
-    const std::int64_t contador = std::max<std::int64_t>(ContadorDeCanal(firma, canal).value_or(1), 1);
+    // The series as its invoices' key compares series (case and trailing blanks aside).
+    const QString serie = canal.trimmed().isEmpty() ? QStringLiteral("  ") : canal;
+    const DbValue mayor = bd.scalar(
+        QStringLiteral("SELECT MAX(NumeroFactura) FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=?"), {asesor, serie});
+    std::int64_t contador = std::max<std::int64_t>(ContadorDeCanal(firma, canal).value_or(1), 1);
+    // A series without invoices this year goes on from its counter as it was set.
+    if (!mayor.isNull())
+        contador = std::min(contador, mayor.toInt64() + 1);
     if (primero <= contador)
-        return true;
+        return {};
 
-    // The series' numbers as its invoices' key compares series (case and trailing blanks aside).
     std::vector<std::int64_t> usados;
     bd.forEachRow(QStringLiteral("SELECT NumeroFactura FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? AND "
                                  "NumeroFactura>=? AND NumeroFactura<? ORDER BY NumeroFactura"),
-                  {app.AsesorActual, canal.trimmed().isEmpty() ? QStringLiteral("  ") : canal, contador, primero},
-                  [&](const Recordset& row) {
+                  {asesor, serie, contador, primero}, [&](const Recordset& row) {
                       usados.push_back(row.field(0).toInt64());
                       return true;
                   });
-    const HuecoSerie h = BuscarHueco(contador, usados, primero);
+    return BuscarHueco(contador, usados, primero);
+}
+
+bool AceptarHueco(AppState& app, const QString& canal, std::int64_t primero)
+{
+    const HuecoSerie h = HuecoDeSerie(*app.BDFacturas, app.AsesorActual, canal, primero);
     if (!h.Hay())
         return true;
     return app.prompter().yesNo(PreguntaHueco(canal, h, primero), MsgIcon::Question,

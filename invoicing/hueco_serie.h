@@ -1,16 +1,18 @@
 #pragma once
 // Invoice numbers a generation would leave unused in its series. A series goes on from its next
-// free number: the first number, from the firm's counter of the series on, that no invoice of the
-// series holds (1 for a series without a counter). A run whose first number is above it would leave
-// the numbers in between without an invoice, and Spanish invoices are numbered without gaps: the
-// generation window asks before the run, "No" by default. A first number at or below the series'
-// invoices is the run's own question about the invoices above the first number.
+// free number: the first number, from the firm's counter of the series (1 for a series without a
+// counter) or from the number after its highest invoice when that is lower, that no invoice of the
+// series holds. A run whose first number is above it would leave the numbers in between without an
+// invoice, and Spanish invoices are numbered without gaps: the generation window asks before the
+// run, "No" by default, and the entry window before it creates such an invoice. A first number at or
+// below the series' invoices is the run's own question about the invoices above the first number.
 
 #include <QString>
 #include <cstdint>
 #include <vector>
 
 class AppState;
+class Database;
 
 namespace RutinasGeneracion {
 
@@ -38,8 +40,15 @@ QString NombreSerie(const QString& canal);
 // numbers in ascending order, none twice.
 QString ListaNumeros(const std::vector<std::int64_t>& numeros);
 
-// Reads the series' counter (the firm's record) and its invoices from app.BDFacturas and asks when
-// a run from `primero` leaves a gap. True: go on (no gap, or "Sí"). Throws LegacyError.
+// The gap that numbering the series from `primero` would leave, read from the firm's record and the
+// invoices of `bd`. The series goes on from its counter, or from the number after its highest invoice
+// when that is lower: a hole left by a deletion or by a counter set ahead by hand is named too. A
+// series without invoices goes on from its counter.
+// Throws LegacyError.
+HuecoSerie HuecoDeSerie(Database& bd, std::int64_t asesor, const QString& canal, std::int64_t primero);
+
+// Asks when a run from `primero` leaves a gap (HuecoDeSerie on app.BDFacturas). True: go on (no gap,
+// or "Sí"). Throws LegacyError.
 bool AceptarHueco(AppState& app, const QString& canal, std::int64_t primero);
 
 }  // namespace RutinasGeneracion

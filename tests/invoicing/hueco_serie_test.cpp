@@ -3,6 +3,7 @@
 
 #include "invoicing/hueco_serie.h"
 
+#include "platform/db/transaction.h"
 #include "tests/foundation/bd_fixture.h"
 #include "tests/support/test_env.h"
 
@@ -138,6 +139,44 @@ TEST_F(HuecoSerieBd, AsksWhenTheRunWouldLeaveNumbersOfItsSeriesUnused)
 
     prompter().expect(QStringLiteral("del 4 al 22"), MsgAnswer::Yes);
     EXPECT_TRUE(AceptarHueco(app(), QStringLiteral("B"), 23));
+}
+
+// A hole left by another route (an invoice deleted without its counter, a counter set ahead by hand)
+// is named as well: the gap counts from the number after the series' highest invoice when that is
+// below the counter.
+TEST_F(HuecoSerieBd, CountsFromTheHighestInvoiceAsWellAsFromTheCounter)
+{
+    struct Caso {
+        const char* estado;  // SQL that leaves the hole
+        const char* canal;
+        std::int64_t primero;
+        const char* numeros;  // nullptr: no question
+    };
+    const Caso casos[] = {
+        {"DELETE FROM Cabeceras WHERE CanalFactura='B' AND NumeroFactura=3", "B", 4, "La serie B sigue en el número 3"},
+        {"DELETE FROM Cabeceras WHERE CanalFactura='B' AND NumeroFactura=3", "B", 4, "quedaría sin factura el número 3."},
+        {"DELETE FROM Cabeceras WHERE CanalFactura='B' AND NumeroFactura=3", "B", 3, nullptr},
+        {"DELETE FROM Cabeceras WHERE CanalFactura='B' AND NumeroFactura>=2", "B", 4, "los números del 2 al 3"},
+        {"UPDATE Asesoria SET NumeroFactura2=10", "B", 10, "quedarían sin factura los números del 4 al 9."},
+        {"UPDATE Asesoria SET NumeroFactura2=10", "B", 4, nullptr},
+        {"UPDATE Asesoria SET NumeroFactura1=120", "A", 120, "los números del 102 al 119"},
+        {"UPDATE Asesoria SET NumeroFactura1=102", "A", 102, nullptr},
+        // A series without invoices goes on from its counter as it was set.
+        {"DELETE FROM Cabeceras WHERE CanalFactura='B'", "B", 4, nullptr},
+        // A counter behind the series' invoices still names the numbers below them.
+        {"UPDATE Asesoria SET NumeroFactura1=2", "A", 102, "los números del 2 al 99"},
+    };
+    for (const Caso& c : casos) {
+        const std::string caso = std::string(c.estado) + ": " + c.canal + " " + std::to_string(c.primero);
+        Transaction tr(*app().BDFacturas);
+        app().BDFacturas->execute(QString::fromLatin1(c.estado));
+        if (c.numeros)
+            prompter().expect(QString::fromUtf8(c.numeros), MsgAnswer::No, QStringLiteral("Generar facturas"));
+        const std::size_t antes = prompter().shown().size();
+        EXPECT_EQ(AceptarHueco(app(), QString::fromLatin1(c.canal), c.primero), c.numeros == nullptr) << caso;
+        EXPECT_EQ(prompter().shown().size(), antes + (c.numeros ? 1 : 0)) << caso;
+        tr.rollback();
+    }
 }
 
 }  // namespace

@@ -133,6 +133,16 @@ std::vector<LineaFactura> LeerLineas(Database& bd, const ClaveFactura& clave);
 // The invoice after (or before) the key in the order of series, then number; nullopt past the end.
 std::optional<ClaveFactura> FacturaVecina(Database& bd, const ClaveFactura& clave, bool siguiente);
 
+// The question before an invoice of the key is created (title "Nuevo"). A number above its
+// series' next free number (RutinasGeneracion::HuecoDeSerie) would leave the numbers in between
+// without an invoice, and the next run would give them to invoices dated after it: the question
+// names them, and Enter answers "No".
+struct PreguntaAlta {
+    QString Texto;
+    int BotonPorDefecto = 0;
+};
+PreguntaAlta PreguntaAltaFactura(Database& bd, const ClaveFactura& clave);
+
 // ---- Writing (each in one transaction; throws LegacyError and then changes nothing) -----------
 
 // A new invoice: its header from the slots (totals 0, the three rates kept, notes " ") and its

@@ -75,9 +75,8 @@ QString ListaNumeros(const std::vector<std::int64_t>& numeros)
                                                                              + QStringLiteral(" y ") + ultima);
 }
 
-QString PreguntaHueco(const QString& canal, const HuecoSerie& h, std::int64_t primero)
+QString TextoHueco(const QString& canal, const HuecoSerie& h, const QString& causa)
 {
-    const QString serie = IntercambioFactura::SinBlancosFinales(canal);
     QString numeros;
     if (h.Numeros == 1)
         numeros = QStringLiteral("quedaría sin factura el número %1.").arg(h.Desde);
@@ -88,10 +87,14 @@ QString PreguntaHueco(const QString& canal, const HuecoSerie& h, std::int64_t pr
                       .arg(SpanishFormat::formatNumber(qint64(h.Numeros), QStringLiteral("#,##0")))
                       .arg(h.Desde)
                       .arg(h.Hasta);
-    return QStringLiteral("    !!!  ATENCION  !!!\n\n%1 sigue en el número %2: empezando en el %3, %4\n\n"
-                          "¿Desea generar las facturas a partir del %3?")
-        .arg(serie.isEmpty() ? QStringLiteral("La serie en blanco") : QStringLiteral("La serie ") + serie,
-             QString::number(h.Desde), QString::number(primero), numeros);
+    return QStringLiteral("La %1 sigue en el número %2: %3, %4").arg(NombreSerie(canal), QString::number(h.Desde),
+                                                                    causa, numeros);
+}
+
+QString PreguntaHueco(const QString& canal, const HuecoSerie& h, std::int64_t primero)
+{
+    return QStringLiteral("    !!!  ATENCION  !!!\n\n%1\n\n¿Desea generar las facturas a partir del %2?")
+        .arg(TextoHueco(canal, h, QStringLiteral("empezando en el %1").arg(primero)), QString::number(primero));
 }
 
 HuecoSerie HuecoDeSerie(Database& bd, std::int64_t asesor, const QString& canal, std::int64_t primero)

@@ -29,6 +29,9 @@ struct HuecoSerie {
 // of its invoices from the counter on, in ascending order.
 HuecoSerie BuscarHueco(std::int64_t contador, const std::vector<std::int64_t>& usados, std::int64_t primero);
 
+// The gap told: "La serie A sigue en el número 4: " + `causa` + ", quedarían sin factura los números
+// del 4 al 22." (the series as typed).
+QString TextoHueco(const QString& canal, const HuecoSerie& hueco, const QString& causa);
 // The question about that gap, naming the series (as typed), its next free number and the numbers
 // left unused.
 QString PreguntaHueco(const QString& canal, const HuecoSerie& hueco, std::int64_t primero);

@@ -350,15 +350,18 @@ void EntradaFacturas::BuscarPorNumero()
     CmOp[0]->setFocus(Qt::OtherFocusReason);
     const ClaveFactura clave = ClaveCajas();
     std::optional<CabeceraLeida> leida;
-    if (!RutinasGen::ConReintento(app_, NombreVentana(), QStringLiteral("BuscaFactura%()"), QString(),
-                                  [&] { leida = LeerCabecera(*app_.BDFacturas, clave); }))
+    PreguntaAlta pregunta;
+    if (!RutinasGen::ConReintento(app_, NombreVentana(), QStringLiteral("BuscaFactura%()"), QString(), [&] {
+            leida = LeerCabecera(*app_.BDFacturas, clave);
+            if (!leida)
+                pregunta = PreguntaAltaFactura(*app_.BDFacturas, clave);
+        }))
         return;
     if (leida) {
         VerLineas(clave);
         return;
     }
-    if (!app_.prompter().yesNo(QStringLiteral(" La factura no existe.\n\n¿Desea dar de alta una nueva factura?"),
-                               MsgIcon::Question, QStringLiteral("Nuevo"))) {
+    if (!app_.prompter().yesNo(pregunta.Texto, MsgIcon::Question, QStringLiteral("Nuevo"), pregunta.BotonPorDefecto)) {
         Cmp[1]->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -556,6 +556,14 @@ std::optional<QDate> FechaCelda(const QString& texto)
 
 QDate FechaPorDefecto(const AppState& app) { return CabeceraFactura::FechaPorDefecto(app.clock().today()); }
 
+QDate FechaNuevaLinea(const AppState& app, const QStringList& cadena)
+{
+    const std::optional<QDate> factura = SpanishFormat::parseDate(Slot(cadena, kSlotFechaFactura), AppState::Ejercicio);
+    if (factura && factura->year() == AppState::Ejercicio)
+        return *factura;
+    return FechaPorDefecto(app);
+}
+
 CeldasLinea CeldasDeLinea(const LineaFactura& l, bool cantidad)
 {
     CeldasLinea c;

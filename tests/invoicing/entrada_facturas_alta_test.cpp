@@ -70,4 +70,20 @@ TEST_F(AltaFacturaBd, ANumberAboveTheSeriesNextFreeOneIsAskedWithNoAsTheDefault)
     }
 }
 
+TEST(FechaNuevaLinea, TheInvoicesDateOrTheDefault)
+{
+    TestApp t;
+    t.clock->set(QDateTime(QDate(2024, 1, 15), QTime(9, 0)));
+    QStringList cadena(kSlots);
+    const std::pair<const char*, QDate> casos[] = {
+        {"16-11-2023", QDate(2023, 11, 16)},
+        {"", QDate(2023, 12, 31)},           // a header without date
+        {"16-11-2022", QDate(2023, 12, 31)},  // not a day of the fiscal year
+    };
+    for (const auto& [fecha, esperada] : casos) {
+        cadena[kSlotFechaFactura] = QString::fromLatin1(fecha);
+        EXPECT_EQ(FechaNuevaLinea(t.state(), cadena), esperada) << fecha;
+    }
+}
+
 }  // namespace

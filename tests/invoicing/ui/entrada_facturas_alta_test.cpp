@@ -1,5 +1,5 @@
 // The entry windows creating an invoice: a number that would leave numbers of its series unused is
-// asked about first.
+// asked about first, and a new line proposes its invoice's date.
 
 #include "invoicing/ui/entrada_facturas.h"
 
@@ -122,6 +122,43 @@ TEST_F(AltaFacturaVentana, ANumberPastTheSeriesNextFreeOneIsAskedWithNoForEnter)
     Buscar("20");
     EXPECT_TRUE(w.Cargada());
     EXPECT_TRUE(Existe(QStringLiteral("A"), 20));
+}
+
+// A line dated otherwise than its invoice prints on it with a date of its own: a new invoice's first
+// line, a line opened at the end, an empty date cell and a concept picked take the invoice's date.
+TEST_F(AltaFacturaVentana, ANewLineProposesItsInvoicesDate)
+{
+    t->clock->set(QDateTime(QDate(2024, 1, 15), QTime(9, 0)));  // the year is over: the default is 31-12
+    prompter().expect(QStringLiteral("La factura no existe."), MsgAnswer::Yes);
+    auto& w = Abrir(QStringLiteral("A|3"));
+    ASSERT_TRUE(w.Cargada());
+    EXPECT_EQ(Fecha(0).toStdString(), "16-11");
+    EXPECT_EQ(Bd().scalar(QStringLiteral("SELECT FechaLinea FROM [Lineas] WHERE NumeroFactura=3")).toDate(),
+              QDate(2023, 11, 16));
+    QTest::keyClick(w.Dg, Qt::Key_Down);
+    EXPECT_EQ(Fecha(1).toStdString(), "16-11");
+
+    // An invoice already written, dated 30-06.
+    w.Cmp[0]->setFocus();
+    w.Cmp[0]->setText(QStringLiteral("A"));
+    Buscar("2");
+    ASSERT_TRUE(w.Cargada());
+    QTest::keyClick(w.Dg, Qt::Key_Down);
+    EXPECT_EQ(Fecha(1).toStdString(), "30-06");
+    ModeloLineas* m = w.Modelo();
+    const QModelIndex fecha = m->index(0, m->ColumnaDe(QStringLiteral("FechaLinea")));
+    ASSERT_TRUE(m->setData(fecha, QString()));
+    EXPECT_TRUE(w.GrabarFila(0));
+    EXPECT_EQ(Bd().scalar(QStringLiteral("SELECT FechaLinea FROM [Lineas] WHERE NumeroFactura=2")).toDate(),
+              QDate(2023, 6, 30));
+    ASSERT_TRUE(m->setData(fecha, QStringLiteral("0107")));
+    EXPECT_TRUE(w.GrabarFila(0));
+    Selectores::De(app()).Brw = [](const QString&, const QString&, const QString&) {
+        return QString::fromUtf8("NOMI|Nóminas|40|0|Sí|Sí");
+    };
+    w.IrACelda(0, 0);
+    w.ElegirConcepto();
+    EXPECT_EQ(Fecha(0).toStdString(), "30-06");
 }
 
 }  // namespace

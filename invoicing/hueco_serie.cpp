@@ -1,6 +1,7 @@
 #include "invoicing/hueco_serie.h"
 
 #include "foundation/app_state.h"
+#include "invoicing/entrada_facturas.h"
 #include "invoicing/generacion_fac.h"
 #include "invoicing/ver_factura.h"
 #include "platform/core/prompter.h"
@@ -97,6 +98,16 @@ QString PreguntaHueco(const QString& canal, const HuecoSerie& h, std::int64_t pr
         .arg(TextoHueco(canal, h, QStringLiteral("empezando en el %1").arg(primero)), QString::number(primero));
 }
 
+std::optional<std::int64_t> MayorNumero(Database& bd, std::int64_t asesor, const QString& canal)
+{
+    const DbValue mayor =
+        bd.scalar(QStringLiteral("SELECT MAX(NumeroFactura) FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=?"),
+                  {asesor, EntradaFac::CanalAlmacenado(canal)});
+    if (mayor.isNull())
+        return std::nullopt;
+    return mayor.toInt64();
+}
+
 HuecoSerie HuecoDeSerie(Database& bd, std::int64_t asesor, const QString& canal, std::int64_t primero)
 {
     DatosAsesoria firma;
@@ -110,21 +121,17 @@ HuecoSerie HuecoDeSerie(Database& bd, std::int64_t asesor, const QString& canal,
                       firma.NumeroFactura2 = row.field(3).isNull() ? 0 : row.field(3).toInt64();
                       return false;
                   });
-    // The series as its invoices' key compares series (case and trailing blanks aside).
-    const QString serie = canal.trimmed().isEmpty() ? QStringLiteral("  ") : canal;
-    const DbValue mayor = bd.scalar(
-        QStringLiteral("SELECT MAX(NumeroFactura) FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=?"), {asesor, serie});
     std::int64_t contador = std::max<std::int64_t>(ContadorDeCanal(firma, canal).value_or(1), 1);
     // A series without invoices this year goes on from its counter as it was set.
-    if (!mayor.isNull())
-        contador = std::min(contador, mayor.toInt64() + 1);
+    if (const std::optional<std::int64_t> mayor = MayorNumero(bd, asesor, canal))
+        contador = std::min(contador, *mayor + 1);
     if (primero <= contador)
         return {};
 
     std::vector<std::int64_t> usados;
     bd.forEachRow(QStringLiteral("SELECT NumeroFactura FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? AND "
                                  "NumeroFactura>=? AND NumeroFactura<? ORDER BY NumeroFactura"),
-                  {asesor, serie, contador, primero}, [&](const Recordset& row) {
+                  {asesor, EntradaFac::CanalAlmacenado(canal), contador, primero}, [&](const Recordset& row) {
                       usados.push_back(row.field(0).toInt64());
                       return true;
                   });

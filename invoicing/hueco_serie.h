@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class AppState;
@@ -42,6 +43,10 @@ QString NombreSerie(const QString& canal);
 // 4", "los números del 1 al 3 y del 5 al 7"; beyond five runs "40 números entre el 1 y el 90". The
 // numbers in ascending order, none twice.
 QString ListaNumeros(const std::vector<std::int64_t>& numeros);
+
+// The highest number the series' invoices hold (the series as the invoices' key compares series, a
+// blank one as two blanks); nullopt when it has none. Throws LegacyError.
+std::optional<std::int64_t> MayorNumero(Database& bd, std::int64_t asesor, const QString& canal);
 
 // The gap that numbering the series from `primero` would leave, read from the firm's record and the
 // invoices of `bd`. The series goes on from its counter, or from the number after its highest invoice

@@ -222,9 +222,7 @@ Borrado BorrarFacturasDelRango(Database& bd, Opcion opcion, const TextosCampos& 
     Borrado b{static_cast<int>(facturas.size()), {}};
     const CanalesAsesoria firma = LeerCanales(bd);
     for (const auto& [canal, numeros] : porSerie) {
-        const DbValue mayor = bd.scalar(
-            QStringLiteral("SELECT MAX(NumeroFactura) FROM [Cabeceras] WHERE Asesor=0 AND CanalFactura=?"), {canal});
-        const std::int64_t queda = mayor.isNull() ? 0 : mayor.toInt64();
+        const std::int64_t queda = RutinasGeneracion::MayorNumero(bd, 0, canal).value_or(0);
         SerieBorrada s{canal, std::nullopt, {}};
         for (std::int64_t n : numeros)
             if (n < queda)

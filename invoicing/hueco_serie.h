@@ -51,8 +51,7 @@ std::optional<std::int64_t> MayorNumero(Database& bd, std::int64_t asesor, const
 // The gap that numbering the series from `primero` would leave, read from the firm's record and the
 // invoices of `bd`. The series goes on from its counter, or from the number after its highest invoice
 // when that is lower: a hole left by a deletion or by a counter set ahead by hand is named too. A
-// series without invoices goes on from its counter.
-// Throws LegacyError.
+// series without invoices goes on from its counter. Throws LegacyError.
 HuecoSerie HuecoDeSerie(Database& bd, std::int64_t asesor, const QString& canal, std::int64_t primero);
 
 // Asks when a run from `primero` leaves a gap (HuecoDeSerie on app.BDFacturas). True: go on (no gap,

@@ -109,7 +109,8 @@ QString Quedan(Database& bd)
 }
 
 // The run's statements through the C API: the range's headers read, then each invoice's lines and
-// header deleted, all in one immediate transaction.
+// header deleted, then the firm's series and the series' highest number left read (and its counter
+// brought back when the range took its last numbers), all in one immediate transaction.
 double BucleDesnudo(const Entorno& e, int hasta)
 {
     sqlite3* db = BenchApoyo::AbrirDirecto(e.trabajo, e.clave);
@@ -121,6 +122,12 @@ double BucleDesnudo(const Entorno& e, int hasta)
     sqlite3_prepare_v2(db, "DELETE FROM [Lineas] WHERE Asesor=0 AND CanalFactura=? AND NumeroFactura=?", -1, &lin,
                        nullptr);
     sqlite3_prepare_v2(db, "DELETE FROM [Cabeceras] WHERE Asesor=0 AND CanalFactura=? AND NumeroFactura=?", -1, &cab,
+                       nullptr);
+    sqlite3_stmt *serie = nullptr, *mayor = nullptr, *contador = nullptr;
+    sqlite3_prepare_v2(db, "SELECT CanalFactura1, CanalFactura2 FROM [Asesoria] WHERE Asesor=0", -1, &serie, nullptr);
+    sqlite3_prepare_v2(db, "SELECT MAX(NumeroFactura) FROM [Cabeceras] WHERE Asesor=0 AND CanalFactura=?", -1, &mayor,
+                       nullptr);
+    sqlite3_prepare_v2(db, "UPDATE [Asesoria] SET NumeroFactura1=? WHERE Asesor=0 AND NumeroFactura1>?", -1, &contador,
                        nullptr);
     auto paso = [&](sqlite3_stmt* st) {
         const int rc = sqlite3_step(st);
@@ -148,9 +155,18 @@ double BucleDesnudo(const Entorno& e, int hasta)
             sqlite3_reset(st);
         }
     }
+    paso(serie);
+    sqlite3_bind_text(mayor, 1, "A", 1, SQLITE_STATIC);
+    paso(mayor);
+    const qint64 queda = sqlite3_column_int64(mayor, 0);
+    if (!claves.empty() && claves.back().second > queda) {
+        sqlite3_bind_int64(contador, 1, queda + 1);
+        sqlite3_bind_int64(contador, 2, queda + 1);
+        paso(contador);
+    }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     const double segundos = reloj.nsecsElapsed() / 1e9;
-    for (sqlite3_stmt* st : {sel, lin, cab})
+    for (sqlite3_stmt* st : {sel, lin, cab, serie, mayor, contador})
         sqlite3_finalize(st);
     sqlite3_close(db);
     return segundos;
@@ -236,7 +252,8 @@ int main(int argc, char** argv)
     std::printf("\nMedians of the rounds, and their range. eliminar_ms: \"&Eliminar\" by series and number, A 1 to the\n"
                 "number shown (the warning answered OK), on a fresh copy of a file of %d invoices of %d lines;\n"
                 "bucle_ms: the same statements (the range's headers read, each invoice's lines and header deleted\n"
-                "by its key) by a bare C API loop in one transaction on another fresh copy; ratio = eliminar/bucle,\n"
+                "by its key, the series' highest number left read and its counter brought back) by a bare C API\n"
+                "loop in one transaction on another fresh copy; ratio = eliminar/bucle,\n"
                 "the median of the rounds' own ratios (goal: at most %.1f); quedan: headers+lines left.\n",
                 kSerieA + kSerieB, kLineas, kObjetivo);
     return 0;

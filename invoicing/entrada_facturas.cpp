@@ -6,6 +6,7 @@
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_mnt_busquedas.h"
 #include "invoicing/cabecera.h"
+#include "invoicing/hueco_serie.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
@@ -337,6 +338,17 @@ std::optional<ClaveFactura> FacturaVecina(Database& bd, const ClaveFactura& clav
     return ClaveFactura{rs.field(0).toString(), rs.field(1).toInt64()};
 }
 
+PreguntaAlta PreguntaAltaFactura(Database& bd, const ClaveFactura& clave)
+{
+    const QString alta = QStringLiteral(" La factura no existe.\n\n%1¿Desea dar de alta una nueva factura?");
+    const RutinasGeneracion::HuecoSerie h = RutinasGeneracion::HuecoDeSerie(bd, 0, clave.Canal, clave.Numero);
+    if (!h.Hay())
+        return {alta.arg(QString()), 0};
+    return {alta.arg(RutinasGeneracion::TextoHueco(clave.Canal, h, QStringLiteral("con la factura %1").arg(clave.Numero))
+                     + QStringLiteral("\n\n")),
+            1};
+}
+
 // ---- Writing ---------------------------------------------------------------------------------
 
 std::int64_t AltaFactura(Database& bd, const ClaveFactura& clave, const QStringList& cadena,
@@ -543,6 +555,14 @@ std::optional<QDate> FechaCelda(const QString& texto)
 }
 
 QDate FechaPorDefecto(const AppState& app) { return CabeceraFactura::FechaPorDefecto(app.clock().today()); }
+
+QDate FechaNuevaLinea(const AppState& app, const QStringList& cadena)
+{
+    const std::optional<QDate> factura = SpanishFormat::parseDate(Slot(cadena, kSlotFechaFactura), AppState::Ejercicio);
+    if (factura && factura->year() == AppState::Ejercicio)
+        return *factura;
+    return FechaPorDefecto(app);
+}
 
 CeldasLinea CeldasDeLinea(const LineaFactura& l, bool cantidad)
 {

@@ -133,6 +133,16 @@ std::vector<LineaFactura> LeerLineas(Database& bd, const ClaveFactura& clave);
 // The invoice after (or before) the key in the order of series, then number; nullopt past the end.
 std::optional<ClaveFactura> FacturaVecina(Database& bd, const ClaveFactura& clave, bool siguiente);
 
+// The question before an invoice of the key is created (title "Nuevo"). A number above its
+// series' next free number (RutinasGeneracion::HuecoDeSerie) would leave the numbers in between
+// without an invoice, and the next run would give them to invoices dated after it: the question
+// names them, and Enter answers "No".
+struct PreguntaAlta {
+    QString Texto;
+    int BotonPorDefecto = 0;
+};
+PreguntaAlta PreguntaAltaFactura(Database& bd, const ClaveFactura& clave);
+
 // ---- Writing (each in one transaction; throws LegacyError and then changes nothing) -----------
 
 // A new invoice: its header from the slots (totals 0, the three rates kept, notes " ") and its
@@ -199,8 +209,13 @@ std::optional<QDate> FechaCelda(const QString& texto);
 
 // The day the lines and headers default to: today, or 31-12 of the fiscal year once it is over.
 QDate FechaPorDefecto(const AppState& app);
+// The day a new line of an invoice proposes (its first line, a line opened in the grid, an empty date
+// cell, a concept picked): the invoice's own date (slot 31 of its CadenaCabecera), so that a line
+// does not print another day than its invoice; FechaPorDefecto when the header holds no day of the
+// fiscal year.
+QDate FechaNuevaLinea(const AppState& app, const QStringList& cadena);
 
-// The cells of a stored line, and the new-line cells (date cell today "dd-mm", flags "Sí").
+// The cells of a stored line, and the new-line cells (date cell `hoy` "dd-mm", flags "Sí").
 CeldasLinea CeldasDeLinea(const LineaFactura& linea, bool cantidad);
 CeldasLinea CeldasNuevas(const QDate& hoy, bool cantidad);
 
@@ -211,7 +226,7 @@ struct CeldaErronea {
     QString mensaje;
 };
 
-// The line check before a line is written: an empty concept " ", an empty date today, amounts and
+// The line check before a line is written: an empty concept " ", an empty date `hoy`, amounts and
 // flags as stored. nullopt when the date cell is not a date of the fiscal year or an amount cell
 // does not read as a number; `error` then gets the first such cell.
 std::optional<LineaFactura> ComprobarLinea(const CeldasLinea& celdas, bool cantidad, const QDate& hoy,

@@ -1,6 +1,7 @@
 #include "invoicing/hueco_serie.h"
 
 #include "foundation/app_state.h"
+#include "invoicing/entrada_facturas.h"
 #include "invoicing/generacion_fac.h"
 #include "invoicing/ver_factura.h"
 #include "platform/core/prompter.h"
@@ -37,9 +38,46 @@ HuecoSerie BuscarHueco(std::int64_t contador, const std::vector<std::int64_t>& u
     return h;
 }
 
-QString PreguntaHueco(const QString& canal, const HuecoSerie& h, std::int64_t primero)
+QString NombreSerie(const QString& canal)
 {
     const QString serie = IntercambioFactura::SinBlancosFinales(canal);
+    return serie.trimmed().isEmpty() ? QStringLiteral("serie en blanco") : QStringLiteral("serie ") + serie;
+}
+
+QString ListaNumeros(const std::vector<std::int64_t>& numeros)
+{
+    if (numeros.empty())
+        return QString();
+    if (numeros.size() == 1)
+        return QStringLiteral("el número %1").arg(numeros.front());
+    std::vector<std::pair<std::int64_t, std::int64_t>> tramos;
+    for (std::int64_t n : numeros) {
+        if (!tramos.empty() && tramos.back().second + 1 == n)
+            tramos.back().second = n;
+        else
+            tramos.push_back({n, n});
+    }
+    if (tramos.size() > 5)
+        return QStringLiteral("%1 números entre el %2 y el %3")
+            .arg(SpanishFormat::formatNumber(qint64(numeros.size()), QStringLiteral("#,##0")))
+            .arg(numeros.front())
+            .arg(numeros.back());
+    QStringList partes;
+    for (const auto& [desde, hasta] : tramos) {
+        if (desde == hasta)
+            partes << QString::number(desde);
+        else if (hasta == desde + 1)
+            partes << QString::number(desde) << QString::number(hasta);
+        else
+            partes << QStringLiteral("del %1 al %2").arg(desde).arg(hasta);
+    }
+    const QString ultima = partes.takeLast();
+    return QStringLiteral("los números ") + (partes.isEmpty() ? ultima : partes.join(QStringLiteral(", "))
+                                                                             + QStringLiteral(" y ") + ultima);
+}
+
+QString TextoHueco(const QString& canal, const HuecoSerie& h, const QString& causa)
+{
     QString numeros;
     if (h.Numeros == 1)
         numeros = QStringLiteral("quedaría sin factura el número %1.").arg(h.Desde);
@@ -50,19 +88,32 @@ QString PreguntaHueco(const QString& canal, const HuecoSerie& h, std::int64_t pr
                       .arg(SpanishFormat::formatNumber(qint64(h.Numeros), QStringLiteral("#,##0")))
                       .arg(h.Desde)
                       .arg(h.Hasta);
-    return QStringLiteral("    !!!  ATENCION  !!!\n\n%1 sigue en el número %2: empezando en el %3, %4\n\n"
-                          "¿Desea generar las facturas a partir del %3?")
-        .arg(serie.isEmpty() ? QStringLiteral("La serie en blanco") : QStringLiteral("La serie ") + serie,
-             QString::number(h.Desde), QString::number(primero), numeros);
+    return QStringLiteral("La %1 sigue en el número %2: %3, %4").arg(NombreSerie(canal), QString::number(h.Desde),
+                                                                    causa, numeros);
 }
 
-bool AceptarHueco(AppState& app, const QString& canal, std::int64_t primero)
+QString PreguntaHueco(const QString& canal, const HuecoSerie& h, std::int64_t primero)
 {
-    Database& bd = *app.BDFacturas;
+    return QStringLiteral("    !!!  ATENCION  !!!\n\n%1\n\n¿Desea generar las facturas a partir del %2?")
+        .arg(TextoHueco(canal, h, QStringLiteral("empezando en el %1").arg(primero)), QString::number(primero));
+}
+
+std::optional<std::int64_t> MayorNumero(Database& bd, std::int64_t asesor, const QString& canal)
+{
+    const DbValue mayor =
+        bd.scalar(QStringLiteral("SELECT MAX(NumeroFactura) FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=?"),
+                  {asesor, EntradaFac::CanalAlmacenado(canal)});
+    if (mayor.isNull())
+        return std::nullopt;
+    return mayor.toInt64();
+}
+
+HuecoSerie HuecoDeSerie(Database& bd, std::int64_t asesor, const QString& canal, std::int64_t primero)
+{
     DatosAsesoria firma;
     bd.forEachRow(QStringLiteral("SELECT CanalFactura1, NumeroFactura1, CanalFactura2, NumeroFactura2 FROM [Asesoria] "
                                  "WHERE Asesor=?"),
-                  {app.AsesorActual}, [&](const Recordset& row) {
+                  {asesor}, [&](const Recordset& row) {
                       firma.Existe = true;
                       firma.CanalFactura1 = row.field(0).isNull() ? QString() : row.field(0).toString();
                       firma.NumeroFactura1 = row.field(1).isNull() ? 0 : row.field(1).toInt64();
@@ -70,20 +121,26 @@ bool AceptarHueco(AppState& app, const QString& canal, std::int64_t primero)
                       firma.NumeroFactura2 = row.field(3).isNull() ? 0 : row.field(3).toInt64();
                       return false;
                   });
-    const std::int64_t contador = std::max<std::int64_t>(ContadorDeCanal(firma, canal).value_or(1), 1);
+    std::int64_t contador = std::max<std::int64_t>(ContadorDeCanal(firma, canal).value_or(1), 1);
+    // A series without invoices this year goes on from its counter as it was set.
+    if (const std::optional<std::int64_t> mayor = MayorNumero(bd, asesor, canal))
+        contador = std::min(contador, *mayor + 1);
     if (primero <= contador)
-        return true;
+        return {};
 
-    // The series' numbers as its invoices' key compares series (case and trailing blanks aside).
     std::vector<std::int64_t> usados;
     bd.forEachRow(QStringLiteral("SELECT NumeroFactura FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? AND "
                                  "NumeroFactura>=? AND NumeroFactura<? ORDER BY NumeroFactura"),
-                  {app.AsesorActual, canal.trimmed().isEmpty() ? QStringLiteral("  ") : canal, contador, primero},
-                  [&](const Recordset& row) {
+                  {asesor, EntradaFac::CanalAlmacenado(canal), contador, primero}, [&](const Recordset& row) {
                       usados.push_back(row.field(0).toInt64());
                       return true;
                   });
-    const HuecoSerie h = BuscarHueco(contador, usados, primero);
+    return BuscarHueco(contador, usados, primero);
+}
+
+bool AceptarHueco(AppState& app, const QString& canal, std::int64_t primero)
+{
+    const HuecoSerie h = HuecoDeSerie(*app.BDFacturas, app.AsesorActual, canal, primero);
     if (!h.Hay())
         return true;
     return app.prompter().yesNo(PreguntaHueco(canal, h, primero), MsgIcon::Question,

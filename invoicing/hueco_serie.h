@@ -1,16 +1,19 @@
 #pragma once
 // Invoice numbers a generation would leave unused in its series. A series goes on from its next
-// free number: the first number, from the firm's counter of the series on, that no invoice of the
-// series holds (1 for a series without a counter). A run whose first number is above it would leave
-// the numbers in between without an invoice, and Spanish invoices are numbered without gaps: the
-// generation window asks before the run, "No" by default. A first number at or below the series'
-// invoices is the run's own question about the invoices above the first number.
+// free number: the first number, from the firm's counter of the series (1 for a series without a
+// counter) or from the number after its highest invoice when that is lower, that no invoice of the
+// series holds. A run whose first number is above it would leave the numbers in between without an
+// invoice, and Spanish invoices are numbered without gaps: the generation window asks before the
+// run, "No" by default, and the entry window before it creates such an invoice. A first number at or
+// below the series' invoices is the run's own question about the invoices above the first number.
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class AppState;
+class Database;
 
 namespace RutinasGeneracion {
 
@@ -27,12 +30,32 @@ struct HuecoSerie {
 // of its invoices from the counter on, in ascending order.
 HuecoSerie BuscarHueco(std::int64_t contador, const std::vector<std::int64_t>& usados, std::int64_t primero);
 
+// The gap told: "La serie A sigue en el número 4: " + `causa` + ", quedarían sin factura los números
+// del 4 al 22." (the series as typed).
+QString TextoHueco(const QString& canal, const HuecoSerie& hueco, const QString& causa);
 // The question about that gap, naming the series (as typed), its next free number and the numbers
 // left unused.
 QString PreguntaHueco(const QString& canal, const HuecoSerie& hueco, std::int64_t primero);
 
-// Reads the series' counter (the firm's record) and its invoices from app.BDFacturas and asks when
-// a run from `primero` leaves a gap. True: go on (no gap, or "Sí"). Throws LegacyError.
+// "serie A", or "serie en blanco" for a series blank after trimming.
+QString NombreSerie(const QString& canal);
+// Invoice numbers as a message names them: "el número 4", "los números 5 y 6", "los números del 2 al
+// 4", "los números del 1 al 3 y del 5 al 7"; beyond five runs "40 números entre el 1 y el 90". The
+// numbers in ascending order, none twice.
+QString ListaNumeros(const std::vector<std::int64_t>& numeros);
+
+// The highest number the series' invoices hold (the series as the invoices' key compares series, a
+// blank one as two blanks); nullopt when it has none. Throws LegacyError.
+std::optional<std::int64_t> MayorNumero(Database& bd, std::int64_t asesor, const QString& canal);
+
+// The gap that numbering the series from `primero` would leave, read from the firm's record and the
+// invoices of `bd`. The series goes on from its counter, or from the number after its highest invoice
+// when that is lower: a hole left by a deletion or by a counter set ahead by hand is named too. A
+// series without invoices goes on from its counter. Throws LegacyError.
+HuecoSerie HuecoDeSerie(Database& bd, std::int64_t asesor, const QString& canal, std::int64_t primero);
+
+// Asks when a run from `primero` leaves a gap (HuecoDeSerie on app.BDFacturas). True: go on (no gap,
+// or "Sí"). Throws LegacyError.
 bool AceptarHueco(AppState& app, const QString& canal, std::int64_t primero);
 
 }  // namespace RutinasGeneracion

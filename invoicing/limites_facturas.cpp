@@ -2,6 +2,7 @@
 
 #include "foundation/app_state.h"
 #include "foundation/rutinas_gen_errores.h"
+#include "invoicing/hueco_serie.h"
 #include "invoicing/imprimir_factura.h"
 #include "platform/core/cursor.h"
 #include "platform/core/legacy_error.h"
@@ -199,7 +200,7 @@ QList<ClaveFactura> FacturasDelRango(Database& bd, Opcion opcion, const TextosCa
     return facturas;
 }
 
-int BorrarFacturasDelRango(Database& bd, Opcion opcion, const TextosCampos& campos)
+Borrado BorrarFacturasDelRango(Database& bd, Opcion opcion, const TextosCampos& campos)
 {
     Transaction t(bd);
     const QList<ClaveFactura> facturas = FacturasDelRango(bd, opcion, campos);
@@ -207,19 +208,66 @@ int BorrarFacturasDelRango(Database& bd, Opcion opcion, const TextosCampos& camp
     const QString lineas = QStringLiteral("DELETE FROM [Lineas] WHERE Asesor=0 AND CanalFactura=? AND NumeroFactura=?");
     const QString cabecera =
         QStringLiteral("DELETE FROM [Cabeceras] WHERE Asesor=0 AND CanalFactura=? AND NumeroFactura=?");
+    // The numbers deleted in each series, ascending (the range comes in series and number order).
+    std::vector<std::pair<QString, std::vector<std::int64_t>>> porSerie;
     for (const ClaveFactura& f : facturas) {
         const DbValues clave{DbValue(f.Canal), DbValue(f.Numero)};
         bd.execute(lineas, clave);
         bd.execute(cabecera, clave);
+        if (porSerie.empty() || !IntercambioFactura::MismaSerie(porSerie.back().first, f.Canal))
+            porSerie.push_back({f.Canal, {}});
+        porSerie.back().second.push_back(f.Numero);
+    }
+
+    Borrado b{static_cast<int>(facturas.size()), {}};
+    const CanalesAsesoria firma = LeerCanales(bd);
+    for (const auto& [canal, numeros] : porSerie) {
+        const std::int64_t queda = RutinasGeneracion::MayorNumero(bd, 0, canal).value_or(0);
+        SerieBorrada s{canal, std::nullopt, {}};
+        for (std::int64_t n : numeros)
+            if (n < queda)
+                s.SinFactura.push_back(n);
+        if (numeros.back() > queda) {
+            // The counter only goes back, never up.
+            const auto volver = [&](const QString& canalFirma, const char* campo) {
+                if (!IntercambioFactura::MismaSerie(canal, canalFirma))
+                    return;
+                const QString sql = QStringLiteral("UPDATE [Asesoria] SET %1=? WHERE Asesor=0 AND %1>?")
+                                        .arg(QLatin1String(campo));
+                if (bd.execute(sql, {queda + 1, queda + 1}) > 0)
+                    s.Contador = queda + 1;
+            };
+            volver(firma.CanalFactura1, "NumeroFactura1");
+            volver(firma.CanalFactura2, "NumeroFactura2");
+        }
+        if (s.Contador || !s.SinFactura.empty())
+            b.Series.push_back(std::move(s));
     }
     t.commit();
-    return static_cast<int>(facturas.size());
+    return b;
 }
 
 QString TextoEliminadas(int cuantas)
 {
     return QStringLiteral("Se han eliminado ") + SpanishFormat::formatNumber(cuantas, QStringLiteral("#,###"))
            + QStringLiteral(" facturas.");
+}
+
+QString TextoEliminadas(const Borrado& borrado)
+{
+    QString texto = TextoEliminadas(borrado.Eliminadas);
+    if (!borrado.Series.empty())
+        texto += QLatin1Char('\n');
+    for (const SerieBorrada& s : borrado.Series) {
+        const QString serie = RutinasGeneracion::NombreSerie(s.Canal);
+        if (s.Contador)
+            texto += QStringLiteral("\nEl contador de la %1 vuelve al número %2.").arg(serie).arg(*s.Contador);
+        if (!s.SinFactura.empty())
+            texto += QStringLiteral("\nEn la %1 %2 sin factura %3.")
+                         .arg(serie, s.SinFactura.size() == 1 ? QStringLiteral("queda") : QStringLiteral("quedan"),
+                              RutinasGeneracion::ListaNumeros(s.SinFactura));
+    }
+    return texto;
 }
 
 // ---- The two buttons ----------------------------------------------------------------------------
@@ -238,15 +286,15 @@ int Eliminar(AppState& app, Opcion opcion, const TextosCampos& campos, const Can
     }
     if (!app.BDFacturas)
         return primero;
-    int eliminadas = 0;
+    Borrado borrado;
     bool hecho = false;
     {
         CursorEspera reloj;
         hecho = RutinasGen::ConReintento(app, kEliminaFac, QStringLiteral("GeneraLimitesEliminar()"), QString(),
-                                         [&] { eliminadas = BorrarFacturasDelRango(*app.BDFacturas, opcion, campos); });
+                                         [&] { borrado = BorrarFacturasDelRango(*app.BDFacturas, opcion, campos); });
     }
     if (hecho)
-        app.prompter().info(eliminadas == 0 ? kNadaQueEliminar : TextoEliminadas(eliminadas),
+        app.prompter().info(borrado.Eliminadas == 0 ? kNadaQueEliminar : TextoEliminadas(borrado),
                             QStringLiteral("Eliminar"));
     return primero;
 }

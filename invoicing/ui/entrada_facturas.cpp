@@ -350,15 +350,18 @@ void EntradaFacturas::BuscarPorNumero()
     CmOp[0]->setFocus(Qt::OtherFocusReason);
     const ClaveFactura clave = ClaveCajas();
     std::optional<CabeceraLeida> leida;
-    if (!RutinasGen::ConReintento(app_, NombreVentana(), QStringLiteral("BuscaFactura%()"), QString(),
-                                  [&] { leida = LeerCabecera(*app_.BDFacturas, clave); }))
+    PreguntaAlta pregunta;
+    if (!RutinasGen::ConReintento(app_, NombreVentana(), QStringLiteral("BuscaFactura%()"), QString(), [&] {
+            leida = LeerCabecera(*app_.BDFacturas, clave);
+            if (!leida)
+                pregunta = PreguntaAltaFactura(*app_.BDFacturas, clave);
+        }))
         return;
     if (leida) {
         VerLineas(clave);
         return;
     }
-    if (!app_.prompter().yesNo(QStringLiteral(" La factura no existe.\n\n¿Desea dar de alta una nueva factura?"),
-                               MsgIcon::Question, QStringLiteral("Nuevo"))) {
+    if (!app_.prompter().yesNo(pregunta.Texto, MsgIcon::Question, QStringLiteral("Nuevo"), pregunta.BotonPorDefecto)) {
         Cmp[1]->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -368,7 +371,7 @@ void EntradaFacturas::BuscarPorNumero()
         return;
     }
     LineaFactura primera;
-    primera.FechaLinea = FechaPorDefecto(app_);
+    primera.FechaLinea = FechaNuevaLinea(app_, cadena);
     if (!RutinasGen::ConReintento(app_, NombreVentana(), QStringLiteral("GrabaCabeceras%()"), QString(),
                                   [&] { AltaFactura(*app_.BDFacturas, clave, cadena, primera); })) {
         Cmp[1]->setFocus(Qt::OtherFocusReason);
@@ -444,13 +447,13 @@ bool EntradaFacturas::VerLineas(const ClaveFactura& clave)
         || !leida)
         return false;
     PonerCabecera(*leida);
-    modelo_->FijarHoy(FechaPorDefecto(app_));
+    modelo_->FijarHoy(FechaNuevaLinea(app_, cadena_));
     modelo_->Cargar(lineas);
     Dg->setEnabled(true);
     EstadoBotones(true);
     if (modelo_->Filas() == 0) {
         modelo_->AnadirNueva();
-        modelo_->PonerLinea(0, *ComprobarLinea(modelo_->Celdas(0), cantidad_, FechaPorDefecto(app_)));
+        modelo_->PonerLinea(0, *ComprobarLinea(modelo_->Celdas(0), cantidad_, FechaNuevaLinea(app_, cadena_)));
         GrabarFila(0);
     }
     IrACelda(0, 0);
@@ -608,6 +611,7 @@ void EntradaFacturas::CmOp_Click(int indice)
         const QStringList cadena = CabeceraFactura::PedirCabecera(app_, cadena_, this);
         if (!cadena.isEmpty()) {
             cadena_ = cadena;
+            modelo_->FijarHoy(FechaNuevaLinea(app_, cadena_));
             GuardarFactura();
         }
         break;
@@ -651,7 +655,7 @@ bool EntradaFacturas::GrabarFila(int fila)
     if (!cargada_ || fila < 0 || fila >= modelo_->Filas() || !modelo_->Pendiente(fila))
         return true;
     CeldaErronea error;
-    auto linea = ComprobarLinea(modelo_->Celdas(fila), cantidad_, FechaPorDefecto(app_), &error);
+    auto linea = ComprobarLinea(modelo_->Celdas(fila), cantidad_, FechaNuevaLinea(app_, cadena_), &error);
     if (!linea) {
         filaRechazada_ = fila;
         app_.prompter().info(error.mensaje);
@@ -703,7 +707,7 @@ void EntradaFacturas::FilaCambiada(int actual, int anterior)
 
 int EntradaFacturas::NuevaFilaAlFinal()
 {
-    modelo_->FijarHoy(FechaPorDefecto(app_));
+    modelo_->FijarHoy(FechaNuevaLinea(app_, cadena_));
     return modelo_->AnadirNueva();
 }
 
@@ -785,7 +789,7 @@ void EntradaFacturas::ElegirConcepto()
                                                                : QStringLiteral("ConceptosGenT"),
                                                QString());
     bool noCabe = false;
-    const auto linea = LineaDeConcepto(valor, cantidad_, FechaPorDefecto(app_), &noCabe);
+    const auto linea = LineaDeConcepto(valor, cantidad_, FechaNuevaLinea(app_, cadena_), &noCabe);
     if (noCabe)
         app_.prompter().info(kImporteNoCabe);
     if (linea) {

@@ -3,6 +3,7 @@
 
 #include "invoicing/hueco_serie.h"
 
+#include "platform/db/transaction.h"
 #include "tests/foundation/bd_fixture.h"
 #include "tests/support/test_env.h"
 
@@ -64,6 +65,23 @@ TEST(HuecoSerie, TheQuestionNamesTheSeriesItsNextNumberAndTheNumbersLeftUnused)
     EXPECT_TRUE(p.contains(QStringLiteral("La serie %2 sigue en el número 1: empezando en el 3,"))) << p.toStdString();
 }
 
+TEST(HuecoSerie, NumbersAreNamedAsRuns)
+{
+    const std::pair<std::vector<std::int64_t>, const char*> casos[] = {
+        {{4}, "el número 4"},
+        {{5, 6}, "los números 5 y 6"},
+        {{2, 3, 4}, "los números del 2 al 4"},
+        {{1, 2, 3, 5, 6, 7}, "los números del 1 al 3 y del 5 al 7"},
+        {{2, 5, 6, 7, 10}, "los números 2, del 5 al 7 y 10"},
+        {{1, 3, 5, 7, 9}, "los números 1, 3, 5, 7 y 9"},
+        {{1, 3, 5, 7, 9, 11}, "6 números entre el 1 y el 11"},
+        {{1, 3, 5, 7, 9, 11, 1000, 1001, 1002, 1003, 2000}, "11 números entre el 1 y el 2000"},
+    };
+    for (const auto& [numeros, texto] : casos)
+        EXPECT_EQ(ListaNumeros(numeros).toStdString(), texto);
+    EXPECT_EQ(NombreSerie(QStringLiteral("  ")), QStringLiteral("serie en blanco"));
+}
+
 // A billing database: series A counted at 100, B at 4 (B 1 to B 3 written); invoices of other
 // series do not count.
 class HuecoSerieBd : public AppTest {
@@ -121,6 +139,44 @@ TEST_F(HuecoSerieBd, AsksWhenTheRunWouldLeaveNumbersOfItsSeriesUnused)
 
     prompter().expect(QStringLiteral("del 4 al 22"), MsgAnswer::Yes);
     EXPECT_TRUE(AceptarHueco(app(), QStringLiteral("B"), 23));
+}
+
+// A hole left by another route (an invoice deleted without its counter, a counter set ahead by hand)
+// is named as well: the gap counts from the number after the series' highest invoice when that is
+// below the counter.
+TEST_F(HuecoSerieBd, CountsFromTheHighestInvoiceAsWellAsFromTheCounter)
+{
+    struct Caso {
+        const char* estado;  // SQL that leaves the hole
+        const char* canal;
+        std::int64_t primero;
+        const char* numeros;  // nullptr: no question
+    };
+    const Caso casos[] = {
+        {"DELETE FROM Cabeceras WHERE CanalFactura='B' AND NumeroFactura=3", "B", 4, "La serie B sigue en el número 3"},
+        {"DELETE FROM Cabeceras WHERE CanalFactura='B' AND NumeroFactura=3", "B", 4, "quedaría sin factura el número 3."},
+        {"DELETE FROM Cabeceras WHERE CanalFactura='B' AND NumeroFactura=3", "B", 3, nullptr},
+        {"DELETE FROM Cabeceras WHERE CanalFactura='B' AND NumeroFactura>=2", "B", 4, "los números del 2 al 3"},
+        {"UPDATE Asesoria SET NumeroFactura2=10", "B", 10, "quedarían sin factura los números del 4 al 9."},
+        {"UPDATE Asesoria SET NumeroFactura2=10", "B", 4, nullptr},
+        {"UPDATE Asesoria SET NumeroFactura1=120", "A", 120, "los números del 102 al 119"},
+        {"UPDATE Asesoria SET NumeroFactura1=102", "A", 102, nullptr},
+        // A series without invoices goes on from its counter as it was set.
+        {"DELETE FROM Cabeceras WHERE CanalFactura='B'", "B", 4, nullptr},
+        // A counter behind the series' invoices still names the numbers below them.
+        {"UPDATE Asesoria SET NumeroFactura1=2", "A", 102, "los números del 2 al 99"},
+    };
+    for (const Caso& c : casos) {
+        const std::string caso = std::string(c.estado) + ": " + c.canal + " " + std::to_string(c.primero);
+        Transaction tr(*app().BDFacturas);
+        app().BDFacturas->execute(QString::fromLatin1(c.estado));
+        if (c.numeros)
+            prompter().expect(QString::fromUtf8(c.numeros), MsgAnswer::No, QStringLiteral("Generar facturas"));
+        const std::size_t antes = prompter().shown().size();
+        EXPECT_EQ(AceptarHueco(app(), QString::fromLatin1(c.canal), c.primero), c.numeros == nullptr) << caso;
+        EXPECT_EQ(prompter().shown().size(), antes + (c.numeros ? 1 : 0)) << caso;
+        tr.rollback();
+    }
 }
 
 }  // namespace

@@ -128,6 +128,55 @@ TEST_F(LimitesFacturasTest, DeletionByEachOption)
     }
 }
 
+// A deletion leaves no silent hole: removing a series' last numbers brings its counter back to the
+// number after the highest left, and numbers removed below that are named as left unused.
+TEST_F(LimitesFacturasTest, DeletionBringsTheCounterBackAndNamesTheNumbersLeftUnused)
+{
+    auto contadores = [&] {
+        return bd().scalar(QStringLiteral("SELECT CanalFactura1 || NumeroFactura1 || CanalFactura2 || NumeroFactura2 "
+                                          "FROM Asesoria"))
+            .toString();
+    };
+    struct Caso {
+        const char* nombre;
+        Opcion opcion;
+        QStringList campos;
+        QString contadores;
+        QStringList dice;  // sentences of the closing message after the count
+    };
+    const Caso casos[] = {
+        {"the last invoice", Opcion::Canal, {"A", "8", "A", "8"}, "A8B9",
+         {"El contador de la serie A vuelve al número 8."}},
+        {"the last three", Opcion::Canal, {"A", "6", "A", "9"}, "A6B9",
+         {"El contador de la serie A vuelve al número 6."}},
+        {"one in the middle", Opcion::Canal, {"A", "2", "A", "2"}, "A9B9",
+         {"En la serie A queda sin factura el número 2."}},
+        {"two series in the middle", Opcion::Fecha, {"01-03", "31-03"}, "A9B9",
+         {"En la serie A quedan sin factura los números del 2 al 4.",
+          "En la serie B quedan sin factura los números 5 y 6."}},
+        {"a client's invoices: the middle and the end", Opcion::Codigo, {"3", "3"}, "A8B8",
+         {"El contador de la serie A vuelve al número 8.", "En la serie A queda sin factura el número 4.",
+          "El contador de la serie B vuelve al número 8."}},
+        {"scattered numbers", Opcion::Codigo, {"1", "2"}, "A9B9",
+         {"En la serie A quedan sin factura los números del 1 al 3 y del 5 al 7.",
+          "En la serie B quedan sin factura los números del 5 al 7."}},
+        {"every invoice", Opcion::Codigo, {"", "ZZZ"}, "A1B1",
+         {"El contador de la serie A vuelve al número 1.", "El contador de la serie B vuelve al número 1."}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Transaction caso(bd());
+        prompter().expect(QStringLiteral("!!! ATENCION !!!"));
+        prompter().expect(QStringLiteral("Se han eliminado "), MsgAnswer::Ok, QStringLiteral("Eliminar"));
+        Eliminar(app(), c.opcion, Rango(c.opcion, c.campos), Canales());
+        EXPECT_EQ(contadores().toStdString(), c.contadores.toStdString());
+        const QString texto = prompter().shown().back().request.text;
+        const QStringList frases = texto.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
+        EXPECT_EQ(frases.join(QStringLiteral(" | ")).toStdString(), c.dice.join(QStringLiteral(" | ")).toStdString());
+        caso.rollback();
+    }
+}
+
 TEST_F(LimitesFacturasTest, WarningTextAndCancelDeletesNothing)
 {
     prompter().expect(QStringLiteral("                                    !!! ATENCION !!!\rUna vez iniciado el proceso "
@@ -155,6 +204,16 @@ TEST_F(LimitesFacturasTest, FailureOnTheThirdHeaderLeavesTheWholeRange)
     EXPECT_EQ(fx::Facturas(bd()), fx::Todas());
     EXPECT_EQ(fx::FacturasConLineas(bd()), fx::Todas());
     EXPECT_EQ(bd().scalar(QStringLiteral("SELECT COUNT(*) FROM Lineas")).toInt64(), 24);
+
+    // The counter goes back with the deletion or not at all.
+    bd().execute(QStringLiteral("CREATE TRIGGER falla_contador BEFORE UPDATE ON Asesoria "
+                                "BEGIN SELECT RAISE(ABORT, 'fallo provocado'); END"));
+    prompter().expect(QStringLiteral("!!! ATENCION !!!"));
+    Eliminar(app(), Opcion::Canal, Rango(Opcion::Canal, {"B", "7", "B", "8"}), Canales());
+    ASSERT_EQ(prompter().errorReports().size(), 2u);
+    EXPECT_EQ(fx::Facturas(bd()), fx::Todas());
+    EXPECT_EQ(bd().scalar(QStringLiteral("SELECT COUNT(*) FROM Lineas")).toInt64(), 24);
+    EXPECT_EQ(bd().scalar(QStringLiteral("SELECT NumeroFactura2 FROM Asesoria")).toInt64(), 9);
 }
 
 TEST_F(LimitesFacturasTest, CountWithThousandsSeparator)
@@ -186,8 +245,9 @@ TEST_F(LimitesFacturasTest, FirmConceptsAndIncidentsUntouched)
     prompter().expect(QStringLiteral("Se han eliminado 12 facturas."));
     Eliminar(app(), Opcion::Codigo, Rango(Opcion::Codigo, {"", "ZZZ"}), Canales());
     EXPECT_TRUE(fx::Facturas(bd()).isEmpty());
-    EXPECT_EQ(foto(), antes);
+    // Only the counters move: with every invoice gone both series start again.
     EXPECT_EQ(antes, (QStringList{"A9B9", "1", "1"}));
+    EXPECT_EQ(foto(), (QStringList{"A1B1", "1", "1"}));
 }
 
 // " A" (a blank at its start) is a series of its own: listing or deleting " A" 5 touches that

@@ -386,10 +386,10 @@ TEST_F(EntradaFacturasTest, DatesAreCheckedInTheCellAndBeforeALineIsStored)
     Celda(0, "FechaLinea", QStringLiteral("31-02"));
     prompter().expect(QStringLiteral("La fecha es incorrecta."));
     EXPECT_FALSE(w.GrabarFila(0));
-    Celda(0, "FechaLinea", QString());
+    Celda(0, "FechaLinea", QString());  // the invoice's date, not today's
     EXPECT_TRUE(w.GrabarFila(0));
     EXPECT_EQ(Bd().scalar(QStringLiteral("SELECT FechaLinea FROM [Lineas] WHERE NumeroFactura=2")).toDate(),
-              QDate(2023, 6, 15));
+              QDate(2023, 6, 30));
 }
 
 TEST_F(EntradaFacturasTest, SiguienteCrossesSeriesAndStopsAtTheEnd)

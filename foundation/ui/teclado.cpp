@@ -115,6 +115,31 @@ QString TextoDe(const QVariant& v)
     return v.toString();
 }
 
+// The text the user's last edit of a box left in it: while the box still shows it, a zero in it
+// is the user's, not the one the box was given. The program's own texts and the entry into
+// the box forget it.
+constexpr char kTextoDelUsuario[] = "importeTextoDelUsuario";
+constexpr char kSeguido[] = "importeSeguido";
+
+void SeguirTecleo(QLineEdit* campo)
+{
+    if (campo->property(kSeguido).toBool())
+        return;
+    campo->setProperty(kSeguido, true);
+    QObject::connect(campo, &QLineEdit::textEdited, campo,
+                     [campo](const QString& texto) { campo->setProperty(kTextoDelUsuario, texto); });
+    QObject::connect(campo, &QLineEdit::textChanged, campo, [campo](const QString& texto) {
+        if (campo->property(kTextoDelUsuario).toString() != texto)
+            campo->setProperty(kTextoDelUsuario, QVariant());
+    });
+}
+
+bool DelUsuario(const QLineEdit* campo)
+{
+    const QVariant v = campo->property(kTextoDelUsuario);
+    return v.isValid() && v.toString() == campo->text();
+}
+
 class FiltroRueda : public QObject {
 public:
     FiltroRueda(QObject* padre, std::function<void(const QString&)> mover)
@@ -160,6 +185,7 @@ void TecladoCampos::Instalar(QLineEdit* campo, int indice, const OpcionesCampo& 
         return;
     campos_[indice] = {campo, opciones};
     campo->installEventFilter(this);
+    SeguirTecleo(campo);
     if (opciones.filtrar) {
         // Every way a text comes in goes through the typing rules: the context menu's paste and
         // the middle button are taken here, and nothing is dropped on the field.
@@ -324,6 +350,8 @@ void TecladoCampos::Entrar(QLineEdit* campo, int indice, const Entrada& e, Qt::F
             Salir(dentro_, anterior, campos_.at(anterior));
     }
     dentro_ = campo;
+    // What the box shows as the user comes in is the box's, whoever typed it before.
+    campo->setProperty(kTextoDelUsuario, QVariant());
     if (e.opciones.mantenimiento) {
         RutinasGen::CampoGotFocus(*this, indice, e.opciones.marco, razon);
     } else {
@@ -630,12 +658,14 @@ ImporteTecleado::Reglas ReglasDe(const QLineEdit* campo)
 ImporteTecleado::Campo EstadoDe(const QLineEdit* campo)
 {
     return {campo->text(), campo->cursorPosition(), int(campo->selectionStart()),
-            int(campo->selectedText().size())};
+            int(campo->selectedText().size()), DelUsuario(campo)};
 }
 
-void Aplicar(QLineEdit* campo, const ImporteTecleado::Campo& nuevo)
+void Aplicar(QLineEdit* campo, const ImporteTecleado::Resultado& r)
 {
+    const ImporteTecleado::Campo& nuevo = r.campo;
     campo->setText(nuevo.texto);
+    campo->setProperty(kTextoDelUsuario, r.delUsuario ? QVariant(nuevo.texto) : QVariant());
     if (nuevo.inicioSeleccion >= 0 && nuevo.largoSeleccion > 0)
         campo->setSelection(nuevo.inicioSeleccion, nuevo.largoSeleccion);
     else
@@ -653,7 +683,7 @@ QChar TeclaImporte(QLineEdit* campo, QChar tecla, const ImporteTecleado::Reglas&
         *rechazo = r.rechazo;
     switch (r.accion) {
     case Accion::Insertar: return r.caracter;
-    case Accion::Cambiar: Aplicar(campo, r.campo); return {};
+    case Accion::Cambiar: Aplicar(campo, r); return {};
     case Accion::Rechazar: return {};
     }
     return {};
@@ -664,7 +694,7 @@ QString PegarImporte(QLineEdit* campo, const QString& texto, const ImporteTeclea
 {
     const ImporteTecleado::Resultado r = ImporteTecleado::Pegar(EstadoDe(campo), texto, reglas);
     if (r.accion == ImporteTecleado::Resultado::Accion::Cambiar)
-        Aplicar(campo, r.campo);
+        Aplicar(campo, r);
     return ImporteTecleado::Mensaje(r.rechazo, nombre, texto);
 }
 
@@ -674,6 +704,7 @@ void MarcarCampoImporte(QLineEdit* campo, const ImporteTecleado::Reglas& reglas,
     campo->setProperty(kImporteDecimales, reglas.decimales);
     campo->setProperty(kImporteLimite, reglas.limite);
     campo->setProperty(kImporteNombre, nombre);
+    SeguirTecleo(campo);
 }
 
 bool EsCampoImporte(const QLineEdit* campo) { return campo->property(kImporteNombre).isValid(); }

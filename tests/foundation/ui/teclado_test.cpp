@@ -251,6 +251,12 @@ TEST_F(TecladoTest, TypedAndPastedAmountsAreOneReading)
         {"- 5", "-5", nullptr},
         {"--5", "5", nullptr},
         {"-", "0", nullptr},
+        // A zero the user typed stays: only the box's own zero is typed over.
+        {"0,005", "0.005", nullptr},
+        {"0,001", "0.001", nullptr},
+        {"-0,005", "-0.005", nullptr},
+        {"0,00005", "0", nullptr},
+        {"04.002", "4.002", nullptr},
         {"999999999999999", nullptr, "El importe «999999999999999» no cabe en el campo Importe."},
     };
     const auto guardado = [&]() -> std::optional<Currency> {

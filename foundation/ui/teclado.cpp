@@ -140,6 +140,15 @@ bool DelUsuario(const QLineEdit* campo)
     return v.isValid() && v.toString() == campo->text();
 }
 
+// The yes/no a text typed or pasted into a yes/no list field stands for; nothing for any other
+// text or field.
+std::optional<QString> SiNoDeLista(const QLineEdit* campo, const QString& texto)
+{
+    if (!campo || !RutinasMnt::EsListaSiNo(TagCampo(campo).mid(5)))
+        return std::nullopt;
+    return RutinasMnt::LeerSiNo(texto);
+}
+
 class FiltroRueda : public QObject {
 public:
     FiltroRueda(QObject* padre, std::function<void(const QString&)> mover)
@@ -411,7 +420,11 @@ bool TecladoCampos::TeclaPulsada(QLineEdit* campo, int indice, const Entrada& e,
     // Esc is the window's as well: a field that swallows it must not keep the window open.
     if (c.isNull() || c == kEsc)
         return false;
+    const QString antes = campo->text();
     const QChar r = RutinasGen::FiltrarTecla(campo, c, letra);
+    // A list field's shown list follows a value typed into the field.
+    if (letra == QLatin1Char('L') && campo->text() != antes && ListaVisible && ListaVisible() && PresentarLista)
+        PresentarLista(indice);
     if (r.isNull())
         return true;
     if (r == kRetroceso)
@@ -432,6 +445,12 @@ void TecladoCampos::Pegar(QLineEdit* campo, QChar tipo, const QString& texto)
 {
     if (campo->isReadOnly())
         return;
+    if (tipo == QLatin1Char('L')) {
+        // Read whole, as typed: "Si no" is no yes/no, however it starts.
+        if (const std::optional<QString> siNo = SiNoDeLista(campo, texto.trimmed()))
+            campo->setText(*siNo);
+        return;
+    }
     if (tipo == QLatin1Char('D') || tipo == QLatin1Char('S')) {
         ImporteTecleado::Reglas reglas;
         reglas.limite = LongitudMaximaCampo(campo);
@@ -580,7 +599,12 @@ QChar FiltrarTecla(QLineEdit* campo, QChar tecla, QChar tipo)
     // No field is of type S, which every other routine treats as D.
     case 'D':
     case 'S': r = TeclaDecimal(campo, tecla); break;
-    case 'L': r = QChar(); break;
+    // A list field takes no typing, but for S and N in a yes/no list: Sí and No, as in the grids.
+    case 'L':
+        if (const std::optional<QString> siNo = SiNoDeLista(campo, QString(tecla)))
+            campo->setText(*siNo);
+        r = QChar();
+        break;
     default: break;
     }
     if (r == kIntro)

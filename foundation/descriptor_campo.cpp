@@ -136,6 +136,8 @@ QString MensajeSiNo(const QString& rotulo)
     return QStringLiteral("El campo %1 ha de ser Sí o No (S o N).").arg(rotulo.trimmed());
 }
 
+bool EsListaSiNo(const QString& parteLista) { return parteLista.mid(6) == ListaSiNo(); }
+
 QString ValorLista(const QString& parteLista, const QString& texto)
 {
     if (parteLista.isEmpty())
@@ -197,7 +199,13 @@ std::optional<QString> TextoDeValor(const QString& tag, const DbValue& valor)
         default: return QString::number(EnteroInicial(valor.toString()));
         }
     }
-    case 'L': return TextoLista(tag.mid(5), valor.toString(), Digitos(tag, 2, 1));
+    case 'L': {
+        // A yes/no that came in by an import or a transfer ("NO", "S") shows as what it says.
+        const QString parte = tag.mid(5);
+        const QString guardado = valor.toString();
+        const QString leido = EsListaSiNo(parte) ? LeerSiNo(guardado).value_or(guardado) : guardado;
+        return TextoLista(parte, leido, Digitos(tag, 2, 1));
+    }
     default: return std::nullopt;
     }
 }

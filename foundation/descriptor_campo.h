@@ -61,6 +61,9 @@ QString RetornaLista(AppState& app, const QString& nombre);
 std::optional<QString> LeerSiNo(const QString& texto);
 // The message that refuses a yes/no text, naming the column or field by its caption.
 QString MensajeSiNo(const QString& rotulo);
+// Whether a list field's list part ("****02" and the values) is the list "SINO": such a field
+// takes and shows its yes/no as LeerSiNo reads it.
+bool EsListaSiNo(const QString& parteLista);
 
 // The stored value of a display text, "" when the list part is empty or nothing matches.
 QString ValorLista(const QString& parteLista, const QString& texto);

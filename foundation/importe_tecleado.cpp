@@ -156,7 +156,9 @@ Lectura Leer(const QString& texto, bool negativos, int decimales)
     return {importe, Rechazo::Ninguno};
 }
 
-Resultado Teclear(const Campo& campo, QChar tecla, const Reglas& reglas)
+namespace {
+
+Resultado TeclearEn(const Campo& campo, QChar tecla, const Reglas& reglas)
 {
     const QString& texto = campo.texto;
     if (tecla == QChar(8) || tecla == QChar(27) || tecla == QChar(13))
@@ -164,13 +166,14 @@ Resultado Teclear(const Campo& campo, QChar tecla, const Reglas& reglas)
     const auto [inicio, largo] = Seleccion(campo);
 
     // A digit after the decimals of the box's zero was never meant there: a number typed at the
-    // end of that zero replaces it, so that "0,00" and "1.000" make a thousand, as pasted.
-    if (const int cero = CeroDado(texto, reglas.decimales);
+    // end of that zero replaces it, so that "0,00" and "1.000" make a thousand, as pasted. A zero
+    // the user typed is meant: "0,00" typed and "5" are 0,005.
+    if (const int cero = campo.delUsuario ? -1 : CeroDado(texto, reglas.decimales);
         cero >= 0 && largo == 0 && inicio == texto.size() && (EsDigito(tecla) || EsSeparador(tecla))) {
         Campo sobreCero = campo;
         sobreCero.inicioSeleccion = cero;
         sobreCero.largoSeleccion = int(texto.size()) - cero;
-        Resultado r = Teclear(sobreCero, tecla, reglas);
+        Resultado r = TeclearEn(sobreCero, tecla, reglas);
         if (r.accion == Accion::Insertar) {
             const QString nuevo = texto.left(cero) + r.caracter;
             return Cambiar(nuevo, int(nuevo.size()));
@@ -217,6 +220,19 @@ Resultado Teclear(const Campo& campo, QChar tecla, const Reglas& reglas)
     return Rechazar(Rechazo::Ninguno);
 }
 
+}  // namespace
+
+Resultado Teclear(const Campo& campo, QChar tecla, const Reglas& reglas)
+{
+    Resultado r = TeclearEn(campo, tecla, reglas);
+    // The sign turns the number over without typing any of it, and a caret moved types nothing:
+    // the box's zero stays the box's.
+    const bool edita = tecla != u'-' && tecla != QChar(27) && tecla != QChar(13)
+                       && (r.accion == Accion::Insertar || (r.accion == Accion::Cambiar && r.campo.texto != campo.texto));
+    r.delUsuario = campo.delUsuario || edita;
+    return r;
+}
+
 Resultado Pegar(const Campo& campo, const QString& pegado, const Reglas& reglas)
 {
     QString limpio = pegado;
@@ -227,7 +243,7 @@ Resultado Pegar(const Campo& campo, const QString& pegado, const Reglas& reglas)
     auto [inicio, largo] = Seleccion(campo);
     // A paste is never joined to the box's zero ("0,00" and "1.000" are not "0,001.000"): it
     // replaces it, wherever the caret is.
-    if (const int cero = CeroDado(campo.texto, reglas.decimales); cero >= 0 && largo == 0) {
+    if (const int cero = campo.delUsuario ? -1 : CeroDado(campo.texto, reglas.decimales); cero >= 0 && largo == 0) {
         inicio = cero;
         largo = int(campo.texto.size()) - cero;
     }
@@ -239,7 +255,9 @@ Resultado Pegar(const Campo& campo, const QString& pegado, const Reglas& reglas)
                                                            : SpanishFormat::formatNumber(*l.importe, QString());
     if (reglas.limite > 0 && nuevo.size() > reglas.limite)
         return Rechazar(Rechazo::NoCabe);
-    return Cambiar(nuevo, int(nuevo.size()));
+    Resultado r = Cambiar(nuevo, int(nuevo.size()));
+    r.delUsuario = true;
+    return r;
 }
 
 Final Terminar(const QString& texto, const Reglas& reglas)

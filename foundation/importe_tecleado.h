@@ -60,6 +60,8 @@ struct Campo {
     int cursor = 0;
     int inicioSeleccion = -1;
     int largoSeleccion = 0;
+    bool delUsuario = false;  // typed or pasted since the box took the focus: a zero in it is the
+                              // user's own, not the box's
 };
 
 // What a key or a paste does to the field.
@@ -69,6 +71,7 @@ struct Resultado {
     QChar caracter;  // Insertar: the character the field inserts at the caret, over the selection
     Campo campo;     // Cambiar: the field's new text, caret and selection
     Rechazo rechazo = Rechazo::Ninguno;  // Rechazar: why
+    bool delUsuario = false;  // Insertar, Cambiar: the field's text is then the user's own
 };
 
 // A key typed into the field (Backspace 8, Esc 27 and Enter 13 are inserted: the field's own
@@ -79,20 +82,22 @@ struct Resultado {
 // - "," or "." into an empty text (or after a lone "-") gives "0," and the field's decimal zeros,
 //   selected; "," with a comma already there and the caret before it jumps just after it;
 // - a digit or separator typed at the end of a text that is only the box's zero ("0", or "0," and
-//   the box's decimals, a sign kept) acts as typed over that zero: "0,00" then "1.000" is a
-//   thousand, as the same text pasted there;
+//   the box's decimals, a sign kept, given to the box and not typed by the user) acts as typed
+//   over that zero: "0,00" then "1.000" is a thousand, as the same text pasted there; a zero the
+//   user typed stays ("0,00" typed, then "5", is 0,005);
 // - "-" toggles the sign; over a selected whole text (an empty one too) it makes the number
 //   negative and selects its digits, so that "-" then "5" over a selected "0,00" or "-3,00" gives
 //   "-5" and "-" then Enter over a selected "12,50" gives "-12,50";
 // - any other key is refused.
-// The selection counts as typed over: a key acts on the text without it.
+// The selection counts as typed over: a key acts on the text without it. Every key that goes in
+// but the sign makes the text the user's.
 Resultado Teclear(const Campo& campo, QChar tecla, const Reglas& reglas);
 
 // A text pasted over the selection (or at the caret): the field's text that results is read by
 // Leer and, when it is a number that fits, becomes that number's plain text ("1.234,5 €" →
-// "1234,5"), caret at its end. Otherwise it is refused and the field left as it was. A box that
-// holds only its zero (as Teclear says) takes the paste over that zero wherever the caret is: a
-// paste is never joined to it.
+// "1234,5"), caret at its end, the user's. Otherwise it is refused and the field left as it was. A
+// box that holds only its own zero (as Teclear says) takes the paste over that zero wherever the
+// caret is: a paste is never joined to it.
 Resultado Pegar(const Campo& campo, const QString& pegado, const Reglas& reglas);
 
 // What a field's text gives its record or cell once the user is done with it: the number's plain

@@ -1,5 +1,6 @@
 #include "foundation/importes_factura.h"
 
+#include "foundation/descriptor_campo.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_mnt_busquedas.h"
 
@@ -24,7 +25,7 @@ constexpr int kLongitudNombreEnvio = 50;
 
 }  // namespace
 
-bool FlagActivo(const QString& valor) { return valor != QStringLiteral("No"); }
+bool FlagActivo(const QString& valor) { return RutinasMnt::LeerSiNo(valor) != QStringLiteral("No"); }
 
 ImportesLinea CalcularLinea(const LineaGenerada& linea)
 {

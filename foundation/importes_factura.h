@@ -14,7 +14,9 @@
 
 namespace ImportesFactura {
 
-// A yes/no flag counts as set unless it is exactly "No" (an empty flag is set).
+// A yes/no flag counts as set unless it reads as No the way a user types it ("No" in any case, or
+// "N"): a flag that came in as "NO" by an import or a transfer bills no VAT. Any other text, an
+// empty flag included, is set.
 bool FlagActivo(const QString& valor);
 
 // One invoice line as gathered (a concept of the client or an incident), its fee as the catalogue

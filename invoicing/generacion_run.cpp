@@ -2,6 +2,7 @@
 
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
+#include "foundation/descriptor_campo.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_mnt_busquedas.h"
@@ -191,8 +192,8 @@ using Tanda = std::vector<FacturaLista>;
 
 QString Texto(const DbValue& v) { return v.isNull() ? QString() : v.toString(); }
 
-// "Sí"/"No" as they are; anything else is no choice.
-QString Criterio(const QString& v) { return v == kSi || v == kNo ? v : QString(); }
+// "Sí" or "No" as a user types a yes/no ("NO", "s"); anything else is no choice.
+QString Criterio(const QString& v) { return RutinasMnt::LeerSiNo(v).value_or(QString()); }
 
 // A flag left empty when the line is built counts as set, and is stored so.
 QString FlagLinea(const QString& v) { return v.trimmed().isEmpty() ? kSi : v; }

@@ -115,6 +115,40 @@ QString TextoDe(const QVariant& v)
     return v.toString();
 }
 
+// The text the user's last edit of a box left in it: while the box still shows it, a zero in it
+// is the user's, not the one the box was given. The program's own texts and the entry into
+// the box forget it.
+constexpr char kTextoDelUsuario[] = "importeTextoDelUsuario";
+constexpr char kSeguido[] = "importeSeguido";
+
+void SeguirTecleo(QLineEdit* campo)
+{
+    if (campo->property(kSeguido).toBool())
+        return;
+    campo->setProperty(kSeguido, true);
+    QObject::connect(campo, &QLineEdit::textEdited, campo,
+                     [campo](const QString& texto) { campo->setProperty(kTextoDelUsuario, texto); });
+    QObject::connect(campo, &QLineEdit::textChanged, campo, [campo](const QString& texto) {
+        if (campo->property(kTextoDelUsuario).toString() != texto)
+            campo->setProperty(kTextoDelUsuario, QVariant());
+    });
+}
+
+bool DelUsuario(const QLineEdit* campo)
+{
+    const QVariant v = campo->property(kTextoDelUsuario);
+    return v.isValid() && v.toString() == campo->text();
+}
+
+// The yes/no a text typed or pasted into a yes/no list field stands for; nothing for any other
+// text or field.
+std::optional<QString> SiNoDeLista(const QLineEdit* campo, const QString& texto)
+{
+    if (!campo || !RutinasMnt::EsListaSiNo(TagCampo(campo).mid(5)))
+        return std::nullopt;
+    return RutinasMnt::LeerSiNo(texto);
+}
+
 class FiltroRueda : public QObject {
 public:
     FiltroRueda(QObject* padre, std::function<void(const QString&)> mover)
@@ -160,6 +194,7 @@ void TecladoCampos::Instalar(QLineEdit* campo, int indice, const OpcionesCampo& 
         return;
     campos_[indice] = {campo, opciones};
     campo->installEventFilter(this);
+    SeguirTecleo(campo);
     if (opciones.filtrar) {
         // Every way a text comes in goes through the typing rules: the context menu's paste and
         // the middle button are taken here, and nothing is dropped on the field.
@@ -324,6 +359,8 @@ void TecladoCampos::Entrar(QLineEdit* campo, int indice, const Entrada& e, Qt::F
             Salir(dentro_, anterior, campos_.at(anterior));
     }
     dentro_ = campo;
+    // What the box shows as the user comes in is the box's, whoever typed it before.
+    campo->setProperty(kTextoDelUsuario, QVariant());
     if (e.opciones.mantenimiento) {
         RutinasGen::CampoGotFocus(*this, indice, e.opciones.marco, razon);
     } else {
@@ -383,7 +420,11 @@ bool TecladoCampos::TeclaPulsada(QLineEdit* campo, int indice, const Entrada& e,
     // Esc is the window's as well: a field that swallows it must not keep the window open.
     if (c.isNull() || c == kEsc)
         return false;
+    const QString antes = campo->text();
     const QChar r = RutinasGen::FiltrarTecla(campo, c, letra);
+    // A list field's shown list follows a value typed into the field.
+    if (letra == QLatin1Char('L') && campo->text() != antes && ListaVisible && ListaVisible() && PresentarLista)
+        PresentarLista(indice);
     if (r.isNull())
         return true;
     if (r == kRetroceso)
@@ -404,6 +445,12 @@ void TecladoCampos::Pegar(QLineEdit* campo, QChar tipo, const QString& texto)
 {
     if (campo->isReadOnly())
         return;
+    if (tipo == QLatin1Char('L')) {
+        // Read whole, as typed: "Si no" is no yes/no, however it starts.
+        if (const std::optional<QString> siNo = SiNoDeLista(campo, texto.trimmed()))
+            campo->setText(*siNo);
+        return;
+    }
     if (tipo == QLatin1Char('D') || tipo == QLatin1Char('S')) {
         ImporteTecleado::Reglas reglas;
         reglas.limite = LongitudMaximaCampo(campo);
@@ -552,7 +599,12 @@ QChar FiltrarTecla(QLineEdit* campo, QChar tecla, QChar tipo)
     // No field is of type S, which every other routine treats as D.
     case 'D':
     case 'S': r = TeclaDecimal(campo, tecla); break;
-    case 'L': r = QChar(); break;
+    // A list field takes no typing, but for S and N in a yes/no list: Sí and No, as in the grids.
+    case 'L':
+        if (const std::optional<QString> siNo = SiNoDeLista(campo, QString(tecla)))
+            campo->setText(*siNo);
+        r = QChar();
+        break;
     default: break;
     }
     if (r == kIntro)
@@ -630,12 +682,14 @@ ImporteTecleado::Reglas ReglasDe(const QLineEdit* campo)
 ImporteTecleado::Campo EstadoDe(const QLineEdit* campo)
 {
     return {campo->text(), campo->cursorPosition(), int(campo->selectionStart()),
-            int(campo->selectedText().size())};
+            int(campo->selectedText().size()), DelUsuario(campo)};
 }
 
-void Aplicar(QLineEdit* campo, const ImporteTecleado::Campo& nuevo)
+void Aplicar(QLineEdit* campo, const ImporteTecleado::Resultado& r)
 {
+    const ImporteTecleado::Campo& nuevo = r.campo;
     campo->setText(nuevo.texto);
+    campo->setProperty(kTextoDelUsuario, r.delUsuario ? QVariant(nuevo.texto) : QVariant());
     if (nuevo.inicioSeleccion >= 0 && nuevo.largoSeleccion > 0)
         campo->setSelection(nuevo.inicioSeleccion, nuevo.largoSeleccion);
     else
@@ -653,7 +707,7 @@ QChar TeclaImporte(QLineEdit* campo, QChar tecla, const ImporteTecleado::Reglas&
         *rechazo = r.rechazo;
     switch (r.accion) {
     case Accion::Insertar: return r.caracter;
-    case Accion::Cambiar: Aplicar(campo, r.campo); return {};
+    case Accion::Cambiar: Aplicar(campo, r); return {};
     case Accion::Rechazar: return {};
     }
     return {};
@@ -664,7 +718,7 @@ QString PegarImporte(QLineEdit* campo, const QString& texto, const ImporteTeclea
 {
     const ImporteTecleado::Resultado r = ImporteTecleado::Pegar(EstadoDe(campo), texto, reglas);
     if (r.accion == ImporteTecleado::Resultado::Accion::Cambiar)
-        Aplicar(campo, r.campo);
+        Aplicar(campo, r);
     return ImporteTecleado::Mensaje(r.rechazo, nombre, texto);
 }
 
@@ -674,6 +728,7 @@ void MarcarCampoImporte(QLineEdit* campo, const ImporteTecleado::Reglas& reglas,
     campo->setProperty(kImporteDecimales, reglas.decimales);
     campo->setProperty(kImporteLimite, reglas.limite);
     campo->setProperty(kImporteNombre, nombre);
+    SeguirTecleo(campo);
 }
 
 bool EsCampoImporte(const QLineEdit* campo) { return campo->property(kImporteNombre).isValid(); }

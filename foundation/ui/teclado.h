@@ -153,7 +153,8 @@ TecladoCampos* InstalarCamposLimite(AppState& app, QWidget* ventana, const QStri
 
 // ---- Typing filters --------------------------------------------------------------------------
 // By the type letter (or the Tag's first character): A and F any key, N and n digits only, D and
-// S the decimal rules, L nothing; Enter is always swallowed.
+// S the decimal rules, L nothing (but S and N, any case, put Sí and No into a yes/no list field);
+// Enter is always swallowed.
 QChar FiltrarTecla(QLineEdit* campo, QChar tecla, QChar tipo = QChar());
 QChar SoloDigitos(QChar tecla);
 // The amount rule (foundation/importe_tecleado.h) on a box of type D: negatives taken, the

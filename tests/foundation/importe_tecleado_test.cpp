@@ -174,6 +174,52 @@ TEST(ImporteTecleado, SeparatorAndSignKeys)
     EXPECT_EQ(Teclear(campo(QStringLiteral("9999999999999|")), u'9', sinSigno).accion, Resultado::Accion::Insertar);
 }
 
+// Only the zero a box was given is typed or pasted over at its end; a zero the user typed there
+// stays, so that "0,00" typed and then "5" is 0,005, as "0,005" pasted. The sign key leaves the
+// zero the box's.
+TEST(ImporteTecleado, AZeroTheUserTypedIsNotTheBoxsZero)
+{
+    Reglas reglas;
+    reglas.decimales = 2;
+    const struct {
+        const char* texto;  // the caret at its end
+        bool delUsuario;
+        char tecla;          // 0: paste `pegado`
+        const char* pegado;
+        const char* despues;
+        bool delUsuarioDespues;
+    } casos[] = {
+        {"0,00", false, '5', nullptr, "5", true},
+        {"0,00", true, '5', nullptr, "0,005", true},
+        {"-0,00", false, '5', nullptr, "-5", true},
+        {"-0,00", true, '5', nullptr, "-0,005", true},
+        {"0", false, '4', nullptr, "4", true},
+        {"0", true, '4', nullptr, "04", true},
+        {"0", true, '.', nullptr, "0.", true},
+        {"0,00", false, '-', nullptr, "-0,00", false},
+        {"0,00", true, '-', nullptr, "-0,00", true},
+        {"0,00", false, ',', nullptr, "0,00", false},  // the caret jumps after the comma
+        {"0,00", false, 0, "5", "5", true},
+        {"0,00", true, 0, "5", "0,005", true},
+        {"0", true, 0, "4.002", "4,002", true},
+    };
+    for (const auto& c : casos) {
+        Campo campo;
+        campo.texto = QString::fromLatin1(c.texto);
+        campo.cursor = int(campo.texto.size());
+        campo.delUsuario = c.delUsuario;
+        SCOPED_TRACE(std::string(c.texto) + (c.delUsuario ? " typed, then " : " given, then ")
+                     + (c.tecla ? std::string(1, c.tecla) : std::string("pasted ") + c.pegado));
+        const Resultado r = c.tecla ? Teclear(campo, QLatin1Char(c.tecla), reglas)
+                                    : Pegar(campo, QString::fromLatin1(c.pegado), reglas);
+        ASSERT_NE(r.accion, Resultado::Accion::Rechazar);
+        const QString despues =
+            r.accion == Resultado::Accion::Insertar ? campo.texto + r.caracter : r.campo.texto;
+        EXPECT_EQ(despues, QString::fromLatin1(c.despues));
+        EXPECT_EQ(r.delUsuario, c.delUsuarioDespues);
+    }
+}
+
 TEST(ImporteTecleado, PastedTextReplacesTheSelectionAndMessagesNameTheField)
 {
     Reglas reglas;

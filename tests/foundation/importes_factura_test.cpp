@@ -99,8 +99,8 @@ TEST(ImportesFactura, SmallInvoicesAndRounding)
          Tipos("21", "15", "0"), "0", "0", "100.00", "0", "0", "0", "0", "0", "50.00", "HONORARIOS", "", ""},
         {"disbursements only", Linea("0", "0", "0", "Sí", "Sí", "12.00"), Tipos("21", "15", "0"),
          "0", "0", "0", "0", "0", "0", "0", "0", "12.00", "", "", ""},
-        {"flags 'no' and 'NO' count as set", Linea("10.00", "0", "0", "NO", "no"), Tipos("21", "15", "0"),
-         "0", "0", "10.00", "10.00", "2.10", "10.00", "1.50", "0", "10.60", "HONORARIOS", "RETENCION %", ""},
+        {"flags 'NO' and 'n' count as unset", Linea("10.00", "0", "0", "NO", "n"), Tipos("21", "15", "0"),
+         "0", "0", "10.00", "0", "0", "0", "0", "0", "10.00", "HONORARIOS", "", ""},
         {"empty flags count as set", Linea("10.00", "0", "0", "", ""), Tipos("21", "0", "0"),
          "0", "0", "10.00", "10.00", "2.10", "10.00", "0", "0", "12.10", "HONORARIOS", "", ""},
         {"line discount share 1.005 goes up", Linea("10.05", "0", "10", "No", "No"), Tipos("0", "0", "0"),
@@ -145,11 +145,15 @@ TEST(ImportesFactura, DiscountBaseOnlyWithAHeaderDiscount)
     EXPECT_EQ(CalcularImportes(lineas, Tipos("0", "0", "2")).cabecera.BaseDescuento, C("45.00"));
 }
 
-TEST(ImportesFactura, OnlyExactlyNoIsUnset)
+// A flag is read as a user types it: "No" in any case, or "N", is unset however it came in (an
+// import, a transfer); anything else keeps counting as set, an empty flag included.
+TEST(ImportesFactura, FlagsAreReadAsAYesNoIsTyped)
 {
-    EXPECT_FALSE(FlagActivo(QStringLiteral("No")));
-    for (const char* v : {"Sí", "no", "NO", "", " ", "N"})
+    for (const char* v : {"No", "no", "NO", "N", "n", " No "})
+        EXPECT_FALSE(FlagActivo(QString::fromUtf8(v))) << v;
+    for (const char* v : {"Sí", "SÍ", "Si", "SI", "S", "s", "", " ", "x"})
         EXPECT_TRUE(FlagActivo(QString::fromUtf8(v))) << v;
+
 }
 
 TEST(ImportesFactura, ClientDataAndShippingFallbacks)

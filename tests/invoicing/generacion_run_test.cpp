@@ -799,8 +799,13 @@ TEST(GeneracionCriterios, ABlankOnEitherSideNeverExcludes)
         {S("No", "", ""), S("", "Sí", ""), true},
         {S("No", "Sí", ""), S("No", "Sí", "No"), true},
         {S("No", "Sí", ""), S("No", "No", ""), false},
-        {S("No", "", ""), S("sí", "", ""), true},  // not exactly "Sí": blank
+        // Read as a user types a yes/no, however the client's criterion came in.
+        {S("No", "", ""), S("sí", "", ""), false},
+        {S("Sí", "", ""), S("NO", "", ""), false},
+        {S("Sí", "", ""), S("S", "", ""), true},
+        {S("No", "No", ""), S("n", "N", ""), true},
         {S("x", "", ""), S("Sí", "", ""), true},
+        {S("Sí", "", ""), S("x", "", ""), true},  // neither yes nor no: blank
     };
     for (const Caso& k : casos)
         EXPECT_EQ(RutinasGeneracion::CumpleSeleccion(k.ventana, k.cliente), k.cumple)

@@ -121,6 +121,7 @@ TEST_F(AsesoriaTest, FieldsEnteredByAClickStoreWhatWasTyped)
     ClicarYTeclear(Linea(0), QStringLiteral("A08663619"));
     ClicarYTeclear(Linea(16), QStringLiteral("www.asesoria.es"));
     ClicarYTeclear(Linea(2), QStringLiteral("AV"));  // over "CL": selected by the click
+    ClicarYTeclear(Linea(28), QStringLiteral("s"));   // the yes/no list takes S as Sí
     QTest::mouseClick(w.Notas()->viewport(), Qt::LeftButton);
     Teclear(w.Notas(), QStringLiteral("Nota"));
     Aceptar();
@@ -129,6 +130,8 @@ TEST_F(AsesoriaTest, FieldsEnteredByAClickStoreWhatWasTyped)
     EXPECT_EQ(Valor("Web").toString(), QStringLiteral("www.asesoria.es"));
     EXPECT_EQ(Valor("Siglas").toString(), QStringLiteral("AV"));
     EXPECT_EQ(Valor("Aviso").toString(), QStringLiteral("Nota"));
+    EXPECT_EQ(Valor("MostrarCantidad").toString(), QStringLiteral("Sí"));
+    EXPECT_EQ(app().MostrarCantidad, QStringLiteral("Sí"));
     EXPECT_EQ(Valor("CanalFactura2").toString(), QStringLiteral(" ")) << "an empty text keeps its blank";
 }
 

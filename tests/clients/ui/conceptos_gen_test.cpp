@@ -220,6 +220,7 @@ TEST_F(ConceptosGenTest, AmountsTypedOrPastedAreStoredAsMeant)
         {2, "1.000,50", "1000.5", "1000.5", nullptr},
         {3, "1,234.56", "1234.56", "1234.56", nullptr},
         {2, "1.234,56 \xe2\x82\xac", "1234.56", "1234.56", nullptr},
+        {3, "04.002", "4.002", "4.002", nullptr},  // a 0 typed first is the user's: no thousands
         // The sign refused, the digits typed after it go in; a paste is refused whole.
         {3, "-50,25", "50.25", "1", "El campo Suplidos no acepta números negativos."},
         {2, "12,5a", "12.5", "10", "El texto «12,5a» no es un importe válido para el campo Honorarios."},

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 
 using namespace entrada_datos;
@@ -399,6 +400,45 @@ TEST_F(VentanaClientes, AFailedDeletionIsUndoneInBothDatabasesAndClosesTheWindow
 }
 
 // ---- Saving ------------------------------------------------------------------------------------
+
+// The criteria are yes/no list fields: S and N (any case) typed there are Sí and No, kept by Tab or
+// Enter and stored by Grabar; the list follows. A criterion that came in as "NO" shows as No.
+TEST_F(VentanaClientes, TheCriteriaTakeSAndNAsTyped)
+{
+    Alta({QStringLiteral("C1")});
+    Gen().execute(QStringLiteral("UPDATE [Contribuyentes] SET CodigoSeleccion1='NO', CodigoSeleccion2='No', "
+                                 "CodigoSeleccion3='Sí', CodigoSeleccion4='No', CodigoSeleccion5='Sí'"));
+    Abrir();
+    EXPECT_EQ(Linea(26)->text(), QStringLiteral("No"));
+    const struct {
+        int campo;
+        const char* tecla;
+        Qt::Key salida;
+        const char* guardado;
+    } casos[] = {
+        {27, "S", Qt::Key_Tab, "Sí"},
+        {28, "n", Qt::Key_Return, "No"},
+        {29, "s", Qt::Key_Tab, "Sí"},
+        {30, "x", Qt::Key_Tab, "Sí"},  // any other key leaves the criterion as it was
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo);
+        Linea(c.campo)->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(Linea(c.campo)->hasFocus());
+        Teclear(Linea(c.campo), QString::fromLatin1(c.tecla));
+        EXPECT_EQ(Linea(c.campo)->text(), QString::fromUtf8(c.guardado));
+        ASSERT_TRUE(ventana->LsCmp->isVisible());
+        EXPECT_EQ(ventana->LsCmp->currentItem()->text(), QString::fromUtf8(c.guardado));
+        Tecla(c.salida);
+        EXPECT_FALSE(Linea(c.campo)->hasFocus());
+    }
+    Tecla(Qt::Key_G, Qt::ControlModifier);
+    const char* guardados[] = {"No", "Sí", "No", "Sí", "Sí"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("CodigoSeleccion%1").arg(i + 1)).toString(),
+                  QString::fromUtf8(guardados[i]))
+            << i + 1;
+}
 
 TEST_F(VentanaClientes, SavingCompletesTheSpanishAccountAndKeepsAForeignPrefix)
 {

@@ -176,6 +176,11 @@ TEST(CampoATexto, RecordValuesAsTheBoxShowsThem)
         {QStringLiteral("F10  @"), DbValue(QStringLiteral("")), QString()},
         {QStringLiteral("LA2  ") + kSiNo, DbValue(QStringLiteral("Sí")), QStringLiteral("Sí")},
         {QStringLiteral("LA2  ") + kSiNo, DbValue(QStringLiteral("No")), QStringLiteral("No")},
+        // A yes/no that came in another way shows as the user would have typed it.
+        {QStringLiteral("LA2  ") + kSiNo, DbValue(QStringLiteral("NO")), QStringLiteral("No")},
+        {QStringLiteral("LA2  ") + kSiNo, DbValue(QStringLiteral("n")), QStringLiteral("No")},
+        {QStringLiteral("LA2  ") + kSiNo, DbValue(QStringLiteral("SI")), QStringLiteral("Sí")},
+        {QStringLiteral("LA2  ") + kSiNo, DbValue(QStringLiteral("S")), QStringLiteral("Sí")},
         {QStringLiteral("LA2  ") + kSiNo, DbValue(QStringLiteral("X")), QString()},
         {QStringLiteral("LA2  ") + kSiNo, DbValue(), QString()},
         {QStringLiteral("LA5  ") + kAdeudo, DbValue(QStringLiteral("19154-otra")),

@@ -171,7 +171,14 @@ TEST_F(TecladoTest, TypingIsFilteredByTheFieldType)
         {2, QStringLiteral("-"), {}, QStringLiteral("-")},
         {2, QStringLiteral("-"), QStringLiteral("12,50"), QStringLiteral("-12,50")},
         {2, QStringLiteral("--"), QStringLiteral("12,50"), QStringLiteral("12,50")},
-        {3, QStringLiteral("Sí"), {}, QStringLiteral("")},
+        // A yes/no list field takes S and N (any case) as Sí and No; other keys leave it as it is.
+        {3, QStringLiteral("S"), {}, QStringLiteral("Sí")},
+        {3, QStringLiteral("s"), QStringLiteral("No"), QStringLiteral("Sí")},
+        {3, QStringLiteral("N"), QStringLiteral("Sí"), QStringLiteral("No")},
+        {3, QStringLiteral("n"), {}, QStringLiteral("No")},
+        {3, QStringLiteral("Sí"), {}, QStringLiteral("Sí")},
+        {3, QStringLiteral("No"), QStringLiteral("Sí"), QStringLiteral("No")},
+        {3, QStringLiteral("x1-"), QStringLiteral("No"), QStringLiteral("No")},
         {4, QStringLiteral("15-03-2023"), {}, QStringLiteral("15-03-2023")},
         {6, QStringLiteral("abcdefg"), {}, QStringLiteral("abcde")},
         {7, QStringLiteral("123456"), {}, QStringLiteral("12345")},
@@ -216,6 +223,18 @@ TEST_F(TecladoTest, PastedTextGoesThroughTheSameFilter)
     Enfocar(6);
     QTest::keyClick(campos[6], Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(campos[6]->text(), QStringLiteral("abcde"));
+
+    // A yes/no list field reads a pasted text whole, as a typed yes/no; anything else leaves it.
+    const struct {
+        const char *pegado, *inicial, *texto;
+    } siNo[] = {{"no", "Sí", "No"}, {" S ", "No", "Sí"}, {"sí", "", "Sí"}, {"Si no", "No", "No"}};
+    for (const auto& c : siNo) {
+        Enfocar(3);
+        campos[3]->setText(QString::fromUtf8(c.inicial));
+        QApplication::clipboard()->setText(QString::fromUtf8(c.pegado));
+        QTest::keyClick(campos[3], Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(campos[3]->text(), QString::fromUtf8(c.texto)) << c.pegado;
+    }
 }
 
 // One reading of an amount however it arrives: each text typed key by key over the selected
@@ -251,6 +270,12 @@ TEST_F(TecladoTest, TypedAndPastedAmountsAreOneReading)
         {"- 5", "-5", nullptr},
         {"--5", "5", nullptr},
         {"-", "0", nullptr},
+        // A zero the user typed stays: only the box's own zero is typed over.
+        {"0,005", "0.005", nullptr},
+        {"0,001", "0.001", nullptr},
+        {"-0,005", "-0.005", nullptr},
+        {"0,00005", "0", nullptr},
+        {"04.002", "4.002", nullptr},
         {"999999999999999", nullptr, "El importe «999999999999999» no cabe en el campo Importe."},
     };
     const auto guardado = [&]() -> std::optional<Currency> {

@@ -245,6 +245,22 @@ TEST_F(GeneracionFacTest, FieldsFilterWhatIsTypedAndTheCriteriaOfferTheirList)
     EXPECT_EQ(Foco(), w.Cmp[kCodigoSeleccion1]);
     EXPECT_TRUE(w.isVisible());
 
+    // S and N typed into a criterion are Sí and No, kept by Tab; the shown list follows.
+    for (const auto& [tecla, valor] : {std::pair{"n", "No"}, {"S", "Sí"}, {"x", "Sí"}}) {
+        SCOPED_TRACE(tecla);
+        w.Cmp[kCodigoI]->setFocus(Qt::TabFocusReason);
+        w.Cmp[kCodigoSeleccion1]->setFocus(Qt::TabFocusReason);
+        Teclear(w.Cmp[kCodigoSeleccion1], QString::fromLatin1(tecla));
+        EXPECT_EQ(w.Cmp[kCodigoSeleccion1]->text(), QString::fromUtf8(valor));
+        ASSERT_FALSE(w.LsCmp->isHidden());
+        EXPECT_EQ(w.LsCmp->currentItem()->text(), QString::fromUtf8(valor));
+        QTest::keyClick(w.Cmp[kCodigoSeleccion1], Qt::Key_Tab);
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_NE(Foco(), w.Cmp[kCodigoSeleccion1]);
+        EXPECT_EQ(w.Cmp[kCodigoSeleccion1]->text(), QString::fromUtf8(valor));
+    }
+
     // The criteria names are passed over.
     w.Cmp[kNumeroFactura]->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.Cmp[kNumeroFactura], Qt::Key_Tab);

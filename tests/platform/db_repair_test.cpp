@@ -251,16 +251,25 @@ TEST_P(DbRepairTest, DamagedFileIsRebuiltFromWhatCanBeReadAndItsOriginalKeptForG
 
     // What the caller keeps of the file as it was is kept while the file is still the damaged one;
     // when that fails, the run stops there and leaves the file as it was.
-    o.beforeReplacing = [] { throw LegacyError(ErrorNumbers::DiskFull, QStringLiteral("Disco lleno.")); };
+    o.beforeReplacing = [](const RepairResult&) { throw LegacyError(ErrorNumbers::DiskFull, QStringLiteral("Disco lleno.")); };
     EXPECT_EQ(errorOf([&] { DbRepair::repairAndCompact(path, kKey, o); }), ErrorNumbers::DiskFull);
     EXPECT_EQ(bytesOf(path), damaged);
     EXPECT_EQ(bytesOf(path + ".CPY"), earlierCopy);
     EXPECT_EQ(QDir(dir.path()).entryList({"DANADA.MDB.*"}, QDir::Files | QDir::Hidden), QStringList{"DANADA.MDB.CPY"});
+    // It is told the names the run will return (a note left then can name them), before the
+    // damaged file's copy takes its name.
     QList<QByteArray> vistos;
-    o.beforeReplacing = [&] { vistos << bytesOf(path); };
+    RepairResult visto;
+    o.beforeReplacing = [&](const RepairResult& r) {
+        vistos << bytesOf(path);
+        visto = r;
+        EXPECT_FALSE(QFileInfo::exists(r.copyPath));
+    };
 
     const RepairResult r = DbRepair::repairAndCompact(path, kKey, o);
     EXPECT_EQ(vistos, QList<QByteArray>{damaged});
+    EXPECT_EQ(visto.copyPath, r.copyPath);
+    EXPECT_EQ(visto.tablesWithLostRows, r.tablesWithLostRows);
     EXPECT_TRUE(r.rebuilt);
     EXPECT_FALSE(r.findings.isEmpty());
     EXPECT_EQ(r.tablesWithLostRows, QStringList{"Grande"});

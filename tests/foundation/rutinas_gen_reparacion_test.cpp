@@ -5,15 +5,13 @@
 
 #include "platform/db/database.h"
 #include "platform/db/repair.h"
+#include "tests/support/reparacion_matada.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 TEST(AvisoReconstruccion, SaysWhatWasLostAndWhereTheDamagedFileIsKept)
 {
@@ -227,21 +225,7 @@ TEST_F(RepararBDTest, ARepairKilledAnywhereLeavesTheRowsBeforeTheDamageInACopyNo
         }
 
         t->clock->set(QDateTime(QDate(2023, 6, 16), QTime(9, 0)));
-        const pid_t hijo = ::fork();
-        ASSERT_GE(hijo, 0);
-        if (hijo == 0) {
-            try {
-                RutinasGen::RepararBD(app(), facturas, [&](RepairStage etapa) {
-                    if (etapa == c.etapa)
-                        ::raise(SIGKILL);
-                });
-            } catch (...) {
-            }
-            ::_exit(0);
-        }
-        int estado = 0;
-        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
-        ASSERT_TRUE(WIFSIGNALED(estado));
+        ASSERT_TRUE(RepararHastaMorir(app(), facturas, c.etapa));
         ASSERT_EQ(Database::open(facturas, clave, OpenMode::SharedReadOnly).integrityCheck() == QStringList{"ok"},
                   c.reconstruidaAlMorir);
 

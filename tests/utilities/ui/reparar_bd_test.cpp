@@ -1,9 +1,9 @@
 #include "utilities/ui/reparar_bd.h"
 
 #include "foundation/ui/arranque.h"
-#include "platform/db/repair.h"
 #include "tests/foundation/principal_fixture.h"
 #include "tests/support/carpeta_trabajo.h"
+#include "tests/support/reparacion_matada.h"
 #include "tests/support/test_env.h"
 #include "utilities/reparacion_bd.h"
 
@@ -15,9 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace principal_fixture;
 
@@ -195,21 +192,7 @@ TEST_F(RepararBDTest, ARepairKilledAfterItsSwapIsToldOnceByTheNextStart)
     }
     const QString nota = qox() + ".aviso";
 
-    const pid_t hijo = ::fork();
-    ASSERT_GE(hijo, 0);
-    if (hijo == 0) {
-        try {
-            Reparacion::OpReparar(app(), qox(), [](const QString& texto) {
-                if (texto.startsWith("Compactando"))
-                    ::raise(SIGKILL);
-            });
-        } catch (...) {
-        }
-        ::_exit(0);
-    }
-    int estado = 0;
-    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
-    ASSERT_TRUE(WIFSIGNALED(estado));
+    ASSERT_TRUE(RepararHastaMorir(app(), qox(), RepairStage::Compacting));
     ASSERT_EQ(Contenido(qox() + ".20230615-100000.CPY"), danada);
 
     const QString aviso = "La base de datos '" + qox()

@@ -5,13 +5,182 @@
 #include "foundation/copia_seguridad.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_gen_errores.h"
+#include "platform/core/file_utils.h"
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/repair.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <optional>
 
 namespace RutinasGen {
+
+namespace {
+
+// A rebuild's notice as the note keeps it: the names, and the weekly copy as it was at the rebuild
+// (a later backup renews the weekly copy, not the dated one).
+struct Reconstruccion {
+    QString ruta, copia;
+    QStringList tablas;
+    QString semanal;     // the weekly copy; "" when there was none
+    QDate fechaSemanal;
+    QString conservada;  // its dated copy; "" when it could not be kept apart
+    bool ilegible = false;  // an earlier note that could not be read
+};
+
+Reconstruccion DatosDe(const RepairResult& r)
+{
+    Reconstruccion d;
+    d.ruta = r.path;
+    d.copia = r.copyPath;
+    d.tablas = r.tablesWithLostRows;
+    d.semanal = CopiaSeguridad::CopiaSemanal(r.path);
+    if (!d.semanal.isEmpty()) {
+        d.fechaSemanal = QFileInfo(d.semanal).lastModified().date();
+        d.conservada = CopiaSeguridad::CopiaConservada(r.path);
+    }
+    return d;
+}
+
+// What the message says of the weekly copy of a rebuilt database.
+QString AvisoCopiaSemanal(const Reconstruccion& d)
+{
+    if (d.semanal.isEmpty())
+        return {};
+    const QString fecha = SpanishFormat::ddmmyyyy(d.fechaSemanal);
+    if (!d.conservada.isEmpty())
+        return QStringLiteral("\nLa copia de seguridad semanal del ") + fecha
+               + QStringLiteral(", anterior a la reconstrucción, se conserva en '") + d.conservada
+               + QStringLiteral("': guarda la base de datos tal como estaba ese día, con los registros que no se "
+                                "hayan podido recuperar. Las copias semanales siguientes no la reemplazan.");
+    return QStringLiteral("\nLa copia de seguridad semanal del ") + fecha + QStringLiteral(", '") + d.semanal
+           + QStringLiteral("', guarda la base de datos tal como estaba ese día, pero no se ha podido conservar "
+                            "aparte: cópiela en otra carpeta antes de la próxima copia semanal, que la reemplazará.");
+}
+
+// What is told of a note that cannot be read; `queda`: the note is left for the user to remove.
+QString AvisoNotaIlegible(const QString& ruta, bool queda)
+{
+    const QString nota = NotaReparacion(ruta);
+    QString texto = QStringLiteral("No se ha podido leer el aviso que una reparación dejó en '") + nota
+                    + QStringLiteral("': la base de datos '") + ruta
+                    + QStringLiteral("' puede haberse reconstruido sin recuperar todos sus registros. La base de datos "
+                                     "tal como estaba se guarda junto a ella, con la fecha y la hora de la reparación "
+                                     "en el nombre ('")
+                    + QFileInfo(ruta).fileName()
+                    + QStringLiteral(".AAAAMMDD-HHMMSS.CPY'), y la copia de seguridad semanal anterior a la "
+                                     "reconstrucción, en la carpeta 'Seguridad', con su fecha en el nombre.");
+    if (queda)
+        texto += QStringLiteral(" Cuando las haya revisado, borre '") + nota + QStringLiteral("'.");
+    return texto;
+}
+
+QString Texto(const Reconstruccion& d)
+{
+    if (d.ilegible)
+        return AvisoNotaIlegible(d.ruta, false);
+    QString texto = QStringLiteral("La base de datos '") + d.ruta + QStringLiteral("' estaba dañada y se ha reconstruido");
+    if (d.tablas.isEmpty())
+        texto += QStringLiteral(" sin perder registros.");
+    else
+        texto += QStringLiteral(". No se han podido recuperar todos los registros de: ") + d.tablas.join(QStringLiteral(", "))
+                 + u'.';
+    return texto + QStringLiteral("\nLa base de datos tal como estaba se ha guardado en '") + d.copia
+           + QStringLiteral("'.") + AvisoCopiaSemanal(d);
+}
+
+QJsonObject AJson(const Reconstruccion& d)
+{
+    QJsonObject o;
+    o[QStringLiteral("base")] = d.ruta;
+    if (d.ilegible) {
+        o[QStringLiteral("ilegible")] = true;
+        return o;
+    }
+    o[QStringLiteral("copia")] = d.copia;
+    o[QStringLiteral("tablas")] = QJsonArray::fromStringList(d.tablas);
+    if (!d.semanal.isEmpty()) {
+        o[QStringLiteral("semanal")] = d.semanal;
+        o[QStringLiteral("fechaSemanal")] = d.fechaSemanal.toString(Qt::ISODate);
+        o[QStringLiteral("conservada")] = d.conservada;
+    }
+    return o;
+}
+
+std::optional<Reconstruccion> DeJson(const QJsonValue& v)
+{
+    const QJsonObject o = v.toObject();
+    Reconstruccion d;
+    d.ruta = o.value(QStringLiteral("base")).toString();
+    d.ilegible = o.value(QStringLiteral("ilegible")).toBool();
+    if (d.ruta.isEmpty())
+        return std::nullopt;
+    if (d.ilegible)
+        return d;
+    d.copia = o.value(QStringLiteral("copia")).toString();
+    const QJsonValue tablas = o.value(QStringLiteral("tablas"));
+    if (d.copia.isEmpty() || !tablas.isArray())
+        return std::nullopt;
+    for (const QJsonValue& t : tablas.toArray())
+        d.tablas << t.toString();
+    d.semanal = o.value(QStringLiteral("semanal")).toString();
+    d.fechaSemanal = QDate::fromString(o.value(QStringLiteral("fechaSemanal")).toString(), Qt::ISODate);
+    d.conservada = o.value(QStringLiteral("conservada")).toString();
+    if (!d.semanal.isEmpty() && !d.fechaSemanal.isValid())
+        return std::nullopt;
+    return d;
+}
+
+// The rebuilds the note holds: none without a note; nullopt when it is there but cannot be read.
+std::optional<QList<Reconstruccion>> LeerNota(const QString& nota)
+{
+    const QFileInfo fi(nota);
+    if (!fi.exists() && !fi.isSymLink())
+        return QList<Reconstruccion>();
+    QFile f(nota);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    const QJsonValue avisos = doc.object().value(QStringLiteral("avisos"));
+    if (!avisos.isArray())
+        return std::nullopt;
+    QList<Reconstruccion> out;
+    for (const QJsonValue& v : avisos.toArray()) {
+        const auto d = DeJson(v);
+        if (!d)
+            return std::nullopt;
+        out << *d;
+    }
+    return out;
+}
+
+// Adds the rebuild to the note, written whole and flushed with its folder before the rebuilt file
+// takes the database's name. An earlier rebuild whose damaged copy was never made was killed before
+// its own rename: this one tells what it would have told.
+void DejarNota(const RepairResult& r)
+{
+    const QString nota = NotaReparacion(r.path);
+    QJsonArray avisos;
+    if (const auto previas = LeerNota(nota)) {
+        for (const Reconstruccion& d : *previas) {
+            if (d.ilegible || (d.copia != r.copyPath && QFileInfo::exists(d.copia)))
+                avisos.append(AJson(d));
+        }
+    } else {
+        Reconstruccion ilegible;
+        ilegible.ruta = r.path;
+        ilegible.ilegible = true;
+        avisos.append(AJson(ilegible));
+    }
+    avisos.append(AJson(DatosDe(r)));
+    FileUtils::writeAtomically(nota, QJsonDocument(QJsonObject{{QStringLiteral("avisos"), avisos}}).toJson());
+}
+
+}  // namespace
 
 RepairResult RepararBD(AppState& app, const QString& ruta, const std::function<void(RepairStage)>& progreso)
 {
@@ -20,52 +189,46 @@ RepairResult RepararBD(AppState& app, const QString& ruta, const std::function<v
     o.stamp = app.clock().now();
     o.progress = progreso;
     // Before the rebuilt file takes the database's name: a repair killed after that finds a sound
-    // file the next time, and the next backup would replace the only copy with the lost rows.
-    o.beforeReplacing = [&ruta] {
+    // file the next time, and the next backup would replace the only copy with the lost rows; and
+    // nothing would tell the user of the rows lost but the note.
+    o.beforeReplacing = [&ruta](const RepairResult& r) {
         try {
             CopiaSeguridad::ConservarCopiaSemanal(ruta);
         } catch (const LegacyError&) {
             // The file is rebuilt all the same: the message asks the user to keep the copy.
         }
+        DejarNota(r);
     };
     return DbRepair::repairAndCompact(ruta, ClaveBD(app), o);
 }
-
-namespace {
-
-// What the message says of the weekly copy of a rebuilt database.
-QString AvisoCopiaSemanal(const QString& ruta)
-{
-    const QString semanal = CopiaSeguridad::CopiaSemanal(ruta);
-    if (semanal.isEmpty())
-        return {};
-    const QString fecha = SpanishFormat::ddmmyyyy(QFileInfo(semanal).lastModified().date());
-    const QString conservada = CopiaSeguridad::CopiaConservada(ruta);
-    if (!conservada.isEmpty())
-        return QStringLiteral("\nLa copia de seguridad semanal del ") + fecha
-               + QStringLiteral(", anterior a la reconstrucción, se conserva en '") + conservada
-               + QStringLiteral("': guarda la base de datos tal como estaba ese día, con los registros que no se "
-                                "hayan podido recuperar. Las copias semanales siguientes no la reemplazan.");
-    return QStringLiteral("\nLa copia de seguridad semanal del ") + fecha + QStringLiteral(", '") + semanal
-           + QStringLiteral("', guarda la base de datos tal como estaba ese día, pero no se ha podido conservar "
-                            "aparte: cópiela en otra carpeta antes de la próxima copia semanal, que la reemplazará.");
-}
-
-}  // namespace
 
 QString AvisoReconstruccion(const RepairResult& resultado)
 {
     if (!resultado.rebuilt)
         return {};
-    QString texto = QStringLiteral("La base de datos '") + resultado.path
-                    + QStringLiteral("' estaba dañada y se ha reconstruido");
-    if (resultado.tablesWithLostRows.isEmpty())
-        texto += QStringLiteral(" sin perder registros.");
-    else
-        texto += QStringLiteral(". No se han podido recuperar todos los registros de: ")
-                 + resultado.tablesWithLostRows.join(QStringLiteral(", ")) + u'.';
-    return texto + QStringLiteral("\nLa base de datos tal como estaba se ha guardado en '") + resultado.copyPath
-           + QStringLiteral("'.") + AvisoCopiaSemanal(resultado.path);
+    return Texto(DatosDe(resultado));
+}
+
+QString NotaReparacion(const QString& ruta) { return QFileInfo(ruta).absoluteFilePath() + QStringLiteral(".aviso"); }
+
+QStringList AvisosPendientes(const QString& ruta)
+{
+    const auto entradas = LeerNota(NotaReparacion(ruta));
+    if (!entradas)
+        return {AvisoNotaIlegible(ruta, true)};
+    QStringList out;
+    for (const Reconstruccion& d : *entradas)
+        out << Texto(d);
+    return out;
+}
+
+void QuitarNotaReparacion(const QString& ruta)
+{
+    const QString nota = NotaReparacion(ruta);
+    if (!LeerNota(nota))
+        return;
+    if (QFile::remove(nota))
+        FileUtils::syncFolder(QFileInfo(nota).absolutePath());
 }
 
 QString ConAvisos(const QString& mensaje, const QStringList& avisos)

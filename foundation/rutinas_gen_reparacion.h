@@ -20,14 +20,28 @@ inline const QString kFinReparacion = QStringLiteral("Final del proceso de repar
 // configured key, the private temp folder and the clock's time. When the file has to be rebuilt,
 // its weekly copy, made before the damage, is kept under a dated name before the rebuilt file takes
 // the database's name (CopiaSeguridad::ConservarCopiaSemanal), so that no later backup replaces it
-// with the rebuilt file, even when the repair is killed before its end. Throws LegacyError (its
-// description names the file).
+// with the rebuilt file, even when the repair is killed before its end; and the rebuild's notice is
+// left in a note beside the file (NotaReparacion), so that a repair killed before it could tell
+// the user is told by whatever opens the file next. Throws LegacyError (its description names the
+// file); a note that cannot be written stops the repair with the file as it was.
 RepairResult RepararBD(AppState& app, const QString& ruta, const std::function<void(RepairStage)>& progreso);
 
 // "" when the file was sound; otherwise that it was rebuilt, the tables that lost rows (or that
 // none did), where the damaged file was kept, and the weekly copy made before the damage: where it
 // is kept for good and what it holds (or, when it could not be kept apart, that the user keep it).
 QString AvisoReconstruccion(const RepairResult& resultado);
+
+// The note beside a database that holds the notices of its rebuilds not yet shown: "<file>.aviso".
+// It is written before the rebuilt file takes the database's name and removed only once its
+// notices have been shown, so that no kill leaves a rebuild that lost rows untold.
+QString NotaReparacion(const QString& ruta);
+// The notices the database's note holds, in the order of the rebuilds (AvisoReconstruccion's text,
+// with the names and the weekly copy as they were at the rebuild); none without a note. A note that
+// cannot be read gives one plain notice that says where the copies are kept.
+QStringList AvisosPendientes(const QString& ruta);
+// Removes the note once its notices have been shown. A note that cannot be read stays (its notice
+// asks the user to remove it).
+void QuitarNotaReparacion(const QString& ruta);
 
 // A message followed by the notices of the rebuilt databases, each after an empty line.
 QString ConAvisos(const QString& mensaje, const QStringList& avisos);

@@ -136,8 +136,8 @@ void ProcesoReparacion(AppState& app, const QString& carpeta, const Marcadas& ma
             }
         });
         procesadas << ruta;
-        if (avisos && r.rebuilt)
-            *avisos << RutinasGen::AvisoReconstruccion(r);
+        if (avisos)
+            *avisos << RutinasGen::AvisosPendientes(r.path);
         RutinasGen::Esperar(opciones.pausaTrasCompactar);
     }
     mensaje(QString());

@@ -62,8 +62,10 @@ struct OpcionesProceso {
 
 // Repairs and compacts every database of BasesDatosAProcesar. Throws LegacyError (its
 // description names the file) at the first failure; `procesadas` then holds the databases done
-// before it. `avisos`, when given, gets what RutinasGen::AvisoReconstruccion says of each database
-// done that was damaged and rebuilt.
+// before it. `avisos`, when given, gets the notices of the rebuilds of each database done that were
+// not yet shown (RutinasGen::AvisosPendientes: this run's, and those a killed repair could not
+// show); their notes stay until the caller has shown them and removes them
+// (RutinasGen::QuitarNotaReparacion).
 void ProcesoReparacion(AppState& app, const QString& carpeta, const Marcadas& marcadas,
                        const OpcionesProceso& opciones, QStringList& procesadas, QStringList* avisos = nullptr);
 

@@ -253,9 +253,11 @@ bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta)
         sesion.Mensaje((etapa == RepairStage::Checking ? QStringLiteral("Reparando ... ") : QStringLiteral("Compactando ... "))
                        + ruta.toUpper());
     });
-    if (r.rebuilt) {
+    if (r.rebuilt)
         sesion.reconstruidas << ruta;
-        sesion.avisos << RutinasGen::AvisoReconstruccion(r);
+    if (const QStringList avisos = RutinasGen::AvisosPendientes(ruta); !avisos.isEmpty()) {
+        sesion.avisos << avisos;
+        sesion.conAvisos << ruta;
     }
     for (const QString& t : r.tablesWithLostRows)
         sesion.resultado
@@ -350,14 +352,19 @@ Resultado OpAnalizar(AppState& app, const Opciones& opciones)
 
     res.terminado = true;
     res.lineas = sesion.resultado;
-    if (res.anomalias == 0) {
-        if (opciones.interactivo)
-            app.prompter().info(QStringLiteral("Final del análisis."));
-        return res;
+    if (opciones.interactivo) {
+        // A rebuild that a killed repair could not tell is told here even when this run found
+        // nothing.
+        const QString fin = RutinasGen::ConAvisos(QStringLiteral("Final del análisis."), sesion.avisos);
+        if (res.anomalias == 0)
+            app.prompter().info(fin);
+        else
+            app.prompter().info(fin, QStringLiteral("Observación"));
+        for (const QString& ruta : sesion.conAvisos)
+            RutinasGen::QuitarNotaReparacion(ruta);
     }
-    if (opciones.interactivo)
-        app.prompter().info(RutinasGen::ConAvisos(QStringLiteral("Final del análisis."), sesion.avisos),
-                            QStringLiteral("Observación"));
+    if (res.anomalias == 0)
+        return res;
     res.fichero = OpGuardarAnalisis(app, res.lineas);
     if (opciones.interactivo && !res.fichero.isEmpty())
         RutinasGen::VerFicheroTexto(app, res.fichero);

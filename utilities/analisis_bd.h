@@ -43,9 +43,10 @@ Rutas RutasAnalisis(const AppState& app);
 struct Sesion {
     std::unique_ptr<Database> general, modeloGeneral, facturas, modeloFacturas;
     QStringList resultado;
-    // The databases the repair rebuilt, and what the closing message says of each
-    // (RutinasGen::AvisoReconstruccion).
-    QStringList reconstruidas, avisos;
+    // The databases the repair rebuilt; what the closing message says of the rebuilds of the
+    // databases repaired that were not yet shown (RutinasGen::AvisosPendientes), and those
+    // databases, whose notes go once the message has been shown.
+    QStringList reconstruidas, avisos, conAvisos;
     // The progress text of the window ("" empties it).
     std::function<void(const QString&)> mensaje;
     void Mensaje(const QString& texto) const

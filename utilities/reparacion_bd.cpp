@@ -25,9 +25,7 @@ RepairResult OpReparar(AppState& app, const QString& ruta, const std::function<v
 
 QString MensajeFinal(const RepairResult& resultado)
 {
-    const QString aviso = RutinasGen::AvisoReconstruccion(resultado);
-    const QString& fin = RutinasGen::kFinReparacion;
-    return aviso.isEmpty() ? fin : fin + QStringLiteral("\n\n") + aviso;
+    return RutinasGen::ConAvisos(RutinasGen::kFinReparacion, RutinasGen::AvisosPendientes(resultado.path));
 }
 
 }  // namespace Reparacion

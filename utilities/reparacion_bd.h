@@ -23,8 +23,9 @@ bool ExisteBaseDatos(const QString& ruta);
 // "Analizando ..." and "Compactando ...". Throws LegacyError (its description names the file).
 RepairResult OpReparar(AppState& app, const QString& ruta, const std::function<void(const QString&)>& mensaje);
 
-// The final message: RutinasGen::kFinReparacion, and what RutinasGen::AvisoReconstruccion says of a
-// rebuilt file.
+// The final message: RutinasGen::kFinReparacion, and the notices of the file's rebuilds not yet
+// shown (RutinasGen::AvisosPendientes: this one's, and one a killed repair could not show). Once it
+// has been shown, the window removes their note (RutinasGen::QuitarNotaReparacion).
 QString MensajeFinal(const RepairResult& resultado);
 
 }  // namespace Reparacion

@@ -10,6 +10,7 @@
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_gen_ini.h"
+#include "foundation/rutinas_gen_reparacion.h"
 #include "platform/core/cursor.h"
 #include "platform/core/file_utils.h"
 #include "platform/db/database.h"
@@ -236,6 +237,23 @@ void Avisar(AppState& app, const QString& aviso)
     app.prompter().info(aviso);
 }
 
+// A repair killed after its rebuilt file took the database's name could not tell what the rebuild
+// lost: its notice waits beside the file, and is removed only once it has been shown. Last week's
+// copy of such a file stays, like that of a file this start rebuilt.
+void AvisarReconstrucciones(AppState& app, QStringList& cambiadas)
+{
+    for (const std::shared_ptr<Database>& bd : {app.BDGeneral, app.BDFacturas}) {
+        if (!bd)
+            continue;
+        const QStringList avisos = RutinasGen::AvisosPendientes(bd->path());
+        if (avisos.isEmpty())
+            continue;
+        Avisar(app, avisos.join(QStringLiteral("\n\n")));
+        RutinasGen::QuitarNotaReparacion(bd->path());
+        cambiadas << bd->path();
+    }
+}
+
 }  // namespace
 
 Secuencia::Secuencia(AppState& app) : app_(app) {}
@@ -274,11 +292,12 @@ bool Secuencia::Ejecutar(const Acciones& acciones)
         return false;
 
     // 3. The opening, taking what the early opening opened; the repair of a damaged database or
-    //    another data folder; the conversion of an old general database. Data that cannot be
-    //    written is told before the user types anything.
+    //    another data folder; the conversion of an old general database. What a killed repair's
+    //    rebuild lost, and data that cannot be written, are told before the user types anything.
     QStringList cambiadas;
     if (!BucleApertura(app, acciones, &cambiadas, std::move(anticipada)))
         return false;
+    AvisarReconstrucciones(app, cambiadas);
     Avisar(app, RutinasGen::AvisoSoloLectura(app));
     // A remittance file written by a run that did not finish may lack its payment dates.
     Avisar(app, RemesaPendiente::AvisoArranque(app));

@@ -195,6 +195,10 @@ void RepararBD::ProcesoReparacion()
     QStringList avisos;
     try {
         Vro::ProcesoReparacion(app_, Cmp[0]->text(), Marcas(), o, procesadas, &avisos);
+        LbMsg->clear();
+        LbMsg->hide();
+        Cursor::Normal();
+        app_.prompter().info(RutinasGen::ConAvisos(RutinasGen::kFinReparacion, avisos));
     } catch (const LegacyError& e) {
         LbMsg->hide();
         // The process stops at the first database that fails, after those it did.
@@ -202,12 +206,10 @@ void RepararBD::ProcesoReparacion()
         const QString fallida = procesadas.size() < bases.size() ? bases[procesadas.size()] : QString();
         MostrarError(fallida.isEmpty() ? e.description() : RutinasGen::AvisoReparacionFallida(e, fallida),
                      windowTitle() + QStringLiteral(": ProcesoReparacion"), avisos);
-        return;
     }
-    LbMsg->clear();
-    LbMsg->hide();
-    Cursor::Normal();
-    app_.prompter().info(RutinasGen::ConAvisos(RutinasGen::kFinReparacion, avisos));
+    // Told: a later opening does not tell them again.
+    for (const QString& ruta : procesadas)
+        RutinasGen::QuitarNotaReparacion(ruta);
 }
 
 void RepararBD::MostrarError(const QString& descripcion, const QString& proceso, const QStringList& avisos)

@@ -546,13 +546,13 @@ RepairResult repairAndCompact(const QString& path, const QString& key, const Rep
             result.findings = findings;
             // Nothing more is read through the connection that met the damage.
             const QString rebuilt = rebuildInto(copy, path, key, result, temporaries);
-            if (options.beforeReplacing)
-                options.beforeReplacing();
             // The damaged file is kept under a name of its own, which no later run replaces: it may
             // hold rows that the rebuilt file lacks. The rebuilt file then takes its name at once.
-            db->close();
             result.copyPath = datedCopyPathFor(path, options.stamp.isValid() ? options.stamp
                                                                               : QDateTime::currentDateTime());
+            if (options.beforeReplacing)
+                options.beforeReplacing(result);
+            db->close();
             renameOver(copy, result.copyPath);
             renameOver(rebuilt, path);
             temporaries.clear();

@@ -43,20 +43,6 @@ enum class RepairStage {
     Compacting,  // VACUUM
 };
 
-struct RepairOptions {
-    // The private temp folder, where VACUUM keeps its temporary copy of the database; "" leaves
-    // it to the engine's default.
-    QString tempFolder;
-    // Told when each stage starts (for the windows' progress texts).
-    std::function<void(RepairStage)> progress;
-    // The date and time in the name of a rebuilt file's original; invalid: now.
-    QDateTime stamp;
-    // Called when a damaged file's rebuild has passed its check, before the rebuilt file takes the
-    // file's name, so that a run killed at any later point has already done it. A failure it
-    // throws stops the run with the file as it was.
-    std::function<void()> beforeReplacing;
-};
-
 struct RepairResult {
     QString path;
     QString copyPath;                  // the file as it was before the run: "<file>.CPY", or the
@@ -67,6 +53,22 @@ struct RepairResult {
     std::int64_t sizeBefore = 0;
     std::int64_t sizeAfter = 0;
 };
+
+struct RepairOptions {
+    // The private temp folder, where VACUUM keeps its temporary copy of the database; "" leaves
+    // it to the engine's default.
+    QString tempFolder;
+    // Told when each stage starts (for the windows' progress texts).
+    std::function<void(RepairStage)> progress;
+    // The date and time in the name of a rebuilt file's original; invalid: now.
+    QDateTime stamp;
+    // Called when a damaged file's rebuild has passed its check, before the rebuilt file takes the
+    // file's name, so that a run killed at any later point has already done it; it gets the result
+    // as the run will return it (the dated copy's name, the tables that lost rows). A failure it
+    // throws stops the run with the file as it was.
+    std::function<void(const RepairResult&)> beforeReplacing;
+};
+
 
 namespace DbRepair {
 

@@ -5,15 +5,13 @@
 
 #include "platform/db/database.h"
 #include "platform/db/repair.h"
+#include "tests/support/reparacion_matada.h"
 #include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 TEST(AvisoReconstruccion, SaysWhatWasLostAndWhereTheDamagedFileIsKept)
 {
@@ -147,6 +145,31 @@ protected:
         facturas = app().PathDatos + QStringLiteral("QOX23.MDB");
         seguridad = app().PathDatos + QStringLiteral("Seguridad/");
     }
+    // A billing database of 300 lines written with `sana`, and a copy of it with a damaged page
+    // near its end in `danada`.
+    void CrearLineas(QByteArray& sana, QByteArray& danada)
+    {
+        {
+            Database bd = Database::create(facturas, RutinasGen::ClaveBD(app()));
+            bd.beginTransaction();
+            bd.execute(QStringLiteral("CREATE TABLE Lineas (Numero INTEGER, Texto BLOB)"));
+            for (int i = 0; i < 300; ++i)
+                bd.execute(QStringLiteral("INSERT INTO Lineas VALUES (?, randomblob(900))"), {DbValue(i)});
+            bd.commit();
+        }
+        QFile f(facturas);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        sana = f.readAll();
+        danada = sana;
+        for (int i = 0; i < 64; ++i)
+            danada[danada.size() - 3000 + i] = char(~danada[danada.size() - 3000 + i]);
+    }
+    static void Escribir(const QString& ruta, const QByteArray& datos)
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+    }
     int Filas(const QString& ruta)
     {
         Database bd = Database::open(ruta, RutinasGen::ClaveBD(app()), OpenMode::SharedReadOnly);
@@ -164,21 +187,8 @@ protected:
 TEST_F(RepararBDTest, ARepairKilledAnywhereLeavesTheRowsBeforeTheDamageInACopyNoBackupReplaces)
 {
     const QString clave = RutinasGen::ClaveBD(app());
-    {
-        Database bd = Database::create(facturas, clave);
-        bd.beginTransaction();
-        bd.execute(QStringLiteral("CREATE TABLE Lineas (Numero INTEGER, Texto BLOB)"));
-        for (int i = 0; i < 300; ++i)
-            bd.execute(QStringLiteral("INSERT INTO Lineas VALUES (?, randomblob(900))"), {DbValue(i)});
-        bd.commit();
-    }
-    QFile f(facturas);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray sana = f.readAll();
-    f.close();
-    QByteArray danada = sana;
-    for (int i = 0; i < 64; ++i)
-        danada[danada.size() - 3000 + i] = char(~danada[danada.size() - 3000 + i]);
+    QByteArray sana, danada;
+    CrearLineas(sana, danada);
     const QString fechada = seguridad + QStringLiteral("QOX23.MDB.20230615.Vro");
 
     struct Caso {
@@ -215,28 +225,22 @@ TEST_F(RepararBDTest, ARepairKilledAnywhereLeavesTheRowsBeforeTheDamageInACopyNo
         }
 
         t->clock->set(QDateTime(QDate(2023, 6, 16), QTime(9, 0)));
-        const pid_t hijo = ::fork();
-        ASSERT_GE(hijo, 0);
-        if (hijo == 0) {
-            try {
-                RutinasGen::RepararBD(app(), facturas, [&](RepairStage etapa) {
-                    if (etapa == c.etapa)
-                        ::raise(SIGKILL);
-                });
-            } catch (...) {
-            }
-            ::_exit(0);
-        }
-        int estado = 0;
-        ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
-        ASSERT_TRUE(WIFSIGNALED(estado));
+        ASSERT_TRUE(RepararHastaMorir(app(), facturas, c.etapa));
         ASSERT_EQ(Database::open(facturas, clave, OpenMode::SharedReadOnly).integrityCheck() == QStringList{"ok"},
                   c.reconstruidaAlMorir);
 
-        // The next repair: a sound file, or the rebuild done again.
+        // The next repair: a sound file, or the rebuild done again. Either way the rebuild is told
+        // once, by the note the swap leaves until its notice has been shown.
+        EXPECT_EQ(QFileInfo::exists(RutinasGen::NotaReparacion(facturas)), c.reconstruidaAlMorir);
         const RepairResult r = RutinasGen::RepararBD(app(), facturas, {});
         EXPECT_EQ(r.rebuilt, !c.reconstruidaAlMorir);
         ASSERT_LT(Filas(facturas), 300);
+        const QStringList avisos = RutinasGen::AvisosPendientes(facturas);
+        ASSERT_EQ(avisos.size(), 1);
+        EXPECT_TRUE(avisos[0].contains(QStringLiteral("No se han podido recuperar todos los registros de: Lineas.")));
+        EXPECT_TRUE(avisos[0].contains(QStringLiteral("se conserva en '") + fechada + u'\''));
+        RutinasGen::QuitarNotaReparacion(facturas);
+        EXPECT_FALSE(QFileInfo::exists(RutinasGen::NotaReparacion(facturas)));
 
         // The next backups copy the rebuilt file; the dated copy stays, with every row.
         for (const QDate& lunes : {QDate(2023, 6, 19), QDate(2023, 6, 26)}) {
@@ -248,4 +252,65 @@ TEST_F(RepararBDTest, ARepairKilledAnywhereLeavesTheRowsBeforeTheDamageInACopyNo
         }
         EXPECT_TRUE(prompter().allAnswered());
     }
+}
+
+// What a note beside the database holds is told as it was written, even when the copies it names
+// are gone; a rebuild killed after writing its note but before its swap is told once, by the
+// rebuild done again; a note that cannot be read is told in plain words and left to the user, and
+// a later rebuild keeps telling it.
+TEST_F(RepararBDTest, TheNoteOfARebuildIsToldAsWrittenAndOnlyARebuildThatHappened)
+{
+    QByteArray sana, danada;
+    CrearLineas(sana, danada);
+    Escribir(facturas, danada);
+    const QString nota = RutinasGen::NotaReparacion(facturas);
+    EXPECT_EQ(nota, facturas + QStringLiteral(".aviso"));
+    EXPECT_TRUE(RutinasGen::AvisosPendientes(facturas).isEmpty());
+
+    const RepairResult r = RutinasGen::RepararBD(app(), facturas, {});
+    ASSERT_TRUE(r.rebuilt);
+    const QString aviso = RutinasGen::AvisoReconstruccion(r);
+    EXPECT_EQ(RutinasGen::AvisosPendientes(facturas), QStringList{aviso});
+
+    // The state of a repair killed between its note and its swap: the damaged file in its place,
+    // its dated copy never made. The rebuild done again tells it once, with its own copy.
+    ASSERT_TRUE(QFile::remove(r.copyPath));
+    Escribir(facturas, danada);
+    t->clock->set(QDateTime(QDate(2023, 6, 15), QTime(11, 0)));
+    const RepairResult otra = RutinasGen::RepararBD(app(), facturas, {});
+    ASSERT_TRUE(otra.rebuilt);
+    EXPECT_EQ(RutinasGen::AvisosPendientes(facturas), QStringList{RutinasGen::AvisoReconstruccion(otra)});
+
+    // Its copies gone: what it says is told all the same, then the note goes.
+    ASSERT_TRUE(QFile::remove(otra.copyPath));
+    EXPECT_EQ(RutinasGen::AvisosPendientes(facturas), QStringList{RutinasGen::AvisoReconstruccion(otra)});
+    RutinasGen::QuitarNotaReparacion(facturas);
+    EXPECT_FALSE(QFileInfo::exists(nota));
+
+    // A note that cannot be read: the plain notice, and the note stays.
+    for (const QByteArray& ilegible : {QByteArray("\xff\xfe basura"), QByteArray("{\"avisos\": [{\"base\": 3}]}")}) {
+        SCOPED_TRACE(ilegible.toStdString());
+        Escribir(nota, ilegible);
+        const QStringList avisos = RutinasGen::AvisosPendientes(facturas);
+        ASSERT_EQ(avisos.size(), 1);
+        EXPECT_TRUE(avisos[0].startsWith(QStringLiteral("No se ha podido leer el aviso que una reparación dejó en '")
+                                         + nota + QStringLiteral("': la base de datos '") + facturas + u'\''))
+            << avisos[0].toStdString();
+        EXPECT_TRUE(avisos[0].contains(QStringLiteral("'QOX23.MDB.AAAAMMDD-HHMMSS.CPY'")));
+        EXPECT_TRUE(avisos[0].endsWith(QStringLiteral(" Cuando las haya revisado, borre '") + nota + QStringLiteral("'.")));
+        RutinasGen::QuitarNotaReparacion(facturas);
+        EXPECT_EQ(QFileInfo(nota).size(), ilegible.size());
+    }
+
+    // A rebuild over it tells both: that an earlier notice could not be read, and its own.
+    Escribir(facturas, danada);
+    t->clock->set(QDateTime(QDate(2023, 6, 15), QTime(12, 0)));
+    const RepairResult tercera = RutinasGen::RepararBD(app(), facturas, {});
+    const QStringList avisos = RutinasGen::AvisosPendientes(facturas);
+    ASSERT_EQ(avisos.size(), 2);
+    EXPECT_TRUE(avisos[0].startsWith(QStringLiteral("No se ha podido leer el aviso")));
+    EXPECT_FALSE(avisos[0].contains(QStringLiteral("borre")));
+    EXPECT_EQ(avisos[1], RutinasGen::AvisoReconstruccion(tercera));
+    RutinasGen::QuitarNotaReparacion(facturas);
+    EXPECT_FALSE(QFileInfo::exists(nota));
 }

@@ -16,6 +16,9 @@
 
 #include <QMap>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -168,6 +171,49 @@ TEST_P(DbRepairTest, FileInUseFailsAsLockedAndNothingChanges)
     EXPECT_FALSE(QFile::exists(path + ".CPY"));
 }
 
+// A program of ours that is closing the file holds its lock exclusively while it removes the lock
+// file, however long a loaded machine keeps it from going on: the repair waits for it, and does
+// not report the file in use. (The other process says through a pipe when it holds the lock, and
+// is slow on purpose.)
+TEST_P(DbRepairTest, AProgramClosingTheFileIsWaitedForHoweverLongItTakes)
+{
+    const QString path = sound("GEN23.MDB", 50, 50);
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        ::close(tubo[0]);
+        // What releaseFileLock does, slowed down between its lock and its removal.
+        const int fd = ::open(QFile::encodeName(path + kLockFileSuffix).constData(), O_RDWR | O_CREAT, 0666);
+        struct flock cierre {};
+        cierre.l_type = F_WRLCK;
+        cierre.l_whence = SEEK_SET;
+        cierre.l_start = 1;
+        cierre.l_len = 1;
+        struct flock archivo = cierre;
+        archivo.l_start = 0;
+        const bool ok = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &cierre) == 0 && ::fcntl(fd, F_OFD_SETLK, &archivo) == 0;
+        (void)!::write(tubo[1], ok ? "1" : "0", 1);
+        ::usleep(400000);
+        ::unlink(QFile::encodeName(path + kLockFileSuffix).constData());
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    char bloqueado = 0;
+    ASSERT_EQ(::read(tubo[0], &bloqueado, 1), 1);
+    ::close(tubo[0]);
+    ASSERT_EQ(bloqueado, '1');
+    try {
+        EXPECT_FALSE(DbRepair::repairAndCompact(path, kKey).rebuilt);
+    } catch (const LegacyError& e) {
+        ADD_FAILURE() << e.description().toStdString();
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    EXPECT_TRUE(QFile::exists(path + ".CPY"));
+}
+
 TEST_P(DbRepairTest, FilesThatCannotBeOpenedWithTheKeyAreLeftAsTheyWere)
 {
     sound("CLAVE.MDB", 10, 10);
@@ -251,16 +297,25 @@ TEST_P(DbRepairTest, DamagedFileIsRebuiltFromWhatCanBeReadAndItsOriginalKeptForG
 
     // What the caller keeps of the file as it was is kept while the file is still the damaged one;
     // when that fails, the run stops there and leaves the file as it was.
-    o.beforeReplacing = [] { throw LegacyError(ErrorNumbers::DiskFull, QStringLiteral("Disco lleno.")); };
+    o.beforeReplacing = [](const RepairResult&) { throw LegacyError(ErrorNumbers::DiskFull, QStringLiteral("Disco lleno.")); };
     EXPECT_EQ(errorOf([&] { DbRepair::repairAndCompact(path, kKey, o); }), ErrorNumbers::DiskFull);
     EXPECT_EQ(bytesOf(path), damaged);
     EXPECT_EQ(bytesOf(path + ".CPY"), earlierCopy);
     EXPECT_EQ(QDir(dir.path()).entryList({"DANADA.MDB.*"}, QDir::Files | QDir::Hidden), QStringList{"DANADA.MDB.CPY"});
+    // It is told the names the run will return (a note left then can name them), before the
+    // damaged file's copy takes its name.
     QList<QByteArray> vistos;
-    o.beforeReplacing = [&] { vistos << bytesOf(path); };
+    RepairResult visto;
+    o.beforeReplacing = [&](const RepairResult& r) {
+        vistos << bytesOf(path);
+        visto = r;
+        EXPECT_FALSE(QFileInfo::exists(r.copyPath));
+    };
 
     const RepairResult r = DbRepair::repairAndCompact(path, kKey, o);
     EXPECT_EQ(vistos, QList<QByteArray>{damaged});
+    EXPECT_EQ(visto.copyPath, r.copyPath);
+    EXPECT_EQ(visto.tablesWithLostRows, r.tablesWithLostRows);
     EXPECT_TRUE(r.rebuilt);
     EXPECT_FALSE(r.findings.isEmpty());
     EXPECT_EQ(r.tablesWithLostRows, QStringList{"Grande"});

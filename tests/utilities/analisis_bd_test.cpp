@@ -1,6 +1,7 @@
 #include "tests/utilities/analisis_fixture.h"
 
 #include "foundation/rutinas_gen_general.h"
+#include "foundation/rutinas_gen_reparacion.h"
 #include "platform/db/repair.h"
 #include "tests/support/carpeta_trabajo.h"
 #include "tests/support/legacy_error_of.h"
@@ -269,6 +270,25 @@ TEST_F(AnalisisTest, ARebuiltDatabaseIsReportedWithItsCopyWhichTheNextRunKeeps)
     EXPECT_EQ(otra.anomalias, 0);
     EXPECT_EQ(Hallazgos(otra), QStringList({Limpio(), Limpio()}));
     EXPECT_EQ(Contenido(copia), danada);
+}
+
+// A rebuild whose repair was killed before it could tell it (its note beside the file) is told by
+// the next analysis, which finds nothing to report, once.
+TEST_F(AnalisisTest, ARebuildAKilledRepairCouldNotTellIsToldOnce)
+{
+    bd_fixture::DanarAsesoria(datos("QOX23.MDB"), RutinasGen::ClaveBD(app()));
+    ASSERT_TRUE(RutinasGen::RepararBD(app(), datos("QOX23.MDB"), {}).rebuilt);  // no window told it
+    const QString aviso = "Final del análisis.\n\nLa base de datos '" + datos("QOX23.MDB")
+                          + "' estaba dañada y se ha reconstruido. No se han podido recuperar todos los registros de: "
+                            "Asesoria.\nLa base de datos tal como estaba se ha guardado en '"
+                          + datos("QOX23.MDB.20230615-100000.CPY") + "'.";
+    for (const QString& fin : {aviso, QString("Final del análisis.")}) {
+        prompter().expect(fin, MsgAnswer::Ok, "Información");
+        const Resultado r = Analizar();
+        EXPECT_EQ(r.anomalias, 0);
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_EQ(prompter().shown().back().request.text, fin);
+    }
 }
 
 TEST_F(AnalisisTest, DatabaseInUseOffersRetryAndAfterCancelNothingChanged)

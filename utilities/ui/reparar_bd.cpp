@@ -151,6 +151,7 @@ void RepararBD::OpReparar()
     Lb[1]->hide();
     Cursor::Normal();
     app_.prompter().info(mensaje, windowTitle());
+    RutinasGen::QuitarNotaReparacion(ruta);
     Cmp[0]->setFocus();
     CmOp[1]->setEnabled(true);
 }

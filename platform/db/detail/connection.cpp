@@ -319,6 +319,25 @@ DbValue readColumn(sqlite3_stmt* st, int i, const FieldDef* def)
     return {};
 }
 
+namespace {
+
+// The second byte of the lock file: a program that is removing the file holds it (releaseFileLock).
+constexpr off_t kMarcaCierre = 1;
+// Pauses of 10 ms: one minute.
+constexpr int kEsperaMaximaCierre = 6000;
+
+bool closingMarked(int fd)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kMarcaCierre;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+}
+
+}  // namespace
+
 int takeFileLock(const QString& dbPath, bool exclusive)
 {
     const QByteArray lp = QFile::encodeName(dbPath + kLockFileSuffix);
@@ -335,13 +354,20 @@ int takeFileLock(const QString& dbPath, bool exclusive)
         fl.l_whence = SEEK_SET;
         fl.l_start = 0;
         fl.l_len = 1;
-        // A program that is closing holds the lock exclusively for an instant while it removes the
-        // file: a busy lock is asked again for a moment before the file counts as in use.
+        // A program that is closing holds the lock exclusively while it removes the file, and says
+        // so with its mark: a busy lock is waited for as long as the mark is held, however long a
+        // loaded machine keeps the closer from going on (with a bound only against a closer that
+        // never ends), and asked again for a moment when it is not (a program of an earlier
+        // version closing without a mark) before the file counts as in use.
         int rc = -1;
-        for (int espera = 0; espera < 10; ++espera) {
+        for (int espera = 0; espera < kEsperaMaximaCierre; ++espera) {
             rc = ::fcntl(fd, F_OFD_SETLK, &fl);
             if (rc == 0 || (errno != EAGAIN && errno != EACCES))
                 break;
+            if (espera >= 10 && !closingMarked(fd)) {
+                errno = EAGAIN;
+                break;
+            }
             ::usleep(10000);
         }
         if (rc == -1) {
@@ -366,6 +392,14 @@ void releaseFileLock(int fd) noexcept
         return;
     // Nobody else holds the lock when it can be made exclusive: the lock file goes with it, so a
     // clean exit leaves nothing behind. A file left by a crash holds no lock and counts as free.
+    // The mark, held until the descriptor is closed, has a program that finds the lock busy
+    // meanwhile wait for the removal instead of calling the file in use.
+    struct flock marca {};
+    marca.l_type = F_WRLCK;
+    marca.l_whence = SEEK_SET;
+    marca.l_start = kMarcaCierre;
+    marca.l_len = 1;
+    ::fcntl(fd, F_OFD_SETLK, &marca);
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;

@@ -3,6 +3,7 @@
 #include "foundation/bases_datos.h"
 #include "foundation/esquema.h"
 #include "foundation/rutinas_gen_ini.h"
+#include "foundation/rutinas_gen_reparacion.h"
 #include "platform/db/database.h"
 #include "tests/foundation/bd_fixture.h"
 #include "tests/support/ui/mostrar_ventana.h"
@@ -154,6 +155,28 @@ TEST_F(RepararBDVroTest, ADatabaseThatCannotBeRepairedNamesItsWeeklyCopy)
     w->CmOp[1]->click();
     EXPECT_TRUE(prompter().allAnswered());
     EXPECT_EQ(Contenido(carpeta + "QOX23.MDB"), QByteArray(3000, 'n'));
+}
+
+// A rebuild whose repair was killed before it could tell it (its note beside the file) is told by
+// the launcher's repair of that file, which finds it sound, once.
+TEST_F(RepararBDVroTest, ARebuildAKilledRepairCouldNotTellIsToldOnce)
+{
+    Crear("GEN23.MDB");
+    const QString qox = carpeta + "QOX23.MDB";
+    Esquema::CrearBaseDatos(qox, RutinasGen::ClaveBD(app()), Esquema::TablasFacturas());
+    bd_fixture::DanarAsesoria(qox, RutinasGen::ClaveBD(app()));
+    ASSERT_TRUE(RutinasGen::RepararBD(app(), qox, {}).rebuilt);  // no window told it
+    auto w = Ventana();
+    for (const QString& fin : {QString("Final del proceso de reparación\n\nLa base de datos '" + qox
+                                       + "' estaba dañada y se ha reconstruido. No se han podido recuperar todos los "
+                                         "registros de: Asesoria.\nLa base de datos tal como estaba se ha guardado en '"
+                                       + qox + ".20230615-100000.CPY'."),
+                               QString("Final del proceso de reparación")}) {
+        prompter().expect(kPregunta, MsgAnswer::Yes).expect(fin);
+        w->CmOp[1]->click();
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_EQ(prompter().shown().back().request.text, fin);
+    }
 }
 
 TEST_F(RepararBDVroTest, ExaminarPutsTheChosenFolderInTheBox)

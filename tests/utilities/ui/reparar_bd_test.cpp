@@ -3,6 +3,7 @@
 #include "foundation/ui/arranque.h"
 #include "tests/foundation/principal_fixture.h"
 #include "tests/support/carpeta_trabajo.h"
+#include "tests/support/reparacion_matada.h"
 #include "tests/support/test_env.h"
 #include "utilities/reparacion_bd.h"
 
@@ -170,6 +171,66 @@ TEST_F(RepararBDTest, AtStartUpADamagedDatabaseLeadsThroughTheWindowBackToAnOpen
     EXPECT_TRUE(QFileInfo::exists(app().PathDatos + "Seguridad/GEN23.MDB.Vro"));
     EXPECT_EQ(ajena.contenido(), "");
     RutinasGen::CerrarBDs(app());
+}
+
+// A repair killed once its rebuilt file has taken the database's name never showed its notice.
+// The next start shows it, once (its note stays beside the database while the notice waits for
+// the user), and the next repair finds a sound file and says only that it ended.
+TEST_F(RepararBDTest, ARepairKilledAfterItsSwapIsToldOnceByTheNextStart)
+{
+    app().PathAplicacion = CrearCarpetaPrograma(t->folders.root() + "app/");
+    EscribirVro(app(), "General", "PathAplicacion", app().PathAplicacion);
+    bd_fixture::CrearDatos(app(), app().PathAplicacion + "Datos/");
+    const QByteArray danada = bd_fixture::DanarAsesoria(qox(), RutinasGen::ClaveBD(app()));
+    const QString semanal = app().PathDatos + "Seguridad/QOX23.MDB.Vro";
+    QDir().mkpath(app().PathDatos + "Seguridad");
+    CrearFichero(semanal, "la copia de la semana pasada");
+    {
+        QFile f(semanal);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2023, 6, 12), QTime(9, 0)), QFileDevice::FileModificationTime));
+    }
+    const QString nota = qox() + ".aviso";
+
+    ASSERT_TRUE(RepararHastaMorir(app(), qox(), RepairStage::Compacting));
+    ASSERT_EQ(Contenido(qox() + ".20230615-100000.CPY"), danada);
+
+    const QString aviso = "La base de datos '" + qox()
+                          + "' estaba dañada y se ha reconstruido. No se han podido recuperar todos los registros de: "
+                            "Asesoria.\nLa base de datos tal como estaba se ha guardado en '" + qox()
+                          + ".20230615-100000.CPY'.\nLa copia de seguridad semanal del 12-06-2023, anterior a la "
+                            "reconstrucción, se conserva en '" + app().PathDatos + "Seguridad/QOX23.MDB.20230612.Vro'";
+    Arranque::Acciones acciones;
+    acciones.reparar = [](const QString&) {
+        ADD_FAILURE() << "the rebuilt database was offered to the repair again";
+        return QStringList();
+    };
+    bool notaMientrasEspera = false;
+    prompter().onMessage = [&](const MsgRequest& m) {
+        if (m.text.contains("estaba dañada"))
+            notaMientrasEspera = QFileInfo::exists(nota);
+    };
+    prompter().expect(aviso);
+    ASSERT_TRUE(Arranque::Arrancar(app(), acciones));
+    EXPECT_TRUE(prompter().allAnswered());
+    EXPECT_TRUE(notaMientrasEspera);
+    EXPECT_FALSE(QFileInfo::exists(nota));
+    RutinasGen::CerrarBDs(app());
+
+    // The start again, then the repair: neither tells it a second time.
+    ASSERT_TRUE(Arranque::Arrancar(app(), acciones));
+    RutinasGen::CerrarBDs(app());
+    prompter().onDialog("RepararBD", [&](QDialog& d) {
+        auto& w = static_cast<RepararBD&>(d);
+        w.CmOp[1]->click();
+        return int(QDialog::Rejected);
+    });
+    prompter().expect("Final del proceso de reparación");
+    EXPECT_TRUE(AbrirRepararBD(app(), nullptr, qox()).isEmpty());
+    EXPECT_EQ(prompter().shown().back().request.text, "Final del proceso de reparación");
+    EXPECT_EQ(std::count_if(prompter().shown().begin(), prompter().shown().end(),
+                            [](const ScriptedPrompter::Shown& s) { return s.request.text.contains("estaba dañada"); }),
+              1);
 }
 
 TEST_F(RepararBDTest, EnterInTheFieldMovesOnWithoutStartingTheRepair)

@@ -1,0 +1,30 @@
+#pragma once
+// A repair killed (kill -9) part-way, as a power cut or a killed program would leave it.
+
+#include "foundation/rutinas_gen_reparacion.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Runs RutinasGen::RepararBD on `ruta` in a child process that is killed as the repair reaches
+// `etapa` (Compacting: once the rebuilt file of a damaged one has taken its name). True when the
+// child died by that kill.
+inline bool RepararHastaMorir(AppState& app, const QString& ruta, RepairStage etapa)
+{
+    const pid_t hijo = ::fork();
+    if (hijo < 0)
+        return false;
+    if (hijo == 0) {
+        try {
+            RutinasGen::RepararBD(app, ruta, [&](RepairStage e) {
+                if (e == etapa)
+                    ::raise(SIGKILL);
+            });
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int estado = 0;
+    return ::waitpid(hijo, &estado, 0) == hijo && WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL;
+}

@@ -1,6 +1,7 @@
 #include "platform/core/file_utils.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -232,15 +233,23 @@ void writeAtomically(const QString& path, const QByteArray& data)
     finishTemporary(out, tempPath, target, mode);
 }
 
+QString hostTagFor(const QByteArray& machineId, const QString& hostName)
+{
+    // The identity goes into names that anyone reading a shared folder sees: a digest of our own,
+    // so that neither the identity nor another program's digest of it can be read from them.
+    if (!machineId.isEmpty())
+        return QString::fromLatin1(
+            QCryptographicHash::hash("fendral-equipo:" + machineId, QCryptographicHash::Sha256).toHex().left(16));
+    QString host = hostName.left(32);
+    for (QChar& c : host)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    return host.isEmpty() ? QStringLiteral("equipo") : host;
+}
+
 QString hostTag()
 {
-    static const QString tag = [] {
-        QString host = QSysInfo::machineHostName();
-        for (QChar& c : host)
-            if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-'))
-                c = QLatin1Char('_');
-        return host.isEmpty() ? QStringLiteral("equipo") : host;
-    }();
+    static const QString tag = hostTagFor(QSysInfo::machineUniqueId(), QSysInfo::machineHostName());
     return tag;
 }
 

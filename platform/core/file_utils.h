@@ -47,9 +47,11 @@ void writeAtomically(const QString& path, const QByteArray& data);
 // same shared folder. The sweeps below remove what this computer's ended processes left; files of
 // earlier versions, which named no computer, go once they are a day old.
 
-// This computer's name as those names carry it: its letters, digits and "-", any other character
-// as "_".
+// This computer as those names carry it: sixteen hex digits of a digest of its machine identity,
+// unique to it even among machines of one host name; for a machine without one, its host name
+// (its first 32 characters: letters, digits and "-", any other character as "_").
 QString hostTag();
+QString hostTagFor(const QByteArray& machineId, const QString& hostName);
 
 // "<kind>-<host>-<pid>-": the part of such a name that says what it is and whose (this process's
 // unless `pid` is given); six letters or digits end the name.

@@ -227,6 +227,35 @@ TEST(FileUtils, SystemFailuresMapToLegacyNumbers)
     EXPECT_EQ(FileUtils::errorFor(ec, dir + "nada/a").number(), ErrorNumbers::PathNotFound);
 }
 
+// The computer that a temporary's name carries is its machine's identity, never shown as it is:
+// two machines of one name (an installer's default) tell their files apart. Only a machine
+// without an identity is named by its host name, kept to safe characters and a bounded length.
+TEST(FileUtils, TheComputerIsNamedByItsMachinesIdentity)
+{
+    const QByteArray id = "3d1219c7c4c5404aaa1f6d2a48adfda4";
+    const QString debian = FileUtils::hostTagFor(id, "debian");
+    EXPECT_NE(debian, FileUtils::hostTagFor("9f8e1219c7c4c5404aaa1f6d2a48adfd", "debian"));
+    EXPECT_EQ(debian, FileUtils::hostTagFor(id, "otro-nombre"));
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{16}$").match(debian).hasMatch()) << debian.toStdString();
+    EXPECT_FALSE(id.contains(debian.toLatin1()));
+
+    const struct {
+        QString host;
+        QString tag;
+    } sinIdentidad[] = {
+        {"debian", "debian"},
+        {"mi equipo.local", "mi_equipo_local"},
+        {"oficina-ñ2", "oficina-_2"},
+        {"", "equipo"},
+        {QString(80, 'x'), QString(32, 'x')},
+    };
+    for (const auto& c : sinIdentidad)
+        EXPECT_EQ(FileUtils::hostTagFor({}, c.host), c.tag) << c.host.toStdString();
+
+    EXPECT_EQ(FileUtils::hostTag(), FileUtils::hostTagFor(QSysInfo::machineUniqueId(), QSysInfo::machineHostName()));
+    EXPECT_EQ(FileUtils::ownerTag("anterior", 4242), "anterior-" + FileUtils::hostTag() + "-4242-");
+}
+
 // What a write, a copy or a build killed before its rename leaves in a folder names its computer
 // and process: only this computer's, of processes that have ended, go (with a database's journal
 // and lock file). Earlier versions named no computer: theirs go once a day old. Nothing else goes.
@@ -333,7 +362,6 @@ TEST(FileUtils, KeptCopiesOfEndedProcessesGo)
     FileUtils::removeLeftovers(dir, "REMESA", "anterior", [](qint64 pid) { return pid != 77; });
     for (const auto& c : cases)
         EXPECT_EQ(QFileInfo::exists(dir + c.name), !c.removed) << c.name.toStdString();
-    EXPECT_EQ(FileUtils::ownerTag("anterior", 4242), "anterior-" + FileUtils::hostTag() + "-4242-");
 }
 
 // A writer killed (kill -9) in the middle of its write leaves its temporary, whose name carries its
@@ -345,7 +373,6 @@ TEST(FileUtils, AKilledWritersTemporaryGoesAndALiveOneOrAnotherComputersStays)
     TempFolders f;
     const QString dir = f.root();
     const QString host = FileUtils::hostTag();
-    EXPECT_EQ(host, QSysInfo::machineHostName().replace(QRegularExpression("[^A-Za-z0-9-]"), "_"));
     for (const char* fifo : {"muerto.fifo", "vivo.fifo"})
         ASSERT_EQ(::mkfifo(QFile::encodeName(dir + fifo).constData(), 0600), 0);
 

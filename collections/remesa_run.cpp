@@ -163,7 +163,7 @@ private:
 void BorrarRestos(const QString& ruta)
 {
     const QFileInfo f(ruta);
-    FileUtils::removeDeadTemporaries(f.absolutePath(), processIsGone, {f.fileName()});
+    FileUtils::removeDeadTemporaries(f.absolutePath(), processIsGone);
     if (!QFileInfo::exists(RemesaPendiente::Marca(ruta)))
         FileUtils::removeLeftovers(f.absolutePath(), f.fileName(), CopiaAnterior::kAnterior, processIsGone);
 }

@@ -1,6 +1,7 @@
 #include "platform/core/file_utils.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -232,15 +232,23 @@ void writeAtomically(const QString& path, const QByteArray& data)
     finishTemporary(out, tempPath, target, mode);
 }
 
+QString hostTagFor(const QByteArray& machineId, const QString& hostName)
+{
+    // The identity goes into names that anyone reading a shared folder sees: a digest of our own,
+    // so that neither the identity nor another program's digest of it can be read from them.
+    if (!machineId.isEmpty())
+        return QString::fromLatin1(
+            QCryptographicHash::hash("fendral-equipo:" + machineId, QCryptographicHash::Sha256).toHex().left(16));
+    QString host = hostName.left(32);
+    for (QChar& c : host)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-'))
+            c = QLatin1Char('_');
+    return host.isEmpty() ? QStringLiteral("equipo") : host;
+}
+
 QString hostTag()
 {
-    static const QString tag = [] {
-        QString host = QSysInfo::machineHostName();
-        for (QChar& c : host)
-            if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('-'))
-                c = QLatin1Char('_');
-        return host.isEmpty() ? QStringLiteral("equipo") : host;
-    }();
+    static const QString tag = hostTagFor(QSysInfo::machineUniqueId(), QSysInfo::machineHostName());
     return tag;
 }
 
@@ -276,66 +284,32 @@ int createTemporaryNextTo(const QString& target, QString* tempPath)
 
 namespace {
 
-// A file's name in a form this program gives to what lives only while its writer runs.
-struct Form {
-    QRegularExpression pattern;  // captures the name of the file written, and the process if any
-    bool carriesHost;
-    // A form so loose that a user's own file may take it (".notas.backup"): in a sweep of the
-    // whole folder, only a name beside the file it was written for counts.
-    bool besideItsFile = false;
-};
-
-// Removes the files of `folder` named in one of the forms: those that carry this computer when
-// their process has ended (never this process's own), those of earlier versions once a day old
-// (no write lasts that long), and with `targets` only those of writes onto a file whose name is one
-// of them or begins with one and a dot.
-QStringList removeInForms(const QString& folder, const QList<Form>& forms,
-                          const std::function<bool(qint64)>& processIsGone, const QStringList& targets)
-{
-    const qint64 own = QCoreApplication::applicationPid();
-    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
-    const auto written = [&](const QString& base) {
-        if (targets.isEmpty())
-            return true;
-        for (const QString& t : targets)
-            if (base == t || base.startsWith(t + QLatin1Char('.')))
-                return true;
-        return false;
-    };
-    const QDir dir(folder);
-    const QStringList present = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    const auto beside = [&](const QString& base) {
-        return std::any_of(present.cbegin(), present.cend(), [&](const QString& f) {
-            return base == f || base.startsWith(f + QLatin1Char('.'));
-        });
-    };
-    QStringList removed;
-    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
-        for (const Form& form : forms) {
-            const QRegularExpressionMatch m = form.pattern.match(info.fileName());
-            if (!m.hasMatch())
-                continue;
-            const qint64 pid = m.captured(2).toLongLong();
-            const bool ours = !targets.isEmpty() || !form.besideItsFile || beside(m.captured(1));
-            const bool dead = form.carriesHost
-                                  ? pid != own && processIsGone(pid)
-                                  : ours && written(m.captured(1)) && info.lastModified().toUTC() < dayAgo;
-            if (dead && QFile::remove(info.filePath()))
-                removed << info.filePath();
-            break;
-        }
-    }
-    return removed;
-}
-
-// "<base>.<kind>-<this computer>-<pid>-XXXXXX", with a database's journal or lock file beside it.
-Form currentForm(const QString& base, const QString& kind)
+// "<base>.<kind>-<this computer>-<pid>-XXXXXX", with a database's journal or lock file beside it:
+// exactly what unusedNameBeside and createTemporaryNextTo write (six letters or digits, as
+// mkostemp's too), so that no file the program cannot tell it wrote is taken for one.
+QRegularExpression ownForm(const QString& base, const QString& kind)
 {
     const QString written = base.isEmpty() ? QStringLiteral(".+") : QRegularExpression::escape(base);
-    return {QRegularExpression(QStringLiteral("^(") + written + QStringLiteral(")\\.")
-                               + QRegularExpression::escape(kind + QLatin1Char('-') + hostTag())
-                               + QStringLiteral("-(\\d{1,10})-[A-Za-z0-9]{6}(?:-journal|\\.lck)?$")),
-            true};
+    return QRegularExpression(QStringLiteral("^") + written + QStringLiteral("\\.")
+                              + QRegularExpression::escape(kind + QLatin1Char('-') + hostTag())
+                              + QStringLiteral("-([1-9][0-9]{0,9})-[A-Za-z0-9]{6}(?:-journal|\\.lck)?$"));
+}
+
+// Removes the files of `folder` in that form whose process has ended, never this process's own.
+QStringList removeOwn(const QString& folder, const QRegularExpression& form,
+                      const std::function<bool(qint64)>& processIsGone)
+{
+    const qint64 own = QCoreApplication::applicationPid();
+    QStringList removed;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QRegularExpressionMatch m = form.match(info.fileName());
+        if (!m.hasMatch())
+            continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid != own && processIsGone(pid) && QFile::remove(info.filePath()))
+            removed << info.filePath();
+    }
+    return removed;
 }
 
 }  // namespace
@@ -343,24 +317,12 @@ Form currentForm(const QString& base, const QString& kind)
 QStringList removeLeftovers(const QString& folder, const QString& base, const QString& kind,
                             const std::function<bool(qint64)>& processIsGone)
 {
-    // Earlier versions: "<base>.<kind>.<pid>.XXXXXX", first without the process.
-    const Form earlier{QRegularExpression(QStringLiteral("^(") + QRegularExpression::escape(base)
-                                          + QStringLiteral(")\\.") + QRegularExpression::escape(kind)
-                                          + QStringLiteral("\\.(?:\\d{1,10}\\.)?[A-Za-z0-9]{6}$")),
-                       false};
-    return removeInForms(folder, {currentForm(base, kind), earlier}, processIsGone, {});
+    return removeOwn(folder, ownForm(base, kind), processIsGone);
 }
 
-QStringList removeDeadTemporaries(const QString& folder, const std::function<bool(qint64)>& processIsGone,
-                                  const QStringList& targets)
+QStringList removeDeadTemporaries(const QString& folder, const std::function<bool(qint64)>& processIsGone)
 {
-    static const QList<Form> earlier = {
-        // A database built under "<name>.tmp-<pid>-<8 hex digits>", with its journal or lock file.
-        {QRegularExpression(QStringLiteral("^(.+)\\.tmp-\\d{1,10}-[0-9a-f]{8}(?:-journal|\\.lck)?$")), false},
-        // A write or a copy, ".<name>.<pid>.XXXXXX", first without the process.
-        {QRegularExpression(QStringLiteral("^\\.(.+)\\.(?:\\d{1,10}\\.)?[A-Za-z0-9]{6}$")), false, true},
-    };
-    return removeInForms(folder, QList<Form>{currentForm({}, QStringLiteral("tmp"))} + earlier, processIsGone, targets);
+    return removeOwn(folder, ownForm({}, QStringLiteral("tmp")), processIsGone);
 }
 
 int legacyNumberForErrno(int err, const QString& path)

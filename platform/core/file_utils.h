@@ -44,12 +44,15 @@ void writeAtomically(const QString& path, const QByteArray& data);
 // A file that lives only while its writer runs (a temporary, a copy kept until a commit) carries
 // in its name the computer and the process that made it, so that what a killed writer left can be
 // told from what a writer still running has, even from one of another computer writing into the
-// same shared folder. The sweeps below remove what this computer's ended processes left; files of
-// earlier versions, which named no computer, go once they are a day old.
+// same shared folder. The sweeps below remove only names in exactly that form, of this computer's
+// ended processes: a file the program cannot tell it wrote (a user's own of a name alike, one of
+// another computer, one of an earlier version) is never removed.
 
-// This computer's name as those names carry it: its letters, digits and "-", any other character
-// as "_".
+// This computer as those names carry it: sixteen hex digits of a digest of its machine identity,
+// unique to it even among machines of one host name; for a machine without one, its host name
+// (its first 32 characters: letters, digits and "-", any other character as "_").
 QString hostTag();
+QString hostTagFor(const QByteArray& machineId, const QString& hostName);
 
 // "<kind>-<host>-<pid>-": the part of such a name that says what it is and whose (this process's
 // unless `pid` is given); six letters or digits end the name.
@@ -64,23 +67,15 @@ QString unusedNameBeside(const QString& target, const QString& kind = QStringLit
 // path in *tempPath. Throws LegacyError.
 int createTemporaryNextTo(const QString& target, QString* tempPath);
 
-// Removes from `folder` the files named "<base>.<kind>-<host>-<pid>-XXXXXX" of this computer's
-// processes that `processIsGone` says have ended (never this process's own), and those of earlier
-// versions, "<base>.<kind>.<pid>.XXXXXX" or without the process, once a day old. Returns the files
-// removed.
+// Removes from `folder` the files named "<base>.<kind>-<host>-<pid>-XXXXXX" (with a database's
+// journal or lock file beside one) of this computer's processes that `processIsGone` says have
+// ended, never this process's own. Returns the files removed.
 QStringList removeLeftovers(const QString& folder, const QString& base, const QString& kind,
                             const std::function<bool(qint64 pid)>& processIsGone);
 
-// Removes from `folder` what writers killed before their rename left there: the temporaries above
-// (kind "tmp", of any file; a database's journal and the db layer's lock file beside one too) and
-// those of earlier versions (".<name>.<pid>.XXXXXX", ".<name>.XXXXXX", "<name>.tmp-<pid>-<8 hex
-// digits>") once a day old. With `targets` (file names), the earlier versions' ones only of files
-// whose name is one of them or begins with one and a dot: in a folder of the user's a name alike
-// may be the user's own. Without, a hidden ".<name>.…" only beside a file it could have been
-// written for (one named <name>, or whose name and a dot begin it): ".notas.backup" alone is the
-// user's. Returns the files removed.
-QStringList removeDeadTemporaries(const QString& folder, const std::function<bool(qint64 pid)>& processIsGone,
-                                  const QStringList& targets = {});
+// The same for what writers killed before their rename left in `folder`: the temporaries above of
+// kind "tmp", of any file. Returns the files removed.
+QStringList removeDeadTemporaries(const QString& folder, const std::function<bool(qint64 pid)>& processIsGone);
 
 // Legacy number for a failed system call on `path`: 53 file not found, 76 path not found,
 // 70 permission denied, 61 disk full (no space or quota left), 75 any other path or file access

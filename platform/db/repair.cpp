@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -107,15 +106,15 @@ void renameOver(const QString& from, const QString& to)
 
 void removeFile(const QString& path) { ::unlink(QFile::encodeName(path).constData()); }
 
-// A new file named "<prefix>XXXXXX" that did not exist; its descriptor is returned open for writing.
-int createUnique(const QString& prefix, mode_t mode, QString& name)
+const QString kTemporaryKind = QStringLiteral("reparacion");
+
+// A new temporary beside the file, "<file name>.reparacion-<host>-<pid>-XXXXXX", that did not
+// exist; its descriptor is returned open for writing.
+int createTemporary(const QString& path, mode_t mode, QString& name)
 {
-    static const char* hex = "0123456789abcdef";
+    const QString beside = QFileInfo(path).absoluteFilePath();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString suffix;
-        for (int i = 0; i < 6; ++i)
-            suffix += QLatin1Char(hex[QRandomGenerator::global()->bounded(16)]);
-        name = prefix + suffix;
+        name = FileUtils::unusedNameBeside(beside, kTemporaryKind);
         const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0)
             return fd;
@@ -133,17 +132,13 @@ mode_t fileMode(const QString& path)
     return 0600;
 }
 
-// Removes what an interrupted run left beside the file.
+// Removes what an interrupted run of this computer left beside the file. Under the file's locks no
+// other run on it is under way here: every process that left one has ended, even one whose number
+// a new process has taken since.
 void removeLeftovers(const QString& path)
 {
     const QFileInfo fi(path);
-    const QString prefix = QFileInfo(DbRepair::temporaryPrefixFor(path)).fileName();
-    const QDir dir = fi.absoluteDir();
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& e : entries) {
-        if (e.startsWith(prefix, Qt::CaseSensitive))
-            removeFile(dir.filePath(e));
-    }
+    FileUtils::removeLeftovers(fi.absolutePath(), fi.fileName(), kTemporaryKind, [](qint64) { return true; });
 }
 
 // Copies the file's bytes through the connection's own handle into a new temporary beside it,
@@ -160,7 +155,7 @@ QString copyThroughConnection(Connection& c, const QString& path, std::vector<QS
         c.fail(rc, path);
 
     QString tmp;
-    const int fd = createUnique(DbRepair::temporaryPrefixFor(path), fileMode(path), tmp);
+    const int fd = createTemporary(path, fileMode(path), tmp);
     temporaries.push_back(tmp);
     const QString copyPath = DbRepair::copyPathFor(path);
     try {
@@ -417,7 +412,7 @@ QString rebuildInto(const QString& damagedCopy, const QString& path, const QStri
 
     QString tmp;
     {
-        const int fd = createUnique(DbRepair::temporaryPrefixFor(path), fileMode(path), tmp);
+        const int fd = createTemporary(path, fileMode(path), tmp);
         ::close(fd);
     }
     temporaries.push_back(tmp);
@@ -496,12 +491,6 @@ void vacuum(Connection& c, const QString& tempFolder)
 namespace DbRepair {
 
 QString copyPathFor(const QString& path) { return path + QStringLiteral(".CPY"); }
-
-QString temporaryPrefixFor(const QString& path)
-{
-    const QFileInfo fi(path);
-    return fi.absoluteDir().filePath(fi.fileName() + QStringLiteral(".reparacion-"));
-}
 
 RepairResult repairAndCompact(const QString& path, const QString& key, const RepairOptions& options)
 {

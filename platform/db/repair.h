@@ -5,8 +5,10 @@
 // The run holds the file's locks from start to end: our advisory lock ("<file>.lck", so that any
 // program of ours that has the file open makes it fail with 3045 "in use") and the engine's
 // exclusive lock (a program holding a transaction makes it fail with 3260 "locked"). Under them:
-//   1. whatever an interrupted run left beside the file is removed (its temporaries are named
-//      "<file name>.reparacion-*"); a hot journal is rolled back by the opening itself;
+//   1. whatever an interrupted run of this computer left beside the file is removed (its
+//      temporaries are named "<file name>.reparacion-<host>-<pid>-XXXXXX", as
+//      FileUtils::unusedNameBeside names them, and nothing else is); a hot journal is rolled back
+//      by the opening itself;
 //   2. the file as it is now is copied to a temporary beside it and flushed, read through the
 //      connection's own file handle: opening and closing a second descriptor of the file would
 //      drop the locks;
@@ -74,8 +76,6 @@ namespace DbRepair {
 
 // "<file>.CPY" beside the file, keeping the file name's case.
 QString copyPathFor(const QString& path);
-// The prefix of the temporaries of a run on this file, beside it: "<folder>/<file name>.reparacion-".
-QString temporaryPrefixFor(const QString& path);
 
 RepairResult repairAndCompact(const QString& path, const QString& key, const RepairOptions& options = {});
 

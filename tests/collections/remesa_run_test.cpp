@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <cerrno>
 #include <csignal>
 #include <sys/wait.h>
@@ -462,6 +463,38 @@ TEST_F(RemesaRunTest, FicheroExistente)
     EXPECT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
     EXPECT_EQ(CodigosSepa(Leer(QStringLiteral("REMESA"))).size(), 3);
     EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{U("REMESA")});  // no copy of the old one left
+}
+
+// A run removes what its killed runs of this computer left beside its file, and nothing it cannot
+// tell it wrote: a user's files of names alike stay however old, and so does a copy of a machine
+// that has this one's host name.
+TEST_F(RemesaRunTest, UnaRemesaDejaLosFicherosQueNoSonSuyos)
+{
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(hijo, nullptr, 0), hijo);
+    const QString otraMaquina = FileUtils::hostTagFor("0123456789abcdef0123456789abcdef", QSysInfo::machineHostName());
+    const QStringList restos = {".REMESA." + FileUtils::ownerTag("tmp", hijo) + "aB3dE9",
+                                "REMESA." + FileUtils::ownerTag("anterior", hijo) + "aB3dE9"};
+    QStringList quedan = {U("REMESA"), U(".REMESA.backup"), U(".REMESA.copia1"), U("REMESA.anterior.copia1"),
+                          "REMESA.anterior-" + otraMaquina + u'-' + QString::number(hijo) + U("-aB3dE9")};
+    const QDateTime antes = QDateTime::currentDateTime().addDays(-2);
+    for (const QString& nombre : restos + quedan) {
+        QFile f(carpeta + nombre);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("del usuario");
+        ASSERT_TRUE(f.setFileTime(antes, QFileDevice::FileModificationTime));
+    }
+
+    prompter().expect(U("ya existe"), MsgAnswer::Yes);
+    EsperarFin();
+    EXPECT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    QStringList presentes = QDir(carpeta).entryList(QDir::Files | QDir::Hidden);
+    presentes.sort();
+    quedan.sort();
+    EXPECT_EQ(presentes, quedan);
 }
 
 // A failure after the first stamp, or on the commit, leaves no new file and no stamp; the file

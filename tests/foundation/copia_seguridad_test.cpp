@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSysInfo>
 #include <chrono>
 #include <csignal>
 #include <sys/wait.h>
@@ -314,6 +315,9 @@ TEST_F(CopiaSeguridadTest, TheNextBackupRemovesWhatAKilledOneLeftBehind)
         "QOX23.MDB.Vro." + FileUtils::ownerTag("tmp") + "0badc0",         // being made now
         "GEN23.MDB.Vro." + FileUtils::ownerTag("tmp", 1) + "0badc0-journal",  // the system's first process
         "QOX23.MDB.Vro.tmp-otro-equipo-" + QString::number(hijo) + "-0badc0",  // another computer's
+        // a machine of this one's host name: its process numbers are not this computer's
+        "QOX23.MDB.Vro.tmp-" + FileUtils::hostTagFor("0123456789abcdef0123456789abcdef", QSysInfo::machineHostName())
+            + "-" + QString::number(hijo) + "-0badc0",
         "notas." + FileUtils::ownerTag("tmp", hijo) + "0badc0.txt",       // not a build's
         "QOX23.MDB.Vro." + FileUtils::ownerTag("tmp", hijo) + "xyz",
     };

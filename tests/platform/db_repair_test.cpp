@@ -1,4 +1,5 @@
 #include "foundation/esquema.h"
+#include "platform/core/file_utils.h"
 #include "platform/db/database.h"
 #include "platform/db/repair.h"
 
@@ -15,6 +16,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QMap>
+#include <QRegularExpression>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -97,14 +99,22 @@ TEST_P(DbRepairTest, SoundFileIsCompactedInPlaceKeepingRowsKeyAndACopyOfItself)
     const QString path = sound("QOX23.MDB", 400, 20);
     QDir().mkpath(temp);
     const QByteArray before = bytesOf(path);
-    // What an interrupted run left.
-    QFile leftover(file("QOX23.MDB.reparacion-3f2a1c"));
+    // What an interrupted run left, and files of names alike that are not its own: another
+    // file's, another computer's, an earlier version's, a user's.
+    QFile leftover(file("QOX23.MDB." + FileUtils::ownerTag("reparacion", 4242) + "3f2a1c"));
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.write("resto");
     leftover.close();
-    QFile other(file("OTRA.MDB.reparacion-3f2a1c"));
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-    other.close();
+    const QStringList ajenos = {
+        file("OTRA.MDB." + FileUtils::ownerTag("reparacion", 4242) + "3f2a1c"),
+        file("QOX23.MDB.reparacion-otro-equipo-4242-3f2a1c"),
+        file("QOX23.MDB.reparacion-3f2a1c"),
+        file("QOX23.MDB.reparacion-notas.txt"),
+    };
+    for (const QString& a : ajenos) {
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
 
     const RepairResult r = DbRepair::repairAndCompact(path, kKey, conTemporal());
     EXPECT_FALSE(r.rebuilt);
@@ -115,7 +125,8 @@ TEST_P(DbRepairTest, SoundFileIsCompactedInPlaceKeepingRowsKeyAndACopyOfItself)
     EXPECT_LT(r.sizeAfter, r.sizeBefore);
     EXPECT_EQ(QFileInfo(path).size(), r.sizeAfter);
     EXPECT_FALSE(QFile::exists(leftover.fileName()));
-    EXPECT_TRUE(QFile::exists(other.fileName()));  // another file's are not ours to remove
+    for (const QString& a : ajenos)
+        EXPECT_TRUE(QFile::exists(a)) << a.toStdString();
     EXPECT_FALSE(QFile::exists(path + "-journal"));
     EXPECT_TRUE(QDir(temp).isEmpty());
 
@@ -306,16 +317,25 @@ TEST_P(DbRepairTest, DamagedFileIsRebuiltFromWhatCanBeReadAndItsOriginalKeptForG
     // damaged file's copy takes its name.
     QList<QByteArray> vistos;
     RepairResult visto;
+    QStringList enCurso;  // the run's temporaries, named for this computer and process
     o.beforeReplacing = [&](const RepairResult& r) {
         vistos << bytesOf(path);
         visto = r;
         EXPECT_FALSE(QFileInfo::exists(r.copyPath));
+        enCurso = QDir(dir.path()).entryList({"DANADA.MDB.*"}, QDir::Files | QDir::Hidden);
     };
 
     const RepairResult r = DbRepair::repairAndCompact(path, kKey, o);
     EXPECT_EQ(vistos, QList<QByteArray>{damaged});
     EXPECT_EQ(visto.copyPath, r.copyPath);
     EXPECT_EQ(visto.tablesWithLostRows, r.tablesWithLostRows);
+    const QRegularExpression suyo("^DANADA\\.MDB\\." + QRegularExpression::escape(FileUtils::ownerTag("reparacion"))
+                                  + "[A-Za-z0-9]{6}(-journal|\\.lck)?$");
+    enCurso.removeAll("DANADA.MDB.CPY");
+    enCurso.removeAll("DANADA.MDB.lck");  // the file's own lock
+    EXPECT_GE(enCurso.size(), 2) << enCurso.join(' ').toStdString();
+    for (const QString& t : enCurso)
+        EXPECT_TRUE(suyo.match(t).hasMatch()) << t.toStdString();
     EXPECT_TRUE(r.rebuilt);
     EXPECT_FALSE(r.findings.isEmpty());
     EXPECT_EQ(r.tablesWithLostRows, QStringList{"Grande"});
@@ -499,7 +519,7 @@ TEST_P(DbRepairTest, WriteFailureDuringCompactionLeavesEveryRowAndTheNextRunClea
         EXPECT_EQ(db.scalar("SELECT count(*) FROM Contribuyentes").toInt(), 100);
         EXPECT_EQ(db.integrityCheck(), QStringList{"ok"});
     }
-    QFile leftover(path + ".reparacion-a1b2c3");
+    QFile leftover(path + "." + FileUtils::ownerTag("reparacion", 4242) + "a1b2c3");
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.close();
 

@@ -227,66 +227,117 @@ TEST(FileUtils, SystemFailuresMapToLegacyNumbers)
     EXPECT_EQ(FileUtils::errorFor(ec, dir + "nada/a").number(), ErrorNumbers::PathNotFound);
 }
 
-// What a write, a copy or a build killed before its rename leaves in a folder names its computer
-// and process: only this computer's, of processes that have ended, go (with a database's journal
-// and lock file). Earlier versions named no computer: theirs go once a day old. Nothing else goes.
-TEST(FileUtils, LeftoverTemporariesOfEndedProcessesGo)
+// The computer that a temporary's name carries is its machine's identity, never shown as it is:
+// two machines of one name (an installer's default) tell their files apart. Only a machine
+// without an identity is named by its host name, kept to safe characters and a bounded length.
+TEST(FileUtils, TheComputerIsNamedByItsMachinesIdentity)
+{
+    const QByteArray id = "3d1219c7c4c5404aaa1f6d2a48adfda4";
+    const QString debian = FileUtils::hostTagFor(id, "debian");
+    EXPECT_NE(debian, FileUtils::hostTagFor("9f8e1219c7c4c5404aaa1f6d2a48adfd", "debian"));
+    EXPECT_EQ(debian, FileUtils::hostTagFor(id, "otro-nombre"));
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{16}$").match(debian).hasMatch()) << debian.toStdString();
+    EXPECT_FALSE(id.contains(debian.toLatin1()));
+
+    const struct {
+        QString host;
+        QString tag;
+    } sinIdentidad[] = {
+        {"debian", "debian"},
+        {"mi equipo.local", "mi_equipo_local"},
+        {"oficina-ñ2", "oficina-_2"},
+        {"", "equipo"},
+        {QString(80, 'x'), QString(32, 'x')},
+    };
+    for (const auto& c : sinIdentidad)
+        EXPECT_EQ(FileUtils::hostTagFor({}, c.host), c.tag) << c.host.toStdString();
+
+    EXPECT_EQ(FileUtils::hostTag(), FileUtils::hostTagFor(QSysInfo::machineUniqueId(), QSysInfo::machineHostName()));
+    EXPECT_EQ(FileUtils::ownerTag("anterior", 4242), "anterior-" + FileUtils::hostTag() + "-4242-");
+}
+
+// A sweep removes only what it can tell this version wrote on this computer, in a process that
+// has ended: "<file>.<kind>-<computer>-<pid>-" and six letters or digits (with a database's
+// journal or lock file). What it cannot tell stays, however old: a user's own file, one of
+// another computer (of the same host name too), one of an earlier version.
+TEST(FileUtils, OnlyTemporariesOfThisComputersEndedProcessesGo)
 {
     TempFolders f;
     const QString dir = f.root();
+    const QString tag = FileUtils::hostTag();
     const QString muerto = FileUtils::ownerTag("tmp", 4242);
-    const QString otroEquipo = "tmp-otro-equipo-4242-";
+    // Another machine of this one's host name: with its identity, or without one (or running an
+    // earlier version, which named computers by their host name alone).
+    const QString mismoNombre = FileUtils::hostTagFor("0123456789abcdef0123456789abcdef", QSysInfo::machineHostName());
+    const QString soloNombre = FileUtils::hostTagFor({}, QSysInfo::machineHostName());
+    const bool sinIdentidad = QSysInfo::machineUniqueId().isEmpty();
     const struct {
         QString name;
-        bool old;      // written two days ago
-        bool removed;  // by the sweep of the folder
-        bool removedForRemesa;  // by the sweep for the file REMESA.xml
+        bool removed;   // by the sweep of the folder's temporaries
+        bool removedAnterior = false;  // by the sweep of REMESA.xml's copies
     } cases[] = {
-        {".REMESA.xml." + muerto + "aB3dE9", false, true, true},  // a process that has ended
-        {"QOX23.MDB." + muerto + "aB3dE9", false, true, true},    // a database being built
-        {"QOX23.MDB." + muerto + "aB3dE9-journal", false, true, true},
-        {"QOX23.MDB." + muerto + "aB3dE9.lck", false, true, true},
-        {".QOX23.MDB." + muerto + "aB3dE9." + muerto + "Zz9yX8", false, true, true},  // a copy into it
-        {".REMESA.xml." + FileUtils::ownerTag("tmp", 77) + "aB3dE9", true, false, false},  // still running
-        {".REMESA.xml." + FileUtils::ownerTag("tmp") + "aB3dE9", true, false, false},      // this process's
-        {".REMESA.xml." + otroEquipo + "aB3dE9", true, false, false},  // another computer's
-        {".REMESA.xml." + muerto + "aB3dE", false, false, false},        // not a temporary's name
-        {"REMESA.xml", true, false, false},
-        // Earlier versions, without the computer: by their age.
-        {".REMESA.xml.4242.aB3dE9", true, true, true},
-        {".REMESA.xml.aB3dE9", true, true, true},
-        {".REMESA.xml.anterior.4242.aB3dE9.4242.Zz9yX8", true, true, true},
-        {".REMESA.xml.4243.aB3dE9", false, false, false},  // written today
-        {"QOX23.MDB.tmp-4242-0badc0de", true, true, false},
-        {"QOX23.MDB.tmp-4242-0badc0de-journal", true, true, false},
-        {".QOXMOD.INI.Vro.4242.aB3dE9", true, true, false},  // another file's: not in a folder of the user's
-        {"QOXMOD.INI.Vro", true, false, false},
-        // A user's own file in that form, with no file it could have been written for.
-        {".perfil.backup", true, false, false},
-        {".perfil.12.aB3dE9", true, false, false},
-        {"notas.tmp-4242-0badc0de.txt", true, false, false},
-        {".notas", true, false, false},
+        {".REMESA.xml." + muerto + "aB3dE9", true},  // a process that has ended
+        {"QOX23.MDB." + muerto + "aB3dE9", true},    // a database being built
+        {"QOX23.MDB." + muerto + "aB3dE9-journal", true},
+        {"QOX23.MDB." + muerto + "aB3dE9.lck", true},
+        {".QOX23.MDB." + muerto + "aB3dE9." + muerto + "Zz9yX8", true},  // a copy into it
+        {"REMESA.xml." + FileUtils::ownerTag("anterior", 4242) + "aB3dE9", false, true},
+        {".REMESA.xml." + FileUtils::ownerTag("tmp", 77) + "aB3dE9", false},  // still running
+        {"REMESA.xml." + FileUtils::ownerTag("anterior", 77) + "aB3dE9", false},
+        {".REMESA.xml." + FileUtils::ownerTag("tmp") + "aB3dE9", false},      // this process's
+        {"OTRA.xml." + FileUtils::ownerTag("anterior", 4242) + "aB3dE9", false},  // another file's copy
+        // Other computers'.
+        {".REMESA.xml.tmp-otro-equipo-4242-aB3dE9", false},
+        {"REMESA.xml.anterior-otro-equipo-4242-aB3dE9", false},
+        {".REMESA.xml.tmp-" + mismoNombre + "-4242-aB3dE9", false},
+        {"REMESA.xml.anterior-" + mismoNombre + "-4242-aB3dE9", false},
+        {".REMESA.xml.tmp-" + soloNombre + "-4242-aB3dE9", sinIdentidad},
+        {"REMESA.xml.anterior-" + soloNombre + "-4242-aB3dE9", false, sinIdentidad},
+        // Names this version does not write.
+        {".REMESA.xml." + muerto + "aB3dE", false},
+        {".REMESA.xml." + muerto + "aB3dE9x", false},
+        {".REMESA.xml." + muerto + "aB3_E9", false},
+        {".REMESA.xml.tmp-" + tag + "-04242-aB3dE9", false},
+        {".REMESA.xml.tmp-" + tag + "--4242-aB3dE9", false},
+        {"notas." + muerto + "aB3dE9.txt", false},
+        // A user's own files, and what earlier versions left.
+        {".QOX23.MDB.backup", false},
+        {".GEN23.MDB.copia1", false},
+        {".QOX23.MDB.Vro.backup", false},
+        {".VRO.INI.backup", false},
+        {".VRO.INI.viejo1", false},
+        {".REMESA.xml.backup", false},
+        {"REMESA.xml.anterior.copia1", false},
+        {"QOX23.MDB.reparacion-notas.txt", false},
+        {".REMESA.xml.4242.aB3dE9", false},
+        {".REMESA.xml.aB3dE9", false},
+        {"REMESA.xml.anterior.4242.aB3dE9", false},
+        {"QOX23.MDB.tmp-4242-0badc0de", false},
+        {"QOX23.MDB.tmp-4242-0badc0de-journal", false},
+        {"QOX23.MDB", false},
+        {"GEN23.MDB", false},
+        {"QOX23.MDB.Vro", false},
+        {"VRO.INI", false},
+        {"REMESA.xml", false},
     };
     const QDateTime antes = QDateTime::currentDateTime().addDays(-2);
     const auto escribir = [&] {
         for (const auto& c : cases) {
             writeBytes(dir + c.name, "x");
-            if (c.old) {
-                QFile file(dir + c.name);
-                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-                ASSERT_TRUE(file.setFileTime(antes, QFileDevice::FileModificationTime));
-            }
+            QFile file(dir + c.name);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(antes, QFileDevice::FileModificationTime));
         }
     };
     const auto gone = [](qint64 pid) { return pid != 77; };
-    for (const bool remesa : {false, true}) {
-        SCOPED_TRACE(remesa ? "para REMESA.xml" : "toda la carpeta");
+    for (const bool anterior : {false, true}) {
+        SCOPED_TRACE(anterior ? "copias de REMESA.xml" : "temporales");
         escribir();
-        const QStringList removed = remesa ? FileUtils::removeDeadTemporaries(dir, gone, {"REMESA.xml"})
-                                           : FileUtils::removeDeadTemporaries(dir, gone);
+        const QStringList removed = anterior ? FileUtils::removeLeftovers(dir, "REMESA.xml", "anterior", gone)
+                                             : FileUtils::removeDeadTemporaries(dir, gone);
         QStringList expected;
         for (const auto& c : cases) {
-            const bool goes = remesa ? c.removedForRemesa : c.removed;
+            const bool goes = anterior ? c.removedAnterior : c.removed;
             EXPECT_EQ(QFileInfo::exists(dir + c.name), !goes) << c.name.toStdString();
             if (goes)
                 expected << dir + c.name;
@@ -302,40 +353,6 @@ TEST(FileUtils, LeftoverTemporariesOfEndedProcessesGo)
     EXPECT_TRUE(QDir(dir).entryList({".nuevo.ini.*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
-// A copy kept beside a file until a commit ("<file>.anterior-<host>-<pid>-XXXXXX") goes once its
-// process has ended; one of an earlier version, without the computer, once a day old.
-TEST(FileUtils, KeptCopiesOfEndedProcessesGo)
-{
-    TempFolders f;
-    const QString dir = f.root();
-    const QDateTime antes = QDateTime::currentDateTime().addDays(-2);
-    const struct {
-        QString name;
-        bool old;
-        bool removed;
-    } cases[] = {
-        {"REMESA.anterior-" + FileUtils::hostTag() + "-4242-aB3dE9", false, true},
-        {"REMESA.anterior-" + FileUtils::hostTag() + "-77-aB3dE9", true, false},
-        {"REMESA.anterior-otro-4242-aB3dE9", true, false},
-        {"OTRA.anterior-" + FileUtils::hostTag() + "-4242-aB3dE9", false, false},
-        {"REMESA.anterior.4242.aB3dE9", true, true},
-        {"REMESA.anterior.aB3dE9", true, true},
-        {"REMESA.anterior.4242.Zz9yX8", false, false},
-    };
-    for (const auto& c : cases) {
-        writeBytes(dir + c.name, "x");
-        if (c.old) {
-            QFile file(dir + c.name);
-            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(file.setFileTime(antes, QFileDevice::FileModificationTime));
-        }
-    }
-    FileUtils::removeLeftovers(dir, "REMESA", "anterior", [](qint64 pid) { return pid != 77; });
-    for (const auto& c : cases)
-        EXPECT_EQ(QFileInfo::exists(dir + c.name), !c.removed) << c.name.toStdString();
-    EXPECT_EQ(FileUtils::ownerTag("anterior", 4242), "anterior-" + FileUtils::hostTag() + "-4242-");
-}
-
 // A writer killed (kill -9) in the middle of its write leaves its temporary, whose name carries its
 // computer and its process; the next sweep removes it. A writer still running keeps its own, and so
 // does a temporary of another computer writing into the same shared folder, whose processes this
@@ -345,7 +362,6 @@ TEST(FileUtils, AKilledWritersTemporaryGoesAndALiveOneOrAnotherComputersStays)
     TempFolders f;
     const QString dir = f.root();
     const QString host = FileUtils::hostTag();
-    EXPECT_EQ(host, QSysInfo::machineHostName().replace(QRegularExpression("[^A-Za-z0-9-]"), "_"));
     for (const char* fifo : {"muerto.fifo", "vivo.fifo"})
         ASSERT_EQ(::mkfifo(QFile::encodeName(dir + fifo).constData(), 0600), 0);
 

@@ -752,6 +752,86 @@ TEST_F(RemesaRunTest, UnaRemesaQueOtraEstaGrabandoNoSeDaPorSinTerminar)
     EXPECT_EQ(ConFecha(), 0);
 }
 
+// A run replaces only the file the user was asked about. Once its mark is locked it looks at the
+// file again: one that another run finished into while the question waited is asked about again
+// (Enter still "No"; No writes and stamps nothing), one that another run is writing is that run's.
+// An absent file, or the one asked about, is written without a second question.
+TEST_F(RemesaRunTest, SoloSeReemplazaElFicheroPorElQueSePregunto)
+{
+    const QString ruta = carpeta + QStringLiteral("REMESA");
+    const QDate nuestra(2023, 3, 20);
+    ParametrosRemesa otra = Rango("A", 1, 3);
+    otra.FechaCargo = QDate(2023, 3, 21);
+    enum class Mientras { Nada, Termina, Graba };
+    enum class Queda { Nuestro, DeLaOtra };
+    const struct {
+        const char* caso;
+        bool existe, sinTerminar;  // the file before the run; left by a run killed before its stamps
+        Mientras mientras;         // what another run does while the first question waits
+        Respuestas preguntas;      // this run's messages
+        Queda queda;
+    } casos[] = {
+        {"sin fichero", false, false, Mientras::Nada, {{kFinGrabacion, MsgAnswer::Ok}}, Queda::Nuestro},
+        {"fichero que no cambia", true, false, Mientras::Nada,
+         {{U("ya existe"), MsgAnswer::Yes}, {kFinGrabacion, MsgAnswer::Ok}}, Queda::Nuestro},
+        {"otra remesa lo graba entero, No", true, false, Mientras::Termina,
+         {{U("ya existe"), MsgAnswer::Yes}, {U("ya existe"), MsgAnswer::No}}, Queda::DeLaOtra},
+        {"otra remesa lo graba entero, Sí", true, false, Mientras::Termina,
+         {{U("ya existe"), MsgAnswer::Yes}, {U("ya existe"), MsgAnswer::Yes}, {kFinGrabacion, MsgAnswer::Ok}},
+         Queda::Nuestro},
+        {"otra remesa termina la que no terminó", true, true, Mientras::Termina,
+         {{U("no terminó"), MsgAnswer::Yes}, {U("ya existe"), MsgAnswer::No}}, Queda::DeLaOtra},
+        {"otra remesa lo está grabando", true, false, Mientras::Graba,
+         {{U("ya existe"), MsgAnswer::Yes}, {U("Otra remesa está grabando ahora el fichero ") + ruta, MsgAnswer::Ok}},
+         Queda::DeLaOtra},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=NULL"));
+        for (const QString& f : QDir(carpeta).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(carpeta + f);
+        if (c.sinTerminar)
+            ASSERT_GT(RemesaEnOtroProceso(app(), carpeta, otra, "confirmar"), 0);
+        else if (c.existe) {
+            QFile f(ruta);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+        }
+        const Respuestas laOtra = {{c.sinTerminar ? U("no terminó") : U("ya existe"), MsgAnswer::Yes},
+                                   {kFinGrabacion, MsgAnswer::Ok}};
+        pid_t grabando = 0;
+        int seguir = -1;
+        bool primera = true;
+        prompter().onMessage = [&](const MsgRequest&) {
+            if (!std::exchange(primera, false))
+                return;
+            if (c.mientras == Mientras::Termina)
+                ASSERT_GT(RemesaEnOtroProceso(app(), carpeta, otra, nullptr, nullptr, laOtra), 0);
+            else if (c.mientras == Mientras::Graba)
+                grabando = RemesaEnOtroProceso(app(), carpeta, otra, "confirmar", &seguir, laOtra);
+        };
+        for (const auto& [fragmento, respuesta] : c.preguntas)
+            prompter().expect(fragmento, respuesta);
+        const bool escrito = GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado);
+        prompter().onMessage = nullptr;
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_EQ(escrito, c.queda == Queda::Nuestro);
+        const QByteArray bytes = Leer(QStringLiteral("REMESA"));
+        EXPECT_EQ(bytes.contains("20230321"), c.queda == Queda::DeLaOtra);
+        EXPECT_EQ(bytes.contains("20230320"), c.queda == Queda::Nuestro);
+        if (grabando > 0) {
+            ::kill(grabando, SIGKILL);
+            ASSERT_EQ(::waitpid(grabando, nullptr, 0), grabando);
+            ::close(seguir);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(RemesaPendiente::Marca(ruta)));
+        }
+        EXPECT_EQ(Estampadas(nuestra).size(), c.queda == Queda::Nuestro ? 3 : 0);
+        const bool laOtraTermino = c.mientras == Mientras::Termina && c.queda == Queda::DeLaOtra;
+        EXPECT_EQ(Estampadas(otra.FechaCargo).size(), laOtraTermino ? 3 : 0);
+    }
+}
+
 // A full disk while the file is written: the user is told so, with the file and its folder, and
 // there is no new file and no stamp; a file the user agreed to replace is kept whole.
 TEST_F(RemesaRunTest, DiscoLleno)

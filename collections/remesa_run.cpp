@@ -29,6 +29,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 namespace RutinasRemesa {
 
 namespace {
@@ -156,6 +158,36 @@ private:
     QString ruta_;
     QString copia_;
 };
+
+// What tells the file the user was asked about from one another run has put under its name
+// since: a run renames a new file into place (another inode), the rest catches one written over.
+struct Identidad {
+    bool Existe = false;
+    dev_t Dispositivo = 0;
+    ino_t Inodo = 0;
+    off_t Tamano = 0;
+    time_t Segundos = 0;
+    long Nanosegundos = 0;
+    bool operator==(const Identidad&) const = default;
+};
+
+Identidad IdentidadDe(const QString& ruta)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+// The question before the run writes `ruta`, with "No" as Enter's answer: about a file whose run did
+// not finish (its mark is there), or about one that exists. False when the user keeps the file.
+bool AceptarReemplazo(Prompter& pr, const QString& ruta, bool marca)
+{
+    if (marca)
+        return PreguntarNo(pr, RemesaPendiente::Pregunta(ruta));
+    return !QFileInfo::exists(ruta)
+           || PreguntarNo(pr, QStringLiteral("El fichero ") + ruta + QStringLiteral(" ya existe. ¿Desea reemplazarlo?"));
+}
 
 // What runs killed in the folder of `ruta` left: the temporaries of their writes (of any file of
 // the folder, when their process has ended), and the copies of the file they replaced, unless that
@@ -299,35 +331,38 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
     }
     // A file whose run did not finish may lack its payment dates: said before anything else. One
     // that another run is writing now is that run's.
-    if (QFileInfo::exists(RemesaPendiente::Marca(ruta))) {
-        if (RemesaPendiente::EnCurso(ruta)) {
-            pr.info(RemesaPendiente::AvisoEnCurso(ruta));
-            return false;
-        }
-        if (!PreguntarNo(pr, RemesaPendiente::Pregunta(ruta)))
-            return false;
-    } else if (QFileInfo::exists(ruta)
-               && !PreguntarNo(pr, QStringLiteral("El fichero ") + ruta + QStringLiteral(" ya existe. ¿Desea reemplazarlo?"))) {
+    const bool marcaVista = QFileInfo::exists(RemesaPendiente::Marca(ruta));
+    if (marcaVista && RemesaPendiente::EnCurso(ruta)) {
+        pr.info(RemesaPendiente::AvisoEnCurso(ruta));
         return false;
     }
+    const Identidad preguntado = IdentidadDe(ruta);
+    if (!AceptarReemplazo(pr, ruta, marcaVista))
+        return false;
 
     try {
         CursorEspera espera;
         BorrarRestos(ruta);
-        Transaction t(*app.BDFacturas);
-        SeleccionFacturas claves;
-        for (const Remesa::Adeudo& a : admision.Admitidos)
-            claves.push_back({a.CanalFactura, a.NumeroFactura});
-        EstamparFacturas(*app.BDFacturas, claves, p.FechaCargo, paso);
-        CopiaAnterior anterior(ruta);
-        if (paso)
-            paso("grabar");
         {
+            // Held before the old file is copied: no other run can write the file from here on.
             RemesaPendiente::Toma marca(app, ruta, app.clock().now());
             if (marca.Ocupada()) {
                 pr.info(RemesaPendiente::AvisoEnCurso(ruta));
                 return false;
             }
+            // Another run may have finished into the file, or been killed writing it, while the
+            // question waited: that file is not the one the user agreed to replace.
+            if ((marca.Previa() != marcaVista || IdentidadDe(ruta) != preguntado)
+                && !AceptarReemplazo(pr, ruta, marca.Previa()))
+                return false;
+            Transaction t(*app.BDFacturas);
+            SeleccionFacturas claves;
+            for (const Remesa::Adeudo& a : admision.Admitidos)
+                claves.push_back({a.CanalFactura, a.NumeroFactura});
+            EstamparFacturas(*app.BDFacturas, claves, p.FechaCargo, paso);
+            CopiaAnterior anterior(ruta);
+            if (paso)
+                paso("grabar");
             // The folder of the last remittance: one a run has begun to write into.
             RutinasGen::EscribirIni(app, app.FicheroIni, QStringLiteral("General"), QStringLiteral("PathRemesa"),
                                     carpeta);

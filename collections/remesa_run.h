@@ -9,7 +9,9 @@
 // transaction that commits only once the file has replaced the old one, so a failure leaves
 // neither a new file nor a new stamp. The old file is kept beside until the stamps commit, and
 // put back when they fail. A run killed between the two leaves the mark "<file>.pendiente"
-// (foundation/remesa_pendiente.h), which the next run into that file asks about. A run that begins
+// (foundation/remesa_pendiente.h), which the next run into that file asks about. The run holds that
+// mark locked before it copies the old file, and then replaces only the file the user was asked
+// about: one another run has put there since is asked about again. A run that begins
 // to write its file stores the folder as the last remittance folder ([General] PathRemesa); a
 // listing or a refused run leaves it as it was.
 

@@ -48,6 +48,19 @@ void Recordar(const AppState& app, const QString& carpeta)
         ini.write(kSeccion, Clave(c), c);
 }
 
+// Forgets the folder once it holds no mark. A run that makes its mark there meanwhile keeps it
+// after its mark is made; a look again closes the gap between that and the removal here. A failed
+// write only leaves the folder kept, where a start looks for nothing.
+void Olvidar(const AppState& app, const QString& carpeta)
+{
+    if (!Pendientes(carpeta).isEmpty())
+        return;
+    IniFile ini = Ajustes(app);
+    ini.remove(kSeccion, Clave(carpeta));
+    if (!Pendientes(carpeta).isEmpty())
+        Recordar(app, carpeta);
+}
+
 }  // namespace
 
 QString Marca(const QString& fichero) { return fichero + kExtension; }
@@ -99,13 +112,11 @@ QString AvisoArranque(AppState& app)
         RutinasGen::LeerIni(app, app.FicheroIni, QStringLiteral("General"), QStringLiteral("PathRemesa"));
     if (!ultima.isEmpty())
         carpetas << Absoluta(ultima);
-    IniFile ini = Ajustes(app);
-    for (const auto& [clave, carpeta] : ini.readSection(kSeccion)) {
-        if (QFileInfo(carpeta).isDir() && Pendientes(carpeta).isEmpty())
-            ini.remove(kSeccion, clave);
-        else if (!carpetas.contains(carpeta))
+    // A kept folder without a mark is not forgotten here: a share not mounted yet shows an empty
+    // folder, and the mark it holds must still be told once it is back.
+    for (const auto& [clave, carpeta] : Ajustes(app).readSection(kSeccion))
+        if (!carpetas.contains(carpeta))
             carpetas << carpeta;
-    }
     QStringList avisos;
     for (const QString& carpeta : carpetas)
         for (const QString& f : Pendientes(carpeta))
@@ -114,10 +125,10 @@ QString AvisoArranque(AppState& app)
     return avisos.join(QStringLiteral("\n\n"));
 }
 
-Toma::Toma(const AppState& app, const QString& fichero, const QDateTime& ahora) : marca_(Marca(fichero))
+Toma::Toma(const AppState& app, const QString& fichero, const QDateTime& ahora)
+    : app_(app), marca_(Marca(fichero)), carpeta_(Absoluta(QFileInfo(fichero).absolutePath()))
 {
-    const QString carpeta = QFileInfo(fichero).absolutePath();
-    Recordar(app, carpeta);
+    Recordar(app, carpeta_);
     const QByteArray ruta = Nativo(marca_);
     int fd = -1;
     for (;;) {
@@ -160,16 +171,22 @@ Toma::Toma(const AppState& app, const QString& fichero, const QDateTime& ahora) 
         throw FileUtils::errorForErrno(err, marca_);
     }
     FileUtils::syncFolder(QFileInfo(marca_).absolutePath());
-    // Again: a start that looked at the folder before the mark was there may have forgotten it.
-    Recordar(app, carpeta);
+    // Again: a run that finished in this folder before the mark was there may have forgotten it.
+    Recordar(app, carpeta_);
 }
 
 Toma::~Toma()
 {
     if (fd_ < 0)
         return;
-    if (terminada_ || !previa_)
+    if (terminada_ || !previa_) {
         ::unlink(Nativo(marca_).constData());
+        try {
+            Olvidar(app_, carpeta_);
+        } catch (...) {
+            // The folder stays kept: the start looks in it for nothing.
+        }
+    }
     ::close(fd_);
     fd_ = -1;
 }

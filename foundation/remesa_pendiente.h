@@ -36,16 +36,16 @@ QString AvisoEnCurso(const QString& fichero);
 
 // What the start says of the marks left by runs that did not finish, in the folders kept in the
 // settings and in the folder of the last remittance ([General] PathRemesa); "" when there is
-// none. A kept folder that is there without a mark is forgotten; one that is not there (a drive
-// not mounted now) is kept.
+// none. It forgets no folder: one without a mark may be a share not mounted yet.
 QString AvisoArranque(AppState& app);
 
-// The mark of the run that writes `fichero`, taken before the file takes its name: its folder is
-// kept in the settings first, then the mark is made (or the one of a run that did not finish is
-// taken over) and held locked while the object lives. Another run holding it leaves the object
-// Ocupada, with nothing written. The mark goes with the object once Terminada, or when it was not
-// there before (the run failed and wrote nothing to be told); a run killed leaves it. Throws
-// LegacyError when the mark cannot be written.
+// The mark of the run that writes `fichero`, taken before the run copies or writes anything: its
+// folder is kept in the settings first, then the mark is made (or the one of a run that did not
+// finish is taken over, Previa) and held locked while the object lives. Another run holding it
+// leaves the object Ocupada, with nothing written. The mark goes with the object once Terminada, or
+// when it was not there before (the run failed and wrote nothing to be told), and the folder is
+// forgotten once no mark is left in it; a run killed leaves both. Throws LegacyError when the mark
+// cannot be written.
 class Toma {
 public:
     Toma(const AppState& app, const QString& fichero, const QDateTime& ahora);
@@ -54,10 +54,13 @@ public:
     Toma& operator=(const Toma&) = delete;
 
     bool Ocupada() const { return fd_ < 0; }
+    bool Previa() const { return previa_; }
     void Terminada() { terminada_ = true; }
 
 private:
+    const AppState& app_;
     QString marca_;
+    QString carpeta_;
     int fd_ = -1;
     bool previa_ = false;
     bool terminada_ = false;

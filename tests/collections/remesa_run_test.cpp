@@ -22,6 +22,9 @@
 #include <QSysInfo>
 #include <cerrno>
 #include <csignal>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -592,11 +595,14 @@ TEST_F(RemesaRunTest, RemesaInterrumpidaAntesDeEstampar)
     EXPECT_EQ(RemesaPendiente::AvisoArranque(app()), QString());
 }
 
-// A run in another process that stops at `punto` (kill -9) or, with `pausa`, waits there until
-// told to go on through the pipe it returns in *seguir (it has then taken its mark and written its
-// file, and holds its stamps uncommitted).
+// The answers a run in another process gives to its messages, in order.
+using Respuestas = std::vector<std::pair<QString, MsgAnswer>>;
+
+// A run in another process, answering `respuestas`, that stops at `punto` (kill -9) or, with
+// `pausa`, waits there until told to go on through the pipe it returns in *seguir (it has then taken
+// its mark and written its file, and holds its stamps uncommitted). With no `punto` it runs to the end.
 pid_t RemesaEnOtroProceso(AppState& app, const QString& carpeta, const ParametrosRemesa& p, const char* punto,
-                          int* seguir = nullptr)
+                          int* seguir = nullptr, const Respuestas& respuestas = {})
 {
     int aviso[2];
     int orden[2];
@@ -606,9 +612,13 @@ pid_t RemesaEnOtroProceso(AppState& app, const QString& carpeta, const Parametro
     if (hijo == 0) {
         ::close(orden[1]);
         ::close(aviso[0]);
+        auto pr = std::make_unique<ScriptedPrompter>();
+        for (const auto& [fragmento, respuesta] : respuestas)
+            pr->expect(fragmento, respuesta);
+        app.setPrompter(std::move(pr));
         EstadoRemesa estado;
         GeneraRemesa(app, kGrabarSepa, carpeta, p, estado, [&](const char* paso) {
-            if (QByteArray(paso) != punto)
+            if (!punto || QByteArray(paso) != punto)
                 return;
             if (!seguir)
                 ::raise(SIGKILL);
@@ -678,28 +688,73 @@ TEST_F(RemesaRunTest, UnaRemesaSinTerminarSeAvisaHagaLoQueHagaLaSiguiente)
     }
 }
 
-// The folder of a run left unfinished is kept in the settings, whichever folder is the last one:
-// while it is not there (a drive not mounted) nothing is told and it is kept; once its mark has
-// gone the start forgets it.
-TEST_F(RemesaRunTest, LaCarpetaDeUnaRemesaSinTerminarSeOlvidaCuandoSuMarcaSeVa)
+// The folder of a run left unfinished stays in the settings, whichever folder is the last one,
+// until a run into it removes its last mark. While the mark cannot be seen there (a share not
+// mounted: the folder missing or empty, or the mark elsewhere) nothing is told and the folder is
+// kept; once the mark is back the start tells it. A run that finishes leaves no folder kept, and two
+// marks in one folder keep it until both runs are finished.
+TEST_F(RemesaRunTest, LaCarpetaDeUnaRemesaSinTerminarSeGuardaHastaQueSeTermina)
 {
     const QString ruta = carpeta + QStringLiteral("REMESA");
+    const IniFile ajustes(app().locations.resolve(app().FicheroIni));
+    const auto guardadas = [&] { return ajustes.readSection(QStringLiteral("RemesasPendientes")).size(); };
+    EsperarFin();
+    ASSERT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    EXPECT_EQ(guardadas(), 0);
+    ASSERT_TRUE(QFile::remove(ruta));
+    fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=NULL"));
+
     ASSERT_GT(RemesaEnOtroProceso(app(), carpeta, Rango("A", 1, 3), "confirmar"), 0);
+    ASSERT_TRUE(QFileInfo::exists(RemesaPendiente::Marca(ruta)));
     RutinasGen::EscribirIni(app(), app().FicheroIni, QStringLiteral("General"), QStringLiteral("PathRemesa"),
                             t->folders.root());
-    const IniFile ajustes(app().locations.resolve(app().FicheroIni));
-    ASSERT_EQ(ajustes.readSection(QStringLiteral("RemesasPendientes")).size(), 1);
+    ASSERT_EQ(guardadas(), 1);
 
-    const QString fuera = t->folders.root() + QStringLiteral("fuera");
-    ASSERT_TRUE(QDir().rename(carpeta, fuera));
-    EXPECT_EQ(RemesaPendiente::AvisoArranque(app()).toStdString(), "");
-    ASSERT_TRUE(QDir().rename(fuera, carpeta));
-    EXPECT_EQ(RemesaPendiente::AvisoArranque(app()).toStdString(), RemesaPendiente::Aviso(ruta).toStdString());
-    EXPECT_EQ(ajustes.readSection(QStringLiteral("RemesasPendientes")).size(), 1);
+    const QString fuera = t->folders.root() + QStringLiteral("fuera/");
+    const auto mover = [](const QString& de, const QString& a, const QStringList& nombres) {
+        QDir().mkpath(a);
+        for (const QString& n : nombres)
+            ASSERT_TRUE(QFile::rename(de + n, a + n)) << n.toStdString();
+    };
+    const auto todos = [&] { return QDir(carpeta).entryList(QDir::Files | QDir::Hidden); };
+    const struct {
+        const char* caso;
+        std::function<void()> quitar, poner;
+    } casos[] = {
+        {"la carpeta no está",
+         [&] { ASSERT_TRUE(QDir().rename(carpeta, fuera)); },
+         [&] { ASSERT_TRUE(QDir().rename(fuera, carpeta)); }},
+        {"la carpeta está vacía", [&] { mover(carpeta, fuera, todos()); },
+         [&] { mover(fuera, carpeta, QDir(fuera).entryList(QDir::Files | QDir::Hidden)); }},
+        {"la marca no está", [&] { mover(carpeta, fuera, {QStringLiteral("REMESA.pendiente")}); },
+         [&] { mover(fuera, carpeta, {QStringLiteral("REMESA.pendiente")}); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        c.quitar();
+        EXPECT_EQ(RemesaPendiente::AvisoArranque(app()).toStdString(), "");
+        EXPECT_EQ(guardadas(), 1);
+        c.poner();
+        EXPECT_EQ(RemesaPendiente::AvisoArranque(app()).toStdString(), RemesaPendiente::Aviso(ruta).toStdString());
+        EXPECT_EQ(guardadas(), 1);
+    }
 
-    ASSERT_TRUE(QFile::remove(RemesaPendiente::Marca(ruta)));
+    ParametrosRemesa b = Rango("B", 1, 1);
+    b.Fichero = QStringLiteral("REMESB");
+    const QString rutaB = carpeta + b.Fichero;
+    ASSERT_GT(RemesaEnOtroProceso(app(), carpeta, b, "confirmar"), 0);
+    EXPECT_EQ(RemesaPendiente::AvisoArranque(app()),
+              RemesaPendiente::Aviso(ruta) + QStringLiteral("\n\n") + RemesaPendiente::Aviso(rutaB));
+    prompter().expect(U("no terminó"), MsgAnswer::Yes);
+    EsperarFin();
+    EXPECT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
+    EXPECT_EQ(guardadas(), 1);
+    EXPECT_EQ(RemesaPendiente::AvisoArranque(app()).toStdString(), RemesaPendiente::Aviso(rutaB).toStdString());
+    prompter().expect(U("no terminó"), MsgAnswer::Yes);
+    EsperarFin();
+    EXPECT_TRUE(GeneraRemesa(app(), kGrabarSepa, carpeta, b, estado));
+    EXPECT_EQ(guardadas(), 0);
     EXPECT_EQ(RemesaPendiente::AvisoArranque(app()).toStdString(), "");
-    EXPECT_TRUE(ajustes.readSection(QStringLiteral("RemesasPendientes")).isEmpty());
 }
 
 // While a run is writing its file, a second run of the same file is told that another run is
@@ -728,6 +783,86 @@ TEST_F(RemesaRunTest, UnaRemesaQueOtraEstaGrabandoNoSeDaPorSinTerminar)
     prompter().expect(U("no terminó"), MsgAnswer::No);
     EXPECT_FALSE(GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado));
     EXPECT_EQ(ConFecha(), 0);
+}
+
+// A run replaces only the file the user was asked about. Once its mark is locked it looks at the
+// file again: one that another run finished into while the question waited is asked about again
+// (Enter still "No"; No writes and stamps nothing), one that another run is writing is that run's.
+// An absent file, or the one asked about, is written without a second question.
+TEST_F(RemesaRunTest, SoloSeReemplazaElFicheroPorElQueSePregunto)
+{
+    const QString ruta = carpeta + QStringLiteral("REMESA");
+    const QDate nuestra(2023, 3, 20);
+    ParametrosRemesa otra = Rango("A", 1, 3);
+    otra.FechaCargo = QDate(2023, 3, 21);
+    enum class Mientras { Nada, Termina, Graba };
+    enum class Queda { Nuestro, DeLaOtra };
+    const struct {
+        const char* caso;
+        bool existe, sinTerminar;  // the file before the run; left by a run killed before its stamps
+        Mientras mientras;         // what another run does while the first question waits
+        Respuestas preguntas;      // this run's messages
+        Queda queda;
+    } casos[] = {
+        {"sin fichero", false, false, Mientras::Nada, {{kFinGrabacion, MsgAnswer::Ok}}, Queda::Nuestro},
+        {"fichero que no cambia", true, false, Mientras::Nada,
+         {{U("ya existe"), MsgAnswer::Yes}, {kFinGrabacion, MsgAnswer::Ok}}, Queda::Nuestro},
+        {"otra remesa lo graba entero, No", true, false, Mientras::Termina,
+         {{U("ya existe"), MsgAnswer::Yes}, {U("ya existe"), MsgAnswer::No}}, Queda::DeLaOtra},
+        {"otra remesa lo graba entero, Sí", true, false, Mientras::Termina,
+         {{U("ya existe"), MsgAnswer::Yes}, {U("ya existe"), MsgAnswer::Yes}, {kFinGrabacion, MsgAnswer::Ok}},
+         Queda::Nuestro},
+        {"otra remesa termina la que no terminó", true, true, Mientras::Termina,
+         {{U("no terminó"), MsgAnswer::Yes}, {U("ya existe"), MsgAnswer::No}}, Queda::DeLaOtra},
+        {"otra remesa lo está grabando", true, false, Mientras::Graba,
+         {{U("ya existe"), MsgAnswer::Yes}, {U("Otra remesa está grabando ahora el fichero ") + ruta, MsgAnswer::Ok}},
+         Queda::DeLaOtra},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaPago=NULL"));
+        for (const QString& f : QDir(carpeta).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(carpeta + f);
+        if (c.sinTerminar)
+            ASSERT_GT(RemesaEnOtroProceso(app(), carpeta, otra, "confirmar"), 0);
+        else if (c.existe) {
+            QFile f(ruta);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+        }
+        const Respuestas laOtra = {{c.sinTerminar ? U("no terminó") : U("ya existe"), MsgAnswer::Yes},
+                                   {kFinGrabacion, MsgAnswer::Ok}};
+        pid_t grabando = 0;
+        int seguir = -1;
+        bool primera = true;
+        prompter().onMessage = [&](const MsgRequest&) {
+            if (!std::exchange(primera, false))
+                return;
+            if (c.mientras == Mientras::Termina)
+                ASSERT_GT(RemesaEnOtroProceso(app(), carpeta, otra, nullptr, nullptr, laOtra), 0);
+            else if (c.mientras == Mientras::Graba)
+                grabando = RemesaEnOtroProceso(app(), carpeta, otra, "confirmar", &seguir, laOtra);
+        };
+        for (const auto& [fragmento, respuesta] : c.preguntas)
+            prompter().expect(fragmento, respuesta);
+        const bool escrito = GeneraRemesa(app(), kGrabarSepa, carpeta, Rango("A", 1, 3), estado);
+        prompter().onMessage = nullptr;
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_EQ(escrito, c.queda == Queda::Nuestro);
+        const QByteArray bytes = Leer(QStringLiteral("REMESA"));
+        EXPECT_EQ(bytes.contains("20230321"), c.queda == Queda::DeLaOtra);
+        EXPECT_EQ(bytes.contains("20230320"), c.queda == Queda::Nuestro);
+        if (grabando > 0) {
+            ::kill(grabando, SIGKILL);
+            ASSERT_EQ(::waitpid(grabando, nullptr, 0), grabando);
+            ::close(seguir);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(RemesaPendiente::Marca(ruta)));
+        }
+        EXPECT_EQ(Estampadas(nuestra).size(), c.queda == Queda::Nuestro ? 3 : 0);
+        const bool laOtraTermino = c.mientras == Mientras::Termina && c.queda == Queda::DeLaOtra;
+        EXPECT_EQ(Estampadas(otra.FechaCargo).size(), laOtraTermino ? 3 : 0);
+    }
 }
 
 // A full disk while the file is written: the user is told so, with the file and its folder, and

@@ -11,6 +11,7 @@
 #include "foundation/ui/selectores.h"
 
 #include "foundation/ui/rutinas_mnt.h"
+#include "tests/support/ui/rotulos.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -429,6 +430,8 @@ TEST_F(VentanaClientes, TheCriteriaTakeSAndNAsTyped)
         EXPECT_EQ(Linea(c.campo)->text(), QString::fromUtf8(c.guardado));
         ASSERT_TRUE(ventana->LsCmp->isVisible());
         EXPECT_EQ(ventana->LsCmp->currentItem()->text(), QString::fromUtf8(c.guardado));
+        if (c.campo == 27)
+            ComprobarRotulos(*ventana);
         Tecla(c.salida);
         EXPECT_FALSE(Linea(c.campo)->hasFocus());
     }

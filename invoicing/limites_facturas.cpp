@@ -221,7 +221,9 @@ Borrado BorrarFacturasDelRango(Database& bd, Opcion opcion, const TextosCampos& 
 
     Borrado b{static_cast<int>(facturas.size()), {}};
     const CanalesAsesoria firma = LeerCanales(bd);
-    for (const auto& [canal, numeros] : porSerie) {
+    for (const auto& serie : porSerie) {
+        const QString& canal = serie.first;  // a plain reference: the lambda below captures it
+        const std::vector<std::int64_t>& numeros = serie.second;
         const std::int64_t queda = RutinasGeneracion::MayorNumero(bd, 0, canal).value_or(0);
         SerieBorrada s{canal, std::nullopt, {}};
         for (std::int64_t n : numeros)

@@ -339,9 +339,10 @@ std::optional<ClaveFactura> FacturaVecina(Database& bd, const ClaveFactura& clav
 
 // ---- Writing ---------------------------------------------------------------------------------
 
-std::int64_t AltaFactura(Database& bd, const ClaveFactura& clave, const QStringList& cadena,
+std::int64_t AltaFactura(Database& bd, const ClaveFactura& tecleada, const QStringList& cadena,
                          LineaFactura primeraLinea)
 {
+    const ClaveFactura clave{IntercambioFactura::SerieDeLaEmpresa(bd, 0, tecleada.Canal), tecleada.Numero};
     QStringList campos{QStringLiteral("Asesor"), QStringLiteral("CanalFactura"), QStringLiteral("NumeroFactura")};
     DbValues valores{DbValue(0), DbValue(CanalAlmacenado(clave.Canal)), DbValue(clave.Numero)};
     ValoresSlots(cadena, campos, valores);

@@ -498,7 +498,7 @@ const QList<ColumnaLinea>& ColumnasLineas(bool cantidad)
         c[4].titulo = QStringLiteral("Suplidos ");
         for (int i = 3; i <= 5; ++i)
             c[i].ancho = 1100;
-        c.insert(3, {QStringLiteral("Cantidad"), QStringLiteral("Cantidad"), TipoCelda::Importe, 13, 900});
+        c.insert(3, {QStringLiteral("Cantidad"), QStringLiteral("Cantidad"), TipoCelda::Importe, 13, 1320});
         c.insert(4, {QStringLiteral("Precio   "), QStringLiteral("Precio"), TipoCelda::Importe, 13, 1000});
         return c;
     }();

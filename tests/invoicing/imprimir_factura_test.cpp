@@ -572,6 +572,31 @@ TEST_F(ImprimirFacturaTest, LongNamesAndAddressesFitTheirBoxesInBothLayouts)
     }
 }
 
+// What the firm or the client lacks is left out of page 1 in both layouts: no street type without
+// its street, no "Tel.:" without a telephone. The parts they have are printed.
+TEST_F(ImprimirFacturaTest, EmptyAddressPartsAndAMissingTelephoneAreLeftOut)
+{
+    fac().execute(QStringLiteral("UPDATE Asesoria SET Telefono = NULL, Siglas = 'C', Domicilio = '', Numero = '10', "
+                                 "Piso = '', Puerta = ''"));
+    fac().execute(QStringLiteral("UPDATE Cabeceras SET Siglas = 'CL', Domicilio = NULL, Numero = NULL, Piso = '3', "
+                                 "Puerta = 'B'"));
+    for (const char* modo : {"No", "Sí"}) {
+        SCOPED_TRACE(modo);
+        fac().execute(QStringLiteral("UPDATE Asesoria SET MostrarCantidad = ?"), {QString::fromUtf8(modo)});
+        prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
+        prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
+        EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
+        Guardar(Pdf(), modo[0] == 'N' ? "f1-sin-calle.pdf" : "f1-sin-calle-cantidad.pdf");
+        QStringList vistas;
+        for (const PalabraPdf& p : PalabrasPdf(Pdf()))
+            vistas << p.texto;
+        for (const char* ausente : {"Tel.:", "CL", "C"})
+            EXPECT_FALSE(vistas.contains(QString::fromLatin1(ausente))) << ausente << "\n" << vistas.join(u' ').toStdString();
+        for (const char* presente : {"10", "3-B", "NIF:", "B00000000"})
+            EXPECT_TRUE(vistas.contains(QString::fromLatin1(presente))) << presente << "\n" << vistas.join(u' ').toStdString();
+    }
+}
+
 // A batch whose layout file is missing or damaged stops before it prints anything, with one message
 // that names the file, says what is wrong with it and where its weekly copy is (or that there is
 // none yet), instead of one message for each invoice.
@@ -612,7 +637,7 @@ TEST_F(ImprimirFacturaTest, BatchWithAMissingOrDamagedLayoutPrintsNothingAndSays
     } casos[] = {
         {"removed", {}, true, falta + nada + conCopia},
         {"cut in half", diseño.left(diseño.size() / 2), true,
-         dañado + QStringLiteral("\r\r(Elemento 22 del diseño: falta el dato 14.)") + nada + conCopia},
+         dañado + QStringLiteral("\r\r(Elemento 22 del diseño: falta el dato 11.)") + nada + conCopia},
         {"cut before its elements, no copy yet", diseño.left(diseño.indexOf("[Elementos]")), false,
          dañado + nada + sinCopia},
     };

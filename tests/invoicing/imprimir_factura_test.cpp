@@ -117,6 +117,17 @@ protected:
         };
     }
     QString Pdf() { return t->folders.root() + QStringLiteral("correo/A12.pdf"); }
+    // The words of A12 as its PDF for mailing writes them in the layout of a mode ("No", "Sí"),
+    // the PDF kept as `nombre` (or `nombreCantidad` in the quantity layout).
+    std::vector<PalabraPdf> PalabrasDeA12(const char* modo, const char* nombre, const char* nombreCantidad)
+    {
+        fac().execute(QStringLiteral("UPDATE Asesoria SET MostrarCantidad = ?"), {QString::fromUtf8(modo)});
+        prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
+        prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
+        EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
+        Guardar(Pdf(), modo[0] == 'N' ? nombre : nombreCantidad);
+        return PalabrasPdf(Pdf());
+    }
     void Guardar(const QString& ruta, const char* nombre)
     {
         // FENDRAL_GUARDAR_PDF=<folder> keeps the PDFs for a look.
@@ -548,12 +559,7 @@ TEST_F(ImprimirFacturaTest, LongNamesAndAddressesFitTheirBoxesInBothLayouts)
         "Fernández de la Torre-Villalobos, María Ángeles M. Calle del Doctor Fernández de Henares Martín, 12 B");
     for (const char* modo : {"No", "Sí"}) {
         SCOPED_TRACE(modo);
-        fac().execute(QStringLiteral("UPDATE Asesoria SET MostrarCantidad = ?"), {QString::fromUtf8(modo)});
-        prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
-        prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
-        EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
-        Guardar(Pdf(), modo[0] == 'N' ? "f1-largo.pdf" : "f1-largo-cantidad.pdf");
-        const std::vector<PalabraPdf> palabras = PalabrasPdf(Pdf());
+        const std::vector<PalabraPdf> palabras = PalabrasDeA12(modo, "f1-largo.pdf", "f1-largo-cantidad.pdf");
         EXPECT_EQ(PalabrasSolapadas(palabras), QStringList());
         // Words as pieces that end at a hyphen, since a line may break after one.
         const auto trozos = [](const QString& texto) {
@@ -582,13 +588,8 @@ TEST_F(ImprimirFacturaTest, EmptyAddressPartsAndAMissingTelephoneAreLeftOut)
                                  "Puerta = 'B'"));
     for (const char* modo : {"No", "Sí"}) {
         SCOPED_TRACE(modo);
-        fac().execute(QStringLiteral("UPDATE Asesoria SET MostrarCantidad = ?"), {QString::fromUtf8(modo)});
-        prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
-        prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
-        EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
-        Guardar(Pdf(), modo[0] == 'N' ? "f1-sin-calle.pdf" : "f1-sin-calle-cantidad.pdf");
         QStringList vistas;
-        for (const PalabraPdf& p : PalabrasPdf(Pdf()))
+        for (const PalabraPdf& p : PalabrasDeA12(modo, "f1-sin-calle.pdf", "f1-sin-calle-cantidad.pdf"))
             vistas << p.texto;
         for (const char* ausente : {"Tel.:", "CL", "C"})
             EXPECT_FALSE(vistas.contains(QString::fromLatin1(ausente))) << ausente << "\n" << vistas.join(u' ').toStdString();

@@ -86,7 +86,7 @@ DatosEnvio ComponerDatosEnvio(const DireccionCliente& d)
             partes << p;
     e.NombreEntero = partes.join(QLatin1Char(' '));
     e.NombreEnvio = RutinasGen::CortarEnPalabra(e.NombreEntero, LongitudCampo(31), &e.NombreCortado);
-    QString direccion = Unir(Unir(d.Siglas, QStringLiteral(" "), d.Domicilio), QStringLiteral(" "), d.Numero);
+    QString direccion = RutinasGen::LineaCalle(d.Siglas, d.Domicilio, d.Numero);
     if (!blanco(d.Escalera))
         direccion = Unir(direccion, QStringLiteral(" "), d.Escalera);
     if (!blanco(d.Piso))
@@ -98,6 +98,15 @@ DatosEnvio ComponerDatosEnvio(const DireccionCliente& d)
     e.PoblacionEnvio = cortar(d.Poblacion, 34);
     e.ProvinciaEnvio = cortar(d.Provincia, 35);
     return e;
+}
+
+QString AvisoNombreCortado(const QString& entero, int longitud, const QString& copiado)
+{
+    return QStringLiteral("El nombre «%1» no cabe en los %2 caracteres del nombre de envío: se ha copiado hasta la "
+                          "última palabra que cabe, «%3».\r\rRevíselo antes de grabar.")
+        .arg(entero)
+        .arg(longitud)
+        .arg(copiado);
 }
 
 int NumeroBanco(const QString& texto)

@@ -48,6 +48,8 @@ struct DatosEnvio {
 // trimmed; every text cut to the size of its shipping field, so the record can always be saved.
 // The name is cut after its last whole word that fits (NombreCortado then says so).
 DatosEnvio ComponerDatosEnvio(const DireccionCliente& d);
+// What the user is told when a name was cut to the `longitud` characters of the shipping name.
+QString AvisoNombreCortado(const QString& entero, int longitud, const QString& copiado);
 // The size of a field of the clients window (its descriptor's length; 0 for none).
 int LongitudCampo(int indice);
 

@@ -72,7 +72,7 @@ bool GeneraRecibo(AppState& app, const ParametrosRecibo& p, const RutinasRemesa:
         RutinasRecibos::EstamparCobradas(app, listadas, p.FechaCargo, RutinasRecibos::Cobro::Recibo, paso);
         return true;
     } catch (const LegacyError& e) {
-        RutinasGen::TratarError(app, e, kVentana, QStringLiteral("GeneraRecibo()"), l.Consulta.Sql);
+        RutinasGen::TratarError(app, e, kVentana, QStringLiteral("GeneraRecibo()"), l.Consulta.Tabla());
         return false;
     }
 }

@@ -196,8 +196,8 @@ bool ListarDiario(AppState& app, const TextosDiario& campos)
     const DeQox::ParametrosCabecerasGrupos p = ParametrosDiario(campos);
     const bool porCliente = DiarioPorCliente(campos);
     ReportData filas;
-    if (!RutinasGen::ConReintento(app, kLimitesDiario, QStringLiteral("GeneraLimitesRes()"),
-                                  porCliente ? QString() : kSqlDiarioFecha, [&] {
+    if (!RutinasGen::ConReintento(app, kLimitesDiario, QStringLiteral("GeneraLimitesRes()"), QStringLiteral("Cabeceras"),
+                                  [&] {
                                       filas = porCliente ? FilasDiarioPorCliente(app, p)
                                                          : FilasDiarioPorFecha(app, p);
                                   }))

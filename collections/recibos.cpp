@@ -216,7 +216,7 @@ bool Listar(AppState& app, const Listado& l, std::vector<RutinasRemesa::FacturaS
         }
 
         std::unique_ptr<Report> rpt = recibos ? InformesRecibos::RptRecibo() : InformesRecibos::RptResumenRecibo();
-        RutinasImp::AsignarDataMember(*rpt, l.Consulta.Temporal ? kCabecerasTMP : QStringLiteral("Cabeceras"));
+        RutinasImp::AsignarDataMember(*rpt, l.Consulta.Tabla());
         if (recibos)
             PrepararRecibos(*rpt, l, banco.Empresa);
         else
@@ -240,7 +240,7 @@ bool Listar(AppState& app, const Listado& l, std::vector<RutinasRemesa::FacturaS
         mostrado = true;
         listadas = std::move(leidas);
     } catch (const LegacyError& e) {
-        RutinasGen::TratarError(app, e, l.Ventana, l.Rutina, l.Consulta.Sql);
+        RutinasGen::TratarError(app, e, l.Ventana, l.Rutina, l.Consulta.Tabla());
     }
     return mostrado;
 }

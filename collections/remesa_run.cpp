@@ -201,7 +201,7 @@ void BorrarRestos(const QString& ruta)
 }
 
 bool Informe(AppState& app, int opcion, const ParametrosRemesa& p, EstadoRemesa& estado, const PasoRemesaFn& paso,
-             QString& sql)
+             QString& tabla)
 {
     RutinasRecibos::Listado l;
     l.Opcion = opcion;
@@ -217,7 +217,7 @@ bool Informe(AppState& app, int opcion, const ParametrosRemesa& p, EstadoRemesa&
     l.Titulo = QStringLiteral("Generar remesas");
     l.Ventana = kModulo;
     l.Rutina = QStringLiteral("ListarRemesa()");
-    sql = l.Consulta.Sql;
+    tabla = l.Consulta.Tabla();
     if (!AceptarFechaCargo(app, p.FechaCargo, false))
         return false;
     std::vector<FacturaSeleccionada> listadas;
@@ -228,7 +228,7 @@ bool Informe(AppState& app, int opcion, const ParametrosRemesa& p, EstadoRemesa&
 }
 
 bool Fichero(AppState& app, int opcion, const QString& carpeta, const ParametrosRemesa& p, EstadoRemesa& estado,
-             const PasoRemesaFn& paso, QString& sql)
+             const PasoRemesaFn& paso, QString& tabla)
 {
     Prompter& pr = app.prompter();
     std::vector<Fila> filas;
@@ -236,13 +236,13 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
         CursorEspera espera;
         if (p.CodigoACodigo) {
             const ConsultaRemesa c = RutinasRecibos::ConsultaCabecerasTMP();
-            sql = c.Sql;
+            tabla = c.Tabla();
             const std::vector<FacturaCobrada> fechas =
                 RutinasRecibos::LlenarCabecerasTMP(app, estado.Seleccion, false);
             filas = LeerSeleccion(app, c, fechas);
         } else {
             const ConsultaRemesa c = ConsultaRango(p);
-            sql = c.Sql;
+            tabla = c.Tabla();
             filas = LeerSeleccion(app, c);
         }
     }
@@ -507,13 +507,13 @@ void EstamparFacturas(Database& facturas, const SeleccionFacturas& claves, const
 bool GeneraRemesa(AppState& app, int opcion, const QString& carpeta, const ParametrosRemesa& p,
                   EstadoRemesa& estado, const PasoRemesaFn& paso)
 {
-    QString sql;
+    QString tabla;
     try {
         if (EsOpcionFichero(opcion))
-            return Fichero(app, opcion, carpeta, p, estado, paso, sql);
-        return Informe(app, opcion, p, estado, paso, sql);
+            return Fichero(app, opcion, carpeta, p, estado, paso, tabla);
+        return Informe(app, opcion, p, estado, paso, tabla);
     } catch (const LegacyError& e) {
-        RutinasGen::TratarError(app, e, kModulo, kRutina, sql);
+        RutinasGen::TratarError(app, e, kModulo, kRutina, tabla);
         return false;
     }
 }

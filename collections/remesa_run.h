@@ -73,6 +73,9 @@ struct ConsultaRemesa {
     QString Sql;
     DbValues Parametros;
     bool Temporal = false;
+
+    // The table it reads: what an error report names (a statement means nothing to the user).
+    QString Tabla() const { return Temporal ? QStringLiteral("CabecerasTMP") : QStringLiteral("Cabeceras"); }
 };
 
 // Points where a test may make the run fail: "estampado" after the first invoice is stamped,
@@ -105,7 +108,7 @@ inline const QString kNoExistenFacturas = QStringLiteral("No existen facturas co
 inline const QString kTodasCobradas =
     QStringLiteral("Todas las facturas seleccionadas ya tienen fecha de cobro; no se ha generado el fichero.");
 inline const QString kFinGrabacion =
-    QStringLiteral("El proceso de grabación ha terminado. El fichero se ha generado correctamente en :");
+    QStringLiteral("El proceso de grabación ha terminado. El fichero se ha generado correctamente en:");
 
 // A file name the window accepts: one to twelve of 0-9, A-Z, a-z, Ç, Ñ, ç, ñ and "-".
 bool NombreFicheroCorrecto(const QString& fichero);

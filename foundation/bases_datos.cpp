@@ -199,7 +199,7 @@ int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPa
         }))
         return respuesta;
 
-    if (!paso(kConsultaCantidad, [&] { LeerMostrarCantidad(app); }))
+    if (!paso(QStringLiteral("Asesoria"), [&] { LeerMostrarCantidad(app); }))
         return respuesta;
     if (!paso(QStringLiteral("Asesoria"), [&] { LeerNombreEmpresa(app); }))
         return respuesta;

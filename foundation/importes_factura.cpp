@@ -98,7 +98,7 @@ ImportesCalculados CalcularImportes(const std::vector<LineaGenerada>& lineas,
     return r;
 }
 
-std::vector<std::pair<QString, QString>> DatosClienteFactura(const LectorCampoCliente& cliente)
+std::vector<std::pair<QString, QString>> DatosClienteFactura(const LectorCampoCliente& cliente, QString* nombreEntero)
 {
     static const QString kCopiados[] = {
         QStringLiteral("NIF"),          QStringLiteral("Apellido1"),    QStringLiteral("Apellido2"),
@@ -122,15 +122,21 @@ std::vector<std::pair<QString, QString>> DatosClienteFactura(const LectorCampoCl
 
     // Surnames and name together can exceed what the header's shipping name holds; a long name
     // must not cost the client its invoice, and is cut after its last whole word.
-    const QString nombreEnvio = RutinasGen::CortarEnPalabra(
-        RutinasMnt::NombreApellidos(valor(kApellido1), valor(kApellido2), valor(kNombre)), kLongitudNombreEnvio);
+    const QString entero = RutinasMnt::NombreApellidos(valor(kApellido1), valor(kApellido2), valor(kNombre));
+    bool cortado = false;
+    const QString nombreEnvio = RutinasGen::CortarEnPalabra(entero, kLongitudNombreEnvio, &cortado);
     const QString alternativas[] = {
         nombreEnvio,
-        valor(kSiglas) + QLatin1Char(' ') + valor(kDomicilio) + QLatin1Char(' ') + valor(kNumero),
+        RutinasGen::LineaCalle(valor(kSiglas), valor(kDomicilio), valor(kNumero)),
         valor(kPoblacion), valor(kCodigoPostal), valor(kProvincia)};
+    if (nombreEntero)
+        nombreEntero->clear();
     for (int i = 0; i < int(std::size(kEnvio)); ++i) {
         QString propio = cliente(kEnvio[i]);
-        datos.emplace_back(kEnvio[i], EnBlanco(propio) ? alternativas[i] : std::move(propio));
+        const bool propioEnBlanco = EnBlanco(propio);
+        if (i == 0 && propioEnBlanco && cortado && nombreEntero)
+            *nombreEntero = entero;
+        datos.emplace_back(kEnvio[i], propioEnBlanco ? alternativas[i] : std::move(propio));
     }
     return datos;
 }

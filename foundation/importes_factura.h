@@ -92,7 +92,10 @@ using LectorCampoCliente = std::function<QString(const QString& campo)>;
 // Apellido2, Nombre, Siglas, Domicilio, Numero, Escalera, Piso, Puerta, CodigoPostal, Poblacion,
 // Provincia, Telefono, Fax, Email, BancoIBAN, BancoEntidad, BancoOficina, BancoDC, BancoCuenta,
 // then NombreEnvio, DireccionEnvio, PoblacionEnvio, CodigoPostalEnvio, ProvinciaEnvio (the client's
-// own shipping field when not blank, else built from the address).
-std::vector<std::pair<QString, QString>> DatosClienteFactura(const LectorCampoCliente& cliente);
+// own shipping field when not blank, else built from the address). A name built longer than the
+// shipping name holds is cut after its last whole word; *nombreEntero then gets the whole name
+// (else it is emptied).
+std::vector<std::pair<QString, QString>> DatosClienteFactura(const LectorCampoCliente& cliente,
+                                                             QString* nombreEntero = nullptr);
 
 }  // namespace ImportesFactura

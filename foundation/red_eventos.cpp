@@ -22,6 +22,12 @@ bool RedEventos::Entregar(AppState& app, const QString& ventana, const QString& 
     return false;
 }
 
+void RedEventos::AccionDelUsuario()
+{
+    if (contando_ == 0)
+        contadas_.clear();
+}
+
 void RedEventos::Contar(AppState& app, const LegacyError& error, const QString& ventana, const QString& objeto)
 {
     const QString falta = ventana + u'\n' + objeto + u'\n' + QString::number(error.number()) + u'\n'
@@ -31,6 +37,11 @@ void RedEventos::Contar(AppState& app, const LegacyError& error, const QString& 
     if (contadas_.contains(falta))
         return;
     contadas_.insert(falta);
+    ++contando_;
+    struct Contado {
+        int& contando;
+        ~Contado() { --contando; }
+    } contado{contando_};
     TratarError(app, error, ventana, QStringLiteral("Evento()"));
 }
 

@@ -266,6 +266,16 @@ QString CortarEnPalabra(const QString& texto, int longitud, bool* cortado)
     return corto.isEmpty() ? texto.left(longitud) : corto;
 }
 
+QString LineaCalle(const QString& siglas, const QString& domicilio, const QString& numero)
+{
+    QStringList partes;
+    if (!domicilio.trimmed().isEmpty())
+        partes << siglas.trimmed() << domicilio.trimmed();
+    partes << numero.trimmed();
+    partes.removeAll(QString());
+    return partes.join(QLatin1Char(' '));
+}
+
 QString Reemplazar(const QString& texto, const QString& buscar, const QString& reemplazo)
 {
     if (buscar.isEmpty())

@@ -27,6 +27,9 @@ QString Reemplazar(const QString& texto, const QString& buscar, const QString& r
 // inside it.
 // `cortado` (when given) tells whether anything was left out, for the caller to say so.
 QString CortarEnPalabra(const QString& texto, int longitud, bool* cortado = nullptr);
+// "Siglas Domicilio Numero" of an address, each part trimmed and an empty one left out; the
+// street's type ("CL") only beside a street, where alone it would read as the address.
+QString LineaCalle(const QString& siglas, const QString& domicilio, const QString& numero);
 // Removes every occurrence of `caracter` from `texto` and returns the result.
 QString QuitarCaracter(QString& texto, const QString& caracter);
 // Removes the template lines still holding "#", the tabs and every element left empty.

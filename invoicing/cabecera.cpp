@@ -113,7 +113,7 @@ QStringList TextosDeCadena(const QStringList& cadena, const QDate& hoy)
     return textos;
 }
 
-QStringList SlotsDeCliente(const LectorCampo& cliente)
+QStringList SlotsDeCliente(const LectorCampo& cliente, QString* nombreEntero)
 {
     QStringList valores;
     for (int i = 0; i <= kUltimoSlotCliente; ++i) {
@@ -125,7 +125,7 @@ QStringList SlotsDeCliente(const LectorCampo& cliente)
         const DbValue v = cliente(campo);
         return v.isNull() ? QString() : v.toString();
     };
-    for (const auto& [campo, valor] : ImportesFactura::DatosClienteFactura(texto)) {
+    for (const auto& [campo, valor] : ImportesFactura::DatosClienteFactura(texto, nombreEntero)) {
         const int i = SlotDeCampo(campo);
         if (i >= 0 && i <= kUltimoSlotCliente)
             valores[i] = valor;
@@ -133,15 +133,15 @@ QStringList SlotsDeCliente(const LectorCampo& cliente)
     return valores;
 }
 
-std::optional<QStringList> BuscarCliente(Recordset& clientes, const QString& codigo)
+std::optional<QStringList> BuscarCliente(Recordset& clientes, const QString& codigo, QString* nombreEntero)
 {
     if (clientes.index().compare(QStringLiteral("Principal"), Qt::CaseInsensitive) != 0)
         clientes.setIndex(QStringLiteral("Principal"));
     if (!clientes.seek(QStringLiteral("="), DbValue(codigo)))
         return std::nullopt;
-    return SlotsDeCliente([&](const QString& campo) {
-        return clientes.hasField(campo) ? clientes.field(campo) : DbValue();
-    });
+    return SlotsDeCliente(
+        [&](const QString& campo) { return clientes.hasField(campo) ? clientes.field(campo) : DbValue(); },
+        nombreEntero);
 }
 
 bool CopiaCambiaDatos(const QStringList& textos, const QStringList& cliente)

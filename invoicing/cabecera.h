@@ -77,11 +77,12 @@ using LectorCampo = std::function<DbValue(const QString& campo)>;
 // Slots 0 to kUltimoSlotCliente from a client's record, as the boxes show them: the texts as they
 // are, the rates as "21,00", the remittance bank as a whole number, and the shipping data the
 // client lacks made from its name and address as an invoice generation makes them. The dates and
-// the IBAN prefix are not a client's.
-QStringList SlotsDeCliente(const LectorCampo& cliente);
+// the IBAN prefix are not a client's. A shipping name made from a name too long for it is cut after
+// its last whole word, and *nombreEntero gets the whole name (else it is emptied).
+QStringList SlotsDeCliente(const LectorCampo& cliente, QString* nombreEntero = nullptr);
 // The same for the client of that code, sought on a cursor of Contribuyentes; nullopt when there
 // is none. Throws LegacyError.
-std::optional<QStringList> BuscarCliente(Recordset& clientes, const QString& codigo);
+std::optional<QStringList> BuscarCliente(Recordset& clientes, const QString& codigo, QString* nombreEntero = nullptr);
 // Whether copying a client's slots over the boxes' texts would change any of slots 1 to
 // kUltimoSlotCliente: texts without their surrounding blanks, the rates and the remittance bank as
 // numbers; the hidden CodigoPoblacion does not count.

@@ -351,9 +351,10 @@ PreguntaAlta PreguntaAltaFactura(Database& bd, const ClaveFactura& clave)
 
 // ---- Writing ---------------------------------------------------------------------------------
 
-std::int64_t AltaFactura(Database& bd, const ClaveFactura& clave, const QStringList& cadena,
+std::int64_t AltaFactura(Database& bd, const ClaveFactura& tecleada, const QStringList& cadena,
                          LineaFactura primeraLinea)
 {
+    const ClaveFactura clave{IntercambioFactura::SerieDeLaEmpresa(bd, 0, tecleada.Canal), tecleada.Numero};
     QStringList campos{QStringLiteral("Asesor"), QStringLiteral("CanalFactura"), QStringLiteral("NumeroFactura")};
     DbValues valores{DbValue(0), DbValue(CanalAlmacenado(clave.Canal)), DbValue(clave.Numero)};
     ValoresSlots(cadena, campos, valores);
@@ -509,7 +510,7 @@ const QList<ColumnaLinea>& ColumnasLineas(bool cantidad)
         c[4].titulo = QStringLiteral("Suplidos ");
         for (int i = 3; i <= 5; ++i)
             c[i].ancho = 1100;
-        c.insert(3, {QStringLiteral("Cantidad"), QStringLiteral("Cantidad"), TipoCelda::Importe, 13, 900});
+        c.insert(3, {QStringLiteral("Cantidad"), QStringLiteral("Cantidad"), TipoCelda::Importe, 13, 1320});
         c.insert(4, {QStringLiteral("Precio   "), QStringLiteral("Precio"), TipoCelda::Importe, 13, 1000});
         return c;
     }();

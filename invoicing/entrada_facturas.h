@@ -146,7 +146,8 @@ PreguntaAlta PreguntaAltaFactura(Database& bd, const ClaveFactura& clave);
 // ---- Writing (each in one transaction; throws LegacyError and then changes nothing) -----------
 
 // A new invoice: its header from the slots (totals 0, the three rates kept, notes " ") and its
-// first line. Returns the stored key and the first line's counter.
+// first line, its series written as the firm's (IntercambioFactura::SerieDeLaEmpresa). Returns the
+// first line's counter.
 std::int64_t AltaFactura(Database& bd, const ClaveFactura& clave, const QStringList& cadena,
                          LineaFactura primeraLinea);
 // The header's data from the slots and the notes, and its totals recomputed from the stored lines

@@ -323,7 +323,9 @@ EstadoGeneracion Generacion::Ejecutar()
 {
     r_.TomaFoco = -1;
     r_.NumFac = p_.NumeroFactura;
-    canal_ = p_.Canal.trimmed().isEmpty() ? QStringLiteral("  ") : p_.Canal;
+    canal_ = p_.Canal.trimmed().isEmpty()
+                 ? QStringLiteral("  ")
+                 : IntercambioFactura::SerieDeLaEmpresa(*app_.BDFacturas, app_.AsesorActual, p_.Canal);
     fechaFactura_ = FechaDelEjercicio(p_.FechaFactura);
     fechaFacturaBd_ = DbValue(fechaFactura_);
     hayPeriodo_ = !p_.FechaInicial.trimmed().isEmpty() && !p_.FechaFinal.trimmed().isEmpty();

@@ -212,16 +212,15 @@ QString Texto(const RowSet& filas, const char* campo, const char* tabla)
 
 QString LineaDireccion(const RowSet& f, const char* tabla)
 {
-    QString t;
-    const QString siglas = Texto(f, "Siglas", tabla);
-    if (!siglas.isEmpty()) t += siglas + QLatin1Char(' ');
-    t += Texto(f, "Domicilio", tabla) + QLatin1Char(' ') + Texto(f, "Numero", tabla) + QLatin1Char(' ');
-    const QString escalera = Texto(f, "Escalera", tabla);
-    if (!escalera.isEmpty()) t += escalera + QLatin1Char(' ');
-    t += Texto(f, "Piso", tabla);
+    QStringList partes{
+        RutinasGen::LineaCalle(Texto(f, "Siglas", tabla), Texto(f, "Domicilio", tabla), Texto(f, "Numero", tabla)),
+        Texto(f, "Escalera", tabla)};
+    QString piso = Texto(f, "Piso", tabla);
     const QString puerta = Texto(f, "Puerta", tabla);
-    if (!puerta.isEmpty()) t += QLatin1Char('-') + puerta;
-    return t.trimmed();
+    if (!puerta.isEmpty()) piso += QLatin1Char('-') + puerta;
+    partes << piso;
+    partes.removeAll(QString());
+    return partes.join(QLatin1Char(' '));
 }
 
 QString LineaPoblacion(const RowSet& f, const char* tabla, const char* cp, const char* pob, const char* prov)

@@ -38,6 +38,26 @@ bool MismaSerie(const QString& a, const QString& b)
     return SpanishText::equal(SinBlancosFinales(a), SinBlancosFinales(b));
 }
 
+QString SerieDeLaEmpresa(Database& bd, std::int64_t asesor, const QString& canal)
+{
+    // A blank series stays as the invoices keep it, whatever blanks the firm's record holds.
+    if (canal.trimmed().isEmpty())
+        return canal;
+    QString propia = canal;
+    bd.forEachRow(QStringLiteral("SELECT CanalFactura1, CanalFactura2 FROM [Asesoria] WHERE Asesor=?"), {asesor},
+                  [&](const Recordset& fila) {
+                      for (int i = 0; i < 2; ++i) {
+                          const QString serie = fila.field(i).isNull() ? QString() : fila.field(i).toString();
+                          if (MismaSerie(serie, canal)) {
+                              propia = serie;
+                              break;
+                          }
+                      }
+                      return false;
+                  });
+    return propia;
+}
+
 QString ResultadoGeneracion::Texto() const
 {
     return SinBlancosFinales(Canal) + QLatin1Char('|') + QString::number(Primero) + QLatin1Char('|')

@@ -25,6 +25,10 @@ QString SinBlancosFinales(QString canal);
 // at the start counted, in the databases' text order (case aside). The firm's counter of a series
 // is read and written by this rule.
 bool MismaSerie(const QString& a, const QString& b);
+// A series typed for new invoices, as they store it: written as the firm's record (Asesoria, of
+// `asesor`) writes it when it is one of the firm's two series ("b" is the firm's "B"), else as
+// typed. Throws LegacyError.
+QString SerieDeLaEmpresa(Database& bd, std::int64_t asesor, const QString& canal);
 
 // "series|first number|next number": the series as the run wrote it into its invoices, a leading
 // blank included (" A" is another series than "A") and trailing blanks dropped; numbers as plain

@@ -608,11 +608,8 @@ void EntradaDatos::CopiarDatosEnvio()
     // The shipping name prints on the invoice and goes into the receipts: a shortened one is shown
     // to the user, who may write it another way.
     if (e.NombreCortado) {
-        App().prompter().info(QStringLiteral("El nombre «%1» no cabe en los %2 caracteres del nombre de envío: se ha "
-                                             "copiado hasta la última palabra que cabe, «%3».\r\rRevíselo antes de grabar.")
-                                  .arg(e.NombreEntero)
-                                  .arg(RutinasClientes::LongitudCampo(31))
-                                  .arg(e.NombreEnvio));
+        App().prompter().info(RutinasClientes::AvisoNombreCortado(e.NombreEntero, RutinasClientes::LongitudCampo(31),
+                                                                  e.NombreEnvio));
         EnfocarCampo(31);
     }
 }

@@ -129,11 +129,7 @@ QLineEdit* SubventanaCliente::CrearCampoFila(int indice, const QString& caption,
 
 bool SubventanaCliente::AbrirRegistros(const QString& tabla)
 {
-    // The statement as the error report names it; the code itself is bound.
-    const QString informe = QStringLiteral("Select * from [") + tabla
-                            + QStringLiteral("] where Asesor=0 and Codigo = '") + CodigoCliente
-                            + QStringLiteral("' order by Concepto;");
-    const bool ok = RutinasGen::ConReintento(App(), Nombre(), QStringLiteral("AbrirFicheros%()"), informe, [&] {
+    const bool ok = RutinasGen::ConReintento(App(), Nombre(), QStringLiteral("AbrirFicheros%()"), tabla, [&] {
         Database* bd = BaseDatos();
         if (!bd || !bd->isOpen())
             throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));

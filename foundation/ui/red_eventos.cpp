@@ -11,6 +11,16 @@ bool AplicacionConRed::notify(QObject* receptor, QEvent* evento)
         ventana = static_cast<QWidget*>(receptor)->window()->objectName();
     else if (receptor)
         ventana = receptor->objectName();
+    switch (evento->type()) {
+    case QEvent::KeyPress:
+    case QEvent::Shortcut:  // a key that a shortcut takes reaches no key handler
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        red_.AccionDelUsuario();
+        break;
+    default:
+        break;
+    }
     const QString objeto =
         receptor ? QString::fromLatin1(receptor->metaObject()->className()) + u' ' + receptor->objectName() : QString();
     return red_.Entregar(*app_, ventana, objeto, [&] { return QApplication::notify(receptor, evento); });

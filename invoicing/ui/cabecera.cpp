@@ -324,17 +324,19 @@ QStringList Cabecera::Textos() const
 
 bool Cabecera::ClienteACabecera(const QString& codigo)
 {
-    return CopiarCliente(codigo) == Copia::Copiado;
+    const Copia c = CopiarCliente(codigo);
+    return c == Copia::Copiado || c == Copia::NombreCortado;
 }
 
 Cabecera::Copia Cabecera::CopiarCliente(const QString& codigo)
 {
     std::optional<QStringList> valores;
+    QString nombreEntero;
     {
         CursorEspera reloj;
         if (!RutinasGen::ConReintento(app_, Nombre, QStringLiteral("Cliente a Cabecera%()"),
                                       QStringLiteral("Contribuyentes"),
-                                      [&] { valores = BuscarCliente(TablaContribuyentes, codigo); }))
+                                      [&] { valores = BuscarCliente(TablaContribuyentes, codigo, &nombreEntero); }))
             return Copia::Error;
     }
     if (!valores)
@@ -348,6 +350,14 @@ Cabecera::Copia Cabecera::CopiarCliente(const QString& codigo)
     for (int i = 0; i <= kUltimoSlotCliente; ++i)
         Cmp[i]->setText((*valores)[i]);
     codigoFactura_ = codigo;
+    // The shipping name prints on the invoice: a shortened one is shown to the user, who may write
+    // it another way.
+    if (!nombreEntero.isEmpty()) {
+        app_.prompter().info(RutinasClientes::AvisoNombreCortado(
+            nombreEntero, DescriptorCampo::Leer(DescriptorSlot(kNombreEnvio)).Longitud, Cmp[kNombreEnvio]->text()));
+        Cmp[kNombreEnvio]->setFocus(Qt::OtherFocusReason);
+        return Copia::NombreCortado;
+    }
     return Copia::Copiado;
 }
 
@@ -403,8 +413,11 @@ bool Cabecera::IntroEnCampo(int indice)
         const QString codigo = campo->text().trimmed();
         if (codigo.isEmpty())
             return true;
-        if (CopiarCliente(codigo) != Copia::NoExiste)
-            return true;
+        switch (CopiarCliente(codigo)) {
+        case Copia::NoExiste: break;
+        case Copia::NombreCortado: return false;  // the focus stays on the shipping name
+        default: return true;
+        }
         app_.prompter().info(QStringLiteral("El código no existe."), kInformacion);
         return false;
     }

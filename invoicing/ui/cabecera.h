@@ -91,7 +91,9 @@ private:
     bool Correcto(const CabeceraFactura::Comprobacion& c);
     // The date check of the buttons and the close box.
     bool FechasCorrectas();
-    enum class Copia { Copiado, Conservado, NoExiste, Error };
+    // NombreCortado: copied, and the user was told that the shipping name had to be shortened (the
+    // shipping name then has the focus).
+    enum class Copia { Copiado, NombreCortado, Conservado, NoExiste, Error };
     Copia CopiarCliente(const QString& codigo);
 
     AppState& app_;

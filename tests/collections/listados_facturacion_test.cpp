@@ -357,6 +357,24 @@ TEST_F(ListadosTest, BothClientFieldsBlankGiveTheLandscapeJournalByDate)
     EXPECT_EQ(t->impresion->jobs.back().orientation, QPageLayout::Portrait);
 }
 
+// A journal that cannot read the invoices names their table in the report, not the query.
+TEST_F(ListadosTest, AFailedJournalNamesTheInvoicesTable)
+{
+    app().BDFacturas->execute(QStringLiteral("ALTER TABLE [Cabeceras] RENAME TO [CabecerasFuera]"));
+    prompter().allowErrorReports();
+    TextosDiario c = ValoresInicialesDiario(app().clock().now().date());
+    for (const bool porCliente : {false, true}) {
+        SCOPED_TRACE(porCliente);
+        c[kCodigoD] = porCliente ? QStringLiteral("ZZZZZZZZZ") : QString();
+        const std::size_t antes = prompter().errorReports().size();
+        EXPECT_FALSE(ListarDiario(app(), c));
+        ASSERT_EQ(prompter().errorReports().size(), antes + 1);
+        const QString descripcion = prompter().errorReports().back().description;
+        EXPECT_TRUE(descripcion.startsWith(QStringLiteral("Fichero: Cabeceras\n"))) << descripcion.toStdString();
+    }
+    EXPECT_TRUE(t->impresion->jobs.empty());
+}
+
 TEST_F(ListadosTest, JournalFiltersBySeriesBankAndClient)
 {
     const auto filas = [&](const TextosDiario& c, bool porCliente) {

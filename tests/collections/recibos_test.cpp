@@ -263,7 +263,7 @@ TEST_F(RecibosTest, RangoPorVentana)
 }
 
 // A failure while stamping, after the preview: no invoice stamped and the error reported, in
-// either window.
+// either window, naming the table listed.
 TEST_F(RecibosTest, FalloAlEstamparNoDejaNingunaMarca)
 {
     prompter().allowErrorReports();
@@ -279,6 +279,18 @@ TEST_F(RecibosTest, FalloAlEstamparNoDejaNingunaMarca)
     ASSERT_EQ(prompter().errorReports().size(), 2u);
     EXPECT_EQ(prompter().errorReports()[0].routine, U("GeneraRemesa()"));
     EXPECT_EQ(prompter().errorReports()[1].routine, U("GeneraRecibo()"));
+    for (const ErrorReport& r : prompter().errorReports())
+        EXPECT_EQ(r.description, U("Fichero: Cabeceras\nfallo de prueba"));
+    EXPECT_EQ(ConFecha(), 0);
+
+    // The preview itself failing.
+    t->impresion->onPreview = [](Report&, const ReportData&) {
+        throw LegacyError(ErrorNumbers::Generic, QStringLiteral("fallo de prueba"));
+    };
+    EXPECT_FALSE(RutinasLimitesRecibo::GeneraRecibo(app(), Recibos(), {}));
+    ASSERT_EQ(prompter().errorReports().size(), 3u);
+    EXPECT_EQ(prompter().errorReports()[2].routine, U("ListarRecibo()"));
+    EXPECT_EQ(prompter().errorReports()[2].description, U("Fichero: Cabeceras\nfallo de prueba"));
     EXPECT_EQ(ConFecha(), 0);
 }
 
@@ -312,6 +324,7 @@ TEST_F(RecibosTest, FalloAntesDeMostrar)
     EXPECT_TRUE(t->impresion->jobs.empty());
     ASSERT_EQ(prompter().errorReports().size(), 1u);
     EXPECT_EQ(prompter().errorReports()[0].routine, U("GeneraRecibo()"));
+    EXPECT_TRUE(prompter().errorReports()[0].description.startsWith(U("Fichero: CabecerasTMP\n")));
     EXPECT_EQ(ConFecha(), 0);
 }
 

@@ -138,6 +138,20 @@ TEST_F(BasesDatosTest, AMissingDatabaseIsAnOtherErrorReport)
     EXPECT_TRUE(app().BDGeneral);
 }
 
+// A step that reads a table names the table in the report, never its statement.
+TEST_F(BasesDatosTest, AFailedReadOfTheFirmNamesItsTable)
+{
+    {
+        Database qox = bd_fixture::AbrirFacturas(app());
+        qox.execute(QStringLiteral("ALTER TABLE [Asesoria] RENAME TO [AsesoriaFuera]"));
+    }
+    prompter().allowErrorReports();
+    EXPECT_EQ(RutinasGen::AbrirBDs(app()), 0);
+    ASSERT_EQ(prompter().errorReports().size(), 1u);
+    const QString descripcion = prompter().errorReports()[0].description;
+    EXPECT_TRUE(descripcion.startsWith(QStringLiteral("Fichero: Asesoria\n"))) << descripcion.toStdString();
+}
+
 // Both files are opened at once; what a failure leaves must still be what opening them one after
 // the other left: one message, for the first file that failed, the later file closed again. Two
 // files that do not open with the key are told as the key, not as damage.

@@ -322,6 +322,39 @@ TEST_F(EntradaFacturasBd, HeaderListRoundTripsThroughANewInvoice)
     EXPECT_THROW(ModificaCabecera(Bd(), k, cadena, QString()), LegacyError);
 }
 
+// A new invoice of a series the firm has, typed in another case, is written as the firm writes
+// the series, its line too; any other series is written as typed.
+TEST_F(EntradaFacturasBd, ANewInvoiceTakesTheFirmsWritingOfItsSeries)
+{
+    Bd().execute(QStringLiteral("DELETE FROM [Asesoria]"));
+    Bd().execute(QStringLiteral("INSERT INTO [Asesoria] (Asesor, CanalFactura1, NumeroFactura1, CanalFactura2, "
+                                "NumeroFactura2) VALUES (0, 'B', 1, 'Rc', 1)"));
+    const struct {
+        const char* tecleada;
+        std::int64_t numero;
+        const char* grabada;
+    } casos[] = {
+        {"b", 1, "B"}, {"B", 2, "B"}, {"rC", 3, "Rc"}, {"b ", 4, "B"}, {" b", 5, " b"}, {"x", 6, "x"},
+    };
+    QStringList cadena;
+    for (int i = 0; i < kSlots; ++i)
+        cadena << QString();
+    cadena[kSlotCodigo] = QStringLiteral("C001");
+    cadena[kSlotFechaFactura] = QStringLiteral("15-06-2023");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleada);
+        AltaFactura(Bd(), {QString::fromLatin1(c.tecleada), c.numero}, cadena, {});
+        for (const char* tabla : {"Cabeceras", "Lineas"})
+            EXPECT_EQ(Bd().scalar(QStringLiteral("SELECT CanalFactura FROM [%1] WHERE NumeroFactura=?")
+                                      .arg(QString::fromLatin1(tabla)),
+                                  {DbValue(c.numero)})
+                          .toString()
+                          .toStdString(),
+                      c.grabada)
+                << tabla;
+    }
+}
+
 TEST_F(EntradaFacturasBd, SavingF1RewritesItsTotalsAndClearsCaptions)
 {
     factura_f1::InsertarF1(Bd());

@@ -360,6 +360,17 @@ TEST_F(GeneracionTest, SeriesThatDifferByALeadingBlankKeepTheirOwnNumbers)
 
     EXPECT_EQ(Facturas(QStringLiteral(" A")), QStringList({"7:C1", "8:C2", "9:C1", "10:C2"}));
     EXPECT_EQ(Facturas(QStringLiteral("A")), QStringList({"100:C1", "101:C2", "102:C1", "103:C2"}));
+
+    // Typed in small letters, the series is written as the firm writes it, beside its own invoices.
+    EXPECT_EQ(generar("a", "31-03"), "A|104|106");
+    EXPECT_EQ(Contador(1), 106);
+    for (const char* tabla : {"Cabeceras", "Lineas"})
+        EXPECT_EQ(fac().scalar(QStringLiteral("SELECT count(*) FROM [%1] WHERE NumeroFactura IN (104, 105) "
+                                              "AND hex(CanalFactura)='41'")
+                                   .arg(QString::fromLatin1(tabla)))
+                      .toInt64(),
+                  2)
+            << tabla;
 }
 
 // A run whose clients already have invoices of the series that bill them one of the run's monthly

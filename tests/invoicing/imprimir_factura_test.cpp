@@ -117,6 +117,17 @@ protected:
         };
     }
     QString Pdf() { return t->folders.root() + QStringLiteral("correo/A12.pdf"); }
+    // The words of A12 as its PDF for mailing writes them in the layout of a mode ("No", "Sí"),
+    // the PDF kept as `nombre` (or `nombreCantidad` in the quantity layout).
+    std::vector<PalabraPdf> PalabrasDeA12(const char* modo, const char* nombre, const char* nombreCantidad)
+    {
+        fac().execute(QStringLiteral("UPDATE Asesoria SET MostrarCantidad = ?"), {QString::fromUtf8(modo)});
+        prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
+        prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
+        EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
+        Guardar(Pdf(), modo[0] == 'N' ? nombre : nombreCantidad);
+        return PalabrasPdf(Pdf());
+    }
     void Guardar(const QString& ruta, const char* nombre)
     {
         // FENDRAL_GUARDAR_PDF=<folder> keeps the PDFs for a look.
@@ -548,12 +559,7 @@ TEST_F(ImprimirFacturaTest, LongNamesAndAddressesFitTheirBoxesInBothLayouts)
         "Fernández de la Torre-Villalobos, María Ángeles M. Calle del Doctor Fernández de Henares Martín, 12 B");
     for (const char* modo : {"No", "Sí"}) {
         SCOPED_TRACE(modo);
-        fac().execute(QStringLiteral("UPDATE Asesoria SET MostrarCantidad = ?"), {QString::fromUtf8(modo)});
-        prompter().expect(QStringLiteral("¿Desea generar el E-Mail ahora?"), MsgAnswer::No);
-        prompter().expect(QStringLiteral("La factura se ha generado en:"), MsgAnswer::Ok);
-        EnviarFacturaEMail(app(), QStringLiteral("A"), 12, Editor());
-        Guardar(Pdf(), modo[0] == 'N' ? "f1-largo.pdf" : "f1-largo-cantidad.pdf");
-        const std::vector<PalabraPdf> palabras = PalabrasPdf(Pdf());
+        const std::vector<PalabraPdf> palabras = PalabrasDeA12(modo, "f1-largo.pdf", "f1-largo-cantidad.pdf");
         EXPECT_EQ(PalabrasSolapadas(palabras), QStringList());
         // Words as pieces that end at a hyphen, since a line may break after one.
         const auto trozos = [](const QString& texto) {
@@ -569,6 +575,26 @@ TEST_F(ImprimirFacturaTest, LongNamesAndAddressesFitTheirBoxesInBothLayouts)
         for (const QString& trozo : trozos(textos))
             EXPECT_TRUE(vistas.contains(trozo)) << trozo.toStdString() << "\n" << vistas.join(QLatin1Char(' ')).toStdString();
         EXPECT_FALSE(vistas.join(QLatin1Char(' ')).contains(QChar(0x2026))) << vistas.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// What the firm or the client lacks is left out of page 1 in both layouts: no street type without
+// its street, no "Tel.:" without a telephone. The parts they have are printed.
+TEST_F(ImprimirFacturaTest, EmptyAddressPartsAndAMissingTelephoneAreLeftOut)
+{
+    fac().execute(QStringLiteral("UPDATE Asesoria SET Telefono = NULL, Siglas = 'C', Domicilio = '', Numero = '10', "
+                                 "Piso = '', Puerta = ''"));
+    fac().execute(QStringLiteral("UPDATE Cabeceras SET Siglas = 'CL', Domicilio = NULL, Numero = NULL, Piso = '3', "
+                                 "Puerta = 'B'"));
+    for (const char* modo : {"No", "Sí"}) {
+        SCOPED_TRACE(modo);
+        QStringList vistas;
+        for (const PalabraPdf& p : PalabrasDeA12(modo, "f1-sin-calle.pdf", "f1-sin-calle-cantidad.pdf"))
+            vistas << p.texto;
+        for (const char* ausente : {"Tel.:", "CL", "C"})
+            EXPECT_FALSE(vistas.contains(QString::fromLatin1(ausente))) << ausente << "\n" << vistas.join(u' ').toStdString();
+        for (const char* presente : {"10", "3-B", "NIF:", "B00000000"})
+            EXPECT_TRUE(vistas.contains(QString::fromLatin1(presente))) << presente << "\n" << vistas.join(u' ').toStdString();
     }
 }
 
@@ -612,7 +638,7 @@ TEST_F(ImprimirFacturaTest, BatchWithAMissingOrDamagedLayoutPrintsNothingAndSays
     } casos[] = {
         {"removed", {}, true, falta + nada + conCopia},
         {"cut in half", diseño.left(diseño.size() / 2), true,
-         dañado + QStringLiteral("\r\r(Elemento 22 del diseño: falta el dato 14.)") + nada + conCopia},
+         dañado + QStringLiteral("\r\r(Elemento 22 del diseño: falta el dato 11.)") + nada + conCopia},
         {"cut before its elements, no copy yet", diseño.left(diseño.indexOf("[Elementos]")), false,
          dañado + nada + sinCopia},
     };

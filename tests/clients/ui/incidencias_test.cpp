@@ -52,6 +52,17 @@ TEST_F(IncidenciasTest, FirstDisplayCaptionHeaderAndTheIncidentAskedFor)
         << "another client's incident is not there: the first";
 }
 
+// A table that cannot be opened is named in the report, not the statement that reads it.
+TEST_F(IncidenciasTest, AFailedOpeningNamesTheTable)
+{
+    Bd().execute(QStringLiteral("ALTER TABLE [Incidencias] RENAME TO [IncidenciasFuera]"));
+    prompter().allowErrorReports();
+    Incidencias w(app(), QStringLiteral("C1"), QString());
+    ASSERT_EQ(prompter().errorReports().size(), 1u);
+    const QString descripcion = prompter().errorReports()[0].description;
+    EXPECT_TRUE(descripcion.startsWith(QStringLiteral("Fichero: Incidencias\n"))) << descripcion.toStdString();
+}
+
 // A record saved with Ctrl+G is not modified: Esc then closes without asking.
 TEST_F(IncidenciasTest, EscAfterASaveAsksNothing)
 {

@@ -176,7 +176,8 @@ TEST_F(LimitesRemesaTest, LaCarpetaQueFaltaSeCreaYLaRemesaSeGraba)
         if (c.grabada) {
             ASSERT_GT(prompter().shown().size(), antes);
             EXPECT_EQ(prompter().shown().back().request.text,
-                      RutinasRemesa::kFinGrabacion + U("\n\n") + c.carpeta + fichero);
+                      U("El proceso de grabación ha terminado. El fichero se ha generado correctamente en:\n\n")
+                          + c.carpeta + fichero);
         } else {
             EXPECT_EQ(Foco(), w.Cmp[kParti]);
         }

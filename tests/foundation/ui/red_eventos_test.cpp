@@ -1,6 +1,6 @@
 // The event loop's last net: an exception that escapes a window's event handler, as Qt delivers
-// the event through the programs' application, is told through the error window once and the
-// program goes on.
+// the event through the programs' application, is told through the error window, once for each
+// action of the user, and the program goes on.
 
 #include "foundation/ui/red_eventos.h"
 
@@ -98,9 +98,10 @@ TEST_F(RedEventosTest, AnEscapingExceptionIsReportedAndTheProgramGoesOn)
     EXPECT_EQ(Informes(), 3u);
 }
 
-// A button's slot that throws, clicked with the mouse, is told once with its window's name however
-// often it throws again; the window and its other button go on working, and another fault is told.
-TEST_F(RedEventosTest, AThrowingSlotIsToldOnceAndTheWindowGoesOn)
+// A button's slot that throws is told at each click or key that sets it off: a save that fails
+// again must not look done. The window and its other button go on working, and another fault is
+// told.
+TEST_F(RedEventosTest, AThrowingSlotIsToldAtEachUserAction)
 {
     QWidget w;
     w.setObjectName(QStringLiteral("LimitesRemesa"));
@@ -122,24 +123,28 @@ TEST_F(RedEventosTest, AThrowingSlotIsToldOnceAndTheWindowGoesOn)
         QTest::mouseClick(falla, Qt::LeftButton);
     QTest::keyClick(falla, Qt::Key_Space);
     EXPECT_EQ(intentos, 4);
-    ASSERT_EQ(Informes(), 1u);
-    EXPECT_EQ(prompter().errorReports()[0].module, QStringLiteral("LimitesRemesa"));
-    EXPECT_EQ(prompter().errorReports()[0].number, 3021);
+    ASSERT_EQ(Informes(), 4u);
+    for (const ErrorReport& r : prompter().errorReports()) {
+        EXPECT_EQ(r.module, QStringLiteral("LimitesRemesa"));
+        EXPECT_EQ(r.number, 3021);
+    }
 
     QTest::mouseClick(otro, Qt::LeftButton);
     EXPECT_EQ(salidas, 1);
-    EXPECT_EQ(Informes(), 1u);
+    EXPECT_EQ(Informes(), 4u);
 
     // Another fault of the same button is told.
     QObject::disconnect(falla, &QPushButton::clicked, nullptr, nullptr);
     QObject::connect(falla, &QPushButton::clicked, [] { throw std::overflow_error("Currency overflow"); });
     QTest::mouseClick(falla, Qt::LeftButton);
-    ASSERT_EQ(Informes(), 2u);
-    EXPECT_EQ(prompter().errorReports()[1].description, QStringLiteral("Currency overflow"));
+    ASSERT_EQ(Informes(), 5u);
+    EXPECT_EQ(prompter().errorReports()[4].description, QStringLiteral("Currency overflow"));
 }
 
-// A repaint that throws on every paint is told once, not once per paint.
-TEST_F(RedEventosTest, ARepaintThatThrowsAgainIsNotToldAgain)
+// A repaint that throws on every paint is told once, not once per paint: neither the paints
+// behind the error window nor the click that closes it are the user's next action. After a new
+// click on the window the fault, still there, is told again, once.
+TEST_F(RedEventosTest, ARepaintThatThrowsAgainIsToldOncePerUserAction)
 {
     VentanaQueFalla w;
     w.setObjectName(QStringLiteral("VerFactura"));
@@ -149,13 +154,28 @@ TEST_F(RedEventosTest, ARepaintThatThrowsAgainIsNotToldAgain)
         ++pintadas;
         throw std::overflow_error("Currency overflow");
     };
+    QPushButton cerrarInforme(QStringLiteral("Aceptar"));
+    cerrarInforme.setObjectName(QStringLiteral("PresentarError"));
+    prompter().onErrorReport = [&](const ErrorReport&) {
+        cerrarInforme.show();
+        QTest::mouseClick(&cerrarInforme, Qt::LeftButton);
+        QTest::keyClick(&cerrarInforme, Qt::Key_Return);
+        cerrarInforme.hide();
+        w.repaint();
+    };
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     for (int i = 0; i < 3; ++i)
         w.repaint();
-    EXPECT_GE(pintadas, 3);
+    EXPECT_GE(pintadas, 4);
     ASSERT_EQ(Informes(), 1u);
     EXPECT_EQ(prompter().errorReports()[0].module, QStringLiteral("VerFactura"));
+
+    QTest::mouseClick(&w, Qt::LeftButton);
+    for (int i = 0; i < 3; ++i)
+        w.repaint();
+    EXPECT_EQ(Informes(), 2u);
+    prompter().onErrorReport = nullptr;
 }
 
 }  // namespace

@@ -122,6 +122,37 @@ TEST_F(CabeceraTest, EnterOnAClientCodeCopiesTheClientAndGuardarHandsBackTheHead
     EXPECT_EQ(r[kFechaPago], QString());
 }
 
+// A client whose name does not fit the shipping name is copied up to its last whole word, and
+// the user is told so, as the clients window tells it, with the shipping name to look at. A name
+// that fits, or the client's own shipping name, is copied without a word.
+TEST_F(CabeceraTest, AShippingNameCutShortIsTold)
+{
+    app().BDGeneral->execute(QStringLiteral(
+        "INSERT INTO [Contribuyentes] (Codigo, Apellido1, Apellido2, Nombre, NombreEnvio) VALUES "
+        "('C2', 'Fernández-Castañeda Villalobos', 'Montenegro-Sáez', 'María Ines', NULL), "
+        "('C3', 'Fernández-Castañeda Villalobos', 'Montenegro-Sáez', 'María Ines', 'Ines Fernández')"));
+    auto& w = Abrir(Factura());
+    prompter().expect(QStringLiteral("El nombre «Fernández-Castañeda Villalobos Montenegro-Sáez, María Ines» no cabe en los 50 "
+                                     "caracteres del nombre de envío: se ha copiado hasta la última palabra que "
+                                     "cabe, «Fernández-Castañeda Villalobos Montenegro-Sáez».\r\rRevíselo antes de "
+                                     "grabar."));
+    Escribir(kCodigo, QStringLiteral("C2"));
+    Intro(kCodigo);
+    EXPECT_TRUE(prompter().allAnswered());
+    EXPECT_EQ(w.Cmp[kNombreEnvio]->text(), QStringLiteral("Fernández-Castañeda Villalobos Montenegro-Sáez"));
+    EXPECT_EQ(Foco(), w.Cmp[kNombreEnvio]);
+
+    const std::size_t mostrados = prompter().shown().size();
+    for (const char* codigo : {"C3", "C1"}) {
+        w.Cmp[kCodigo]->setFocus(Qt::OtherFocusReason);
+        Escribir(kCodigo, QString::fromLatin1(codigo));
+        Intro(kCodigo);
+        EXPECT_EQ(Foco(), w.Cmp[kNif]) << codigo;
+    }
+    EXPECT_EQ(prompter().shown().size(), mostrados);
+    EXPECT_EQ(w.Cmp[kNombreEnvio]->text(), QStringLiteral("García, Ana"));
+}
+
 // Enter on the invoice's own client code asks before the client's record replaces what the
 // invoice holds (default No); once they agree it just moves on.
 TEST_F(CabeceraTest, EnterOnTheInvoicesOwnClientAsksBeforeReplacingItsData)

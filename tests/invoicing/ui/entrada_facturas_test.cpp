@@ -514,6 +514,12 @@ TEST_F(EntradaFacturasTest, AQuantityTimesPriceThatDoesNotFitIsRefused)
     EXPECT_EQ(Texto(1, "ImporteConcepto"), QStringLiteral("25.000.000,00"));
     EXPECT_EQ(w.ColumnaActual(), precio.column() + 1);
     TotalComoGuardado("after the refusal");
+
+    // The quantity shows whole in its column: "1.000.000,00", not "1…".
+    const QAbstractItemView& rejilla = *w.Dg;
+    const int cantidad = w.Modelo()->ColumnaDe(QStringLiteral("Cantidad"));
+    EXPECT_GE(w.Dg->columnWidth(cantidad), rejilla.sizeHintForColumn(cantidad));
+    ComprobarRotulos(w);
 }
 
 // Typing through the grid's cell editors: the typing rules, Enter moving on and storing the line.

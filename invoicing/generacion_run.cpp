@@ -497,8 +497,8 @@ bool Generacion::PreguntarBorrado(bool& borrar)
 // A line's fee: its amount, or quantity × amount.
 QString Honorario(const QString& linea)
 {
-    return QStringLiteral("(CASE WHEN coalesce(%1.Cantidad, 0)<>0 THEN %1.Cantidad*coalesce(%1.ImporteConcepto, 0) "
-                          "ELSE coalesce(%1.ImporteConcepto, 0) END)")
+    return QStringLiteral("(CASE WHEN coalesce(%1.Cantidad, 0)<>0 THEN "
+                          "%1.Cantidad*coalesce(%1.ImporteConcepto, 0) ELSE coalesce(%1.ImporteConcepto, 0) END)")
         .arg(linea);
 }
 

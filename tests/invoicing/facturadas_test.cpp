@@ -46,8 +46,9 @@ const Ejecucion kTercerTrimestreAntes{QStringLiteral("A"), D(5, 7), D(30, 9)};
 }  // namespace
 
 // One earlier line against what a run bills, row by row: the window of each class around the
-// invoice date and, with a period, around its last day too, both ends; the series; the line's origin; credit notes;
-// incidents by their own line in any series and whenever invoiced.
+// invoice date and, with a period, around its last day too, both ends; the series; the line's
+// origin, whatever its date; credit notes; incidents by their own line in any series and whenever
+// invoiced.
 TEST(Facturadas, AnEarlierLineCountsByTheClassWindowOrTheIncidentsOwnLine)
 {
     const std::vector<Concepto> mensual{{QStringLiteral("CONT"), QStringLiteral("M")}};

@@ -1,5 +1,6 @@
 #include "invoicing/entrada_facturas.h"
 
+#include "clients/contador_serie.h"
 #include "foundation/app_state.h"
 #include "foundation/descriptor_campo.h"
 #include "foundation/fechas_limite.h"
@@ -291,7 +292,7 @@ Currency ImporteSlot(const QStringList& cadena, int slot)
 
 QString CanalAlmacenado(const QString& canal)
 {
-    return canal.trimmed().isEmpty() ? QStringLiteral("  ") : canal;
+    return ContadorSerie::CanalAlmacenado(canal);
 }
 
 std::optional<CabeceraLeida> LeerCabecera(Database& bd, const ClaveFactura& clave)

@@ -1,5 +1,6 @@
 #include "invoicing/hueco_serie.h"
 
+#include "clients/contador_serie.h"
 #include "foundation/app_state.h"
 #include "invoicing/entrada_facturas.h"
 #include "invoicing/generacion_fac.h"
@@ -98,16 +99,6 @@ QString PreguntaHueco(const QString& canal, const HuecoSerie& h, std::int64_t pr
         .arg(TextoHueco(canal, h, QStringLiteral("empezando en el %1").arg(primero)), QString::number(primero));
 }
 
-std::optional<std::int64_t> MayorNumero(Database& bd, std::int64_t asesor, const QString& canal)
-{
-    const DbValue mayor =
-        bd.scalar(QStringLiteral("SELECT MAX(NumeroFactura) FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=?"),
-                  {asesor, EntradaFac::CanalAlmacenado(canal)});
-    if (mayor.isNull())
-        return std::nullopt;
-    return mayor.toInt64();
-}
-
 HuecoSerie HuecoDeSerie(Database& bd, std::int64_t asesor, const QString& canal, std::int64_t primero)
 {
     DatosAsesoria firma;
@@ -123,7 +114,7 @@ HuecoSerie HuecoDeSerie(Database& bd, std::int64_t asesor, const QString& canal,
                   });
     std::int64_t contador = std::max<std::int64_t>(ContadorDeCanal(firma, canal).value_or(1), 1);
     // A series without invoices this year goes on from its counter as it was set.
-    if (const std::optional<std::int64_t> mayor = MayorNumero(bd, asesor, canal))
+    if (const std::optional<std::int64_t> mayor = ContadorSerie::MayorNumero(bd, asesor, canal))
         contador = std::min(contador, *mayor + 1);
     if (primero <= contador)
         return {};

@@ -44,10 +44,6 @@ QString NombreSerie(const QString& canal);
 // numbers in ascending order, none twice.
 QString ListaNumeros(const std::vector<std::int64_t>& numeros);
 
-// The highest number the series' invoices hold (the series as the invoices' key compares series, a
-// blank one as two blanks); nullopt when it has none. Throws LegacyError.
-std::optional<std::int64_t> MayorNumero(Database& bd, std::int64_t asesor, const QString& canal);
-
 // The gap that numbering the series from `primero` would leave, read from the firm's record and the
 // invoices of `bd`. The series goes on from its counter, or from the number after its highest invoice
 // when that is lower: a hole left by a deletion or by a counter set ahead by hand is named too. A

@@ -1,5 +1,6 @@
 #include "invoicing/limites_facturas.h"
 
+#include "clients/contador_serie.h"
 #include "foundation/app_state.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "invoicing/hueco_serie.h"
@@ -224,7 +225,7 @@ Borrado BorrarFacturasDelRango(Database& bd, Opcion opcion, const TextosCampos& 
     for (const auto& serie : porSerie) {
         const QString& canal = serie.first;  // a plain reference: the lambda below captures it
         const std::vector<std::int64_t>& numeros = serie.second;
-        const std::int64_t queda = RutinasGeneracion::MayorNumero(bd, 0, canal).value_or(0);
+        const std::int64_t queda = ContadorSerie::MayorNumero(bd, 0, canal).value_or(0);
         SerieBorrada s{canal, std::nullopt, {}};
         for (std::int64_t n : numeros)
             if (n < queda)

@@ -1,0 +1,35 @@
+#include "clients/contador_serie.h"
+
+#include "platform/db/database.h"
+
+#include <algorithm>
+
+namespace ContadorSerie {
+
+QString CanalAlmacenado(const QString& canal)
+{
+    return canal.trimmed().isEmpty() ? QStringLiteral("  ") : canal;
+}
+
+std::optional<std::int64_t> MayorNumero(Database& facturas, std::int64_t asesor, const QString& canal)
+{
+    const DbValue mayor =
+        facturas.scalar(QStringLiteral("SELECT MAX(NumeroFactura) FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=?"),
+                        {asesor, CanalAlmacenado(canal)});
+    if (mayor.isNull())
+        return std::nullopt;
+    return mayor.toInt64();
+}
+
+std::int64_t SiguienteLibre(Database& facturas, std::int64_t asesor, const QString& canal)
+{
+    const std::optional<std::int64_t> mayor = MayorNumero(facturas, asesor, canal);
+    return mayor ? *mayor + 1 : 1;
+}
+
+std::int64_t ContadorValido(Database& facturas, std::int64_t asesor, const QString& canal, std::int64_t contador)
+{
+    return std::max(contador, SiguienteLibre(facturas, asesor, canal));
+}
+
+}  // namespace ContadorSerie

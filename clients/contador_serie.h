@@ -1,0 +1,28 @@
+#pragma once
+// The one rule for a series' counter (the firm's NumeroFactura1 and NumeroFactura2), whoever writes
+// it: a counter never points at an issued number, so it is never below the number after the
+// series' highest invoice. A run, an invoice typed by hand, a deletion, a carry-over and a renamed
+// series all set it through here.
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class Database;
+
+namespace ContadorSerie {
+
+// The series as the invoice headers store it: a blank series as two blanks, any other as given.
+QString CanalAlmacenado(const QString& canal);
+
+// The highest number the series' invoices hold in `facturas` (the billing database); nullopt when it
+// has none. Throws LegacyError.
+std::optional<std::int64_t> MayorNumero(Database& facturas, std::int64_t asesor, const QString& canal);
+
+// The number after the series' highest invoice; 1 when it has none. Throws LegacyError.
+std::int64_t SiguienteLibre(Database& facturas, std::int64_t asesor, const QString& canal);
+
+// `contador` as the rule lets it stand: raised to SiguienteLibre when it is below. Throws LegacyError.
+std::int64_t ContadorValido(Database& facturas, std::int64_t asesor, const QString& canal, std::int64_t contador);
+
+}  // namespace ContadorSerie

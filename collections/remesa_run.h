@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class AppState;
@@ -145,5 +146,20 @@ FacturaSeleccionada FacturaDeFila(const std::function<DbValue(const QString& cam
 // The payment dates of rows read from CabecerasTMP, which has none, from those the copy gave
 // (RutinasRecibos::LlenarCabecerasTMP); the series is matched without its blanks or case.
 void PonerFechasPago(std::vector<FacturaSeleccionada>& filas, const std::vector<FacturaCobrada>& fechas);
+
+// A selected invoice as a run charges it (Remesa::MotivoExclusionDe): why it is left out, or,
+// charged, its debit with the amount charged and its IBAN prefix.
+struct FacturaRepartida {
+    FacturaSeleccionada Factura;
+    std::optional<Remesa::MotivoExclusion> Motivo;
+};
+// The selection as a run charges it, in the selection's order: what the file, the summary and the
+// receipts of a remittance, and the receipts window, all read.
+struct Reparto {
+    std::vector<FacturaRepartida> Filas;
+    std::vector<FacturaSeleccionada> Admitidas() const;
+    std::vector<Remesa::AdeudoExcluido> Excluidas() const;
+};
+Reparto Repartir(std::vector<FacturaSeleccionada> filas, Remesa::Cobro cobro);
 
 }  // namespace RutinasRemesa

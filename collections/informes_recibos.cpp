@@ -64,7 +64,7 @@ std::unique_ptr<Report> RptRecibo()
     Rotulo(s, "Etiqueta2", {x2, 820, x3 - x2 - 100, kFila}, " IMPORTE");
     Rotulo(s, "Etiqueta3", {x3, 820, x4 - x3 - 100, kFila}, " VENCIMIENTO");
     Rotulo(s, "Etiqueta4", {x4, 820, a4, kFila}, " FECHA EXPEDICION");
-    Destacar(Campo(s, {200, 1060, x2 - 300, 320}, "NumeroFactura"));
+    Destacar(Campo(s, {200, 1060, x2 - 300, 320}, "Factura"));
     Destacar(Campo(s, {x2, 1060, x3 - x2 - 100, 320}, "TotalFactura", kImporte));
     for (auto [nombre, x, w] : {std::tuple{"LbFVencimiento", x3, x4 - x3 - 100}, std::tuple{"LbFExpedicion", x4, a4}}) {
         ReportControl& l = s.addLabel(QString::fromLatin1(nombre), {x, 1060, w, 320}, QString());

@@ -4,12 +4,12 @@
 // RutinasImp::AsignarDataMember).
 //
 // RptRecibo: one receipt per row in its detail section "Section1", a third of an A4 page kept
-// whole, three to a page, for paper cut into thirds. Columns it reads: NumeroFactura,
-// NombreEnvio, DireccionEnvio, CodigoPostalEnvio, PoblacionEnvio, ProvinciaEnvio, TotalFactura,
-// Poblacion, the six amounts BaseImponible, ImporteDescuento, CuotaIVA (with PorcentajeIva),
-// Retencion (with PorcentajeRetencion), Suplidos, ProvisionFondos and beside each its caption
-// HonorariosTxt, DescuentoTxt, IvaTxt, RetencionTxt, SuplidosTxt, ProvisionesTxt. Labels the
-// listing fills: LbEmpresa (the firm), LbFExpedicion, LbFVencimiento, LbTexto.
+// whole, three to a page, for paper cut into thirds. Columns it reads: Factura (the invoice with its
+// series, "A 1"), NombreEnvio, DireccionEnvio, CodigoPostalEnvio, PoblacionEnvio, ProvinciaEnvio,
+// TotalFactura, Poblacion, the six amounts BaseImponible, ImporteDescuento, CuotaIVA (with
+// PorcentajeIva), Retencion (with PorcentajeRetencion), Suplidos, ProvisionFondos and beside each
+// its caption HonorariosTxt, DescuentoTxt, IvaTxt, RetencionTxt, SuplidosTxt, ProvisionesTxt.
+// Labels the listing fills: LbEmpresa (the firm), LbFExpedicion, LbFVencimiento, LbTexto.
 //
 // RptResumenRecibo: portrait, one line per invoice under the page header "Pagina" (LbTitulo,
 // LbEmpresa, the strips Etiqueta3 "Entidad" and Etiqueta6 "Nº Cuenta" with LbBanco and LbCuenta,
@@ -31,6 +31,7 @@ namespace InformesRecibos {
 constexpr int kAltoRecibo = 5612;
 
 // The columns the listing adds to the rows it reads, and the texts of the summary's parts.
+inline const QString kColumnaFactura = QStringLiteral("Factura");
 inline const QString kColumnaMotivo = QStringLiteral("Motivo");
 inline const QString kColumnaApartado = QStringLiteral("Apartado");
 inline const QString kColumnaRotuloTotal = QStringLiteral("RotuloTotal");

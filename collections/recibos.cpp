@@ -122,7 +122,8 @@ ReportData DatosListado(const ReportData& filas, const RutinasRemesa::Reparto& r
 {
     using namespace InformesRecibos;
     QStringList columnas = filas.columns();
-    columnas << kColumnaMotivo << kColumnaApartado << kColumnaRotuloTotal << kColumnaRotuloNumero;
+    columnas << kColumnaFactura << kColumnaMotivo << kColumnaApartado << kColumnaRotuloTotal
+             << kColumnaRotuloNumero;
     ReportData datos(columnas);
     const int total = filas.columnIndex(QStringLiteral("TotalFactura"));
     const auto anadir = [&](int i) {
@@ -130,6 +131,7 @@ ReportData DatosListado(const ReportData& filas, const RutinasRemesa::Reparto& r
         DbValues v;
         for (int c = 0; c < filas.columns().size(); ++c)
             v.push_back(c == total && !f.Motivo ? DbValue(f.Factura.Adeudo.TotalFactura) : filas.value(i, c));
+        v.push_back(DbValue(Remesa::NombreFactura(f.Factura.Adeudo)));
         if (f.Motivo)
             v.insert(v.end(), {DbValue(QStringLiteral("Motivo: ") + Remesa::TextoMotivo(*f.Motivo)),
                                DbValue(kApartadoExcluidas), DbValue(kTotalExcluidas), DbValue(kNumeroExcluidas)});

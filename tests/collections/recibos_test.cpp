@@ -432,9 +432,10 @@ TEST_F(RecibosTest, ResumenTotalizaLoQueCargaElFichero)
     GuardarPagina1(U("resumen_excluidas"));
 }
 
-// No receipt asks a client to pay a credit: a credit note and an invoice of provisions only are
-// left out of the receipts, named in the closing message and not marked as collected.
-TEST_F(RecibosTest, RecibosSinAbonos)
+// A receipt names its invoice with the series (A 1 and B 1 are two receipts), and no receipt asks
+// a client to pay a credit: a credit note and an invoice of provisions only are left out of the
+// receipts, named in the closing message and not marked as collected.
+TEST_F(RecibosTest, RecibosConSerieYSinAbonos)
 {
     SerieS();
     pdf = true;
@@ -442,6 +443,11 @@ TEST_F(RecibosTest, RecibosSinAbonos)
     ASSERT_TRUE(RutinasLimitesRecibo::GeneraRecibo(app(), Recibos(true),
                                                    {{U("A"), 1}, {U("B"), 1}, {U("S"), 4}, {U("S"), 5}}));
     EXPECT_EQ(UltimoTrabajo().rows, 2);
+    // pdftotext joins the series to the number when a single blank parts them.
+    static const QRegularExpression a1(U("(^|\\s)A ?1\\s+100,00\\s"));
+    static const QRegularExpression b1(U("(^|\\s)B ?1\\s+20,00\\s"));
+    EXPECT_TRUE(a1.match(texto).hasMatch()) << texto.toStdString();
+    EXPECT_TRUE(b1.match(texto).hasMatch());
     EXPECT_FALSE(texto.contains(U("-53,00")));
     EXPECT_FALSE(texto.contains(U("-150,00")));
     const QString& cierre = prompter().shown().back().request.text;

@@ -55,7 +55,8 @@ ParametrosRecibo ParametrosDeCampos(const TextosCampos& campos, bool codigoACodi
 RutinasRemesa::ConsultaRemesa ConsultaRecibos(const ParametrosRecibo& p);
 
 // The receipts of the range or of the pick in the preview, with the captions of the amounts and
-// the window's text, once the charge date passes RutinasRemesa::AceptarFechaCargo; once shown, every receipt listed gets FechaPago = the
+// the window's text, once the charge date passes RutinasRemesa::AceptarFechaCargo (and
+// RutinasRemesa::AceptarFechasFactura); once shown, every receipt listed gets FechaPago = the
 // charge date and the invoices without one are named (RutinasRecibos::EstamparCobradas: all in one
 // transaction, or none after an error).
 // The pick is not consumed: a second listing lists the same invoices. Errors go to the error

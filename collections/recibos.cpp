@@ -252,6 +252,8 @@ bool Listar(AppState& app, const Listado& l, RutinasRemesa::Reparto& listadas)
         if (l.Consulta.Temporal)
             RutinasRemesa::PonerFechasPago(leidas, fechas);
         RutinasRemesa::Reparto reparto = RutinasRemesa::Repartir(std::move(leidas), l.Cobro);
+        if (!RutinasRemesa::AceptarFechasFactura(app, reparto.Admitidas(), l.FechaCargo, false))
+            return false;
         const ReportData datos = DatosListado(filas, reparto, recibos);
 
         std::unique_ptr<Report> rpt = recibos ? InformesRecibos::RptRecibo() : InformesRecibos::RptResumenRecibo();

@@ -67,9 +67,9 @@ struct Listado {
 // Reads the selection (copying the pick into CabecerasTMP first), splits it by what the listing
 // charges (RutinasRemesa::Repartir: the remittance's summary and receipts, what its file would
 // charge; the receipts window, every receipt of at least 0,01 once rounded, for a receipt needs no
-// account), fills the report's labels and shows it in the preview. The receipts are those
-// charged, each with the amount charged and its invoice named with its series ("A 1"): no receipt
-// asks for a credit.
+// account), asks about a charge date before an invoice's date (RutinasRemesa::AceptarFechasFactura),
+// fills the report's labels and shows it in the preview. The receipts are those charged, each with
+// the amount charged and its invoice named with its series ("A 1"): no receipt asks for a credit.
 // The summary lists the remittance, whose total and count are those of its file, and apart, under
 // their heading, the invoices left out with their reason. True when it was shown; `listadas` then
 // holds the selection as charged, with the payment dates. An error is reported (window, routine,

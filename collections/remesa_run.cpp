@@ -124,6 +124,19 @@ QString TextoFactura(const ClaveFactura& c)
     return IntercambioFactura::SinBlancosFinales(c.Canal) + u'-' + QString::number(c.Numero);
 }
 
+// The invoices a question names, one a line with a date: the first 20 and how many more.
+QString ListaFacturas(const std::vector<std::pair<ClaveFactura, QDate>>& facturas)
+{
+    QString m;
+    const std::size_t mostradas = std::min<std::size_t>(facturas.size(), 20);
+    for (std::size_t i = 0; i < mostradas; ++i)
+        m += u'\n' + TextoFactura(facturas[i].first) + QStringLiteral("  ")
+             + facturas[i].second.toString(QStringLiteral("dd-MM-yyyy"));
+    if (facturas.size() > mostradas)
+        m += QStringLiteral("\n... y %1 más").arg(facturas.size() - mostradas);
+    return m;
+}
+
 // The file a run is about to replace, kept whole beside it ("<file>.anterior-<host>-<pid>-XXXXXX")
 // until the run's stamps commit; Restaurar puts it back (or, when there was none, removes the new
 // file). The copy goes when the object does, unless it could not be put back. A failure to copy
@@ -288,6 +301,8 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
         pr.info(kNoExistenFacturas);
         return false;
     }
+    if (!AceptarFechasFactura(app, admitidas, p.FechaCargo, true))
+        return false;
 
     // Invoices already collected go in again only when the user says so.
     std::vector<FacturaCobrada> cobradas;
@@ -433,13 +448,10 @@ bool AceptarFechaCargo(AppState& app, const QDate& fechaCargo, bool fichero)
 
 QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas, const QDate& fechaCargo, bool marcar)
 {
-    QString m = QStringLiteral("Las siguientes facturas ya tienen fecha de cobro:\n");
-    const std::size_t mostradas = std::min<std::size_t>(cobradas.size(), 20);
-    for (std::size_t i = 0; i < mostradas; ++i)
-        m += u'\n' + TextoFactura(cobradas[i].Clave) + QStringLiteral("  ")
-             + cobradas[i].FechaPago.toString(QStringLiteral("dd-MM-yyyy"));
-    if (cobradas.size() > mostradas)
-        m += QStringLiteral("\n... y %1 más").arg(cobradas.size() - mostradas);
+    std::vector<std::pair<ClaveFactura, QDate>> lista;
+    for (const FacturaCobrada& c : cobradas)
+        lista.emplace_back(c.Clave, c.FechaPago);
+    const QString m = QStringLiteral("Las siguientes facturas ya tienen fecha de cobro:\n") + ListaFacturas(lista);
     const QString fecha = fechaCargo.toString(QStringLiteral("dd-MM-yyyy"));
     if (marcar)
         return m
@@ -470,6 +482,8 @@ FacturaSeleccionada FacturaDeFila(const std::function<DbValue(const QString& cam
     a.Cuenta.BancoOficina = texto("BancoOficina");
     a.Cuenta.BancoDC = texto("BancoDC");
     a.Cuenta.BancoCuenta = texto("BancoCuenta");
+    const DbValue fecha = campo(QStringLiteral("FechaFactura"));
+    f.FechaFactura = fecha.isNull() ? QDate() : fecha.toDate();
     const DbValue pago = campo(QStringLiteral("FechaPago"));
     f.FechaPago = pago.isNull() ? QDate() : pago.toDate();
     return f;
@@ -506,6 +520,24 @@ std::vector<Remesa::AdeudoExcluido> Reparto::Excluidas() const
         if (f.Motivo)
             r.push_back({f.Factura.Adeudo, *f.Motivo});
     return r;
+}
+
+bool AceptarFechasFactura(AppState& app, const std::vector<FacturaSeleccionada>& cobradas, const QDate& fechaCargo,
+                          bool fichero)
+{
+    std::vector<std::pair<ClaveFactura, QDate>> posteriores;
+    for (const FacturaSeleccionada& f : cobradas)
+        if (f.FechaFactura.isValid() && f.FechaFactura > fechaCargo)
+            posteriores.emplace_back(ClaveFactura{f.Adeudo.CanalFactura, f.Adeudo.NumeroFactura}, f.FechaFactura);
+    if (posteriores.empty())
+        return true;
+    return PreguntarNo(app.prompter(),
+                       QStringLiteral("La fecha de cargo ") + SpanishFormat::ddmmyyyy(fechaCargo)
+                           + QStringLiteral(" es anterior a la fecha de las siguientes facturas:\n")
+                           + ListaFacturas(posteriores)
+                           + QStringLiteral("\n\nSi continúa, quedarán cobradas antes de la fecha de la factura.\n\n")
+                           + (fichero ? QStringLiteral("¿Desea generar el fichero con esta fecha de cargo?")
+                                      : QStringLiteral("¿Desea listarlas con esta fecha de cargo?")));
 }
 
 void PonerFechasPago(std::vector<FacturaSeleccionada>& filas, const std::vector<FacturaCobrada>& fechas)

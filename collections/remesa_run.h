@@ -135,9 +135,10 @@ struct FacturaCobrada {
 QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas, const QDate& fechaCargo,
                          bool marcar = false);
 
-// A selected or listed invoice: its debit and its payment date (null when it has none).
+// A selected or listed invoice: its debit, its date and its payment date (null when it has none).
 struct FacturaSeleccionada {
     Remesa::Adeudo Adeudo;
+    QDate FechaFactura;
     QDate FechaPago;
 };
 // From a row's fields by name (a field the row lacks is Null; Null texts read as "", a Null
@@ -161,5 +162,11 @@ struct Reparto {
     std::vector<Remesa::AdeudoExcluido> Excluidas() const;
 };
 Reparto Repartir(std::vector<FacturaSeleccionada> filas, Remesa::Cobro cobro);
+
+// The question before a run stamps a charge date earlier than the date of some of the invoices it
+// charges, naming them, asked with "No" as Enter's answer: false, and nothing may be written,
+// listed or stamped, unless the user says Yes. None such asks nothing.
+bool AceptarFechasFactura(AppState& app, const std::vector<FacturaSeleccionada>& cobradas, const QDate& fechaCargo,
+                          bool fichero);
 
 }  // namespace RutinasRemesa

@@ -457,6 +457,72 @@ TEST_F(RecibosTest, RecibosConSerieYSinAbonos)
     GuardarPagina1(U("recibos_serie"));
 }
 
+// A charge date before an invoice's date is asked about before anything is listed, written or
+// stamped, naming the invoices, with "No" for Enter; a date after or on the invoice's asks nothing.
+TEST_F(RecibosTest, FechaDeCargoAnteriorALaFactura)
+{
+    enum Ejecucion { VentanaRecibos, Resumen, Fichero };
+    const struct Caso {
+        Ejecucion run;
+        QDate factura;
+        bool pregunta;
+        MsgAnswer respuesta;
+    } casos[] = {
+        {VentanaRecibos, QDate(2023, 12, 31), true, MsgAnswer::No},
+        {VentanaRecibos, QDate(2023, 12, 31), true, MsgAnswer::Yes},
+        {VentanaRecibos, QDate(2023, 3, 1), false, MsgAnswer::No},
+        {VentanaRecibos, QDate(2023, 4, 5), false, MsgAnswer::No},
+        {Resumen, QDate(2023, 12, 31), true, MsgAnswer::No},
+        {Resumen, QDate(2023, 4, 5), false, MsgAnswer::No},
+        {Fichero, QDate(2023, 12, 31), true, MsgAnswer::No},
+        {Fichero, QDate(2023, 12, 31), true, MsgAnswer::Yes},
+        {Fichero, QDate(2023, 4, 5), false, MsgAnswer::No},
+    };
+    const QDate cargo(2023, 4, 5);
+    const QString carpeta = t->folders.root() + U("salida/");
+    QDir().mkpath(carpeta);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.run << " " << c.factura.toString(Qt::ISODate).toStdString() << " "
+                                        << int(c.respuesta));
+        fac().execute(U("UPDATE Cabeceras SET FechaPago=NULL, FechaFactura=?"), {DbValue(c.factura)});
+        QFile::remove(carpeta + U("REMESA"));
+        const std::size_t trabajos = t->impresion->jobs.size();
+        if (c.pregunta)
+            prompter().expect(U("La fecha de cargo 05-04-2023 es anterior a la fecha de las siguientes facturas:\n\n"
+                                "A-1  31-12-2023"),
+                              c.respuesta);
+        const bool sigue = !c.pregunta || c.respuesta == MsgAnswer::Yes;
+        if (sigue && c.run == Fichero)
+            prompter().expect(kFinGrabacion);
+        bool hecho = false;
+        if (c.run == VentanaRecibos) {
+            RutinasLimitesRecibo::ParametrosRecibo p = Recibos();
+            p.FechaCargo = cargo;
+            p.Numero2 = 1;
+            hecho = RutinasLimitesRecibo::GeneraRecibo(app(), p, {});
+        } else {
+            ParametrosRemesa p = Remesa();
+            p.FechaCargo = cargo;
+            p.Numero2 = 1;
+            p.Sufijo = U("000");
+            p.Fichero = U("REMESA");
+            p.TipoAdeudo = U("19143-Estándar 19143");
+            hecho = GeneraRemesa(app(), c.run == Fichero ? kGrabarSepa : kListarResumen, carpeta, p, estado);
+        }
+        EXPECT_TRUE(prompter().allAnswered());
+        if (c.pregunta) {
+            EXPECT_EQ(prompter().shown().at(prompter().shown().size() - (sigue && c.run == Fichero ? 2 : 1))
+                          .request.defaultButton,
+                      1);
+        }
+        EXPECT_EQ(hecho, sigue);
+        EXPECT_EQ(t->impresion->jobs.size() - trabajos, sigue && c.run != Fichero ? 1u : 0u);
+        EXPECT_EQ(QFile::exists(carpeta + U("REMESA")), sigue && c.run == Fichero);
+        EXPECT_EQ(fac().scalar(U("SELECT COUNT(*) FROM Cabeceras WHERE FechaPago='2023-04-05'")).toInt64(),
+                  sigue ? 1 : 0);
+    }
+}
+
 TEST(InformesRecibos, TresRecibosPorPagina)
 {
     auto r = InformesRecibos::RptRecibo();

@@ -64,7 +64,7 @@ std::unique_ptr<Report> RptRecibo()
     Rotulo(s, "Etiqueta2", {x2, 820, x3 - x2 - 100, kFila}, " IMPORTE");
     Rotulo(s, "Etiqueta3", {x3, 820, x4 - x3 - 100, kFila}, " VENCIMIENTO");
     Rotulo(s, "Etiqueta4", {x4, 820, a4, kFila}, " FECHA EXPEDICION");
-    Destacar(Campo(s, {200, 1060, x2 - 300, 320}, "NumeroFactura"));
+    Destacar(Campo(s, {200, 1060, x2 - 300, 320}, "Factura"));
     Destacar(Campo(s, {x2, 1060, x3 - x2 - 100, 320}, "TotalFactura", kImporte));
     for (auto [nombre, x, w] : {std::tuple{"LbFVencimiento", x3, x4 - x3 - 100}, std::tuple{"LbFExpedicion", x4, a4}}) {
         ReportControl& l = s.addLabel(QString::fromLatin1(nombre), {x, 1060, w, 320}, QString());
@@ -116,6 +116,7 @@ std::unique_ptr<Report> RptResumenRecibo()
     auto r = std::make_unique<Report>();
     r->dataMember = QStringLiteral("Cabeceras");
     r->title = QStringLiteral("Listado Remesas");
+    r->groupFields = {kColumnaApartado};
     const int ancho = r->bandWidth();
 
     ReportSection& p = r->addSection(SectionKind::PageHeader, QStringLiteral("Pagina"), 1500);
@@ -136,6 +137,14 @@ std::unique_ptr<Report> RptResumenRecibo()
     p.addLabel(QStringLiteral("LbBanco"), {1300, 740, 4000, kFila}, QStringLiteral("Banco"));
     tira("Etiqueta6", 5500, "Nº Cuenta");
     p.addLabel(QStringLiteral("LbCuenta"), {6680, 740, ancho - 6800, kFila}, QStringLiteral("CuentaBancaria"));
+
+    // The heading of a part, on the rows left out only: for the remittance's it is empty and its
+    // band has no height.
+    ReportSection& g = r->addSection(SectionKind::GroupHeader, QStringLiteral("CabeceraApartado"), 0);
+    ReportControl& apartado = g.addTextBox(QStringLiteral("LbApartado"), {60, 0, ancho - 120, 0}, kColumnaApartado);
+    apartado.canGrow = true;
+    apartado.font.pointSize = 10;
+    apartado.font.bold = true;
 
     ReportSection& d = r->addSection(SectionKind::Detail, QStringLiteral("Detalle"), kFila);
     struct Columna {
@@ -177,26 +186,33 @@ std::unique_ptr<Report> RptResumenRecibo()
         tb.alignment = c.derecha ? Alignment::Right : Alignment::Left;
     }
 
+    // Why a row is left out, on a line of its own under its name; none takes no room.
+    ReportControl& motivo = d.addTextBox(QStringLiteral("Texto%1").arg(++texto), {3240, kFila, ancho - 3300, 0},
+                                         kColumnaMotivo);
+    motivo.canGrow = true;
+    motivo.font.italic = true;
+
     ReportSection& pp = r->addSection(SectionKind::PageFooter, QStringLiteral("PiePagina"), 360);
     pp.addLabel(QStringLiteral("LbPagina"), {0, 60, ancho, kFila}, QStringLiteral("Página %p")).alignment =
         Alignment::Right;
 
-    ReportSection& pie = r->addSection(SectionKind::ReportFooter, QStringLiteral("PieInforme"), 720);
+    ReportSection& pie = r->addSection(SectionKind::GroupFooter, kPieApartado, 900);
     pie.addLine(QStringLiteral("Linea1"), {0, 40, ancho, 0});
     const int xRotulo = 3240;
     const int xValor = 8950;
     const int wValor = ancho - 9010;
-    auto rotulo = [&](const char* nombre, int y, const char* texto) {
-        pie.addLabel(QString::fromLatin1(nombre), {xRotulo, y, xValor - xRotulo - 60, kFila}, QString::fromUtf8(texto))
-            .font.bold = true;
+    auto rotulo = [&](const char* nombre, int y, const QString& columna) {
+        pie.addTextBox(QString::fromLatin1(nombre), {xRotulo, y, xValor - xRotulo - 60, kFila}, columna).font.bold =
+            true;
     };
-    rotulo("FuncionRemesa", 120, "Total de la remesa. . . . . . . . . . . . . . .");
+    rotulo("FuncionRemesa", 120, kColumnaRotuloTotal);
     ReportControl& suma = pie.addFunction(QStringLiteral("Función1"), {xValor, 120, wValor, kFila},
                                           QStringLiteral("TotalFactura"), FunctionType::Sum, kImporte);
     suma.alignment = Alignment::Right;
     suma.font.bold = true;
-    rotulo("FuncionRecibo", 420, "Número de recibos . . . . . . . . . . . . . . .");
-    ReportControl& numero = pie.addLabel(QStringLiteral("LbNumero"), {xValor, 420, wValor, kFila}, QString());
+    rotulo("FuncionRecibo", 420, kColumnaRotuloNumero);
+    ReportControl& numero = pie.addFunction(QStringLiteral("LbNumero"), {xValor, 420, wValor, kFila}, QString(),
+                                            FunctionType::Count, QStringLiteral("#,###"));
     numero.alignment = Alignment::Right;
     numero.font.bold = true;
     return r;

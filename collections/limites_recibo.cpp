@@ -52,6 +52,7 @@ bool GeneraRecibo(AppState& app, const ParametrosRecibo& p, const RutinasRemesa:
 {
     RutinasRecibos::Listado l;
     l.Opcion = RutinasRemesa::kListarRecibos;
+    l.Cobro = Remesa::Cobro::Recibo;
     l.Consulta = ConsultaRecibos(p);
     l.Seleccion = seleccion;
     l.Rotulos = true;
@@ -66,10 +67,10 @@ bool GeneraRecibo(AppState& app, const ParametrosRecibo& p, const RutinasRemesa:
             return false;
         if (p.CodigoACodigo)
             RutinasImp::CrearCabecerasTMP(DeQox::BaseDe(app, DeQox::Conexion::ConTmp));
-        std::vector<RutinasRemesa::FacturaSeleccionada> listadas;
+        RutinasRemesa::Reparto listadas;
         if (!RutinasRecibos::Listar(app, l, listadas))
             return false;
-        RutinasRecibos::EstamparCobradas(app, listadas, p.FechaCargo, RutinasRecibos::Cobro::Recibo, paso);
+        RutinasRecibos::EstamparCobradas(app, l, listadas, paso);
         return true;
     } catch (const LegacyError& e) {
         RutinasGen::TratarError(app, e, kVentana, QStringLiteral("GeneraRecibo()"), l.Consulta.Tabla());

@@ -2,7 +2,8 @@
 // The checks and the run of the receipts window "Listado de recibos" (collections/ui/limites_recibo.h):
 // plain functions of the field texts, tested without a screen. The receipts list a range of
 // invoices of one series, of every bank and also those without one, or invoices picked one by
-// one; a shown listing stamps the receipts it listed of at least 0,01 with the charge date.
+// one: a receipt for each of at least 0,01 (no receipt asks a client to pay a credit), which a
+// shown listing stamps with the charge date.
 
 #include "collections/limites_remesa.h"
 #include "collections/remesa_run.h"
@@ -54,8 +55,10 @@ ParametrosRecibo ParametrosDeCampos(const TextosCampos& campos, bool codigoACodi
 RutinasRemesa::ConsultaRemesa ConsultaRecibos(const ParametrosRecibo& p);
 
 // The receipts of the range or of the pick in the preview, with the captions of the amounts and
-// the window's text, once the charge date passes RutinasRemesa::AceptarFechaCargo; once shown, every listed receipt of at least 0,01 gets FechaPago = the
-// charge date (RutinasRecibos::EstamparCobradas: all in one transaction, or none after an error).
+// the window's text, once the charge date passes RutinasRemesa::AceptarFechaCargo (and
+// RutinasRemesa::AceptarFechasFactura); once shown, every receipt listed gets FechaPago = the
+// charge date and the invoices without one are named (RutinasRecibos::EstamparCobradas: all in one
+// transaction, or none after an error).
 // The pick is not consumed: a second listing lists the same invoices. Errors go to the error
 // handler. `paso` lets a test make the stamping fail. True when the receipts were shown.
 bool GeneraRecibo(AppState& app, const ParametrosRecibo& p, const RutinasRemesa::SeleccionFacturas& seleccion,

@@ -15,7 +15,6 @@
 #include "platform/db/transaction.h"
 #include "platform/report/print_service.h"
 
-#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <optional>
@@ -99,23 +98,55 @@ void PrepararRecibos(Report& r, const Listado& l, const QString& empresa)
     PonerEtiqueta(r, seccion, QStringLiteral("LbTexto"), l.Texto);
 }
 
-// The summary: the firm, the bank and its account, the number of receipts, the theme's colours.
-void PrepararResumen(AppState& app, Report& r, const DatosBanco& banco, int filas)
+// The summary: the firm, the bank and its account, the theme's colours.
+void PrepararResumen(AppState& app, Report& r, const DatosBanco& banco)
 {
     const QString pagina = QStringLiteral("Pagina");
-    const QString pie = QStringLiteral("PieInforme");
     PonerEtiqueta(r, pagina, QStringLiteral("LbEmpresa"), banco.Empresa, app.ColorTexto);
     PonerEtiqueta(r, pagina, QStringLiteral("LbBanco"), banco.Nombre, app.ColorTexto);
     PonerEtiqueta(r, pagina, QStringLiteral("LbCuenta"), banco.Cuenta, app.ColorTexto);
     for (const QString& n : {QStringLiteral("Etiqueta3"), QStringLiteral("Etiqueta6")})
         if (ReportControl* c = Control(r, pagina, n))
             c->setBackColor(app.ColorBorde);
-    PonerEtiqueta(r, pie, QStringLiteral("LbNumero"), SpanishFormat::formatNumber(filas, QStringLiteral("#,###")));
     for (const QString& n : {QStringLiteral("LbNumero"), QStringLiteral("FuncionRecibo"),
                              QStringLiteral("FuncionRemesa"), QStringLiteral("Función1")})
-        if (ReportControl* c = Control(r, pie, n))
+        if (ReportControl* c = Control(r, InformesRecibos::kPieApartado, n))
             c->setForeColor(app.ColorTextoCampo);
     RutinasImp::ColorearInforme(app, r);
+}
+
+// The rows a listing shows, from the rows read (`filas`, the selection as charged in the same
+// order): the receipts, those charged; the summary, those charged and then those left out, each
+// part under its own captions. A charged row shows the amount charged.
+ReportData DatosListado(const ReportData& filas, const RutinasRemesa::Reparto& reparto, bool recibos)
+{
+    using namespace InformesRecibos;
+    QStringList columnas = filas.columns();
+    columnas << kColumnaFactura << kColumnaMotivo << kColumnaApartado << kColumnaRotuloTotal
+             << kColumnaRotuloNumero;
+    ReportData datos(columnas);
+    const int total = filas.columnIndex(QStringLiteral("TotalFactura"));
+    const auto anadir = [&](int i) {
+        const RutinasRemesa::FacturaRepartida& f = reparto.Filas[i];
+        DbValues v;
+        for (int c = 0; c < filas.columns().size(); ++c)
+            v.push_back(c == total && !f.Motivo ? DbValue(f.Factura.Adeudo.TotalFactura) : filas.value(i, c));
+        v.push_back(DbValue(Remesa::NombreFactura(f.Factura.Adeudo)));
+        if (f.Motivo)
+            v.insert(v.end(), {DbValue(QStringLiteral("Motivo: ") + Remesa::TextoMotivo(*f.Motivo)),
+                               DbValue(kApartadoExcluidas), DbValue(kTotalExcluidas), DbValue(kNumeroExcluidas)});
+        else
+            v.insert(v.end(), {DbValue(), DbValue(), DbValue(kTotalRemesa), DbValue(kNumeroRecibos)});
+        datos.addRow(std::move(v));
+    };
+    for (bool excluidas : {false, true}) {
+        if (excluidas && recibos)
+            break;
+        for (int i = 0; i < filas.rowCount(); ++i)
+            if (reparto.Filas[i].Motivo.has_value() == excluidas)
+                anadir(i);
+    }
+    return datos;
 }
 
 }  // namespace
@@ -196,9 +227,9 @@ ConsultaRemesa ConsultaCabecerasTMP()
     return {QStringLiteral("SELECT * FROM [CabecerasTMP]") + RutinasRemesa::kOrdenListados, {}, true};
 }
 
-bool Listar(AppState& app, const Listado& l, std::vector<RutinasRemesa::FacturaSeleccionada>& listadas)
+bool Listar(AppState& app, const Listado& l, RutinasRemesa::Reparto& listadas)
 {
-    listadas.clear();
+    listadas = {};
     bool mostrado = false;
     try {
         const bool recibos = l.Opcion == RutinasRemesa::kListarRecibos;
@@ -215,12 +246,22 @@ bool Listar(AppState& app, const Listado& l, std::vector<RutinasRemesa::FacturaS
             banco = LeerBanco(app, l.Banco);
         }
 
+        std::vector<RutinasRemesa::FacturaSeleccionada> leidas;
+        for (int i = 0; i < filas.rowCount(); ++i)
+            leidas.push_back(RutinasRemesa::FacturaDeFila([&](const QString& campo) { return filas.value(i, campo); }));
+        if (l.Consulta.Temporal)
+            RutinasRemesa::PonerFechasPago(leidas, fechas);
+        RutinasRemesa::Reparto reparto = RutinasRemesa::Repartir(std::move(leidas), l.Cobro);
+        if (!RutinasRemesa::AceptarFechasFactura(app, reparto.Admitidas(), l.FechaCargo, false))
+            return false;
+        const ReportData datos = DatosListado(filas, reparto, recibos);
+
         std::unique_ptr<Report> rpt = recibos ? InformesRecibos::RptRecibo() : InformesRecibos::RptResumenRecibo();
         RutinasImp::AsignarDataMember(*rpt, l.Consulta.Tabla());
         if (recibos)
             PrepararRecibos(*rpt, l, banco.Empresa);
         else
-            PrepararResumen(app, *rpt, banco, filas.rowCount());
+            PrepararResumen(app, *rpt, banco);
         rpt->title = l.Titulo;
         rpt->tag = l.Titulo;
         RutinasImp::AjustarVentanaInforme(*rpt, 0, 0, false);
@@ -231,55 +272,43 @@ bool Listar(AppState& app, const Listado& l, std::vector<RutinasRemesa::FacturaS
                     c->setForeColor(app.ColorAcento);
         rpt->printDate = app.clock().now();
 
-        std::vector<RutinasRemesa::FacturaSeleccionada> leidas;
-        for (int i = 0; i < filas.rowCount(); ++i)
-            leidas.push_back(RutinasRemesa::FacturaDeFila([&](const QString& campo) { return filas.value(i, campo); }));
-        if (l.Consulta.Temporal)
-            RutinasRemesa::PonerFechasPago(leidas, fechas);
-        app.impresion().preview(*rpt, filas);
+        app.impresion().preview(*rpt, datos);
         mostrado = true;
-        listadas = std::move(leidas);
+        listadas = std::move(reparto);
     } catch (const LegacyError& e) {
         RutinasGen::TratarError(app, e, l.Ventana, l.Rutina, l.Consulta.Tabla());
     }
     return mostrado;
 }
 
-void EstamparCobradas(AppState& app, const std::vector<RutinasRemesa::FacturaSeleccionada>& listadas,
-                      const QDate& fechaCargo, Cobro cobro, const RutinasRemesa::PasoRemesaFn& paso)
+void EstamparCobradas(AppState& app, const Listado& l, const RutinasRemesa::Reparto& listadas,
+                      const RutinasRemesa::PasoRemesaFn& paso)
 {
-    std::vector<Remesa::Adeudo> adeudos;
-    QHash<QPair<QString, qint64>, QDate> fechaPago;
-    for (const RutinasRemesa::FacturaSeleccionada& f : listadas) {
-        adeudos.push_back(f.Adeudo);
-        fechaPago.insert({f.Adeudo.CanalFactura, f.Adeudo.NumeroFactura}, f.FechaPago);
-    }
-    const Remesa::Admision admision =
-        cobro == Cobro::Remesa ? Remesa::AdmitirAdeudos(adeudos) : Remesa::AdmitirRecibos(adeudos);
     Prompter& pr = app.prompter();
-    if (!admision.Excluidos.empty())
-        pr.info(Remesa::MensajeExcluidos(admision.Excluidos, kNoSeMarcan));
+    if (const auto excluidas = listadas.Excluidas(); !excluidas.empty())
+        pr.info(Remesa::MensajeExcluidos(excluidas, l.Opcion == RutinasRemesa::kListarRecibos ? kSinRecibo
+                                                                                              : kNoSeMarcan));
 
     // A payment date of its own is replaced only when the user says so; the charge date itself
     // asks nothing (the summary of the file just written).
+    const std::vector<RutinasRemesa::FacturaSeleccionada> admitidas = listadas.Admitidas();
+    const auto otraFecha = [&](const RutinasRemesa::FacturaSeleccionada& f) {
+        return f.FechaPago.isValid() && f.FechaPago != l.FechaCargo;
+    };
     std::vector<RutinasRemesa::FacturaCobrada> cobradas;
-    for (const Remesa::Adeudo& a : admision.Admitidos) {
-        const QDate d = fechaPago.value({a.CanalFactura, a.NumeroFactura});
-        if (d.isValid() && d != fechaCargo)
-            cobradas.push_back({{a.CanalFactura, a.NumeroFactura}, d});
-    }
+    for (const RutinasRemesa::FacturaSeleccionada& f : admitidas)
+        if (otraFecha(f))
+            cobradas.push_back({{f.Adeudo.CanalFactura, f.Adeudo.NumeroFactura}, f.FechaPago});
     const bool sustituir =
         cobradas.empty()
-        || pr.yesNo(RutinasRemesa::PreguntaCobradas(cobradas, fechaCargo, true), MsgIcon::Question,
+        || pr.yesNo(RutinasRemesa::PreguntaCobradas(cobradas, l.FechaCargo, true), MsgIcon::Question,
                     QStringLiteral("Información"), 1);
     SeleccionFacturas claves;
-    for (const Remesa::Adeudo& a : admision.Admitidos) {
-        const QDate d = fechaPago.value({a.CanalFactura, a.NumeroFactura});
-        if (sustituir || !d.isValid() || d == fechaCargo)
-            claves.push_back({a.CanalFactura, a.NumeroFactura});
-    }
+    for (const RutinasRemesa::FacturaSeleccionada& f : admitidas)
+        if (sustituir || !otraFecha(f))
+            claves.push_back({f.Adeudo.CanalFactura, f.Adeudo.NumeroFactura});
     if (!claves.empty())
-        Estampar(app, claves, fechaCargo, paso);
+        Estampar(app, claves, l.FechaCargo, paso);
 }
 
 void Estampar(AppState& app, const SeleccionFacturas& facturas, const QDate& fechaCargo,

@@ -124,6 +124,19 @@ QString TextoFactura(const ClaveFactura& c)
     return IntercambioFactura::SinBlancosFinales(c.Canal) + u'-' + QString::number(c.Numero);
 }
 
+// The invoices a question names, one a line with a date: the first 20 and how many more.
+QString ListaFacturas(const std::vector<std::pair<ClaveFactura, QDate>>& facturas)
+{
+    QString m;
+    const std::size_t mostradas = std::min<std::size_t>(facturas.size(), 20);
+    for (std::size_t i = 0; i < mostradas; ++i)
+        m += u'\n' + TextoFactura(facturas[i].first) + QStringLiteral("  ")
+             + facturas[i].second.toString(QStringLiteral("dd-MM-yyyy"));
+    if (facturas.size() > mostradas)
+        m += QStringLiteral("\n... y %1 más").arg(facturas.size() - mostradas);
+    return m;
+}
+
 // The file a run is about to replace, kept whole beside it ("<file>.anterior-<host>-<pid>-XXXXXX")
 // until the run's stamps commit; Restaurar puts it back (or, when there was none, removes the new
 // file). The copy goes when the object does, unless it could not be put back. A failure to copy
@@ -220,10 +233,10 @@ bool Informe(AppState& app, int opcion, const ParametrosRemesa& p, EstadoRemesa&
     tabla = l.Consulta.Tabla();
     if (!AceptarFechaCargo(app, p.FechaCargo, false))
         return false;
-    std::vector<FacturaSeleccionada> listadas;
+    Reparto listadas;
     if (!RutinasRecibos::Listar(app, l, listadas))
         return false;
-    RutinasRecibos::EstamparCobradas(app, listadas, p.FechaCargo, RutinasRecibos::Cobro::Remesa, paso);
+    RutinasRecibos::EstamparCobradas(app, l, listadas, paso);
     return true;
 }
 
@@ -280,35 +293,32 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
         return false;
 
     // The debits that may go into a file; the others are named once.
-    std::vector<Remesa::Adeudo> todos;
-    for (const Fila& f : filas)
-        todos.push_back(f.Adeudo);
-    Remesa::Admision admision = Remesa::AdmitirAdeudos(todos);
-    if (!admision.Excluidos.empty())
-        pr.info(Remesa::MensajeExcluidos(admision.Excluidos));
-    if (admision.Admitidos.empty()) {
+    const Reparto reparto = Repartir(std::move(filas), Remesa::Cobro::Remesa);
+    if (const auto excluidas = reparto.Excluidas(); !excluidas.empty())
+        pr.info(Remesa::MensajeExcluidos(excluidas));
+    std::vector<Fila> admitidas = reparto.Admitidas();
+    if (admitidas.empty()) {
         pr.info(kNoExistenFacturas);
         return false;
     }
+    if (!AceptarFechasFactura(app, admitidas, p.FechaCargo, true))
+        return false;
 
     // Invoices already collected go in again only when the user says so.
-    auto fechaPago = [&](const Remesa::Adeudo& a) {
-        for (const Fila& f : filas)
-            if (f.Adeudo.NumeroFactura == a.NumeroFactura && f.Adeudo.CanalFactura == a.CanalFactura)
-                return f.FechaPago;
-        return QDate();
-    };
     std::vector<FacturaCobrada> cobradas;
-    for (const Remesa::Adeudo& a : admision.Admitidos)
-        if (const QDate d = fechaPago(a); d.isValid())
-            cobradas.push_back({{a.CanalFactura, a.NumeroFactura}, d});
+    for (const Fila& f : admitidas)
+        if (f.FechaPago.isValid())
+            cobradas.push_back({{f.Adeudo.CanalFactura, f.Adeudo.NumeroFactura}, f.FechaPago});
     if (!cobradas.empty() && !PreguntarNo(pr, PreguntaCobradas(cobradas, p.FechaCargo))) {
-        std::erase_if(admision.Admitidos, [&](const Remesa::Adeudo& a) { return fechaPago(a).isValid(); });
-        if (admision.Admitidos.empty()) {
+        std::erase_if(admitidas, [](const Fila& f) { return f.FechaPago.isValid(); });
+        if (admitidas.empty()) {
             pr.info(kTodasCobradas);
             return false;
         }
     }
+    std::vector<Remesa::Adeudo> adeudos;
+    for (Fila& f : admitidas)
+        adeudos.push_back(std::move(f.Adeudo));
 
     // The whole file in memory; a refusal writes and stamps nothing.
     Remesa::FicheroRemesa escrito;
@@ -317,13 +327,13 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
     if (opcion == kGrabarXml) {
         ruta += QStringLiteral(".xml");
         Remesa::DocumentoXml doc =
-            Remesa::EscribirRemesaXml(xml.Plantilla, xml.Bancos, datos, admision.Admitidos, app.clock());
+            Remesa::EscribirRemesaXml(xml.Plantilla, xml.Bancos, datos, adeudos, app.clock());
         mensajeEntidades = doc.MensajeEntidades();
         escrito = std::move(doc);
     } else if (opcion == kGrabarSepa) {
-        escrito = Remesa::EscribirSepa1914(datos, admision.Admitidos, app.clock());
+        escrito = Remesa::EscribirSepa1914(datos, adeudos, app.clock());
     } else {
-        escrito = Remesa::EscribirNorma19(datos, admision.Admitidos);
+        escrito = Remesa::EscribirNorma19(datos, adeudos);
     }
     if (!escrito.Generado()) {
         pr.info(escrito.Rechazo);
@@ -357,7 +367,7 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
                 return false;
             Transaction t(*app.BDFacturas);
             SeleccionFacturas claves;
-            for (const Remesa::Adeudo& a : admision.Admitidos)
+            for (const Remesa::Adeudo& a : adeudos)
                 claves.push_back({a.CanalFactura, a.NumeroFactura});
             EstamparFacturas(*app.BDFacturas, claves, p.FechaCargo, paso);
             CopiaAnterior anterior(ruta);
@@ -393,7 +403,7 @@ bool Fichero(AppState& app, int opcion, const QString& carpeta, const Parametros
 
     if (p.CodigoACodigo) {
         estado.SeleccionAnterior.clear();
-        for (const Remesa::Adeudo& a : admision.Admitidos)
+        for (const Remesa::Adeudo& a : adeudos)
             estado.SeleccionAnterior.push_back({a.CanalFactura, a.NumeroFactura});
     } else {
         estado.SeleccionAnterior = estado.Seleccion;
@@ -438,13 +448,10 @@ bool AceptarFechaCargo(AppState& app, const QDate& fechaCargo, bool fichero)
 
 QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas, const QDate& fechaCargo, bool marcar)
 {
-    QString m = QStringLiteral("Las siguientes facturas ya tienen fecha de cobro:\n");
-    const std::size_t mostradas = std::min<std::size_t>(cobradas.size(), 20);
-    for (std::size_t i = 0; i < mostradas; ++i)
-        m += u'\n' + TextoFactura(cobradas[i].Clave) + QStringLiteral("  ")
-             + cobradas[i].FechaPago.toString(QStringLiteral("dd-MM-yyyy"));
-    if (cobradas.size() > mostradas)
-        m += QStringLiteral("\n... y %1 más").arg(cobradas.size() - mostradas);
+    std::vector<std::pair<ClaveFactura, QDate>> lista;
+    for (const FacturaCobrada& c : cobradas)
+        lista.emplace_back(c.Clave, c.FechaPago);
+    const QString m = QStringLiteral("Las siguientes facturas ya tienen fecha de cobro:\n") + ListaFacturas(lista);
     const QString fecha = fechaCargo.toString(QStringLiteral("dd-MM-yyyy"));
     if (marcar)
         return m
@@ -475,9 +482,62 @@ FacturaSeleccionada FacturaDeFila(const std::function<DbValue(const QString& cam
     a.Cuenta.BancoOficina = texto("BancoOficina");
     a.Cuenta.BancoDC = texto("BancoDC");
     a.Cuenta.BancoCuenta = texto("BancoCuenta");
+    const DbValue fecha = campo(QStringLiteral("FechaFactura"));
+    f.FechaFactura = fecha.isNull() ? QDate() : fecha.toDate();
     const DbValue pago = campo(QStringLiteral("FechaPago"));
     f.FechaPago = pago.isNull() ? QDate() : pago.toDate();
     return f;
+}
+
+Reparto Repartir(std::vector<FacturaSeleccionada> filas, Remesa::Cobro cobro)
+{
+    Reparto r;
+    r.Filas.reserve(filas.size());
+    for (FacturaSeleccionada& f : filas) {
+        FacturaRepartida fr{std::move(f), std::nullopt};
+        Remesa::Adeudo a = fr.Factura.Adeudo;
+        fr.Motivo = Remesa::MotivoExclusionDe(a, cobro);
+        if (!fr.Motivo)
+            fr.Factura.Adeudo = std::move(a);
+        r.Filas.push_back(std::move(fr));
+    }
+    return r;
+}
+
+std::vector<FacturaSeleccionada> Reparto::Admitidas() const
+{
+    std::vector<FacturaSeleccionada> r;
+    for (const FacturaRepartida& f : Filas)
+        if (!f.Motivo)
+            r.push_back(f.Factura);
+    return r;
+}
+
+std::vector<Remesa::AdeudoExcluido> Reparto::Excluidas() const
+{
+    std::vector<Remesa::AdeudoExcluido> r;
+    for (const FacturaRepartida& f : Filas)
+        if (f.Motivo)
+            r.push_back({f.Factura.Adeudo, *f.Motivo});
+    return r;
+}
+
+bool AceptarFechasFactura(AppState& app, const std::vector<FacturaSeleccionada>& cobradas, const QDate& fechaCargo,
+                          bool fichero)
+{
+    std::vector<std::pair<ClaveFactura, QDate>> posteriores;
+    for (const FacturaSeleccionada& f : cobradas)
+        if (f.FechaFactura.isValid() && f.FechaFactura > fechaCargo)
+            posteriores.emplace_back(ClaveFactura{f.Adeudo.CanalFactura, f.Adeudo.NumeroFactura}, f.FechaFactura);
+    if (posteriores.empty())
+        return true;
+    return PreguntarNo(app.prompter(),
+                       QStringLiteral("La fecha de cargo ") + SpanishFormat::ddmmyyyy(fechaCargo)
+                           + QStringLiteral(" es anterior a la fecha de las siguientes facturas:\n")
+                           + ListaFacturas(posteriores)
+                           + QStringLiteral("\n\nSi continúa, quedarán cobradas antes de la fecha de la factura.\n\n")
+                           + (fichero ? QStringLiteral("¿Desea generar el fichero con esta fecha de cargo?")
+                                      : QStringLiteral("¿Desea listarlas con esta fecha de cargo?")));
 }
 
 void PonerFechasPago(std::vector<FacturaSeleccionada>& filas, const std::vector<FacturaCobrada>& fechas)

@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class AppState;
@@ -134,9 +135,10 @@ struct FacturaCobrada {
 QString PreguntaCobradas(const std::vector<FacturaCobrada>& cobradas, const QDate& fechaCargo,
                          bool marcar = false);
 
-// A selected or listed invoice: its debit and its payment date (null when it has none).
+// A selected or listed invoice: its debit, its date and its payment date (null when it has none).
 struct FacturaSeleccionada {
     Remesa::Adeudo Adeudo;
+    QDate FechaFactura;
     QDate FechaPago;
 };
 // From a row's fields by name (a field the row lacks is Null; Null texts read as "", a Null
@@ -145,5 +147,26 @@ FacturaSeleccionada FacturaDeFila(const std::function<DbValue(const QString& cam
 // The payment dates of rows read from CabecerasTMP, which has none, from those the copy gave
 // (RutinasRecibos::LlenarCabecerasTMP); the series is matched without its blanks or case.
 void PonerFechasPago(std::vector<FacturaSeleccionada>& filas, const std::vector<FacturaCobrada>& fechas);
+
+// A selected invoice as a run charges it (Remesa::MotivoExclusionDe): why it is left out, or,
+// charged, its debit with the amount charged and its IBAN prefix.
+struct FacturaRepartida {
+    FacturaSeleccionada Factura;
+    std::optional<Remesa::MotivoExclusion> Motivo;
+};
+// The selection as a run charges it, in the selection's order: what the file, the summary and the
+// receipts of a remittance, and the receipts window, all read.
+struct Reparto {
+    std::vector<FacturaRepartida> Filas;
+    std::vector<FacturaSeleccionada> Admitidas() const;
+    std::vector<Remesa::AdeudoExcluido> Excluidas() const;
+};
+Reparto Repartir(std::vector<FacturaSeleccionada> filas, Remesa::Cobro cobro);
+
+// The question before a run stamps a charge date earlier than the date of some of the invoices it
+// charges, naming them, asked with "No" as Enter's answer: false, and nothing may be written,
+// listed or stamped, unless the user says Yes. None such asks nothing.
+bool AceptarFechasFactura(AppState& app, const std::vector<FacturaSeleccionada>& cobradas, const QDate& fechaCargo,
+                          bool fichero);
 
 }  // namespace RutinasRemesa

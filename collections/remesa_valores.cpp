@@ -269,19 +269,17 @@ bool TieneNombre(const QString& nombre)
     return false;
 }
 
-namespace {
-
-std::optional<MotivoExclusion> MotivoDe(Adeudo& a)
+std::optional<MotivoExclusion> MotivoExclusionDe(Adeudo& a, Cobro cobro)
 {
     a.TotalFactura = a.TotalFactura.roundedToCents();
     if (a.TotalFactura < Currency::fromCents(1))
         return MotivoExclusion::ImporteInferior;
+    if (cobro == Cobro::Recibo)
+        return std::nullopt;
     if (!TieneNombre(a.NombreEnvio))
         return MotivoExclusion::SinNombre;
     return ComprobarCuenta(a.Cuenta);
 }
-
-}  // namespace
 
 std::optional<MotivoExclusion> ComprobarCuenta(CuentaBancaria& c)
 {
@@ -316,22 +314,8 @@ Admision AdmitirAdeudos(const std::vector<Adeudo>& adeudos)
     Admision r;
     for (const Adeudo& dado : adeudos) {
         Adeudo a = dado;
-        if (const auto motivo = MotivoDe(a))
+        if (const auto motivo = MotivoExclusionDe(a))
             r.Excluidos.push_back({dado, *motivo});
-        else
-            r.Admitidos.push_back(std::move(a));
-    }
-    return r;
-}
-
-Admision AdmitirRecibos(const std::vector<Adeudo>& recibos)
-{
-    Admision r;
-    for (const Adeudo& dado : recibos) {
-        Adeudo a = dado;
-        a.TotalFactura = a.TotalFactura.roundedToCents();
-        if (a.TotalFactura < Currency::fromCents(1))
-            r.Excluidos.push_back({dado, MotivoExclusion::ImporteInferior});
         else
             r.Admitidos.push_back(std::move(a));
     }

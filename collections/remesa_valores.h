@@ -146,16 +146,21 @@ struct Admision {
     std::vector<AdeudoExcluido> Excluidos;
 };
 
-// Which debits may go into a file: every debit of at least 0.01 to a debtor with a name the files
-// can write (TieneNombre) and a valid Spanish account whose IBAN passes the mod-97 check. The
-// admitted debits carry their amount rounded to cents (halves away from zero), the amount the
-// files charge, and their IBAN prefix: a missing one is computed from the account; a stored one
-// is kept (upper-cased) and checked.
-Admision AdmitirAdeudos(const std::vector<Adeudo>& adeudos);
+// What a run collects: the debits of a remittance (its file, and the summary and receipts of its
+// window), or the receipts of the receipts window.
+enum class Cobro { Remesa, Recibo };
 
-// Which receipts are collected: every one of at least 0.01 once rounded to cents (a receipt is
-// not a debit: it needs neither an account nor a name). The admitted carry the rounded amount.
-Admision AdmitirRecibos(const std::vector<Adeudo>& recibos);
+// The one rule of what is charged: why an invoice is left out, or nullopt when it is charged. A
+// debit is charged when it is of at least 0.01 to a debtor with a name the files can write
+// (TieneNombre) and a valid Spanish account whose IBAN passes the mod-97 check; a receipt when it
+// is of at least 0.01 (a receipt is not a debit: it needs neither an account nor a name). The
+// amount is first rounded to cents (halves away from zero): a charged invoice keeps that amount,
+// the one the files charge, and a debit its IBAN prefix: a missing one is computed from the
+// account; a stored one is kept (upper-cased) and checked.
+std::optional<MotivoExclusion> MotivoExclusionDe(Adeudo& adeudo, Cobro cobro = Cobro::Remesa);
+
+// Which debits may go into a file (MotivoExclusionDe), in the order given.
+Admision AdmitirAdeudos(const std::vector<Adeudo>& adeudos);
 
 // "importe inferior a 0,01", ...
 QString TextoMotivo(MotivoExclusion motivo);

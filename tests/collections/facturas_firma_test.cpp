@@ -54,7 +54,7 @@ TEST_F(FacturasFirmaTest, RangesListTheFirmsInvoicesOnly)
     // The fixture's invoices without account or amount are named as not charged; C099 is not among them.
     prompter().expect(QStringLiteral("no se marcan como cobradas"));
     EXPECT_TRUE(GeneraRemesa(app(), kListarRecibos, QString(), remesa, estado));
-    EXPECT_EQ(clientes.size(), 6);
+    EXPECT_EQ(clientes.size(), 3);
     EXPECT_FALSE(clientes.contains(QStringLiteral("C099")));
     EXPECT_FALSE(prompter().shown().back().request.text.contains(QStringLiteral("C099")));
 
@@ -66,7 +66,7 @@ TEST_F(FacturasFirmaTest, RangesListTheFirmsInvoicesOnly)
     recibos.Numero2 = 8;
     prompter().expect(QStringLiteral("no se marcan como cobradas"));
     EXPECT_TRUE(RutinasLimitesRecibo::GeneraRecibo(app(), recibos, {}));
-    EXPECT_EQ(clientes.size(), 7);
+    EXPECT_EQ(clientes.size(), 5);
     EXPECT_FALSE(clientes.contains(QStringLiteral("C099")));
     EXPECT_TRUE(app().BDFacturas->scalar(QStringLiteral("SELECT FechaPago FROM Cabeceras WHERE Asesor = 1")).isNull());
 }

@@ -18,6 +18,8 @@
 #include "tests/collections/remesa_fixture.h"
 #include "tests/support/test_env.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -29,6 +31,7 @@ namespace {
 QString U(const char* t) { return QString::fromUtf8(t); }
 
 const QString kNoCobradas = U("Las siguientes facturas no se marcan como cobradas:");
+const QString kSinRecibo = U("Las siguientes facturas no tienen recibo y no se marcan como cobradas:");
 
 QString RunTool(const QString& program, const QStringList& args)
 {
@@ -55,8 +58,6 @@ protected:
                         "'I.V.A. 21 %')"));
         t->impresion->onPreview = [this](Report& r, const ReportData& d) {
             titulos << r.title;
-            if (const ReportSection* pie = r.section(U("PieInforme")))
-                numeroRecibos = pie->control(U("LbNumero"))->caption;
             if (!pdf)
                 return;
             const QString ruta = t->folders.root() + QStringLiteral("informe%1.pdf").arg(titulos.size());
@@ -98,12 +99,47 @@ protected:
     void GuardarPagina1(const QString& nombre)
     {
         if (qEnvironmentVariableIsSet("RECIBOS_PNG"))
-            RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+            RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
                                                  QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                                  QStringLiteral("1"), ultimoPdf,
                                                  qEnvironmentVariable("RECIBOS_PNG") + u'/' + nombre});
     }
     const RecordingPrintService::Job& UltimoTrabajo() { return t->impresion->jobs.back(); }
+
+    // Series S of bank 1, with good accounts unless told: three debits the files charge (two of
+    // them with a fraction of a cent) and one invoice for each reason a remittance leaves one out.
+    void SerieS()
+    {
+        struct Fila {
+            int numero;
+            const char* total;
+            const char* base;
+            const char* iva;
+            const char* provision;
+            const char* dc;  // "" for no account
+        } filas[] = {
+            {1, "100.00", "100.00", "0", "0", "45"},
+            {2, "10.005", "10.005", "0", "0", "45"},
+            {3, "20.005", "20.005", "0", "0", "45"},
+            {4, "-53.00", "-53.00", "0", "0", "45"},      // a credit note
+            {5, "-150.00", "0", "0", "150.00", "45"},     // provisions only
+            {6, "-79.00", "100.00", "21.00", "200.00", "45"},  // a provision above the fees and their VAT
+            {7, "40.00", "40.00", "0", "0", ""},          // no account
+            {8, "60.00", "60.00", "0", "0", "99"},        // wrong control digits
+        };
+        auto importe = [](const char* t) { return DbValue(*Currency::parse(U(t))); };
+        for (const Fila& f : filas) {
+            const bool cuenta = *f.dc;
+            fac().execute(U("INSERT INTO Cabeceras (Asesor, CanalFactura, NumeroFactura, Codigo, NombreEnvio, "
+                            "FechaFactura, TotalFactura, BaseImponible, CuotaIVA, ProvisionFondos, BancoAsesorRemesa, "
+                            "BancoEntidad, BancoOficina, BancoDC, BancoCuenta) VALUES (0, 'S', ?, ?, ?, "
+                            "'2023-03-01', ?, ?, ?, ?, 1, ?, ?, ?, ?)"),
+                          {DbValue(f.numero), DbValue(QStringLiteral("S%1").arg(f.numero)),
+                           DbValue(QStringLiteral("Cliente S%1").arg(f.numero)), importe(f.total), importe(f.base),
+                           importe(f.iva), importe(f.provision), DbValue(U(cuenta ? "2100" : "")),
+                           DbValue(U(cuenta ? "0418" : "")), DbValue(U(f.dc)), DbValue(U(cuenta ? "0200051332" : ""))});
+        }
+    }
 
     static ParametrosRemesa Remesa(bool codigoACodigo = false)
     {
@@ -133,7 +169,6 @@ protected:
 
     bool pdf = false;
     QStringList titulos;
-    QString numeroRecibos = QStringLiteral("<sin resumen>");
     QString texto;
     QString ultimoPdf;
     EstadoRemesa estado;
@@ -221,7 +256,6 @@ TEST_F(RecibosTest, SeleccionVaciaMuestraElInformeYNoEstampa)
     ParametrosRemesa p = Remesa();
     p.Canal1 = U("Z");
     EXPECT_TRUE(GeneraRemesa(app(), kListarResumen, QString(), p, estado));
-    EXPECT_EQ(numeroRecibos, QString());  // "#,###" shows no zero
     EXPECT_TRUE(RutinasLimitesRecibo::GeneraRecibo(app(), Recibos(true), {}));
     ASSERT_EQ(t->impresion->jobs.size(), 2u);
     for (const auto& j : t->impresion->jobs) {
@@ -231,20 +265,20 @@ TEST_F(RecibosTest, SeleccionVaciaMuestraElInformeYNoEstampa)
     EXPECT_EQ(ConFecha(), 0);
 }
 
-// The remittance's receipts and summary list bank 1 only and stamp what its file would charge;
-// the receipts window's range lists every bank and the invoice without one, and stamps every
-// receipt of at least 0,01 (a receipt needs no account). What is not stamped is named.
+// The remittance's receipts list bank 1 only and print and stamp what its file would charge; the
+// receipts window's range lists every bank and the invoice without one, and prints and stamps every
+// receipt of at least 0,01 (a receipt needs no account). What has no receipt is named.
 TEST_F(RecibosTest, RangoPorVentana)
 {
-    prompter().expect(kNoCobradas);
+    prompter().expect(kSinRecibo);
     EXPECT_TRUE(GeneraRemesa(app(), kListarRecibos, QString(), Remesa(), estado));
-    EXPECT_EQ(UltimoTrabajo().rows, 6);  // A 1, 2, 3, 5, 6, 7
+    EXPECT_EQ(UltimoTrabajo().rows, 3);  // A 1, 2 and 3; not 5 (0,00), 6 (-5,00) nor 7 (no account)
     EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("A-2"), U("A-3")}));
     fac().execute(U("UPDATE Cabeceras SET FechaPago=NULL"));
 
-    prompter().expect(kNoCobradas);
+    prompter().expect(kSinRecibo);
     EXPECT_TRUE(RutinasLimitesRecibo::GeneraRecibo(app(), Recibos(), {}));
-    EXPECT_EQ(UltimoTrabajo().rows, 8);
+    EXPECT_EQ(UltimoTrabajo().rows, 6);
     EXPECT_EQ(titulos.back(), U("Listado de recibos"));
     const QString& excluidas = prompter().shown().back().request.text;
     EXPECT_TRUE(excluidas.contains(U("Factura A 5 - Cliente C004 : importe inferior a 0,01")));
@@ -254,7 +288,7 @@ TEST_F(RecibosTest, RangoPorVentana)
 
     // A receipt already paid on another date keeps it when the user says No (Enter).
     fac().execute(U("UPDATE Cabeceras SET FechaPago='2023-02-01' WHERE NumeroFactura=4"));
-    prompter().expect(kNoCobradas);
+    prompter().expect(kSinRecibo);
     prompter().expect(U("A-4  01-02-2023"), MsgAnswer::No);
     EXPECT_TRUE(RutinasLimitesRecibo::GeneraRecibo(app(), Recibos(), {}));
     EXPECT_EQ(prompter().shown().back().request.defaultButton, 1);
@@ -273,7 +307,7 @@ TEST_F(RecibosTest, FalloAlEstamparNoDejaNingunaMarca)
     };
     prompter().expect(kNoCobradas);
     EXPECT_FALSE(GeneraRemesa(app(), kListarResumen, QString(), Remesa(), estado, fallo));
-    prompter().expect(kNoCobradas);
+    prompter().expect(kSinRecibo);
     EXPECT_FALSE(RutinasLimitesRecibo::GeneraRecibo(app(), Recibos(), {}, fallo));
     EXPECT_EQ(t->impresion->jobs.size(), 2u);
     ASSERT_EQ(prompter().errorReports().size(), 2u);
@@ -347,6 +381,146 @@ TEST_F(RecibosTest, RecibosEnPdf)
     EXPECT_FALSE(texto.contains(U("SUPLIDOS")));
     EXPECT_FALSE(texto.contains(QRegularExpression(U("(^|\\s)0,00\\b"))));  // zero amounts print nothing
     GuardarPagina1(U("recibos"));  // to be looked at: three whole receipts
+}
+
+// The summary of a remittance totals and counts what its file charges, to the cent of the rounded
+// debits: a credit note, an invoice of provisions only, one whose provision exceeds the fees, one
+// without account and one with a wrong account are listed apart, each with its reason.
+TEST_F(RecibosTest, ResumenTotalizaLoQueCargaElFichero)
+{
+    SerieS();
+    pdf = true;
+    ParametrosRemesa p = Remesa();
+    p.Canal1 = U("S");
+    p.Numero2 = 999;
+    p.Sufijo = U("000");
+    p.Fichero = U("REMESA");
+    p.TipoAdeudo = U("19143-Estándar 19143");
+    const QString carpeta = t->folders.root() + U("salida/");
+    QDir().mkpath(carpeta);
+    prompter().expect(U("Las siguientes facturas no se incluyen en la remesa:"));
+    prompter().expect(kFinGrabacion);
+    ASSERT_TRUE(GeneraRemesa(app(), kGrabarXml, carpeta, p, estado));
+    QFile f(carpeta + U("REMESA.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString xml = QString::fromUtf8(f.readAll());
+    const QString n = QRegularExpression(U("<NbOfTxs>(\\d+)</NbOfTxs>")).match(xml).captured(1);
+    const QString suma = QRegularExpression(U("<CtrlSum>([\\d.]+)</CtrlSum>")).match(xml).captured(1);
+    ASSERT_EQ(n, U("3"));
+    ASSERT_EQ(Currency::parse(suma), Currency::parse(U("130.02")));
+
+    prompter().expect(kNoCobradas);
+    ASSERT_TRUE(GeneraRemesa(app(), kListarResumen, QString(), p, estado));
+    EXPECT_EQ(UltimoTrabajo().rows, 8);
+    static const QRegularExpression total(U("Total de la remesa[ .]*(\\S+)"));
+    static const QRegularExpression numero(U("Número de recibos[ .]*(\\S+)"));
+    EXPECT_EQ(total.match(texto).captured(1), SpanishFormat::formatNumber(*Currency::parse(suma), U("#,##0.00")))
+        << texto.toStdString();
+    EXPECT_EQ(numero.match(texto).captured(1), n);
+    // The rows left out come after the remittance's, under their heading, each with its reason.
+    const qsizetype apartado = texto.indexOf(U("Facturas que no se incluyen en la remesa"));
+    ASSERT_GT(apartado, texto.indexOf(U("Número de recibos")));
+    const QString excluidas = texto.mid(apartado);
+    for (const char* s : {"S4", "S5", "S6", "S7", "S8"})
+        EXPECT_TRUE(excluidas.contains(U(s))) << s;
+    for (const char* s : {"S1", "S2", "S3"})
+        EXPECT_FALSE(excluidas.contains(QRegularExpression(U("\\b") + U(s) + U("\\b")))) << s;
+    EXPECT_EQ(excluidas.count(U("importe inferior a 0,01")), 3);
+    EXPECT_EQ(excluidas.count(U("sin cuenta bancaria")), 1);
+    EXPECT_EQ(excluidas.count(U("cuenta bancaria incorrecta")), 1);
+    EXPECT_EQ(Estampadas(), (QStringList{U("S-1"), U("S-2"), U("S-3")}));
+    GuardarPagina1(U("resumen_excluidas"));
+}
+
+// A receipt names its invoice with the series (A 1 and B 1 are two receipts), and no receipt asks
+// a client to pay a credit: a credit note and an invoice of provisions only are left out of the
+// receipts, named in the closing message and not marked as collected.
+TEST_F(RecibosTest, RecibosConSerieYSinAbonos)
+{
+    SerieS();
+    pdf = true;
+    prompter().expect(kSinRecibo);
+    ASSERT_TRUE(RutinasLimitesRecibo::GeneraRecibo(app(), Recibos(true),
+                                                   {{U("A"), 1}, {U("B"), 1}, {U("S"), 4}, {U("S"), 5}}));
+    EXPECT_EQ(UltimoTrabajo().rows, 2);
+    // pdftotext joins the series to the number when a single blank parts them.
+    static const QRegularExpression a1(U("(^|\\s)A ?1\\s+100,00\\s"));
+    static const QRegularExpression b1(U("(^|\\s)B ?1\\s+20,00\\s"));
+    EXPECT_TRUE(a1.match(texto).hasMatch()) << texto.toStdString();
+    EXPECT_TRUE(b1.match(texto).hasMatch());
+    EXPECT_FALSE(texto.contains(U("-53,00")));
+    EXPECT_FALSE(texto.contains(U("-150,00")));
+    const QString& cierre = prompter().shown().back().request.text;
+    EXPECT_TRUE(cierre.contains(U("Factura S 4 - Cliente S4 : importe inferior a 0,01")));
+    EXPECT_TRUE(cierre.contains(U("Factura S 5 - Cliente S5 : importe inferior a 0,01")));
+    EXPECT_EQ(Estampadas(), (QStringList{U("A-1"), U("B-1")}));
+    GuardarPagina1(U("recibos_serie"));
+}
+
+// A charge date before an invoice's date is asked about before anything is listed, written or
+// stamped, naming the invoices, with "No" for Enter; a date after or on the invoice's asks nothing.
+TEST_F(RecibosTest, FechaDeCargoAnteriorALaFactura)
+{
+    enum Ejecucion { VentanaRecibos, Resumen, Fichero };
+    const struct Caso {
+        Ejecucion run;
+        QDate factura;
+        bool pregunta;
+        MsgAnswer respuesta;
+    } casos[] = {
+        {VentanaRecibos, QDate(2023, 12, 31), true, MsgAnswer::No},
+        {VentanaRecibos, QDate(2023, 12, 31), true, MsgAnswer::Yes},
+        {VentanaRecibos, QDate(2023, 3, 1), false, MsgAnswer::No},
+        {VentanaRecibos, QDate(2023, 4, 5), false, MsgAnswer::No},
+        {Resumen, QDate(2023, 12, 31), true, MsgAnswer::No},
+        {Resumen, QDate(2023, 4, 5), false, MsgAnswer::No},
+        {Fichero, QDate(2023, 12, 31), true, MsgAnswer::No},
+        {Fichero, QDate(2023, 12, 31), true, MsgAnswer::Yes},
+        {Fichero, QDate(2023, 4, 5), false, MsgAnswer::No},
+    };
+    const QDate cargo(2023, 4, 5);
+    const QString carpeta = t->folders.root() + U("salida/");
+    QDir().mkpath(carpeta);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.run << " " << c.factura.toString(Qt::ISODate).toStdString() << " "
+                                        << int(c.respuesta));
+        fac().execute(U("UPDATE Cabeceras SET FechaPago=NULL, FechaFactura=?"), {DbValue(c.factura)});
+        QFile::remove(carpeta + U("REMESA"));
+        const std::size_t trabajos = t->impresion->jobs.size();
+        if (c.pregunta)
+            prompter().expect(U("La fecha de cargo 05-04-2023 es anterior a la fecha de las siguientes facturas:\n\n"
+                                "A-1  31-12-2023"),
+                              c.respuesta);
+        const bool sigue = !c.pregunta || c.respuesta == MsgAnswer::Yes;
+        if (sigue && c.run == Fichero)
+            prompter().expect(kFinGrabacion);
+        bool hecho = false;
+        if (c.run == VentanaRecibos) {
+            RutinasLimitesRecibo::ParametrosRecibo p = Recibos();
+            p.FechaCargo = cargo;
+            p.Numero2 = 1;
+            hecho = RutinasLimitesRecibo::GeneraRecibo(app(), p, {});
+        } else {
+            ParametrosRemesa p = Remesa();
+            p.FechaCargo = cargo;
+            p.Numero2 = 1;
+            p.Sufijo = U("000");
+            p.Fichero = U("REMESA");
+            p.TipoAdeudo = U("19143-Estándar 19143");
+            hecho = GeneraRemesa(app(), c.run == Fichero ? kGrabarSepa : kListarResumen, carpeta, p, estado);
+        }
+        EXPECT_TRUE(prompter().allAnswered());
+        if (c.pregunta) {
+            EXPECT_EQ(prompter().shown().at(prompter().shown().size() - (sigue && c.run == Fichero ? 2 : 1))
+                          .request.defaultButton,
+                      1);
+        }
+        EXPECT_EQ(hecho, sigue);
+        EXPECT_EQ(t->impresion->jobs.size() - trabajos, sigue && c.run != Fichero ? 1u : 0u);
+        EXPECT_EQ(QFile::exists(carpeta + U("REMESA")), sigue && c.run == Fichero);
+        EXPECT_EQ(fac().scalar(U("SELECT COUNT(*) FROM Cabeceras WHERE FechaPago='2023-04-05'")).toInt64(),
+                  sigue ? 1 : 0);
+    }
 }
 
 TEST(InformesRecibos, TresRecibosPorPagina)

@@ -407,7 +407,9 @@ TEST_F(RemesaRunTest, InformesEstampanLoCobrado)
     const QString noCobradas = U("Las siguientes facturas no se marcan como cobradas:");
     for (int opcion : {kListarResumen, kListarRecibos}) {
         SCOPED_TRACE(opcion);
-        prompter().expect(noCobradas);
+        prompter().expect(opcion == kListarResumen
+                              ? noCobradas
+                              : U("Las siguientes facturas no tienen recibo y no se marcan como cobradas:"));
         prompter().expect(U("A-2  31-01-2023"), MsgAnswer::No);
         ASSERT_TRUE(GeneraRemesa(app(), opcion, carpeta, Rango(), estado));
         EXPECT_TRUE(prompter().allAnswered());

@@ -106,10 +106,11 @@ TEST_F(LimitesReciboTest, ComprobacionesYListado)
     }
     EXPECT_EQ(ConFecha(), 0);
     w.Cmp[kNumero2]->setText(U("9"));
-    prompter().expect(U("Las siguientes facturas no se marcan como cobradas:"));  // 0,00 and -5,00
+    // 0,00 and -5,00 have no receipt.
+    prompter().expect(U("Las siguientes facturas no tienen recibo y no se marcan como cobradas:"));
     w.CmOp_Click(1);
     ASSERT_EQ(t->impresion->jobs.size(), 1u);
-    EXPECT_EQ(t->impresion->jobs[0].rows, 7);  // banks 1 and 2
+    EXPECT_EQ(t->impresion->jobs[0].rows, 5);  // banks 1 and 2
     EXPECT_EQ(ConFecha(), 5);
     EXPECT_EQ(Foco(), w.Cmp[kFechaPresentacion]);
     EXPECT_TRUE(w.isVisible());

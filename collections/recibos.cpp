@@ -214,6 +214,8 @@ bool Listar(AppState& app, const Listado& l, std::vector<RutinasRemesa::FacturaS
             filas = ReportData::fromRecordset(rs);
             banco = LeerBanco(app, l.Banco);
         }
+        if (!RutinasImp::HayDatosQueListar(app, filas))
+            return false;
 
         std::unique_ptr<Report> rpt = recibos ? InformesRecibos::RptRecibo() : InformesRecibos::RptResumenRecibo();
         RutinasImp::AsignarDataMember(*rpt, l.Consulta.Tabla());

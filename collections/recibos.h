@@ -65,8 +65,8 @@ struct Listado {
 
 // Reads the selection (copying the pick into CabecerasTMP first), fills the report's labels and
 // shows it in the preview. True when it was shown; `listadas` then holds the invoices it listed
-// with their payment dates, which may be none. An error is reported (window, routine, the
-// selection's SQL) and gives false.
+// with their payment dates. A selection without invoices is told so (RutinasImp::HayDatosQueListar)
+// and gives false; an error is reported (window, routine, the selection's SQL) and gives false.
 bool Listar(AppState& app, const Listado& listado, std::vector<RutinasRemesa::FacturaSeleccionada>& listadas);
 
 // What a shown listing marks as collected: the remittance's summary and receipts, what its file

@@ -202,6 +202,8 @@ bool ListarDiario(AppState& app, const TextosDiario& campos)
                                                          : FilasDiarioPorFecha(app, p);
                                   }))
         return false;
+    if (!RutinasImp::HayDatosQueListar(app, filas))
+        return false;
 
     std::unique_ptr<Report> rpt = porCliente ? InformesListados::RptLisResDni() : InformesListados::RptLisResFecha();
     InformesListados::AjustarImportes(*rpt, filas);
@@ -287,6 +289,8 @@ bool ListarResumen(AppState& app, const TextosResumen& campos, OrdenResumen orde
                                   QStringLiteral("Cabeceras"), [&] {
                                       filas = FilasResumen(app, desde, hasta, campos[kResumenCanal], orden);
                                   }))
+        return false;
+    if (!RutinasImp::HayDatosQueListar(app, filas))
         return false;
 
     std::unique_ptr<Report> rpt = InformesListados::RptLisResumen();

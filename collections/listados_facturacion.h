@@ -60,7 +60,8 @@ ReportData FilasDiarioPorCliente(AppState& app, const DeQox::ParametrosCabeceras
 ReportData FilasDiarioPorFecha(AppState& app, const DeQox::ParametrosCabecerasGrupos& p);
 
 // "&Listar" after the checks: the journal in the preview. An error goes to the error handler, which
-// may repeat the failed step; false when the listing was abandoned.
+// may repeat the failed step; limits that select no invoice are told so (RutinasImp::HayDatosQueListar).
+// False when nothing was shown.
 bool ListarDiario(AppState& app, const TextosDiario& campos);
 
 // ---- Summary by client --------------------------------------------------------------------------
@@ -75,6 +76,7 @@ Comprobacion ComprobarResumen(const TextosResumen& campos);
 // channel when given), with the sums of the seven amounts (vBaseImponible ... vTotalFactura).
 ReportData FilasResumen(AppState& app, const QDate& desde, const QDate& hasta, const QString& canal,
                         OrdenResumen orden);
+// The summary in the preview, as ListarDiario shows the journal.
 bool ListarResumen(AppState& app, const TextosResumen& campos, OrdenResumen orden);
 
 // ---- Incidents ----------------------------------------------------------------------------------

@@ -168,6 +168,8 @@ void ListarContribuyentes(AppState& app, const QString& resultado)
         RutinasGen::TratarError(app, e, kModulo, QStringLiteral("ListadoContribuyentes()"));
         return;
     }
+    if (!HayDatosQueListar(app, filas))
+        return;
     std::unique_ptr<Report> rpt = InformesClientes::RptContribuyentes();
     PasosInforme pasos;
     pasos.prefijos = false;

@@ -63,8 +63,9 @@ bool FaltaLimite(const QString& desde, const QString& hasta);
 // those of Contribuyentes and vNom (surnames and name). Throws LegacyError.
 ReportData FilasContribuyentes(AppState& app, const LimitesClientes& limites);
 
-// The client list of a LimitesCod answer in the preview (RptContribuyentes). An error goes to the
-// error handler and the listing is abandoned, whatever the answer.
+// The client list of a LimitesCod answer in the preview (RptContribuyentes); a range without
+// clients is told so (HayDatosQueListar). An error goes to the error handler and the listing is
+// abandoned, whatever the answer.
 void ListarContribuyentes(AppState& app, const QString& resultado);
 
 // ---- Card and master lists -------------------------------------------------------------------------

@@ -245,16 +245,21 @@ bool Listar(AppState& app, const Listado& l, RutinasRemesa::Reparto& listadas)
             filas = ReportData::fromRecordset(rs);
             banco = LeerBanco(app, l.Banco);
         }
-
         std::vector<RutinasRemesa::FacturaSeleccionada> leidas;
         for (int i = 0; i < filas.rowCount(); ++i)
             leidas.push_back(RutinasRemesa::FacturaDeFila([&](const QString& campo) { return filas.value(i, campo); }));
         if (l.Consulta.Temporal)
             RutinasRemesa::PonerFechasPago(leidas, fechas);
         RutinasRemesa::Reparto reparto = RutinasRemesa::Repartir(std::move(leidas), l.Cobro);
+        const ReportData datos = DatosListado(filas, reparto, recibos);
+        // Receipts of credits only would be a blank page too: say so, and why they have none.
+        if (!RutinasImp::HayDatosQueListar(app, datos)) {
+            if (const auto excluidas = reparto.Excluidas(); !excluidas.empty())
+                app.prompter().info(Remesa::MensajeExcluidos(excluidas, kSinRecibo));
+            return false;
+        }
         if (!RutinasRemesa::AceptarFechasFactura(app, reparto.Admitidas(), l.FechaCargo, false))
             return false;
-        const ReportData datos = DatosListado(filas, reparto, recibos);
 
         std::unique_ptr<Report> rpt = recibos ? InformesRecibos::RptRecibo() : InformesRecibos::RptResumenRecibo();
         RutinasImp::AsignarDataMember(*rpt, l.Consulta.Tabla());

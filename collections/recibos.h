@@ -72,8 +72,10 @@ struct Listado {
 // the amount charged and its invoice named with its series ("A 1"): no receipt asks for a credit.
 // The summary lists the remittance, whose total and count are those of its file, and apart, under
 // their heading, the invoices left out with their reason. True when it was shown; `listadas` then
-// holds the selection as charged, with the payment dates. An error is reported (window, routine,
-// the selection's table) and gives false.
+// holds the selection as charged, with the payment dates. A listing with nothing to show (no
+// invoice selected, or receipts of credits only, which are then named) says so
+// (RutinasImp::HayDatosQueListar) and gives false; an error is reported (window, routine, the
+// selection's table) and gives false.
 bool Listar(AppState& app, const Listado& listado, RutinasRemesa::Reparto& listadas);
 
 // The headings of the closing message that names what a shown listing left out.

@@ -148,6 +148,15 @@ void AsignarDataMember(Report& informe, const QString& miembro)
     }
 }
 
+bool HayDatosQueListar(AppState& app, const ReportData& filas)
+{
+    if (filas.rowCount() > 0)
+        return true;
+    Cursor::Normal();
+    app.prompter().info(kSinDatosQueListar);
+    return false;
+}
+
 void MostrarInforme(AppState& app, Report& informe, const ReportData& filas, const PasosInforme& pasos)
 {
     Cursor::Espera();

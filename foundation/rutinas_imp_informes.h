@@ -83,6 +83,11 @@ enum TipoFicha : int {
     kListaConceptosGen = 50  // the general concepts
 };
 
+// A listing whose limits select no row says so instead of previewing a blank page.
+inline const QString kSinDatosQueListar = QStringLiteral("No hay datos para listar con estos límites.");
+// True when `filas` holds a row; otherwise kSinDatosQueListar is shown (title "Información").
+bool HayDatosQueListar(AppState& app, const ReportData& filas);
+
 // The preview sequence: hourglass; colouring by prefix; firm and year labels; title and tag;
 // colouring by name; preview size; heading colours; export formats; print date from the
 // program's clock; the listing's own labels and colours; default pointer; the modal preview. The rows are read by the caller.

@@ -48,6 +48,21 @@ bool CuentaIncompleta(FormularioMnt& w, ValidacionMnt& v, int entidad, int ofici
     return true;
 }
 
+// A discount (a client's, a client concept's) is a percentage: 0 to 100, a blank box being 0. A
+// negative one would be a surcharge on every invoice.
+void DescuentoEnRango(FormularioMnt& w, ValidacionMnt& v, int indice)
+{
+    const QString texto = w.TextoCmp(indice).trimmed();
+    const std::optional<Currency> descuento =
+        texto.isEmpty() ? std::optional<Currency>(Currency()) : ImporteTecleado::Leer(texto, true).importe;
+    if (descuento && *descuento >= Currency() && *descuento <= Currency::fromUnits(100))
+        return;
+    const QWidget* caja = w.Campo(indice);
+    const QString campo = caja && !DataFieldCampo(caja).isEmpty() ? DataFieldCampo(caja)
+                                                                   : QStringLiteral("PorcentajeDescuento");
+    v.Anadir(QStringLiteral("=> ") + RutinasMnt::MsgRangoPorcentaje(campo), indice);
+}
+
 bool ExisteConcepto(AppState& app, const QString& concepto)
 {
     try {
@@ -101,6 +116,7 @@ void ValidarCliente(FormularioMnt& w, ValidacionMnt& v)
         v.Anadir(kNif, 1);
     if (Blanco(w, 2))
         v.Anadir(QStringLiteral("=> Se ha de informar el primer apellido."), 2);
+    DescuentoEnRango(w, v, 20);
     const QString iban = w.TextoCmp(37).trimmed();
     if (iban.size() >= 2 && !iban.startsWith(QLatin1String("ES")))
         return;
@@ -138,15 +154,7 @@ void ValidarConceptoCli(FormularioMnt& w, ValidacionMnt& v)
 {
     if (Blanco(w, 0))
         v.Anadir(QStringLiteral("=> Se ha de informar un Concepto."), 0);
-    const QString texto = w.TextoCmp(2).trimmed();
-    const std::optional<Currency> descuento =
-        texto.isEmpty() ? std::optional<Currency>(Currency()) : ImporteTecleado::Leer(texto, true).importe;
-    if (!descuento || *descuento < Currency() || *descuento > Currency::fromUnits(100)) {
-        const QWidget* caja = w.Campo(2);
-        const QString campo = caja && !DataFieldCampo(caja).isEmpty() ? DataFieldCampo(caja)
-                                                                       : QStringLiteral("PorcentajeDescuento");
-        v.Anadir(QStringLiteral("=> ") + RutinasMnt::MsgRangoPorcentaje(campo), 2);
-    }
+    DescuentoEnRango(w, v, 2);
     if (!ExisteConcepto(w.App(), w.TextoCmp(0).trimmed()))
         v.Anadir(QStringLiteral("=> El concepto no existe."), 0);
 }

@@ -1,9 +1,12 @@
 #include "foundation/ui/red_eventos.h"
 
+#include "platform/ui/enter_on_button.h"
+
 #include <QWidget>
 
 bool AplicacionConRed::notify(QObject* receptor, QEvent* evento)
 {
+    const EnterOnButton intro(receptor, evento);
     if (!app_)
         return QApplication::notify(receptor, evento);
     QString ventana;

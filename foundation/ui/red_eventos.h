@@ -1,7 +1,8 @@
 #pragma once
 // The application of the programs, with the last net of the event loop: an exception that escapes
 // an event handler is told through the error window (RutinasGen::RedEventos) instead of ending the
-// program with the user's unsaved work.
+// program with the user's unsaved work. It also lets Enter press the focused button of every window
+// (platform/ui/enter_on_button.h).
 
 #include "foundation/red_eventos.h"
 

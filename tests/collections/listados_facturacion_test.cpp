@@ -454,6 +454,58 @@ TEST_F(ListadosTest, SummaryHasALinePerNameAndTaxNumberInTheChosenOrder)
     ComprobarTotalDeCadaFactura(detalles);
 }
 
+// ---- Empty ranges -------------------------------------------------------------------------------
+
+// Limits that select nothing say so instead of previewing a blank page; limits that select
+// something are previewed without a word. The incidents keep their own message.
+TEST_F(ListadosTest, LimitsThatSelectNothingSaySoInsteadOfABlankPage)
+{
+    const QString kSinDatos = QStringLiteral("No hay datos para listar con estos límites.");
+    const auto diario = [&](const char* inicio, const char* fin, const char* desde, const char* hasta) {
+        TextosDiario c = ValoresInicialesDiario(QDate(2023, 12, 31));
+        c[kFechaInicial] = QString::fromUtf8(inicio);
+        c[kFechaFinal] = QString::fromUtf8(fin);
+        c[kCodigoF] = QString::fromUtf8(desde);
+        c[kCodigoD] = QString::fromUtf8(hasta);
+        return [this, c] { return ListarDiario(app(), c); };
+    };
+    const auto resumen = [&](const char* canal) {
+        const TextosResumen c{QStringLiteral("01-01"), QStringLiteral("31-12"), QString::fromUtf8(canal)};
+        return [this, c] { return ListarResumen(app(), c, OrdenResumen::Nombre); };
+    };
+    const auto incidencias = [&](const char* inicio, const char* fin) {
+        const TextosIncidencias c{QString::fromUtf8(inicio), QString::fromUtf8(fin)};
+        return [this, c] { return ListadoIncidencias(app(), c); };
+    };
+    const struct {
+        const char* que;
+        std::function<bool()> listar;
+        QString mensaje;  // none: the listing is previewed
+    } casos[] = {
+        {"journal, clients of no invoice", diario("01-01", "31-12", "X1", "X9"), kSinDatos},
+        {"journal, clients of some", diario("01-01", "31-12", "C2", "C3"), {}},
+        {"journal by date, a period of no invoice", diario("01-08", "31-12", "", ""), kSinDatos},
+        {"journal by date, the year", diario("01-01", "31-12", "", ""), {}},
+        {"summary, a series of no invoice", resumen("X"), kSinDatos},
+        {"summary, a series of some", resumen("b"), {}},
+        {"incidents, a period of none", incidencias("01-01", "28-02"), kSinRegistros},
+        {"incidents, March", incidencias("01-03", "31-03"), {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        const std::size_t trabajos = t->impresion->jobs.size();
+        const std::size_t mensajes = prompter().shown().size();
+        if (!c.mensaje.isEmpty())
+            prompter().expect(c.mensaje);
+        EXPECT_EQ(c.listar(), c.mensaje.isEmpty());
+        EXPECT_EQ(t->impresion->jobs.size(), trabajos + (c.mensaje.isEmpty() ? 1 : 0));
+        ASSERT_EQ(prompter().shown().size(), mensajes + (c.mensaje.isEmpty() ? 0 : 1));
+        if (!c.mensaje.isEmpty()) {
+            EXPECT_EQ(prompter().shown().back().request.title, QStringLiteral("Información"));
+        }
+    }
+}
+
 // ---- Wide amounts -------------------------------------------------------------------------------
 
 // Amounts of thousands of millions are printed whole in every column, lines and totals alike.

@@ -145,6 +145,30 @@ TEST_F(FichaTest, TheClientListKeepsLongTextsToTheirColumns)
         EXPECT_TRUE(PdfTexto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << PdfTexto.toStdString();
 }
 
+// A range of codes with none of this program's clients says so instead of previewing a blank page.
+TEST_F(FichaTest, TheClientListOfARangeWithoutClientsSaysSo)
+{
+    const struct {
+        const char* desde;
+        const char* hasta;
+        bool vacia;
+    } casos[] = {
+        {"X1", "X9", true},
+        {"M1", "N1", true},  // clients of other programs only
+        {"C2", "C3", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.desde);
+        const std::size_t trabajos = t->impresion->jobs.size();
+        if (c.vacia)
+            prompter().expect(QStringLiteral("No hay datos para listar con estos límites."));
+        ListarContribuyentes(app(), ResultadoLimitesCod({QString::fromUtf8(c.desde), QString::fromUtf8(c.hasta),
+                                                          OrdenClientes::Codigo}));
+        EXPECT_EQ(t->impresion->jobs.size(), trabajos + (c.vacia ? 0 : 1));
+        EXPECT_TRUE(prompter().allAnswered());
+    }
+}
+
 TEST_F(FichaTest, TheClientListReportsAReadErrorAndShowsNothing)
 {
     prompter().allowErrorReports();

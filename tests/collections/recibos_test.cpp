@@ -249,19 +249,72 @@ TEST_F(RecibosTest, ResumenDeMilDoscientasTreintaYCuatroFacturas)
     GuardarPagina1(U("resumen"));
 }
 
-// An empty selection still shows its (empty) report and stamps nothing; a code-by-code summary
-// with nothing picked the same.
-TEST_F(RecibosTest, SeleccionVaciaMuestraElInformeYNoEstampa)
+// A selection without invoices says so instead of previewing a blank page, in the remittance's
+// listings and the receipts window alike, and stamps nothing; one with invoices is previewed and
+// stamped without a word.
+TEST_F(RecibosTest, SeleccionVaciaLoDiceYNoEstampa)
 {
-    ParametrosRemesa p = Remesa();
-    p.Canal1 = U("Z");
-    EXPECT_TRUE(GeneraRemesa(app(), kListarResumen, QString(), p, estado));
-    EXPECT_TRUE(RutinasLimitesRecibo::GeneraRecibo(app(), Recibos(true), {}));
-    ASSERT_EQ(t->impresion->jobs.size(), 2u);
-    for (const auto& j : t->impresion->jobs) {
-        EXPECT_EQ(j.rows, 0);
-        EXPECT_EQ(j.pages, 1);
+    const QString kSinDatos = U("No hay datos para listar con estos límites.");
+    const auto remesa = [this](int opcion, const char* canal) {
+        return [this, opcion, canal] {
+            ParametrosRemesa p = Remesa();
+            p.Canal1 = U(canal);
+            p.Numero2 = 3;
+            return GeneraRemesa(app(), opcion, QString(), p, estado);
+        };
+    };
+    const auto recibos = [this](const char* canal) {
+        return [this, canal] {
+            RutinasLimitesRecibo::ParametrosRecibo p = Recibos();
+            p.Canal1 = U(canal);
+            p.Numero2 = 3;
+            return RutinasLimitesRecibo::GeneraRecibo(app(), p, {});
+        };
+    };
+    const auto elegidas = [this](const SeleccionFacturas& pick) {
+        return [this, pick] { return RutinasLimitesRecibo::GeneraRecibo(app(), Recibos(true), pick); };
+    };
+    const struct {
+        const char* que;
+        std::function<bool()> listar;
+        bool vacia;
+    } casos[] = {
+        {"resumen de una remesa sin facturas", remesa(kListarResumen, "Z"), true},
+        {"resumen de una remesa", remesa(kListarResumen, "A"), false},
+        {"recibos de una remesa sin facturas", remesa(kListarRecibos, "Z"), true},
+        {"recibos de una remesa", remesa(kListarRecibos, "A"), false},
+        {"recibos de un rango sin facturas", recibos("Z"), true},
+        {"recibos de un rango", recibos("A"), false},
+        {"recibos de facturas elegidas que ya no existen", elegidas({{U("A"), 99}}), true},
+        {"recibos de facturas elegidas", elegidas({{U("A"), 1}}), false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        fac().execute(U("UPDATE Cabeceras SET FechaPago=NULL"));
+        const std::size_t trabajos = t->impresion->jobs.size();
+        const std::size_t mensajes = prompter().shown().size();
+        if (c.vacia)
+            prompter().expect(kSinDatos);
+        EXPECT_EQ(c.listar(), !c.vacia);
+        EXPECT_EQ(t->impresion->jobs.size(), trabajos + (c.vacia ? 0 : 1));
+        EXPECT_EQ(prompter().shown().size(), mensajes + (c.vacia ? 1 : 0));
+        EXPECT_EQ(ConFecha() == 0, c.vacia);
     }
+}
+
+// Receipts of a range that holds credits only (A 5 of 0,00 and A 6 of -5,00) would be a blank page:
+// the listing says so and names the invoices that have no receipt; nothing is stamped.
+TEST_F(RecibosTest, RecibosSoloDeAbonosLoDicenYNombranLasFacturas)
+{
+    RutinasLimitesRecibo::ParametrosRecibo p = Recibos();
+    p.Numero1 = 5;
+    p.Numero2 = 6;
+    prompter().expect(U("No hay datos para listar con estos límites."));
+    prompter().expect(kSinRecibo);
+    EXPECT_FALSE(RutinasLimitesRecibo::GeneraRecibo(app(), p, {}));
+    EXPECT_TRUE(t->impresion->jobs.empty());
+    const QString& excluidas = prompter().shown().back().request.text;
+    EXPECT_TRUE(excluidas.contains(U("A 5")) && excluidas.contains(U("A 6"))) << qPrintable(excluidas);
     EXPECT_EQ(ConFecha(), 0);
 }
 

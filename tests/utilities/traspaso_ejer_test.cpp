@@ -198,6 +198,8 @@ TEST_F(TraspasoEjerTest, AfterTheCarryTheListingsNameTheFirmWithoutARestart)
             if (const ReportControl* c = s->control(QStringLiteral("LbEmpresa")))
                 pie = c->caption;
     };
+    // This year's invoice dated within the journal's first limits, so that there is a page to print.
+    Fac().execute(QStringLiteral("UPDATE Cabeceras SET FechaFactura='2023-03-01', BancoAsesorRemesa=0"));
     ASSERT_TRUE(ListadosFacturacion::ListarDiario(app(), ListadosFacturacion::ValoresInicialesDiario(QDate(2023, 3, 6))));
     EXPECT_EQ(pie, QStringLiteral("Asesoría Vieja"));
 }

@@ -530,6 +530,39 @@ TEST_F(MntTest, ClientConceptDiscountAndConceptChecks)
     }
 }
 
+// A client's "% Descuento" is refused out of 0 to 100 as a client concept's is, with the focus on
+// it, before the account (a foreign IBAN ends the account's checks, not the discount's).
+TEST_F(MntTest, ClientDiscountIsAPercentage)
+{
+    auto& w = Abrir(QStringLiteral("EntradaDatos"));
+    w.PonerTextoCmp(1, QStringLiteral("12345678Z"));
+    w.PonerTextoCmp(2, QStringLiteral("García"));
+    const QString rango = QStringLiteral("=> El campo PorcentajeDescuento ha de tener un valor entre 0 y 100.");
+    const struct {
+        const char* descuento;
+        const char* iban;
+        bool refusado;
+    } casos[] = {
+        {"", "", false},         {"0", "", false},          {"5,50", "", false},
+        {"100,00", "", false},   {"-3,00", "", true},       {"-0,01", "", true},
+        {"100,01", "", true},    {"abc", "", true},         {"-3,00", "FR76", true},
+    };
+    for (const auto& c : casos) {
+        w.PonerTextoCmp(20, QString::fromUtf8(c.descuento));
+        w.PonerTextoCmp(37, QString::fromUtf8(c.iban));
+        w.Linea(2)->setFocus(Qt::OtherFocusReason);
+        if (c.refusado)
+            prompter().expect(QStringLiteral("Verificar los siguientes datos:"));
+        const bool aceptado = RutinasMnt::RegValidar(w);
+        EXPECT_EQ(aceptado, !c.refusado) << c.descuento << " " << c.iban;
+        if (c.refusado && !aceptado) {
+            EXPECT_EQ(UltimoMensaje(), QStringLiteral("Verificar los siguientes datos:\n\n") + rango + u'\n')
+                << c.descuento;
+            EXPECT_TRUE(w.Linea(20)->hasFocus()) << c.descuento;
+        }
+    }
+}
+
 TEST_F(MntTest, BankAccountIsCheckedAndCompletedOnEverySave)
 {
     QString e = QStringLiteral("2100"), o = QStringLiteral("0418"), c = QStringLiteral("0200051332");

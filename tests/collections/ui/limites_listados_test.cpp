@@ -37,6 +37,10 @@ protected:
         app().BDFacturas->execute(QStringLiteral("INSERT INTO [Bancos] (Asesor, CodigoBanco, NombreBanco) VALUES (0, 2, 'Dos')"));
         app().BDGeneral->execute(QStringLiteral("INSERT INTO [Contribuyentes] (Codigo, Apellido1, Apl1, Apl2, Apl3, Apl4, "
                                                 "Apl5) VALUES ('C1', 'Ibáñez', 0, 0, 1, 0, 0)"));
+        // One invoice of C1 in March, remitted to bank 2: the listings below have a row to show.
+        app().BDFacturas->execute(QStringLiteral(
+            "INSERT INTO [Cabeceras] (Asesor, CanalFactura, NumeroFactura, FechaFactura, Codigo, Apellido1, "
+            "BancoAsesorRemesa, TotalFactura) VALUES (0, 'A', 1, '2023-03-01', 'C1', 'Ibáñez', 2, 1210000)"));
         app().BDFacturas->execute(QStringLiteral(
             "INSERT INTO [Incidencias] (Asesor, Codigo, Concepto, FechaIncidencia, DescripcionConcepto, "
             "ImporteConcepto, ImporteProvision, ImporteSuplidos) VALUES (0, 'C1', 'X', '2023-03-01', 'Consulta', 300000, 0, 0)"));

@@ -1,5 +1,6 @@
 #include "utilities/traspaso_ejer.h"
 
+#include "clients/contador_serie.h"
 #include "clients/registro_traspasos.h"
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
@@ -197,6 +198,51 @@ struct Cliente {
     QString Destino() const { return cambiado ? actual : QString(); }
 };
 
+// This year's series and counter of the firm's record, which the record carried from last year
+// keeps.
+struct SeriesFirma {
+    std::int64_t asesor = 0;
+    std::array<QString, 2> canal;
+    std::array<std::int64_t, 2> numero{0, 0};
+};
+
+std::vector<SeriesFirma> LeerSeries(Database& bd)
+{
+    std::vector<SeriesFirma> series;
+    bd.forEachRow(QStringLiteral("SELECT Asesor, CanalFactura1, NumeroFactura1, CanalFactura2, NumeroFactura2 FROM "
+                                 "%1.[Asesoria]")
+                      .arg(kFacturas),
+                  {}, [&](const Recordset& r) {
+                      SeriesFirma s;
+                      s.asesor = r.field(0).toInt64();
+                      for (int i = 0; i < 2; ++i) {
+                          // Null as the null defaults give it.
+                          s.canal[i] = r.field(1 + 2 * i).isNull() ? QStringLiteral(" ") : r.field(1 + 2 * i).toString();
+                          s.numero[i] = r.field(2 + 2 * i).toInt64();
+                      }
+                      series.push_back(s);
+                      return true;
+                  });
+    return series;
+}
+
+// The counters by the counter rule: never below the number after the series' highest invoice.
+void ConservarSeries(Database& bd, const std::vector<SeriesFirma>& series)
+{
+    const QString sql = QStringLiteral("UPDATE %1.[Asesoria] SET CanalFactura1 = ?, NumeroFactura1 = ?, CanalFactura2 = ?, "
+                                       "NumeroFactura2 = ? WHERE Asesor = ?")
+                            .arg(kFacturas);
+    for (const SeriesFirma& s : series) {
+        DbValues params;
+        for (int i = 0; i < 2; ++i) {
+            params.push_back(DbValue(s.canal[i]));
+            params.push_back(DbValue(ContadorSerie::ContadorValido(bd, s.asesor, s.canal[i], s.numero[i])));
+        }
+        params.push_back(DbValue(s.asesor));
+        bd.execute(sql, params);
+    }
+}
+
 Casilla CasillaDe(Database& actual, const QString& tabla)
 {
     const bool vacia =
@@ -390,7 +436,7 @@ Resultado Traspasar(AppState& app, BasesTraspaso& bases, const Opciones& op, con
                     if (!admitida)
                         continue;
                 }
-                // The firm's invoice series and their counters start afresh.
+                // The firm's invoice series and their counters are this year's (SeriesFirma).
                 const QStringList excluidos =
                     Es(nombre, "Asesoria") ? QStringList{QStringLiteral("CanalFactura1"), QStringLiteral("NumeroFactura1"),
                                                          QStringLiteral("CanalFactura2"), QStringLiteral("NumeroFactura2")}
@@ -434,8 +480,12 @@ Resultado Traspasar(AppState& app, BasesTraspaso& bases, const Opciones& op, con
             if (!t.entera)
                 continue;
             if (!pasoTx(kRutinaTabla, t.nombre, [&] {
+                    const bool firma = Es(t.nombre, "Asesoria");
+                    const std::vector<SeriesFirma> series = firma ? LeerSeries(bd) : std::vector<SeriesFirma>{};
                     bd.execute(QStringLiteral("DELETE FROM %1.[%2]").arg(kFacturas, t.nombre));
                     t.copia->Copiar(app, bases.facturas, QStringLiteral("SELECT * FROM [%1]").arg(t.nombre), {}, bd);
+                    if (firma)
+                        ConservarSeries(bd, series);
                 }))
                 return Resultado::Error;
         }

@@ -5,8 +5,8 @@
 // Last year's files are opened read-only on connections of their own. The run reads the carry-over's
 // log (RegistroTraspasos) and asks its repeat questions first, then writes everything on one
 // connection of its own (this year's general database with the billing database attached) in one
-// transaction: the firm's record, the banks and the general concepts
-// once, and for each carried client its concepts (and incidents), the client
+// transaction: the firm's record (keeping this year's series and counters), the banks and the
+// general concepts once, and for each carried client its concepts (and incidents), the client
 // itself and its log row. A client whose code was changed this year is carried under the code it
 // has now. After an error that is not retried nothing has changed.
 // Codes and limits are bound parameters; table and field names come from both years' schemas.

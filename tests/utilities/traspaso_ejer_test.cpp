@@ -236,7 +236,8 @@ TEST_F(TraspasoEjerTest, WholeTablesFollowTheirBoxesAndThisYearsRows)
     EXPECT_EQ(Columna(Fac(), QStringLiteral("SELECT Concepto FROM ConceptosGenerales")), QStringList{"P01"});
     EXPECT_EQ(Columna(Fac(), QStringLiteral("SELECT Nombre || CanalFactura1 FROM Asesoria")), QStringList{"MíaF"});
 
-    // Ticked: replaced; last year without concepts leaves none; a firm without a name is replaced.
+    // Ticked: replaced; last year without concepts leaves none; a firm without a name is replaced,
+    // keeping this year's series.
     ejercicio_anterior::AbrirFacturas(app()).execute(QStringLiteral("DELETE FROM ConceptosGenerales"));
     Fac().execute(QStringLiteral("UPDATE Asesoria SET Nombre = '  '"));
     Opciones op = Todo();
@@ -246,7 +247,7 @@ TEST_F(TraspasoEjerTest, WholeTablesFollowTheirBoxesAndThisYearsRows)
     EXPECT_EQ(Columna(Fac(), QStringLiteral("SELECT NombreBanco FROM Bancos ORDER BY CodigoBanco")),
               (QStringList{"Banco Uno", "Banco Dos"}));
     EXPECT_EQ(Fac().scalar(QStringLiteral("SELECT COUNT(*) FROM ConceptosGenerales")).toInt(), 0);
-    EXPECT_EQ(Columna(Fac(), QStringLiteral("SELECT Nombre || CanalFactura1 FROM Asesoria")), QStringList{"Asesoría Vieja "});
+    EXPECT_EQ(Columna(Fac(), QStringLiteral("SELECT Nombre || CanalFactura1 FROM Asesoria")), QStringList{"Asesoría ViejaF"});
 }
 
 // A firm raises a fee, adds an incident and a concept, then carries again (a client added to last
@@ -377,6 +378,37 @@ TEST_F(TraspasoEjerTest, ACodeChangedThisYearIsCarriedAsTheCodeItHasNow)
         EXPECT_TRUE(ahora.contains(QString::fromUtf8(p.ahora))) << ahora.join(' ').toStdString();
         EXPECT_EQ(Conceptos(p.ahora), p.conceptos);
         Fac().execute(QStringLiteral("DELETE FROM ConceptosCliente WHERE Concepto = 'Z23'"));
+    }
+}
+
+// This year's firm record still without a name is replaced from last year's, but this year's series
+// and counters stay, never below the number after the series' highest invoice (this year has A 9).
+TEST_F(TraspasoEjerTest, AReplacedFirmKeepsThisYearsSeriesAndCounters)
+{
+    Fila(Fac(), "Cabeceras", {{"Asesor", 0}, {"CanalFactura", T("R")}, {"NumeroFactura", 5}, {"Codigo", T("abc")}});
+    const struct {
+        const char* canal1;
+        int numero1;
+        const char* canal2;
+        int numero2;
+        const char* queda;  // CanalFactura1 NumeroFactura1 CanalFactura2 NumeroFactura2 after the carry
+    } casos[] = {
+        {"A", 12, "R", 6, "A 12 R 6"},
+        {"A", 3, "R", 0, "A 10 R 6"},   // counters below the series' invoices are raised
+        {"A", 0, " ", 0, "A 10   1"},   // an empty series keeps its blank
+        {"B", 4, "A", 10, "B 4 A 10"},  // a series without invoices keeps its counter
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.queda);
+        Fac().execute(QStringLiteral("DELETE FROM Asesoria"));
+        Fila(Fac(), "Asesoria", {{"Asesor", 0}, {"Nombre", T("  ")}, {"CanalFactura1", T(c.canal1)},
+                                 {"NumeroFactura1", c.numero1}, {"CanalFactura2", T(c.canal2)}, {"NumeroFactura2", c.numero2}});
+        prompter().expect(kFin);
+        ASSERT_EQ(Ejecutar(Todo()), Resultado::Finalizado);
+        EXPECT_EQ(Columna(Fac(), QStringLiteral("SELECT Nombre FROM Asesoria")), QStringList{"Asesoría Vieja"});
+        EXPECT_EQ(Columna(Fac(), QStringLiteral("SELECT CanalFactura1 || ' ' || NumeroFactura1 || ' ' || CanalFactura2 "
+                                                "|| ' ' || NumeroFactura2 FROM Asesoria")),
+                  QStringList{c.queda});
     }
 }
 

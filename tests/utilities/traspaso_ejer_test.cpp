@@ -379,6 +379,8 @@ TEST_F(TraspasoEjerTest, ACodeChangedThisYearIsCarriedAsTheCodeItHasNow)
         EXPECT_EQ(Conceptos(p.ahora), p.conceptos);
         Fac().execute(QStringLiteral("DELETE FROM ConceptosCliente WHERE Concepto = 'Z23'"));
     }
+    // "10", changed before it was ever carried, is carried now.
+    EXPECT_EQ(Fac().scalar(QStringLiteral("SELECT DiaHora FROM CodigosTraspasados WHERE Codigo = '10'")).toString(), kDiaHora);
 }
 
 // This year's firm record still without a name is replaced from last year's, but this year's series

@@ -287,7 +287,7 @@ double BucleDirecto(const QString& carpeta, const QString& clave, std::int64_t* 
                 seleccion.insert(f[0].t);
             });
     std::set<QByteArray> registro;
-    PorFila(Preparar(db, QStringLiteral("SELECT Codigo, DiaHora FROM Facturas.[CodigosTraspasados]")), 2,
+    PorFila(Preparar(db, QStringLiteral("SELECT * FROM Facturas.[CodigosTraspasados]")), 3,
             [&](const Fila& f) { registro.insert(f[0].t); });
 
     sqlite3_exec(general22, "BEGIN", nullptr, nullptr, nullptr);
@@ -354,7 +354,7 @@ double BucleDirecto(const QString& carpeta, const QString& clave, std::int64_t* 
     sqlite3_finalize(insertarCliente);
     // The log: a row for each code not logged yet.
     std::set<QByteArray> registrados;
-    PorFila(Preparar(db, QStringLiteral("SELECT Codigo FROM Facturas.[CodigosTraspasados]")), 1,
+    PorFila(Preparar(db, QStringLiteral("SELECT * FROM Facturas.[CodigosTraspasados]")), 3,
             [&](const Fila& f) { registrados.insert(f[0].t); });
     sqlite3_stmt* insertarLog =
         Preparar(db, QStringLiteral("INSERT INTO Facturas.[CodigosTraspasados] (Codigo, DiaHora) VALUES (?, ?)"));

@@ -3,6 +3,7 @@
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
 #include "clients/campos_mnt_clientes.h"
+#include "clients/registro_traspasos.h"
 #include "foundation/descriptor_campo.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
@@ -155,6 +156,7 @@ bool EliminarCliente(AppState& app, const QString& codigo, const QString& modulo
     if (!paso([&] {
             if (!general || !app.BDFacturas)
                 throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));
+            RegistroTraspasos::AsegurarCampos(*app.BDFacturas);
             general->attach(app.BDFacturas->path(), kFacturas, RutinasGen::ClaveBD(app));
             unida = true;
         }))
@@ -176,7 +178,7 @@ bool EliminarCliente(AppState& app, const QString& codigo, const QString& modulo
                    && borrar(QStringLiteral("Incidencias"), true)
                    && borrar(QStringLiteral("Cabeceras"), true)
                    && borrar(QStringLiteral("Lineas"), true)
-                   && borrar(QStringLiteral("CodigosTraspasados"), false)
+                   && paso([&] { RegistroTraspasos::BorrarCliente(*general, kFacturas, codigo); })
                    && paso([&] {
                           general->execute(QStringLiteral("DELETE FROM main.[Contribuyentes] WHERE Codigo = ?;"),
                                            {DbValue(codigo)});

@@ -63,8 +63,8 @@ bool ExisteBancoRemesa(Recordset& bancos, int asesor, int numero);
 QString TextoCampo(const Recordset& rs, const char* campo);
 QString ImporteCampo(const Recordset& rs, const char* campo);
 
-// Deletes the client with its concepts, incidents, invoices, invoice lines and carry-over log in
-// one transaction over the general and the billing database: everything or nothing. The code is
+// Deletes the client with its concepts, incidents, invoices, invoice lines and the carry-over log's
+// rows that name it (RegistroTraspasos) in one transaction over the general and the billing database: everything or nothing. The code is
 // bound in every statement. Each step goes through the error handler (`modulo`, "RegEliminarM%()")
 // and is repeated while it answers 99; any other answer rolls back and gives false.
 bool EliminarCliente(AppState& app, const QString& codigo, const QString& modulo);

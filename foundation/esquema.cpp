@@ -179,10 +179,11 @@ TableDef Lineas()
 
 TableDef CodigosTraspasados()
 {
-    // DiaHora holds a long Spanish date, " a las " and the time.
+    // DiaHora holds a long Spanish date, " a las " and the time. CodigoActual, added later, is the
+    // code a client changed this year has now; older files get it when a change needs it.
     TableDef t;
     t.name = QStringLiteral("CodigosTraspasados");
-    t.fields = {T("Codigo", 9), T("DiaHora", 80)};
+    t.fields = {T("Codigo", 9), T("DiaHora", 80), T("CodigoActual", 9)};
     t.indexes = {Principal({"Codigo"})};
     return t;
 }
@@ -248,6 +249,22 @@ void CrearTablas(Database& db, const QList<TableDef>& tablas)
         if (!db.tableExists(t.name))
             db.createTable(t);
     tr.commit();
+}
+
+void CompletarCampos(Database& db, const TableDef& tabla)
+{
+    const TableDef actual = db.tableDef(tabla.name);
+    for (const FieldDef& f : tabla.fields) {
+        if (actual.field(f.name))
+            continue;
+        try {
+            db.addField(tabla.name, f);
+        } catch (const LegacyError& e) {
+            // Another program added it first.
+            if (e.number() != ErrorNumbers::FieldDefinedTwice)
+                throw;
+        }
+    }
 }
 
 void ConstruirYRenombrar(const QString& ruta,

@@ -42,6 +42,10 @@ const TableDef* BuscarTabla(const QString& nombre);
 // transaction; tables that exist are left as they are.
 void CrearTablas(Database& db, const QList<TableDef>& tablas);
 
+// Adds to the open database's table of that name the fields of the catalogue's table that it lacks
+// (a file made before a field existed); the others stay as they are. Throws LegacyError.
+void CompletarCampos(Database& db, const TableDef& tabla);
+
 // Writes a new database file with the given tables, keyed with `clave` ("" for none). The file is
 // built under a temporary name in the same folder and renamed into place, replacing an earlier one.
 void CrearBaseDatos(const QString& ruta, const QString& clave, const QList<TableDef>& tablas);

@@ -1,5 +1,6 @@
 #include "utilities/cambiar_duplicar_codigo.h"
 
+#include "clients/registro_traspasos.h"
 #include "clients/rutinas_clientes.h"
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
@@ -225,6 +226,11 @@ bool CambiarDuplicar(AppState& app, Modo modo, const QString& actual, const QStr
         }))
         return false;
 
+    // The carry-over's log follows a changed code: a billing file made before it could gets its field.
+    if (modo == Modo::Cambiar
+        && !paso(rutinaRun, QStringLiteral("CodigosTraspasados"), [&] { RegistroTraspasos::AsegurarCampos(*app.BDFacturas); }))
+        return false;
+
     bool unida = false;
     if (!paso(rutinaRun, QString(), [&] {
             general->attach(app.BDFacturas->path(), kFacturas, RutinasGen::ClaveBD(app));
@@ -289,7 +295,9 @@ bool CambiarDuplicar(AppState& app, Modo modo, const QString& actual, const QStr
         }
         if (correcto && modo == Modo::Cambiar) {
             mostrar(QStringLiteral("Eliminando en origen ..."));
-            correcto = borrar(actual, true);
+            correcto = borrar(actual, true) && pasoTx(rutinaRun, QStringLiteral("CodigosTraspasados"), [&] {
+                RegistroTraspasos::CambiarCodigo(*general, kFacturas, actual, nuevo);
+            });
         }
         correcto = correcto && paso(rutinaRun, QString(), [&] { tx->commit(); });
         // Leaving the block rolls back whatever did not commit.

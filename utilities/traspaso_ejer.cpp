@@ -1,5 +1,7 @@
 #include "utilities/traspaso_ejer.h"
 
+#include "clients/contador_serie.h"
+#include "clients/registro_traspasos.h"
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
 #include "foundation/rutinas_gen_errores.h"
@@ -16,7 +18,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -97,6 +98,9 @@ public:
         }
         insertar_ = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                         .arg(destinoSql, columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+        for (int j = 0; j < int(campos_.size()); ++j)
+            if (Es(campos_[j].destino.name, "Codigo"))
+                codigo_ = j;
         const char* cuenta[5] = {"BancoIBAN", "BancoEntidad", "BancoOficina", "BancoDC", "BancoCuenta"};
         for (int i = 0; calcularIBAN && i < 5; ++i)
             for (int j = 0; j < int(campos_.size()); ++j)
@@ -105,14 +109,15 @@ public:
     }
 
     // Copies the rows of a query on last year's database; with `codigos`, only the rows whose
-    // Codigo is one of them (folded).
+    // Codigo (folded) is one of its keys, each under the code it maps to (empty: last year's).
     void Copiar(AppState& app, Database& origen, const QString& sql, const DbValues& params, Database& bd,
-                const QSet<QString>* codigos = nullptr) const
+                const QHash<QString, QString>* codigos = nullptr) const
     {
         std::vector<int> posicion;
         int posCodigo = -1;
         QString ultimoCodigo;
         bool ultimoAdmitido = false;
+        QString ultimoDestino;
         DbValues valores(campos_.size());
         const bool iban = std::all_of(iban_.begin(), iban_.end(), [](int i) { return i >= 0; });
         origen.forEachRow(sql, params, [&](const Recordset& fila) {
@@ -126,7 +131,9 @@ public:
                 const QString codigo = posCodigo < 0 ? QString() : fila.field(posCodigo).toString();
                 if (codigo != ultimoCodigo) {
                     ultimoCodigo = codigo;
-                    ultimoAdmitido = posCodigo >= 0 && codigos->contains(SpanishText::fold(codigo));
+                    const auto it = posCodigo >= 0 ? codigos->constFind(SpanishText::fold(codigo)) : codigos->constEnd();
+                    ultimoAdmitido = it != codigos->constEnd();
+                    ultimoDestino = ultimoAdmitido ? *it : QString();
                 }
                 if (!ultimoAdmitido)
                     return true;
@@ -144,6 +151,8 @@ public:
                 }
                 valores[i] = std::move(v);
             }
+            if (!ultimoDestino.isEmpty() && codigo_ >= 0)
+                valores[codigo_] = DbValue(ultimoDestino);
             if (iban)
                 valores[iban_[0]] = DbValue(RutinasProt::IBANDeCuenta(app, valores[iban_[1]].toString(),
                                                                       valores[iban_[2]].toString(),
@@ -164,6 +173,7 @@ private:
     std::vector<Campo> campos_;
     QString insertar_;
     std::array<int, 5> iban_{-1, -1, -1, -1, -1};  // BancoIBAN, then the four account fields
+    int codigo_ = -1;                              // Codigo
 };
 
 // One table of last year's billing database that the run carries.
@@ -176,6 +186,61 @@ struct TablaTraspaso {
 QString RutaActual(const std::shared_ptr<Database>& bd, const QString& ruta)
 {
     return bd && bd->isOpen() ? bd->path() : ruta;
+}
+
+// A client of last year that the run carries: its code then, and the code it has now.
+struct Cliente {
+    QString anterior;
+    QString actual;
+    bool cambiado = false;  // a change of code this year gave it `actual`
+
+    // The code its rows are written under: empty for last year's own.
+    QString Destino() const { return cambiado ? actual : QString(); }
+};
+
+// This year's series and counter of the firm's record, which the record carried from last year
+// keeps.
+struct SeriesFirma {
+    std::int64_t asesor = 0;
+    std::array<QString, 2> canal;
+    std::array<std::int64_t, 2> numero{0, 0};
+};
+
+std::vector<SeriesFirma> LeerSeries(Database& bd)
+{
+    std::vector<SeriesFirma> series;
+    bd.forEachRow(QStringLiteral("SELECT Asesor, CanalFactura1, NumeroFactura1, CanalFactura2, NumeroFactura2 FROM "
+                                 "%1.[Asesoria]")
+                      .arg(kFacturas),
+                  {}, [&](const Recordset& r) {
+                      SeriesFirma s;
+                      s.asesor = r.field(0).toInt64();
+                      for (int i = 0; i < 2; ++i) {
+                          // Null as the null defaults give it.
+                          s.canal[i] = r.field(1 + 2 * i).isNull() ? QStringLiteral(" ") : r.field(1 + 2 * i).toString();
+                          s.numero[i] = r.field(2 + 2 * i).toInt64();
+                      }
+                      series.push_back(s);
+                      return true;
+                  });
+    return series;
+}
+
+// The counters by the counter rule: never below the number after the series' highest invoice.
+void ConservarSeries(Database& bd, const std::vector<SeriesFirma>& series)
+{
+    const QString sql = QStringLiteral("UPDATE %1.[Asesoria] SET CanalFactura1 = ?, NumeroFactura1 = ?, CanalFactura2 = ?, "
+                                       "NumeroFactura2 = ? WHERE Asesor = ?")
+                            .arg(kFacturas);
+    for (const SeriesFirma& s : series) {
+        DbValues params;
+        for (int i = 0; i < 2; ++i) {
+            params.push_back(DbValue(s.canal[i]));
+            params.push_back(DbValue(ContadorSerie::ContadorValido(bd, s.asesor, s.canal[i], s.numero[i])));
+        }
+        params.push_back(DbValue(s.asesor));
+        bd.execute(sql, params);
+    }
 }
 
 Casilla CasillaDe(Database& actual, const QString& tabla)
@@ -207,6 +272,24 @@ QString TextoDiaHora(const QDateTime& momento)
 {
     return SpanishFormat::longDate(momento.date()) + QStringLiteral(" a las ")
            + momento.time().toString(QStringLiteral("HH:mm"));
+}
+
+MsgRequest PreguntaRepetir(const QString& codigo, const RegistroTraspasos::Entrada& entrada, bool incidencias)
+{
+    QString texto = QStringLiteral("El código ") + codigo
+                    + (entrada.Cambiado() ? QStringLiteral(" se cambió a ") + entrada.Actual()
+                                                + QStringLiteral(" en este ejercicio.")
+                                          : QStringLiteral(" ya existe."));
+    if (entrada.Traspasado())
+        texto += QStringLiteral("\nEste código se traspasó el ") + entrada.diaHora;
+    const QString datos = incidencias ? QStringLiteral("conceptos e incidencias") : QStringLiteral("conceptos");
+    texto += QStringLiteral("\n\nSi lo traspasa otra vez, ")
+             + (entrada.Cambiado() ? QStringLiteral("los %1 de %2").arg(datos, entrada.Actual())
+                                   : QStringLiteral("sus ") + datos)
+             + QStringLiteral(" de este ejercicio se sustituirán por los del ejercicio anterior.\n\n"
+                              "¿Desea traspasarlo otra vez?");
+    // Enter keeps this year's work.
+    return {texto, MsgButtons::YesNoCancel, MsgIcon::Question, QStringLiteral("Información"), 1};
 }
 
 Apertura AbrirBDTras(AppState& app, BasesTraspaso& bases, EstadoInicial* estado)
@@ -286,39 +369,31 @@ Resultado Traspasar(AppState& app, BasesTraspaso& bases, const Opciones& op, con
         return Resultado::Error;
     const QString log = kFacturas + QStringLiteral(".[CodigosTraspasados]");
 
-    // The repeat questions, before anything is written and without the write lock.
-    if (op.aviso) {
-        QHash<QString, QString> registro;  // folded code -> DiaHora
-        if (!paso(kRutinaRun, QString(), [&] {
-                registro.clear();
-                bd.forEachRow(QStringLiteral("SELECT Codigo, DiaHora FROM %1").arg(log), {}, [&](const Recordset& r) {
-                    registro.insert(SpanishText::fold(r.field(0).toString()), r.field(1).toString());
-                    return true;
-                });
-            }))
-            return Resultado::Error;
-        QStringList elegidos;
-        for (const QString& codigo : codigos) {
-            const auto it = registro.constFind(SpanishText::fold(codigo));
-            if (it == registro.constEnd()) {
-                elegidos << codigo;
-                continue;
-            }
+    // The log, before anything is written and without the write lock: a logged code is asked about
+    // again, and one changed this year is carried as the code its client has now.
+    QHash<QString, RegistroTraspasos::Entrada> registro;
+    if (!paso(kRutinaRun, QString(), [&] { registro = RegistroTraspasos::Leer(bd, kFacturas); }))
+        return Resultado::Error;
+    std::vector<Cliente> clientes;
+    for (const QString& codigo : codigos) {
+        const auto it = registro.constFind(SpanishText::fold(codigo));
+        if (it == registro.constEnd()) {
+            clientes.push_back({codigo, codigo, false});
+            continue;
+        }
+        if (op.aviso) {
             Cursor::Normal();
-            const MsgAnswer r = app.prompter().ask(
-                {QStringLiteral("El código ") + codigo + QStringLiteral(" ya existe.\nEste código se traspasó el ")
-                     + *it + QStringLiteral("\n\n¿Desea traspasarlo otra vez?"),
-                 MsgButtons::YesNoCancel, MsgIcon::Question, QStringLiteral("Información")});
+            const MsgAnswer r = app.prompter().ask(PreguntaRepetir(codigo, *it, op.incidencias));
             Cursor::Espera();
             if (r == MsgAnswer::Cancel)
                 return Resultado::Cancelado;
-            if (r == MsgAnswer::Yes)
-                elegidos << codigo;
+            if (r != MsgAnswer::Yes)
+                continue;
         }
-        codigos = elegidos;
+        clientes.push_back({codigo, it->Actual(), it->Cambiado()});
     }
 
-    if (!codigos.isEmpty()) {
+    if (!clientes.empty()) {
         auto pasoTx = [&](const QString& rutina, const QString& tabla, const std::function<void()>& f) {
             return RutinasGen::ConReintentoEnTransaccion(app, bd, Modulo, rutina, tabla, f);
         };
@@ -335,7 +410,7 @@ Resultado Traspasar(AppState& app, BasesTraspaso& bases, const Opciones& op, con
         // The tables to carry, by last year's tables and this year's contents under the write lock.
         std::vector<TablaTraspaso> tablas;
         std::optional<Copia> copiaCliente;
-        QString sqlDefectos, sqlConNulos;
+        QString sqlDefectos, sqlConNulos, sqlConNulosDe;
         DbValues nulos;
         const bool preparado = pasoTx(kRutinaRun, QString(), [&] {
             // A ticked box empties this year's table even when last year has none to copy.
@@ -361,7 +436,7 @@ Resultado Traspasar(AppState& app, BasesTraspaso& bases, const Opciones& op, con
                     if (!admitida)
                         continue;
                 }
-                // The firm's invoice series and their counters start afresh.
+                // The firm's invoice series and their counters are this year's (SeriesFirma).
                 const QStringList excluidos =
                     Es(nombre, "Asesoria") ? QStringList{QStringLiteral("CanalFactura1"), QStringLiteral("NumeroFactura1"),
                                                          QStringLiteral("CanalFactura2"), QStringLiteral("NumeroFactura2")}
@@ -391,9 +466,11 @@ Resultado Traspasar(AppState& app, BasesTraspaso& bases, const Opciones& op, con
             }
             sqlDefectos = QStringLiteral("UPDATE main.[Contribuyentes] SET %1 WHERE Codigo = ?")
                               .arg(asignaciones.join(QStringLiteral(", ")));
-            // This year's clients in the range, each with whether it has a Null to default.
-            sqlConNulos = QStringLiteral("SELECT Codigo, (%1) FROM main.[Contribuyentes] WHERE Codigo BETWEEN ? AND ?")
-                              .arg(nulas.join(QStringLiteral(" OR ")));
+            // This year's clients in the range, or of one code, each with whether it has a Null to default.
+            const QString conNulos = QStringLiteral("SELECT Codigo, (%1) FROM main.[Contribuyentes] WHERE ")
+                                         .arg(nulas.join(QStringLiteral(" OR ")));
+            sqlConNulos = conNulos + QStringLiteral("Codigo BETWEEN ? AND ?");
+            sqlConNulosDe = conNulos + QStringLiteral("Codigo = ?");
         });
         if (!preparado)
             return Resultado::Error;
@@ -403,16 +480,21 @@ Resultado Traspasar(AppState& app, BasesTraspaso& bases, const Opciones& op, con
             if (!t.entera)
                 continue;
             if (!pasoTx(kRutinaTabla, t.nombre, [&] {
+                    const bool firma = Es(t.nombre, "Asesoria");
+                    const std::vector<SeriesFirma> series = firma ? LeerSeries(bd) : std::vector<SeriesFirma>{};
                     bd.execute(QStringLiteral("DELETE FROM %1.[%2]").arg(kFacturas, t.nombre));
                     t.copia->Copiar(app, bases.facturas, QStringLiteral("SELECT * FROM [%1]").arg(t.nombre), {}, bd);
+                    if (firma)
+                        ConservarSeries(bd, series);
                 }))
                 return Resultado::Error;
         }
 
-        // The clients' own rows: this year's removed code by code, last year's read in one pass.
-        QSet<QString> seleccion;
-        for (const QString& codigo : codigos)
-            seleccion.insert(SpanishText::fold(codigo));
+        // The clients' own rows: this year's removed code by code, last year's read in one pass and
+        // written under the code each client has now.
+        QHash<QString, QString> seleccion;  // folded last year's code -> the code it has now, when changed
+        for (const Cliente& c : clientes)
+            seleccion.insert(SpanishText::fold(c.anterior), c.Destino());
         const DbValues limites{DbValue(desde), DbValue(hasta)};
         for (const TablaTraspaso& t : tablas) {
             if (t.entera)
@@ -420,8 +502,8 @@ Resultado Traspasar(AppState& app, BasesTraspaso& bases, const Opciones& op, con
             if (!pasoTx(kRutinaTabla, t.nombre, [&] {
                     const QString borrar =
                         QStringLiteral("DELETE FROM %1.[%2] WHERE Asesor=0 AND Codigo = ?").arg(kFacturas, t.nombre);
-                    for (const QString& codigo : codigos)
-                        bd.execute(borrar, {DbValue(codigo)});
+                    for (const Cliente& c : clientes)
+                        bd.execute(borrar, {DbValue(c.actual)});
                     t.copia->Copiar(app, bases.facturas,
                                     QStringLiteral("SELECT * FROM [%1] WHERE Asesor=0 AND Codigo BETWEEN ? AND ?").arg(t.nombre),
                                     limites, bd, &seleccion);
@@ -433,20 +515,24 @@ Resultado Traspasar(AppState& app, BasesTraspaso& bases, const Opciones& op, con
         // last year; then each code's log row, which keeps the moment of the first carry.
         const bool hecho = pasoTx(kRutinaTabla, kContribuyentes, [&] {
             QHash<QString, bool> existentes;  // folded code -> has a Null field
-            bd.forEachRow(sqlConNulos, limites, [&](const Recordset& r) {
+            const auto existente = [&](const Recordset& r) {
                 existentes.insert(SpanishText::fold(r.field(0).toString()), r.field(1).toInt64() != 0);
                 return true;
-            });
-            QSet<QString> nuevos;
-            for (const QString& codigo : codigos) {
-                mostrar(codigo);
-                const QString clave = SpanishText::fold(codigo);
-                const auto it = existentes.constFind(clave);
+            };
+            bd.forEachRow(sqlConNulos, limites, existente);
+            for (const Cliente& c : clientes) {
+                if (c.cambiado)
+                    bd.forEachRow(sqlConNulosDe, {DbValue(c.actual)}, existente);
+            }
+            QHash<QString, QString> nuevos;  // as `seleccion`
+            for (const Cliente& c : clientes) {
+                mostrar(c.anterior);
+                const auto it = existentes.constFind(SpanishText::fold(c.actual));
                 if (it == existentes.constEnd()) {
-                    nuevos.insert(clave);
+                    nuevos.insert(SpanishText::fold(c.anterior), c.Destino());
                 } else if (*it) {
                     DbValues params = nulos;
-                    params.push_back(DbValue(codigo));
+                    params.push_back(DbValue(c.actual));
                     bd.execute(sqlDefectos, params);
                 }
             }
@@ -455,18 +541,19 @@ Resultado Traspasar(AppState& app, BasesTraspaso& bases, const Opciones& op, con
                                      QStringLiteral("SELECT * FROM [Contribuyentes] WHERE Codigo BETWEEN ? AND ?"), limites,
                                      bd, &nuevos);
         }) && pasoTx(kRutinaRun, QString(), [&] {
-            // A code already logged keeps the moment of its first carry.
-            QSet<QString> registrados;
-            bd.forEachRow(QStringLiteral("SELECT Codigo FROM %1").arg(log), {}, [&](const Recordset& r) {
-                registrados.insert(SpanishText::fold(r.field(0).toString()));
-                return true;
-            });
+            // A code already carried keeps the moment of its first carry; one only changed this
+            // year is carried now.
+            const QHash<QString, RegistroTraspasos::Entrada> registrados = RegistroTraspasos::Leer(bd, kFacturas);
             // Every code of the run is carried at the moment the run commits.
             const DbValue momento(TextoDiaHora(app.clock().now()));
-            const QString sql = QStringLiteral("INSERT INTO %1 (Codigo, DiaHora) VALUES (?, ?)").arg(log);
-            for (const QString& codigo : codigos) {
-                if (!registrados.contains(SpanishText::fold(codigo)))
-                    bd.execute(sql, {DbValue(codigo), momento});
+            const QString insertar = QStringLiteral("INSERT INTO %1 (Codigo, DiaHora) VALUES (?, ?)").arg(log);
+            const QString fechar = QStringLiteral("UPDATE %1 SET DiaHora = ? WHERE Codigo = ?").arg(log);
+            for (const Cliente& c : clientes) {
+                const auto it = registrados.constFind(SpanishText::fold(c.anterior));
+                if (it == registrados.constEnd())
+                    bd.execute(insertar, {DbValue(c.anterior), momento});
+                else if (!it->Traspasado())
+                    bd.execute(fechar, {momento, DbValue(c.anterior)});
             }
         });
         if (!hecho)

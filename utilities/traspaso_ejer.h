@@ -2,13 +2,17 @@
 // The carry-over of a range of clients from last year's databases (GEN22.MDB, QOX22.MDB) into this
 // year's, callable without the window (utilities/ui/traspaso_ejer.h).
 //
-// Last year's files are opened read-only on connections of their own. The run asks its repeat
-// questions first, then writes everything on one connection of its own (this year's general
-// database with the billing database attached) in one transaction: the firm's record, the banks
-// and the general concepts once, and for each carried client its concepts (and incidents), the
-// client itself and its log row. After an error that is not retried nothing has changed.
+// Last year's files are opened read-only on connections of their own. The run reads the carry-over's
+// log (RegistroTraspasos) and asks its repeat questions first, then writes everything on one
+// connection of its own (this year's general database with the billing database attached) in one
+// transaction: the firm's record (keeping this year's series and counters), the banks and the
+// general concepts once, and for each carried client its concepts (and incidents), the client
+// itself and its log row. A client whose code was changed this year is carried under the code it
+// has now. After an error that is not retried nothing has changed.
 // Codes and limits are bound parameters; table and field names come from both years' schemas.
 
+#include "clients/registro_traspasos.h"
+#include "platform/core/prompter.h"
 #include "platform/db/database.h"
 
 #include <QDateTime>
@@ -78,6 +82,11 @@ enum class Resultado {
     Cancelado,   // Cancel to a repeat question: nothing written
     Error,       // an error not retried: nothing written
 };
+
+// The question before a logged code is carried again (ChAviso): what the log says of it (carried
+// on a date, or changed this year to the code named) and what a Yes replaces, this year's concepts
+// of the client (and incidents, with `incidencias`). Yes, No and Cancel; Enter answers No.
+MsgRequest PreguntaRepetir(const QString& codigo, const RegistroTraspasos::Entrada& entrada, bool incidencias);
 
 // The code being carried ("" at the end).
 using Progreso = std::function<void(const QString& codigo)>;

@@ -110,6 +110,20 @@ TEST_F(EntradaDatosTest, DeletingAClientTakesEveryRowOfItsCodeInBothDatabasesAnd
     EXPECT_TRUE(Gen().attachedAliases().isEmpty()) << "the billing database is detached again";
 }
 
+// The carry-over's log rows go with the client they name now: last year's "OLD" is this year's "W";
+// last year's "W" is now "Z", and that stays when this year's "W" goes.
+TEST_F(EntradaDatosTest, DeletingAClientTakesTheLogRowsOfItsCurrentCodeOnly)
+{
+    Alta({QStringLiteral("W")});
+    Alta({QStringLiteral("Z")});
+    Fac().execute(QStringLiteral("INSERT INTO CodigosTraspasados (Codigo, DiaHora, CodigoActual) VALUES "
+                                 "('OLD', 'ayer', 'W'), ('W', 'ayer', 'Z'), ('Z2', 'ayer', ' ')"));
+    ASSERT_TRUE(RutinasClientes::EliminarCliente(app(), QStringLiteral("W"), QStringLiteral("EntradaDatos")));
+    EXPECT_EQ(Fac().scalar(QStringLiteral("SELECT group_concat(Codigo, ',') FROM (SELECT Codigo FROM CodigosTraspasados "
+                                          "ORDER BY Codigo)")).toString(),
+              QStringLiteral("W,Z2"));
+}
+
 TEST_F(EntradaDatosTest, AFailureAfterTheBillingRowsLeavesBothDatabasesUnchanged)
 {
     Alta({QStringLiteral("X1")});

@@ -167,6 +167,50 @@ TEST_F(CambioCodigoTest, ChangeMovesEveryRowAndTheInvoicesKeepTheirKeysAndLines)
     EXPECT_EQ(resto, otros);
 }
 
+// The carry-over's log follows a changed code: each row keeps last year's code and the moment of its
+// carry, and names the code its client has now; a duplication leaves it alone. The fixture logged
+// "abc", "APL" and "ZZZ" ("ayer").
+TEST_F(CambioCodigoTest, TheCarryOverLogNamesTheCodeAChangedClientHasNow)
+{
+    Alta({QStringLiteral("NUEVO")});
+    const struct {
+        Modo modo;
+        const char* actual;
+        const char* nuevo;
+        QStringList registro;  // Codigo:DiaHora:CodigoActual
+    } pasos[] = {
+        {Modo::Cambiar, "abc", "xyz", {"abc:ayer:XYZ", "APL:ayer:", "ZZZ:ayer:"}},
+        {Modo::Cambiar, "xyz", "q25", {"abc:ayer:Q25", "APL:ayer:", "ZZZ:ayer:"}},
+        {Modo::Duplicar, "q25", "dup", {"abc:ayer:Q25", "APL:ayer:", "ZZZ:ayer:"}},
+        {Modo::Cambiar, "q25", "abc", {"abc:ayer:", "APL:ayer:", "ZZZ:ayer:"}},
+        // A client never carried: the change alone is kept, and forgotten when changed back.
+        {Modo::Cambiar, "nuevo", "n2", {"abc:ayer:", "APL:ayer:", "NUEVO::N2", "ZZZ:ayer:"}},
+        {Modo::Cambiar, "n2", "nuevo", {"abc:ayer:", "APL:ayer:", "ZZZ:ayer:"}},
+    };
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(std::string(p.actual) + " > " + p.nuevo);
+        prompter().expect(QStringLiteral("El proceso ha finalizado correctamente."));
+        ASSERT_TRUE(Ejecutar(p.modo, QString::fromUtf8(p.actual), QString::fromUtf8(p.nuevo)));
+        QStringList registro;
+        Recordset rs = Fac().query(QStringLiteral("SELECT Codigo, DiaHora, CodigoActual FROM CodigosTraspasados ORDER BY Codigo"));
+        for (; !rs.eof(); rs.moveNext())
+            registro << rs.field(0).toString().trimmed() + ':' + rs.field(1).toString().trimmed() + ':'
+                            + rs.field(2).toString().trimmed();
+        EXPECT_EQ(registro, p.registro);
+    }
+}
+
+// A billing file made before the log named the current code gets the field at the first change.
+TEST_F(CambioCodigoTest, AnOlderBillingFileGetsTheLogsNewFieldAtTheFirstChange)
+{
+    Fac().dropFields(QStringLiteral("CodigosTraspasados"), {QStringLiteral("CodigoActual")});
+    prompter().expect(QStringLiteral("El proceso ha finalizado correctamente."));
+    ASSERT_TRUE(Ejecutar(Modo::Cambiar, QStringLiteral("abc"), QStringLiteral("xyz")));
+    EXPECT_EQ(Fac().scalar(QStringLiteral("SELECT CodigoActual FROM CodigosTraspasados WHERE Codigo = 'abc'")).toString(),
+              QStringLiteral("XYZ"));
+    EXPECT_EQ(Fac().tableDef(QStringLiteral("CodigosTraspasados")).field(QStringLiteral("CodigoActual"))->size, 9);
+}
+
 TEST_F(CambioCodigoTest, EachFailingCheckGivesItsMessageAndChangesNothing)
 {
     Filas(QStringLiteral("HUERF"), 20);  // invoices of a code without client
@@ -230,6 +274,20 @@ TEST_F(CambioCodigoTest, AFailureWhileIncidentsAreCopiedLeavesBothCodesAsTheyWer
     }
     EXPECT_EQ(prompter().errorReports().size(), 2u);
     EXPECT_EQ(prompter().errorReports()[0].routine, QStringLiteral("TraspasarCampos()"));
+}
+
+// The log moves in the change's transaction: when it cannot, the client stays where it was.
+TEST_F(CambioCodigoTest, AFailureWhileTheLogFollowsTheChangeLeavesEverythingAsItWas)
+{
+    Fac().execute(QStringLiteral("CREATE TRIGGER Falla BEFORE UPDATE ON [CodigosTraspasados] BEGIN "
+                                 "SELECT RAISE(ABORT, 'fallo provocado'); END"));
+    prompter().allowErrorReports();
+    const auto antes = Foto();
+    EXPECT_FALSE(Ejecutar(Modo::Cambiar, QStringLiteral("abc"), QStringLiteral("NEW")));
+    EXPECT_EQ(Foto(), antes);
+    EXPECT_EQ(Fac().scalar(QStringLiteral("SELECT COUNT(*) FROM CodigosTraspasados WHERE CodigoActual IS NOT NULL")).toInt(), 0);
+    ASSERT_EQ(prompter().errorReports().size(), 1u);
+    EXPECT_EQ(prompter().errorReports()[0].routine, QStringLiteral("CambiarDuplicar%()"));
 }
 
 TEST_F(CambioCodigoTest, HostileCodesTouchNoOtherRow)

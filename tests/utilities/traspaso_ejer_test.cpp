@@ -6,6 +6,7 @@
 #include "collections/listados_facturacion.h"
 
 #include "foundation/bases_datos.h"
+#include "utilities/cambiar_duplicar_codigo.h"
 #include "platform/db/recordset.h"
 #include "tests/clients/clientes_fixture.h"
 #include "tests/support/ejercicio_anterior.h"
@@ -237,7 +238,8 @@ TEST_F(TraspasoEjerTest, WholeTablesFollowTheirBoxesAndThisYearsRows)
     EXPECT_EQ(Columna(Fac(), QStringLiteral("SELECT Concepto FROM ConceptosGenerales")), QStringList{"P01"});
     EXPECT_EQ(Columna(Fac(), QStringLiteral("SELECT Nombre || CanalFactura1 FROM Asesoria")), QStringList{"MíaF"});
 
-    // Ticked: replaced; last year without concepts leaves none; a firm without a name is replaced.
+    // Ticked: replaced; last year without concepts leaves none; a firm without a name is replaced,
+    // keeping this year's series.
     ejercicio_anterior::AbrirFacturas(app()).execute(QStringLiteral("DELETE FROM ConceptosGenerales"));
     Fac().execute(QStringLiteral("UPDATE Asesoria SET Nombre = '  '"));
     Opciones op = Todo();
@@ -247,7 +249,171 @@ TEST_F(TraspasoEjerTest, WholeTablesFollowTheirBoxesAndThisYearsRows)
     EXPECT_EQ(Columna(Fac(), QStringLiteral("SELECT NombreBanco FROM Bancos ORDER BY CodigoBanco")),
               (QStringList{"Banco Uno", "Banco Dos"}));
     EXPECT_EQ(Fac().scalar(QStringLiteral("SELECT COUNT(*) FROM ConceptosGenerales")).toInt(), 0);
-    EXPECT_EQ(Columna(Fac(), QStringLiteral("SELECT Nombre || CanalFactura1 FROM Asesoria")), QStringList{"Asesoría Vieja "});
+    EXPECT_EQ(Columna(Fac(), QStringLiteral("SELECT Nombre || CanalFactura1 FROM Asesoria")), QStringList{"Asesoría ViejaF"});
+}
+
+// A firm raises a fee, adds an incident and a concept, then carries again (a client added to last
+// year late): with "Avisar" each question says what a Yes replaces and Enter keeps this year's work;
+// without it nothing is asked and last year's rows come back, as the user chose.
+TEST_F(TraspasoEjerTest, ARepeatedCarryKeepsThisYearsWorkOnEnter)
+{
+    ejercicio_anterior::AbrirFacturas(app()).execute(
+        QStringLiteral("UPDATE ConceptosCliente SET ImporteParticularConcepto = ? WHERE Codigo = 'abc' AND Concepto = 'A01'"),
+        {DbValue(Currency::fromRaw(551234))});
+    const struct {
+        bool aviso;
+        bool incidencias;
+        const char* reemplaza;  // what the question says a Yes replaces; null: no question
+    } casos[] = {
+        {true, true, "Si lo traspasa otra vez, sus conceptos e incidencias de este ejercicio se sustituirán por los del "
+                     "ejercicio anterior."},
+        {true, false, "Si lo traspasa otra vez, sus conceptos de este ejercicio se sustituirán por los del ejercicio "
+                      "anterior."},
+        {false, true, nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.reemplaza ? c.reemplaza : "sin aviso");
+        Opciones primero = Todo();
+        primero.incidencias = true;
+        prompter().expect(kFin);
+        ASSERT_EQ(Ejecutar(primero), Resultado::Finalizado);
+        Fac().execute(QStringLiteral("UPDATE ConceptosCliente SET ImporteParticularConcepto = ? WHERE Codigo = 'abc' "
+                                     "AND Concepto = 'A01'"),
+                      {DbValue(Currency::fromUnits(60))});
+        Fila(Fac(), "Incidencias", {{"Asesor", 0}, {"Codigo", T("abc")}, {"Concepto", T("I23")},
+                                    {"FechaIncidencia", DbValue(QDate(2023, 3, 1))}});
+        Fila(Fac(), "ConceptosCliente", {{"Asesor", 0}, {"Codigo", T("ñu1")}, {"Concepto", T("Y01")}});
+
+        Opciones otraVez = Todo(c.aviso);
+        otraVez.incidencias = c.incidencias;
+        const std::size_t antes = prompter().shown().size();
+        if (c.aviso) {
+            prompter().expect(QStringLiteral("El código 10 ya existe.\nEste código se traspasó el ") + kDiaHora,
+                              MsgAnswer::No);
+            prompter().expect(QStringLiteral("El código abc ya existe."), MsgAnswer::No);
+            prompter().expect(QStringLiteral("El código ñu1 ya existe."), MsgAnswer::No);
+        }
+        prompter().expect(kFin);
+        ASSERT_EQ(Ejecutar(otraVez), Resultado::Finalizado);
+        const auto& mostrados = prompter().shown();
+        for (std::size_t i = antes; i + 1 < mostrados.size(); ++i) {
+            const MsgRequest& r = mostrados[i].request;
+            EXPECT_EQ(r.buttons, MsgButtons::YesNoCancel);
+            EXPECT_EQ(r.defaultButton, 1) << "Enter answers No";
+            EXPECT_TRUE(r.text.contains(QString::fromUtf8(c.reemplaza) + QStringLiteral("\n\n¿Desea traspasarlo otra vez?")))
+                << r.text.toStdString();
+        }
+
+        const bool conserva = c.aviso;
+        EXPECT_EQ(Fac().scalar(QStringLiteral("SELECT ImporteParticularConcepto FROM ConceptosCliente WHERE Codigo = 'abc' "
+                                              "AND Concepto = 'A01'")).toCurrency(),
+                  conserva ? Currency::fromUnits(60) : Currency::fromRaw(551234));
+        EXPECT_EQ(Conceptos("ñu1"), conserva ? (QStringList{"A01", "Y01"}) : QStringList{"A01"});
+        EXPECT_EQ(Fac().scalar(QStringLiteral("SELECT COUNT(*) FROM Incidencias WHERE Concepto = 'I23'")).toInt(),
+                  conserva ? 1 : 0);
+    }
+}
+
+// A code changed this year is the client it is now: a carry-over over its old code asks about the
+// code it has now, Enter keeps it as it is, and neither a Yes nor a run without questions brings the
+// old code back beside it. Changed twice, changed back, and changed without ever being carried.
+TEST_F(TraspasoEjerTest, ACodeChangedThisYearIsCarriedAsTheCodeItHasNow)
+{
+    // "abc" and "ñu1" carried; "10" typed by hand this year, never carried.
+    Opciones primero = Todo();
+    primero.desde = QStringLiteral("a");
+    prompter().expect(kFin);
+    ASSERT_EQ(Ejecutar(primero), Resultado::Finalizado);
+    Fila(Gen(), "Contribuyentes", {{"Codigo", T("10")}, {"Apellido1", T("Diez de este año")}, {"Apl3", 1}});
+    const QString pregunta = QStringLiteral("\n\nSi lo traspasa otra vez, los conceptos de %1 de este ejercicio se "
+                                            "sustituirán por los del ejercicio anterior.\n\n¿Desea traspasarlo otra vez?");
+    const QString traspasado = QStringLiteral("\nEste código se traspasó el ") + kDiaHora;
+    const struct {
+        const char* codigo;  // last year's code carried
+        const char* de;      // a change of code before the carry ("" none)
+        const char* a;
+        bool aviso;
+        MsgAnswer respuesta;
+        QString texto;       // the question; empty: none
+        const char* ahora;   // the code the client has now
+        QStringList conceptos;
+    } pasos[] = {
+        {"abc", "abc", "C19", true, MsgAnswer::No,
+         QStringLiteral("El código abc se cambió a C19 en este ejercicio.") + traspasado + pregunta.arg("C19"), "C19",
+         {"A01", "A02", "Z23"}},
+        {"abc", "", "", true, MsgAnswer::Yes, QStringLiteral("El código abc se cambió a C19"), "C19", {"A01", "A02"}},
+        {"abc", "", "", false, MsgAnswer::Ok, QString(), "C19", {"A01", "A02"}},
+        {"abc", "C19", "C25", true, MsgAnswer::No,
+         QStringLiteral("El código abc se cambió a C25 en este ejercicio.") + traspasado + pregunta.arg("C25"), "C25",
+         {"A01", "A02", "Z23"}},
+        {"abc", "C25", "abc", true, MsgAnswer::Yes, QStringLiteral("El código abc ya existe.") + traspasado, "ABC",
+         {"A01", "A02"}},
+        {"10", "10", "D10", true, MsgAnswer::No,
+         QStringLiteral("El código 10 se cambió a D10 en este ejercicio.") + pregunta.arg("D10"), "D10", {"Z23"}},
+        {"10", "", "", false, MsgAnswer::Ok, QString(), "D10", {"A01"}},
+    };
+    const int clientes = Gen().scalar(QStringLiteral("SELECT COUNT(*) FROM Contribuyentes")).toInt();
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(std::string(p.codigo) + " " + p.de + " > " + p.a);
+        if (*p.de) {
+            QString de = QString::fromUtf8(p.de), a = QString::fromUtf8(p.a);
+            prompter().expect(QStringLiteral("El proceso ha finalizado correctamente."));
+            ASSERT_TRUE(RutinasCambioCodigo::Aceptar(app(), RutinasCambioCodigo::Modo::Cambiar, de, a));
+        }
+        // This year's own concept of the client.
+        Fila(Fac(), "ConceptosCliente", {{"Asesor", 0}, {"Codigo", T(p.ahora)}, {"Concepto", T("Z23")}});
+        Opciones op = Todo(p.aviso);
+        op.desde = op.hasta = QString::fromUtf8(p.codigo);
+        if (!p.texto.isEmpty())
+            prompter().expect(p.texto, p.respuesta, QStringLiteral("Información"));
+        prompter().expect(kFin);
+        ASSERT_EQ(Ejecutar(op), Resultado::Finalizado);
+        if (!p.texto.isEmpty()) {
+            EXPECT_EQ(prompter().shown()[prompter().shown().size() - 2].request.defaultButton, 1);
+        }
+
+        EXPECT_EQ(Gen().scalar(QStringLiteral("SELECT COUNT(*) FROM Contribuyentes")).toInt(), clientes)
+            << "no client comes back under its old code";
+        const QStringList ahora = Columna(Gen(), QStringLiteral("SELECT Codigo FROM Contribuyentes WHERE Codigo IN "
+                                                               "('abc', 'C19', 'C25', '10', 'D10') ORDER BY Codigo"));
+        EXPECT_EQ(ahora.size(), 2);
+        EXPECT_TRUE(ahora.contains(QString::fromUtf8(p.ahora))) << ahora.join(' ').toStdString();
+        EXPECT_EQ(Conceptos(p.ahora), p.conceptos);
+        Fac().execute(QStringLiteral("DELETE FROM ConceptosCliente WHERE Concepto = 'Z23'"));
+    }
+    // "10", changed before it was ever carried, is carried now.
+    EXPECT_EQ(Fac().scalar(QStringLiteral("SELECT DiaHora FROM CodigosTraspasados WHERE Codigo = '10'")).toString(), kDiaHora);
+}
+
+// This year's firm record still without a name is replaced from last year's, but this year's series
+// and counters stay, never below the number after the series' highest invoice (this year has A 9).
+TEST_F(TraspasoEjerTest, AReplacedFirmKeepsThisYearsSeriesAndCounters)
+{
+    Fila(Fac(), "Cabeceras", {{"Asesor", 0}, {"CanalFactura", T("R")}, {"NumeroFactura", 5}, {"Codigo", T("abc")}});
+    const struct {
+        const char* canal1;
+        int numero1;
+        const char* canal2;
+        int numero2;
+        const char* queda;  // CanalFactura1 NumeroFactura1 CanalFactura2 NumeroFactura2 after the carry
+    } casos[] = {
+        {"A", 12, "R", 6, "A 12 R 6"},
+        {"A", 3, "R", 0, "A 10 R 6"},   // counters below the series' invoices are raised
+        {"A", 0, " ", 0, "A 10   1"},   // an empty series keeps its blank
+        {"B", 4, "A", 10, "B 4 A 10"},  // a series without invoices keeps its counter
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.queda);
+        Fac().execute(QStringLiteral("DELETE FROM Asesoria"));
+        Fila(Fac(), "Asesoria", {{"Asesor", 0}, {"Nombre", T("  ")}, {"CanalFactura1", T(c.canal1)},
+                                 {"NumeroFactura1", c.numero1}, {"CanalFactura2", T(c.canal2)}, {"NumeroFactura2", c.numero2}});
+        prompter().expect(kFin);
+        ASSERT_EQ(Ejecutar(Todo()), Resultado::Finalizado);
+        EXPECT_EQ(Columna(Fac(), QStringLiteral("SELECT Nombre FROM Asesoria")), QStringList{"Asesoría Vieja"});
+        EXPECT_EQ(Columna(Fac(), QStringLiteral("SELECT CanalFactura1 || ' ' || NumeroFactura1 || ' ' || CanalFactura2 "
+                                                "|| ' ' || NumeroFactura2 FROM Asesoria")),
+                  QStringList{c.queda});
+    }
 }
 
 TEST_F(TraspasoEjerTest, RepeatQuestionsYesCarriesAgainNoSkipsCancelWritesNothing)
@@ -260,7 +426,8 @@ TEST_F(TraspasoEjerTest, RepeatQuestionsYesCarriesAgainNoSkipsCancelWritesNothin
 
     prompter()
         .expect(QStringLiteral("El código 10 ya existe.\nEste código se traspasó el ") + kDiaHora
-                    + QStringLiteral("\n\n¿Desea traspasarlo otra vez?"),
+                    + QStringLiteral("\n\nSi lo traspasa otra vez, sus conceptos de este ejercicio se sustituirán por "
+                                     "los del ejercicio anterior.\n\n¿Desea traspasarlo otra vez?"),
                 MsgAnswer::Yes, QStringLiteral("Información"))
         .expect(QStringLiteral("El código abc ya existe."), MsgAnswer::No)
         .expect(QStringLiteral("El código ñu1 ya existe."), MsgAnswer::Yes)

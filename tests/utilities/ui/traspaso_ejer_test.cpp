@@ -6,17 +6,21 @@
 #include "app/ventanas_qox.h"
 #include "foundation/ui/brw_mnt.h"
 #include "foundation/ui/principal.h"
+#include "foundation/ui/qt_prompter.h"
 #include "tests/clients/clientes_fixture.h"
 #include "tests/support/ejercicio_anterior.h"
 #include "tests/support/ui/mostrar_ventana.h"
+#include "tests/support/ui/rotulos.h"
 #include "tests/support/ui/teclear.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using clientes_fixture::ClientesTest;
 using ejercicio_anterior::Fila;
@@ -125,6 +129,28 @@ TEST_F(TraspasoEjerVentanaTest, CtrlLListsLastYearsClientsOfThisProgram)
     prompter().expect(QStringLiteral("No existe información a presentar."), MsgAnswer::Ok, QStringLiteral("Buscar"));
     w.ImBrw_Click();
     EXPECT_EQ(w.Cmp[1]->text(), QStringLiteral("b2"));
+}
+
+// The repeat question as the user sees it: its lines fit, and Enter answers No.
+TEST_F(TraspasoEjerVentanaTest, TheRepeatQuestionShowsWhatAYesReplacesAndEnterAnswersNo)
+{
+    RegistroTraspasos::Entrada cambiado{QStringLiteral("C01"), QStringLiteral("miércoles, 15 de noviembre de 2023 a las 18:45"),
+                                        QStringLiteral("C19")};
+    QtPrompter real(app());
+    QString texto;
+    QTimer::singleShot(0, [&] {
+        auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(caja, nullptr);
+        caja->setObjectName(QStringLiteral("PreguntaRepetir"));
+        texto = caja->text();
+        ComprobarRotulos(*caja);
+        QTest::keyClick(caja, Qt::Key_Return);
+    });
+    EXPECT_EQ(real.ask(RutinasTraspasoEjer::PreguntaRepetir(QStringLiteral("C01"), cambiado, true)), MsgAnswer::No);
+    EXPECT_EQ(texto, QStringLiteral("El código C01 se cambió a C19 en este ejercicio.\n"
+                                    "Este código se traspasó el miércoles, 15 de noviembre de 2023 a las 18:45\n\n"
+                                    "Si lo traspasa otra vez, los conceptos e incidencias de C19 de este ejercicio se "
+                                    "sustituirán por los del ejercicio anterior.\n\n¿Desea traspasarlo otra vez?"));
 }
 
 TEST_F(TraspasoEjerVentanaTest, F2OfTheMainWindowOpensIt)

@@ -211,16 +211,13 @@ QStringList FacturasCliente(Database& facturas, const QString& codigo)
 
 QString PreguntaEliminarCliente(const QStringList& facturas, bool otraApl)
 {
-    constexpr int kNombradas = 5;
     QString texto;
     if (otraApl)
         texto = QStringLiteral("Este código se utiliza en otras aplicaciones de Vro.\n"
                                "Si se elimina el resto de aplicaciones ya no podrá utilizarlo.\n\n");
     const auto n = facturas.size();
     if (n > 0) {
-        QString lista = facturas.mid(0, kNombradas).join(QStringLiteral(", "));
-        if (n > kNombradas)
-            lista += QStringLiteral(" y %1 más").arg(n - kNombradas);
+        const QString lista = NombrarAlgunos(facturas);
         texto += n == 1 ? QStringLiteral("Este cliente tiene 1 factura emitida (%1) que también se eliminará.\n\n")
                               .arg(lista)
                         : QStringLiteral("Este cliente tiene %1 facturas emitidas (%2) que también se eliminarán.\n\n")
@@ -228,6 +225,15 @@ QString PreguntaEliminarCliente(const QStringList& facturas, bool otraApl)
                               .arg(lista);
     }
     return texto + QStringLiteral("¿Eliminar el registro?");
+}
+
+QString NombrarAlgunos(const QStringList& nombres)
+{
+    constexpr int kNombrados = 5;
+    QString lista = nombres.mid(0, kNombrados).join(QStringLiteral(", "));
+    if (nombres.size() > kNombrados)
+        lista += QStringLiteral(" y %1 más").arg(nombres.size() - kNombrados);
+    return lista;
 }
 
 // ---- New records ----------------------------------------------------------------------------

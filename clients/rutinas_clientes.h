@@ -75,6 +75,9 @@ QStringList FacturasCliente(Database& facturas, const QString& codigo);
 // programs use the code (`otraApl`) and the count of the client's invoices, the first few named.
 QString PreguntaEliminarCliente(const QStringList& facturas, bool otraApl);
 
+// Names as a question lists them: the first five joined by ", ", then " y 3 más" for the rest.
+QString NombrarAlgunos(const QStringList& nombres);
+
 // ---- New records ----------------------------------------------------------------------------
 
 // Whether a client of that code exists: sought on the open client cursor when there is one,

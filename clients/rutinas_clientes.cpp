@@ -193,38 +193,75 @@ bool EliminarCliente(AppState& app, const QString& codigo, const QString& modulo
     return correcto;
 }
 
-QStringList FacturasCliente(Database& facturas, const QString& codigo)
+FacturasDeCliente FacturasCliente(Database& facturas, const QString& codigo)
 {
-    Recordset rs = facturas.query(QStringLiteral("SELECT CanalFactura, NumeroFactura FROM [Cabeceras] "
+    Recordset rs = facturas.query(QStringLiteral("SELECT CanalFactura, NumeroFactura, FechaPago FROM [Cabeceras] "
                                                  "WHERE Asesor=0 AND Codigo = ? ORDER BY CanalFactura, NumeroFactura"),
                                   {DbValue(codigo)});
-    QStringList r;
+    FacturasDeCliente r;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const DbValue canal = rs.field(0);
         QString serie = canal.isNull() ? QString() : canal.toString();
         while (serie.endsWith(QLatin1Char(' ')))
             serie.chop(1);
-        r << serie + QLatin1Char(' ') + QString::number(rs.field(1).toInt64());
+        r.facturas << serie + QLatin1Char(' ') + QString::number(rs.field(1).toInt64());
+        if (!rs.field(2).isNull())
+            ++r.pagadas;
     }
     return r;
 }
 
-QString PreguntaEliminarCliente(const QStringList& facturas, bool otraApl)
+QString PreguntaEliminarCliente(const FacturasDeCliente& f, bool otraApl)
 {
     QString texto;
     if (otraApl)
         texto = QStringLiteral("Este código se utiliza en otras aplicaciones de Vro.\n"
                                "Si se elimina el resto de aplicaciones ya no podrá utilizarlo.\n\n");
-    const auto n = facturas.size();
+    const auto n = f.facturas.size();
     if (n > 0) {
-        const QString lista = NombrarAlgunos(facturas);
-        texto += n == 1 ? QStringLiteral("Este cliente tiene 1 factura emitida (%1) que también se eliminará.\n\n")
-                              .arg(lista)
-                        : QStringLiteral("Este cliente tiene %1 facturas emitidas (%2) que también se eliminarán.\n\n")
+        const QString lista = NombrarAlgunos(f.facturas);
+        texto += n == 1 ? QStringLiteral("Este cliente tiene 1 factura emitida (%1) que también se eliminará.").arg(lista)
+                        : QStringLiteral("Este cliente tiene %1 facturas emitidas (%2) que también se eliminarán.")
                               .arg(n)
                               .arg(lista);
+        // A charged or remitted invoice deleted is money the books no longer show.
+        if (f.pagadas > 0 && n == 1)
+            texto += QStringLiteral(" Ya tiene fecha de pago: está cobrada o remesada al banco.");
+        else if (f.pagadas == n)
+            texto += QStringLiteral(" Todas tienen ya fecha de pago: están cobradas o remesadas al banco.");
+        else if (f.pagadas == 1)
+            texto += QStringLiteral(" 1 de ellas ya tiene fecha de pago: está cobrada o remesada al banco.");
+        else if (f.pagadas > 1)
+            texto += QStringLiteral(" %1 de ellas ya tienen fecha de pago: están cobradas o remesadas al banco.")
+                         .arg(f.pagadas);
+        texto += QStringLiteral("\n\n");
     }
     return texto + QStringLiteral("¿Eliminar el registro?");
+}
+
+QStringList ClientesDeBanco(Database& general, int banco)
+{
+    QStringList clientes;
+    general.forEachRow(QStringLiteral("SELECT Codigo FROM [Contribuyentes] WHERE BancoAsesorRemesa = ? ORDER BY Codigo"),
+                       {DbValue(banco)}, [&](const Recordset& fila) {
+                           clientes << fila.field(0).toString().trimmed();
+                           return true;
+                       });
+    return clientes;
+}
+
+QString PreguntaEliminarBanco(int banco, const QStringList& clientes)
+{
+    const QString pregunta = QStringLiteral("¿Eliminar el registro?");
+    if (clientes.isEmpty())
+        return pregunta;
+    const bool uno = clientes.size() == 1;
+    return QStringLiteral("El banco %1 es el banco de remesa de %2 (%3): si se elimina, %4 con un banco de remesa que "
+                          "no existe.\n\n")
+               .arg(QString::number(banco),
+                    uno ? QStringLiteral("1 cliente") : QStringLiteral("%1 clientes").arg(clientes.size()),
+                    NombrarAlgunos(clientes), uno ? QStringLiteral("se quedará") : QStringLiteral("se quedarán"))
+           + pregunta;
 }
 
 QString NombrarAlgunos(const QStringList& nombres)

@@ -69,11 +69,23 @@ QString ImporteCampo(const Recordset& rs, const char* campo);
 // and is repeated while it answers 99; any other answer rolls back and gives false.
 bool EliminarCliente(AppState& app, const QString& codigo, const QString& modulo);
 // The invoices the firm has issued to the client, which its deletion takes with it: "series number"
-// ("A 10", the series without its trailing blanks), by series and number. Throws LegacyError.
-QStringList FacturasCliente(Database& facturas, const QString& codigo);
+// ("A 10", the series without its trailing blanks), by series and number; and how many of them have a
+// payment date (charged, or sent to the bank in a remittance). Throws LegacyError.
+struct FacturasDeCliente {
+    QStringList facturas;
+    int pagadas = 0;
+};
+FacturasDeCliente FacturasCliente(Database& facturas, const QString& codigo);
 // The question asked before deleting a client: "¿Eliminar el registro?", after the warning that other
-// programs use the code (`otraApl`) and the count of the client's invoices, the first few named.
-QString PreguntaEliminarCliente(const QStringList& facturas, bool otraApl);
+// programs use the code (`otraApl`) and the count of the client's invoices, the first few named, and
+// of those already paid.
+QString PreguntaEliminarCliente(const FacturasDeCliente& facturas, bool otraApl);
+// The clients (of the general database) whose invoices are remitted through the bank of that number,
+// by code. Throws LegacyError.
+QStringList ClientesDeBanco(Database& general, int banco);
+// The question asked before deleting a bank: "¿Eliminar el registro?", after the clients that remit
+// through it, the first few named.
+QString PreguntaEliminarBanco(int banco, const QStringList& clientes);
 
 // Names as a question lists them: the first five joined by ", ", then " y 3 más" for the rest.
 QString NombrarAlgunos(const QStringList& nombres);

@@ -3,6 +3,7 @@
 #include "clients/campos_mnt_clientes.h"
 #include "clients/ui/mnt_clientes.h"
 
+#include "clients/rutinas_clientes.h"
 #include "clients/ui/elegir_municipio.h"
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
@@ -304,6 +305,27 @@ void Bancos::OpcionSalir()
 }
 
 void Bancos::OpcionNuevo() { Nuevo(); }
+
+// Clients name the bank they are remitted through by its number: the question names those that a
+// deletion would leave with a bank that no longer exists, and then Enter keeps the bank.
+void Bancos::OpcionEliminar()
+{
+    AppState& app = App();
+    int banco = 0;
+    QStringList clientes;
+    if (!RutinasGen::ConReintento(app, Nombre(), QStringLiteral("RegEliminar%()"), QStringLiteral("Contribuyentes"), [&] {
+            if (!app.BDGeneral)
+                throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));
+            banco = Registros.field(QStringLiteral("CodigoBanco")).toInt();
+            clientes = RutinasClientes::ClientesDeBanco(*app.BDGeneral, banco);
+        })) {
+        EnfocarCampo(UltimoCampo());
+        return;
+    }
+    if (!RutinasMnt::RegEliminar(*this, Registros, RutinasClientes::PreguntaEliminarBanco(banco, clientes),
+                                 clientes.isEmpty() ? 0 : 1))
+        Cerrar();
+}
 
 void Bancos::OpcionFicha()
 {

@@ -42,6 +42,8 @@ public:
 
     void OpcionSalir() override;
     void OpcionNuevo() override;
+    // The engine's deletion, with the clients that remit through the bank named first.
+    void OpcionEliminar() override;
     void OpcionFicha() override;
     void PrimeraActivacion() override;
     void Cmp_GotFocus(int indice) override;

@@ -104,6 +104,8 @@ private:
     void SiguienteQox();
     bool EsDeQox();
     void ColocarImBrw(int indice);
+    // Field 25 holds 0 or a bank of the firm.
+    bool BancoRemesaExiste();
 
     Recordset bancos_;
     bool aperturaFallida_ = false;

@@ -233,12 +233,11 @@ bool RegNuevoD(FormularioMnt& w, const QString& codigoCliente, Recordset& rs)
     return true;
 }
 
-bool RegEliminar(FormularioMnt& w, Recordset& rs)
+bool RegEliminar(FormularioMnt& w, Recordset& rs, const QString& pregunta, int porDefecto)
 {
     AppState& app = w.App();
     Cursor::Normal();
-    if (!app.prompter().yesNo(QStringLiteral("¿Eliminar el registro?"), MsgIcon::Question,
-                              QStringLiteral("Eliminar"))) {
+    if (!app.prompter().yesNo(pregunta, MsgIcon::Question, QStringLiteral("Eliminar"), porDefecto)) {
         w.EnfocarCampo(w.UltimoCampo());
         return true;
     }

@@ -46,7 +46,10 @@ void CompletarCuenta(FormularioMnt& w, int entidad, int oficina, int dc, int cue
 // Saves the shown record, adds a new one for the client and shows it, marked modified.
 bool RegNuevoD(FormularioMnt& w, const QString& codigoCliente, Recordset& rs);
 // Asks and deletes the shown record; false when none is left (the window then closes) or on error.
-bool RegEliminar(FormularioMnt& w, Recordset& rs);
+// A window whose record others depend on asks its own `pregunta`, with the button Enter presses
+// (`porDefecto`: 0 Sí, 1 No).
+bool RegEliminar(FormularioMnt& w, Recordset& rs, const QString& pregunta = QStringLiteral("¿Eliminar el registro?"),
+                 int porDefecto = 0);
 // First display of a sub-window: the record of the window's Tag, or the first one; with no records
 // asks to create one. False only when the user declines.
 bool RegInicial(FormularioMnt& w, Recordset& rs);

@@ -282,6 +282,57 @@ TEST_F(BancosTest, MovesDeleteAndSearch)
     EXPECT_FALSE(w.isVisible());
 }
 
+// Clients name the bank their invoices are remitted through by its number: deleting a bank they
+// name would leave them with a bank that no longer exists. The question names them and Enter keeps
+// the bank; a bank nobody names is deleted after the usual question.
+TEST_F(BancosTest, DeletingABankThatClientsRemitThroughNamesThemAndDefaultsToNo)
+{
+    for (int codigo : {1, 2, 3, 9})
+        Banco(codigo, QStringLiteral("Banco %1").arg(codigo));
+    const std::pair<const char*, int> clientes[] = {
+        {"C2", 2}, {"Q6", 3}, {"Q1", 3}, {"Q2", 3}, {"Q3", 3}, {"Q4", 3}, {"Q5", 3}, {"Q7", 3}, {"C0", 0},
+    };
+    for (const auto& [codigo, banco] : clientes)
+        app().BDGeneral->execute(QStringLiteral("INSERT INTO [Contribuyentes] (Codigo, Nif, Apellido1, "
+                                                "BancoAsesorRemesa, Apl3) VALUES (?, '12345678Z', 'Pérez', ?, 1)"),
+                                 {DbValue(codigo), DbValue(banco)});
+    const struct {
+        int codigo;
+        const char* pregunta;
+        int porDefecto;  // 0 Sí, 1 No
+    } casos[] = {
+        {1, "¿Eliminar el registro?", 0},
+        {2, "El banco 2 es el banco de remesa de 1 cliente (C2): si se elimina, se quedará con un banco de remesa "
+            "que no existe.\n\n¿Eliminar el registro?", 1},
+        {3, "El banco 3 es el banco de remesa de 7 clientes (Q1, Q2, Q3, Q4, Q5 y 2 más): si se elimina, se "
+            "quedarán con un banco de remesa que no existe.\n\n¿Eliminar el registro?", 1},
+    };
+    auto& w = Abrir();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        const auto mostrar = [&] {
+            Selectores::De(app()).Brw = [&](const QString&, const QString&, const QString&) {
+                return QString::number(c.codigo);
+            };
+            QTest::mouseClick(w.Im0, Qt::LeftButton);
+            ASSERT_EQ(w.LbCodigo->text(), QString::number(c.codigo));
+        };
+        mostrar();
+        prompter().expect(QString(), MsgAnswer::No, QStringLiteral("Eliminar"));
+        QTest::keyClick(Linea(1), Qt::Key_E, Qt::ControlModifier);
+        ASSERT_FALSE(t->prompter->shown().empty());
+        EXPECT_EQ(UltimoMensaje().toStdString(), c.pregunta);
+        EXPECT_EQ(t->prompter->shown().back().request.defaultButton, c.porDefecto);
+        EXPECT_FALSE(Valor(c.codigo, QStringLiteral("NombreBanco")).isNull()) << "No keeps the bank";
+
+        mostrar();
+        prompter().expect(QString(), MsgAnswer::Yes, QStringLiteral("Eliminar"));
+        QTest::keyClick(Linea(1), Qt::Key_E, Qt::ControlModifier);
+        EXPECT_TRUE(Valor(c.codigo, QStringLiteral("NombreBanco")).isNull()) << "Sí deletes it";
+        EXPECT_TRUE(prompter().allAnswered());
+    }
+}
+
 TEST_F(BancosTest, FichaSavesFirstThenPreviewsTheBankList)
 {
     Banco(1, QStringLiteral("Uno"));

@@ -344,6 +344,7 @@ TEST_F(VentanaClientes, DeletingAClientWithInvoicesNamesThemAndDefaultsToNo)
         std::vector<std::pair<const char*, int>> facturas;
         const char* pregunta;
         int porDefecto;  // 0 Sí, 1 No
+        std::vector<int> pagadas = {};  // numbers of its invoices with a payment date
     };
     std::vector<std::pair<const char*, int>> siete;
     for (int n = 7; n >= 1; --n)
@@ -358,11 +359,28 @@ TEST_F(VentanaClientes, DeletingAClientWithInvoicesNamesThemAndDefaultsToNo)
         {"C7", siete,
          "Este cliente tiene 7 facturas emitidas (A 1, A 2, A 3, A 4, A 5 y 2 más) que también se eliminarán.\n\n"
          "¿Eliminar el registro?", 1},
+        // Charged or sent to the bank: the question says how many.
+        {"P1", {{"A", 21}},
+         "Este cliente tiene 1 factura emitida (A 21) que también se eliminará. Ya tiene fecha de pago: está "
+         "cobrada o remesada al banco.\n\n¿Eliminar el registro?", 1, {21}},
+        {"P2", {{"A", 23}, {"A", 22}, {"B", 22}},
+         "Este cliente tiene 3 facturas emitidas (A 22, A 23, B 22) que también se eliminarán. 1 de ellas ya tiene "
+         "fecha de pago: está cobrada o remesada al banco.\n\n¿Eliminar el registro?", 1, {22}},
+        {"P3", {{"A", 24}, {"A", 25}, {"A", 26}},
+         "Este cliente tiene 3 facturas emitidas (A 24, A 25, A 26) que también se eliminarán. 2 de ellas ya "
+         "tienen fecha de pago: están cobradas o remesadas al banco.\n\n¿Eliminar el registro?", 1, {24, 26}},
+        {"P4", {{"A", 27}, {"A", 28}},
+         "Este cliente tiene 2 facturas emitidas (A 27, A 28) que también se eliminarán. Todas tienen ya fecha de "
+         "pago: están cobradas o remesadas al banco.\n\n¿Eliminar el registro?", 1, {27, 28}},
     };
     for (const Caso& c : casos) {
         Alta({QString::fromLatin1(c.codigo)});
         for (const auto& [canal, numero] : c.facturas)
             Factura(QString::fromLatin1(c.codigo), QString::fromLatin1(canal), numero);
+        for (int numero : c.pagadas)
+            Fac().execute(QStringLiteral("UPDATE [Cabeceras] SET FechaPago = '2023-03-01' WHERE Codigo = ? AND "
+                                         "CanalFactura = 'A' AND NumeroFactura = ?"),
+                          {DbValue(QString::fromLatin1(c.codigo)), DbValue(numero)});
     }
     Alta({QStringLiteral("Z9")});  // keeps the window open after the last deletion
     for (const Caso& c : casos) {

@@ -392,6 +392,12 @@ void Asesoria::Cmp_GotFocus(int indice)
     }
 }
 
+void Asesoria::Cmp_LostFocus(int indice)
+{
+    if (indice == 0)
+        MntClientes::ComprobarNifPendiente(*this, 0);
+}
+
 void Asesoria::ImBrw_Click()
 {
     ElegirMunicipio(*this, campoBrw_, QStringLiteral("ASE"));

@@ -48,6 +48,7 @@ public:
 
     void PrimeraActivacion() override;
     void Cmp_GotFocus(int indice) override;
+    void Cmp_LostFocus(int indice) override;  // the NIF's letter
     // ---- The engine's hooks.
     const QList<CampoMnt>& TablaCampos() const override;
     QString TablaDatos() const override;

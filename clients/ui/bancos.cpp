@@ -447,7 +447,17 @@ bool Bancos::eventFilter(QObject* objeto, QEvent* evento)
 
 const QList<CampoMnt>& Bancos::TablaCampos() const { return CamposClientes::Bancos().campos; }
 QString Bancos::TablaDatos() const { return CamposClientes::Bancos().tabla; }
-void Bancos::PresentarExtra(Recordset&) { MntClientes::PresentarCodigo(*this); }
+void Bancos::PresentarExtra(Recordset&)
+{
+    MntClientes::PresentarCodigo(*this);
+    MntClientes::NifPresentado(*this, 1);
+}
+
+void Bancos::Cmp_LostFocus(int indice)
+{
+    if (indice == 1)
+        MntClientes::ComprobarNifPendiente(*this, 1);
+}
 void Bancos::Validar(ValidacionMnt& v) { MntClientes::ValidarBanco(*this, v); }
 bool Bancos::SituarClave(Recordset& rs, const QString& clave) { return MntClientes::SituarBanco(rs, clave); }
 

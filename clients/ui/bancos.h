@@ -47,6 +47,7 @@ public:
     void OpcionFicha() override;
     void PrimeraActivacion() override;
     void Cmp_GotFocus(int indice) override;
+    void Cmp_LostFocus(int indice) override;  // the NIF's letter
     void reject() override;
     // ---- The engine's hooks.
     const QList<CampoMnt>& TablaCampos() const override;

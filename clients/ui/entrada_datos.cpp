@@ -76,11 +76,6 @@ EntradaDatos::EntradaDatos(AppState& app, QWidget* padre) : FormularioMnt(app, k
     RutinasMnt::DefineCamposMnt(app, *this);
     MntClientes::PrepararNif(*this, 1);
     Teclado->TeclaPropia = [this](int indice, QKeyEvent* ke) { return TeclaCampo(indice, ke); };
-    // The code box never takes part in the modified mark: it only asks for the code of a new client.
-    Teclado->AlSalir = [this](int indice) {
-        if (indice == 0)
-            QuitarMarcaModificado();
-    };
     LeerCriterios();
     Colores();
 }
@@ -759,6 +754,15 @@ void EntradaDatos::AbrirSubventanas()
 // ---- Keys and mouse ----------------------------------------------------------------------------
 
 void EntradaDatos::Cmp_GotFocus(int indice) { ColocarImBrw(indice); }
+
+void EntradaDatos::Cmp_LostFocus(int indice)
+{
+    // The code box never takes part in the modified mark: it only asks for the code of a new client.
+    if (indice == 0)
+        QuitarMarcaModificado();
+    else if (indice == 1)
+        MntClientes::ComprobarNifPendiente(*this, 1);
+}
 
 void EntradaDatos::ColocarImBrw(int indice)
 {

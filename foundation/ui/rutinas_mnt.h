@@ -42,7 +42,11 @@ bool RegValidar(FormularioMnt& w);
 // An account in the boxes of those indices (bank, branch, control digits, account, IBAN prefix):
 // the control digits checked (asking before replacing wrong ones) and the IBAN prefix computed
 // from the 20 digits, both written back into their boxes.
+// Control digits kept wrong by the user give no IBAN prefix: the box keeps a whole prefix the user
+// typed there; anything else (one computed over that wrong account included) is taken away and
+// AvisoSinIBAN says why.
 void CompletarCuenta(FormularioMnt& w, int entidad, int oficina, int dc, int cuenta, int iban);
+QString AvisoSinIBAN(const QString& digitos);
 // Saves the shown record, adds a new one for the client and shows it, marked modified.
 bool RegNuevoD(FormularioMnt& w, const QString& codigoCliente, Recordset& rs);
 // Asks and deletes the shown record; false when none is left (the window then closes) or on error.

@@ -165,28 +165,40 @@ TEST_F(BancosTest, AccountCheckDigitsAndIbanPrefixOnSave)
     auto& w = Abrir();
     const QString ibanErroneo =
         RutinasProt::ValidarIBAN(app(), QStringLiteral("ES"), kEntidad + kOficina + QStringLiteral("11") + kCuenta);
+    // Digits kept wrong ("No") give no IBAN: one computed over that account would pass every check.
+    // The user is told, and what the user types in the box is kept.
+    const QString kSinIBAN = QStringLiteral("El dígito de control de la cuenta bancaria 11 no es correcto: de una cuenta "
+                                            "con los dígitos erróneos no se puede calcular el IBAN.\nSi la cuenta es "
+                                            "así, escriba su IBAN en la casilla IBAN.");
     const struct {
-        const char* dc;
-        const char* iban;
+        QString dc;
+        QString iban;
         std::optional<MsgAnswer> pregunta;
         QString dcGuardado;
         QString ibanGuardado;
+        bool aviso = false;
     } casos[] = {
         {"", "", std::nullopt, kDC, QStringLiteral("ES91")},
         {"45", "DE12", std::nullopt, kDC, QStringLiteral("ES91")},
         {"11", "ES91", MsgAnswer::Yes, kDC, QStringLiteral("ES91")},
-        {"11", "", MsgAnswer::No, QStringLiteral("11"), ibanErroneo},
+        {"11", "", MsgAnswer::No, QStringLiteral("11"), QString(), true},
+        {"11", ibanErroneo, MsgAnswer::No, QStringLiteral("11"), QString(), true},
+        {"11", "ES07", MsgAnswer::No, QStringLiteral("11"), QStringLiteral("ES07")},
     };
     for (const auto& c : casos) {
-        PonerCuenta(QString::fromUtf8(c.dc), QString::fromUtf8(c.iban));
+        SCOPED_TRACE(c.dc.toStdString() + " " + c.iban.toStdString());
+        PonerCuenta(c.dc, c.iban);
         if (c.pregunta)
             prompter().expect(QStringLiteral("El dígito de control de la cuenta bancaria 11 no es correcto.\n"
                                              "¿Desea reemplazarlo por 45?"),
                               *c.pregunta);
+        if (c.aviso)
+            prompter().expect(kSinIBAN, MsgAnswer::Ok, QStringLiteral("Información"));
         Linea(2)->setFocus();
         QTest::keyClick(Linea(2), Qt::Key_G, Qt::ControlModifier);
-        EXPECT_EQ(Valor(1, "BancoDC").toString(), c.dcGuardado) << c.dc << c.iban;
-        EXPECT_EQ(Valor(1, "BancoIBAN").toString(), c.ibanGuardado) << c.dc << c.iban;
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_EQ(Valor(1, "BancoDC").toString(), c.dcGuardado);
+        EXPECT_EQ(Valor(1, "BancoIBAN").toString().trimmed(), c.ibanGuardado);
         EXPECT_EQ(w.TextoCmp(19), c.dcGuardado);
         EXPECT_EQ(w.TextoCmp(21), c.ibanGuardado);
     }

@@ -466,17 +466,27 @@ TEST_F(VentanaClientes, SavingCompletesTheSpanishAccountAndKeepsAForeignPrefix)
     struct Caso {
         const char* iban;
         const char* dc;
-        const char* pregunta;  // the check-digit question, answered Yes
+        const char* pregunta;  // the check-digit question
         const char* dcGuardado;
         const char* ibanGuardado;
+        MsgAnswer respuesta = MsgAnswer::Yes;
+        const char* aviso = nullptr;  // told after the answer
     };
+    const char* kPregunta12 = "El dígito de control de la cuenta bancaria 12 no es correcto.\n¿Desea reemplazarlo por 45?";
+    // Digits kept wrong give no IBAN, which would pass every check over the wrong account; the user
+    // is told, and an IBAN the user typed is kept.
+    const char* kSinIBAN = "El dígito de control de la cuenta bancaria 12 no es correcto: de una cuenta con los "
+                           "dígitos erróneos no se puede calcular el IBAN.\nSi la cuenta es así, escriba su IBAN en la "
+                           "casilla IBAN.";
     const Caso casos[] = {
         {"", "", nullptr, "45", "ES91"},
         {"ES", "45", nullptr, "45", "ES91"},
         {"ES00", "45", nullptr, "45", "ES91"},
-        {"", "12", "El dígito de control de la cuenta bancaria 12 no es correcto.\n¿Desea reemplazarlo por 45?",
-         "45", "ES91"},
+        {"", "12", kPregunta12, "45", "ES91"},
         {"PT50", "99", nullptr, "99", "PT50"},
+        {"", "12", kPregunta12, "12", "", MsgAnswer::No, kSinIBAN},
+        {"ES", "12", kPregunta12, "12", "", MsgAnswer::No, kSinIBAN},
+        {"ES07", "12", kPregunta12, "12", "ES07", MsgAnswer::No},
     };
     Alta({QStringLiteral("C1")});
     Abrir();
@@ -487,11 +497,14 @@ TEST_F(VentanaClientes, SavingCompletesTheSpanishAccountAndKeepsAForeignPrefix)
         ventana->PonerTextoCmp(23, QString::fromLatin1(c.dc));
         ventana->PonerTextoCmp(24, QStringLiteral("0200051332"));
         if (c.pregunta)
-            prompter().expect(QString::fromUtf8(c.pregunta), MsgAnswer::Yes);
+            prompter().expect(QString::fromUtf8(c.pregunta), c.respuesta);
+        if (c.aviso)
+            prompter().expect(QString::fromUtf8(c.aviso), MsgAnswer::Ok, QStringLiteral("Información"));
         Tecla(Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(prompter().allAnswered()) << c.iban << "/" << c.dc;
         EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("BancoDC")).toString(),
                   QString::fromLatin1(c.dcGuardado)) << c.iban << "/" << c.dc;
-        EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("BancoIBAN")).toString(),
+        EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("BancoIBAN")).toString().trimmed(),
                   QString::fromLatin1(c.ibanGuardado)) << c.iban << "/" << c.dc;
         EXPECT_EQ(ventana->TextoCmp(37), QString::fromLatin1(c.ibanGuardado));
     }

@@ -3,6 +3,7 @@
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
 #include "clients/campos_mnt_clientes.h"
+#include "clients/contador_serie.h"
 #include "foundation/descriptor_campo.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
@@ -271,6 +272,34 @@ QString NombrarAlgunos(const QStringList& nombres)
     if (nombres.size() > kNombrados)
         lista += QStringLiteral(" y %1 más").arg(nombres.size() - kNombrados);
     return lista;
+}
+
+// ---- The firm's series ---------------------------------------------------------------------
+
+std::int64_t ContadorSerieCambiada(Database& facturas, std::int64_t asesor, const QString& anterior,
+                                   const QString& canal, std::int64_t contador, bool paraCanal)
+{
+    if (ContadorSerie::MismaSerie(anterior, canal))
+        return contador;
+    // The old series' counter means nothing to the new one: it would leave numbers unused or
+    // point at invoices already issued.
+    return paraCanal ? ContadorSerie::ContadorValido(facturas, asesor, canal, contador)
+                     : ContadorSerie::SiguienteLibre(facturas, asesor, canal);
+}
+
+QString AvisoContadorSerie(Database& facturas, std::int64_t asesor, const QString& canal, std::int64_t contador)
+{
+    // Named as the invoices keep it: a leading blank is part of the series.
+    QString serie = QStringLiteral("La serie ") + canal;
+    while (serie.endsWith(QLatin1Char(' ')))
+        serie.chop(1);
+    if (canal.trimmed().isEmpty())
+        serie = QStringLiteral("La serie en blanco");
+    if (const std::optional<std::int64_t> mayor = ContadorSerie::MayorNumero(facturas, asesor, canal))
+        return QStringLiteral("%1 tiene facturas hasta la %2: su número de factura sigue en el %3.")
+            .arg(serie, QString::number(*mayor), QString::number(contador));
+    return QStringLiteral("%1 no tiene facturas: su número de factura empieza en el %2.")
+        .arg(serie, QString::number(contador));
 }
 
 // ---- New records ----------------------------------------------------------------------------

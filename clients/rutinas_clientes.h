@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QValidator>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 class AppState;
@@ -89,6 +90,20 @@ QString PreguntaEliminarBanco(int banco, const QStringList& clientes);
 
 // Names as a question lists them: the first five joined by ", ", then " y 3 más" for the rest.
 QString NombrarAlgunos(const QStringList& nombres);
+
+// ---- The firm's series
+
+// The counter the firm's record writes for one of its series whose letter was `anterior` as stored
+// and is `canal` now, `contador` being the counter typed. The same series: `contador`. A letter
+// changed takes the counter of its own series (ContadorSerie): `contador` when the user set it for
+// that letter (`paraCanal`) and it points at no issued invoice, else the number after the series'
+// highest invoice, 1 when it has none. Throws LegacyError.
+std::int64_t ContadorSerieCambiada(Database& facturas, std::int64_t asesor, const QString& anterior,
+                                   const QString& canal, std::int64_t contador, bool paraCanal);
+// What the firm's window says of a series' counter set by its letter: "La serie F no tiene
+// facturas: su número de factura empieza en el 1." or "La serie A tiene facturas hasta la 2: ...".
+// Throws LegacyError.
+QString AvisoContadorSerie(Database& facturas, std::int64_t asesor, const QString& canal, std::int64_t contador);
 
 // ---- New records ----------------------------------------------------------------------------
 

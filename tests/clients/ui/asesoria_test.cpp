@@ -83,6 +83,10 @@ TEST_F(AsesoriaTest, TheRecordIsSavedAndReadBack)
         {21, "7"},                {22, "Renta"},               {23, "Sociedades"},
         {24, "IVA"},              {25, "Laboral"},             {26, "Contabilidad"},
     };
+    // The two series are new to the firm: each starts at its own next number, told, and then takes
+    // the number typed for it.
+    prompter().expect(QStringLiteral("La serie A no tiene facturas: su número de factura empieza en el 1."));
+    prompter().expect(QStringLiteral("La serie B no tiene facturas: su número de factura empieza en el 1."));
     for (const auto& v : valores)
         Escribir(v.campo, QString::fromUtf8(v.texto));
     ventana->Notas()->setFocus();
@@ -117,6 +121,7 @@ TEST_F(AsesoriaTest, FieldsEnteredByAClickStoreWhatWasTyped)
 {
     auto& w = Abrir();
     ClicarYTeclear(Linea(18), QStringLiteral("A"));
+    prompter().expect(QStringLiteral("La serie A no tiene facturas: su número de factura empieza en el 1."));
     ClicarYTeclear(Linea(1), QStringLiteral("Asesoría"));
     ClicarYTeclear(Linea(0), QStringLiteral("A08663619"));
     ClicarYTeclear(Linea(16), QStringLiteral("www.asesoria.es"));

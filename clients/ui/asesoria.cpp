@@ -231,6 +231,7 @@ bool Asesoria::PresentarAsesoria()
     }
 
     RutinasMnt::RegPresentar(*this, Registros);
+    MunicipioPresentado(*this, QStringLiteral("ASE"));
     for (int i = 0; i < 2; ++i) {
         serieGuardada_[i] = serieDelContador_[i] = TextoCmp(kCanal[i]);
         contadorGuardado_[i] = TextoCmp(kNumero[i]);
@@ -441,6 +442,8 @@ void Asesoria::Cmp_LostFocus(int indice)
 {
     if (indice == 0)
         MntClientes::ComprobarNifPendiente(*this, 0);
+    if (indice == 9)
+        ComprobarMunicipio(*this, QStringLiteral("ASE"));
     for (int i = 0; i < 2; ++i)
         if (indice == kCanal[i])
             SerieCambiada(i);
@@ -516,5 +519,9 @@ bool Asesoria::eventFilter(QObject* objeto, QEvent* evento)
 
 const QList<CampoMnt>& Asesoria::TablaCampos() const { return CamposClientes::Asesoria().campos; }
 QString Asesoria::TablaDatos() const { return CamposClientes::Asesoria().tabla; }
-void Asesoria::Validar(ValidacionMnt& v) { MntClientes::ValidarAsesoria(*this, v); }
+void Asesoria::Validar(ValidacionMnt& v)
+{
+    ComprobarMunicipio(*this, QStringLiteral("ASE"));
+    MntClientes::ValidarAsesoria(*this, v);
+}
 bool Asesoria::TeclasOpciones() const { return false; }

@@ -48,7 +48,7 @@ public:
 
     void PrimeraActivacion() override;
     void Cmp_GotFocus(int indice) override;
-    void Cmp_LostFocus(int indice) override;  // the NIF's letter
+    void Cmp_LostFocus(int indice) override;  // the NIF's letter, the town, the series' letters
     // ---- The engine's hooks.
     const QList<CampoMnt>& TablaCampos() const override;
     QString TablaDatos() const override;

@@ -451,14 +451,21 @@ void Bancos::PresentarExtra(Recordset&)
 {
     MntClientes::PresentarCodigo(*this);
     MntClientes::NifPresentado(*this, 1);
+    MunicipioPresentado(*this, QStringLiteral("BAN"));
 }
 
 void Bancos::Cmp_LostFocus(int indice)
 {
     if (indice == 1)
         MntClientes::ComprobarNifPendiente(*this, 1);
+    else if (indice == 10)
+        ComprobarMunicipio(*this, QStringLiteral("BAN"));
 }
-void Bancos::Validar(ValidacionMnt& v) { MntClientes::ValidarBanco(*this, v); }
+void Bancos::Validar(ValidacionMnt& v)
+{
+    ComprobarMunicipio(*this, QStringLiteral("BAN"));
+    MntClientes::ValidarBanco(*this, v);
+}
 bool Bancos::SituarClave(Recordset& rs, const QString& clave) { return MntClientes::SituarBanco(rs, clave); }
 
 void Bancos::ImprimirFicha(const QString& codigo, const QString&)

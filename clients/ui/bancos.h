@@ -47,7 +47,7 @@ public:
     void OpcionFicha() override;
     void PrimeraActivacion() override;
     void Cmp_GotFocus(int indice) override;
-    void Cmp_LostFocus(int indice) override;  // the NIF's letter
+    void Cmp_LostFocus(int indice) override;  // the NIF's letter, the town
     void reject() override;
     // ---- The engine's hooks.
     const QList<CampoMnt>& TablaCampos() const override;

@@ -762,6 +762,8 @@ void EntradaDatos::Cmp_LostFocus(int indice)
         QuitarMarcaModificado();
     else if (indice == 1)
         MntClientes::ComprobarNifPendiente(*this, 1);
+    else if (indice == 15)
+        ComprobarMunicipio(*this, QStringLiteral("ENT"));
 }
 
 void EntradaDatos::ColocarImBrw(int indice)
@@ -933,9 +935,14 @@ QString EntradaDatos::TablaDatos() const { return CamposClientes::EntradaDatos()
 Database* EntradaDatos::BaseDatos() { return App().BDGeneral.get(); }
 void EntradaDatos::LbVRO_Click() { RutinasMnt::MostrarCalculadora(*this); }
 QString EntradaDatos::TipoBrwCarpeta(int carpeta) const { return CamposClientes::TipoBrwCarpeta(carpeta); }
-void EntradaDatos::PresentarExtra(Recordset& rs) { MntClientes::PresentarCliente(*this, rs); }
+void EntradaDatos::PresentarExtra(Recordset& rs)
+{
+    MntClientes::PresentarCliente(*this, rs);
+    MunicipioPresentado(*this, QStringLiteral("ENT"));
+}
 void EntradaDatos::Validar(ValidacionMnt& v)
 {
+    ComprobarMunicipio(*this, QStringLiteral("ENT"));
     MntClientes::ValidarCliente(*this, v);
     if (!BancoRemesaExiste())
         v.Anadir(QStringLiteral("=> El banco de remesa no existe."), 25);

@@ -53,7 +53,7 @@ public:
     void LbMov_Click(int movimiento) override;
     void LbMnt_MouseDown(int carpeta, Qt::MouseButton boton) override;
     void Cmp_GotFocus(int indice) override;
-    void Cmp_LostFocus(int indice) override;  // the code box's mark, the NIF's letter
+    void Cmp_LostFocus(int indice) override;  // the code box's mark, the NIF's letter, the town
     void PrimeraActivacion() override;
     // ---- The engine's hooks.
     const QList<CampoMnt>& TablaCampos() const override;

@@ -366,6 +366,12 @@ TEST_F(AsesoriaTest, MunicipalityPickerFillsTheAddress)
     QTest::keyClick(Linea(10), Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(w.TextoCmp(10), QStringLiteral("12901"));
 
+    // Another town typed over the one picked takes the code and the province away.
+    Escribir(9, QStringLiteral("Meco"));
+    QTest::keyClick(Linea(9), Qt::Key_Tab);
+    EXPECT_EQ(w.TextoCmp(10), QString());
+    EXPECT_EQ(w.TextoCmp(11), QString());
+
     Linea(12)->setFocus();
     EXPECT_TRUE(w.ImBrw->isHidden());
 }

@@ -415,6 +415,12 @@ TEST_F(BancosTest, MunicipalityPickerAndMailKeys)
     QTest::keyClick(Linea(11), Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(parametros.last(), QStringLiteral("08019"));
 
+    // Another town typed over the one picked takes the code and the province away.
+    Escribir(10, QStringLiteral("Badalona"));
+    QTest::keyClick(Linea(10), Qt::Key_Tab);
+    EXPECT_EQ(w.TextoCmp(11), QString());
+    EXPECT_EQ(w.TextoCmp(12), QString());
+
     Escribir(15, QStringLiteral("banco@example.com"));
     QTest::keyClick(Linea(15), Qt::Key_F4);
     EXPECT_TRUE(w.ImBrw->isHidden());

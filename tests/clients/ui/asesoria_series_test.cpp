@@ -4,6 +4,7 @@
 
 #include "clients/ui/asesoria.h"
 #include "platform/db/database.h"
+#include "tests/support/ui/rotulos.h"
 #include "tests/support/ui/teclear.h"
 #include "tests/support/ui/ventana_fixture.h"
 
@@ -78,6 +79,8 @@ TEST_F(SeriesAsesoria, AChangedLetterTakesItsOwnSeriesNextNumber)
             QTest::keyClick(Linea(c.campo), Qt::Key_Tab);
         }
         EXPECT_TRUE(prompter().allAnswered());
+        if (c.campo == 20 && !*c.numero)
+            ComprobarRotulos(w);  // the renamed series with its own number
         if (*c.numero)
             Escribir(c.campo + 1, QString::fromUtf8(c.numero));
         if (*c.aviso)

@@ -3,6 +3,7 @@
 
 #include "tests/clients/ui/entrada_datos_fixture.h"
 #include "foundation/ui/selectores.h"
+#include "tests/support/ui/rotulos.h"
 
 #include <QTest>
 
@@ -94,6 +95,8 @@ TEST_F(GuardasClientes, ATownTypedOverThePickedOneLosesItsCodeAndProvince)
         }
         if (c.salida != Salida::Grabar)
             EXPECT_EQ(ventana->TextoCmp(16), QString::fromUtf8(c.codigo)) << "on leaving the town";
+        if (c.elegir && c.salida == Salida::Tab)
+            ComprobarRotulos(*ventana);
         Tecla(Qt::Key_G, Qt::ControlModifier);
         EXPECT_TRUE(prompter().allAnswered());
         EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("CodigoPoblacion")).toString().trimmed(),

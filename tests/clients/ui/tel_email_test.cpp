@@ -6,6 +6,7 @@
 #include "foundation/ui/principal_opciones.h"
 #include "foundation/ui/rutinas_gen_correo.h"
 #include "tests/clients/ui/sub_ventanas_fixture.h"
+#include "tests/support/ui/rotulos.h"
 
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -70,6 +71,8 @@ TEST_F(TelEmailTest, GathersNamedClientsAndBanksSortedByName)
                           "Zapata Ruiz Luis|NIFC1| (91)555-12.34|luis@example.com|Contribuyentes",
                       }));
     EXPECT_EQ(entradas[4].Email, QStringLiteral("pipe@example.com")) << "a \"|\" in a name moves nothing";
+    TelEmail w(app());
+    ComprobarRotulos(w);
 }
 
 TEST_F(TelEmailTest, TelephonesAreListedAsTheirDigits)

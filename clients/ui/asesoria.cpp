@@ -459,16 +459,15 @@ void Asesoria::SerieCambiada(int serie)
     // Back to the stored letter, the stored counter is the series' own again.
     if (!ContadorSerie::MismaSerie(canal, serieGuardada_[serie])) {
         Database* db = BaseDatos();
+        const auto leer = [&] {
+            if (!db)
+                throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));
+            const std::int64_t siguiente = ContadorSerie::SiguienteLibre(*db, kAsesor, canal);
+            numero = QString::number(siguiente);
+            aviso = RutinasClientes::AvisoContadorSerie(*db, kAsesor, canal, siguiente);
+        };
         if (!RutinasGen::ConReintento(App(), Nombre(), QStringLiteral("SerieCambiada()"), QStringLiteral("Cabeceras"),
-                                      [&] {
-                                          if (!db)
-                                              throw LegacyError(ErrorNumbers::Generic,
-                                                                QStringLiteral("La base de datos no está abierta."));
-                                          const std::int64_t siguiente =
-                                              ContadorSerie::SiguienteLibre(*db, kAsesor, canal);
-                                          numero = QString::number(siguiente);
-                                          aviso = RutinasClientes::AvisoContadorSerie(*db, kAsesor, canal, siguiente);
-                                      }))
+                                      leer))
             return;  // the save numbers it
     }
     serieDelContador_[serie] = canal;

@@ -1,5 +1,6 @@
 #include "clients/conceptos_gen.h"
 
+#include "clients/rutinas_clientes.h"
 #include "foundation/descriptor_campo.h"
 #include "foundation/importes_factura.h"
 
@@ -222,32 +223,44 @@ void Eliminar(Database& db, const std::vector<qint64>& numregs)
     transaccion.commit();
 }
 
-ClientesAfectados ClientesSinConcepto(Database& db, const std::vector<qint64>& numregs, bool cantidad)
+namespace {
+
+QString TextoDe(const DbValue& v) { return v.isNull() ? QString() : v.toString(); }
+
+// The codes these rows hold that no other row of their firm keeps, by firm and folded code, each as
+// one of the rows holds it: the codes that clients and incidents would be left holding in vain.
+QMap<QPair<qint64, QString>, QString> CodigosQueDesaparecen(Database& db, const std::vector<qint64>& numregs)
 {
-    const QSet<qint64> borradas(numregs.begin(), numregs.end());
+    const QSet<qint64> quitadas(numregs.begin(), numregs.end());
     QSet<QPair<qint64, QString>> quedan;
-    QMap<QPair<qint64, QString>, QString> desaparecen;  // the code as one deleted row holds it
+    QMap<QPair<qint64, QString>, QString> desaparecen;
     Recordset rs = db.query(QStringLiteral("SELECT NUMREG, Asesor, Concepto FROM [ConceptosGenerales]"));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const DbValue concepto = rs.field(2);
-        const QString texto = concepto.isNull() ? QString() : concepto.toString();
-        const QPair<qint64, QString> clave{rs.field(1).toInt64(), SpanishText::fold(texto)};
-        if (borradas.contains(rs.field(0).toInt64()))
-            desaparecen.insert(clave, texto);
+        const QString codigo = TextoDe(rs.field(2));
+        const QPair<qint64, QString> clave{rs.field(1).toInt64(), SpanishText::fold(codigo)};
+        if (quitadas.contains(rs.field(0).toInt64()))
+            desaparecen.insert(clave, codigo);
         else
             quedan.insert(clave);
     }
-    const auto texto = [](const DbValue& v) { return v.isNull() ? QString() : v.toString(); };
+    for (const auto& clave : quedan)
+        desaparecen.remove(clave);
+    return desaparecen;
+}
+
+}  // namespace
+
+ClientesAfectados ClientesSinConcepto(Database& db, const std::vector<qint64>& numregs, bool cantidad)
+{
+    const QMap<QPair<qint64, QString>, QString> desaparecen = CodigosQueDesaparecen(db, numregs);
     QSet<QString> clientes;
     QMap<QString, ClienteConImporte> conImporte;  // by folded client code
     for (auto it = desaparecen.cbegin(); it != desaparecen.cend(); ++it) {
-        if (quedan.contains(it.key()))
-            continue;
         db.forEachRow(QStringLiteral("SELECT Codigo, Concepto, ImporteParticularConcepto, ImporteSuplidos, "
                                      "PorcentajeDescuento, CantidadParticular FROM [ConceptosCliente] "
                                      "WHERE Asesor = ? AND Concepto = ?"),
                       {DbValue(it.key().first), DbValue(it.value())}, [&](const Recordset& fila) {
-                          const QString codigo = texto(fila.field(0));
+                          const QString codigo = TextoDe(fila.field(0));
                           const QString clave = SpanishText::fold(codigo);
                           clientes.insert(clave);
                           // Without the catalogue the client's own amounts are all its line has.
@@ -260,7 +273,7 @@ ClientesAfectados ClientesSinConcepto(Database& db, const std::vector<qint64>& n
                           if (ImportesFactura::FacturaAlgo(linea)) {
                               ClienteConImporte& c = conImporte[clave];
                               c.cliente = codigo;
-                              const QString concepto = texto(fila.field(1));
+                              const QString concepto = TextoDe(fila.field(1));
                               if (!c.conceptos.contains(concepto))
                                   c.conceptos << concepto;
                           }
@@ -302,19 +315,68 @@ QString PreguntaEliminar(const QString& pregunta, int filas, const QString& conc
     }
     if (propios > 0) {
         // Which clients, and under which of the concepts, the invoices go on billing.
-        constexpr int kNombrados = 5;
         QStringList nombrados;
-        for (int i = 0; i < propios && i < kNombrados; ++i) {
-            const ClienteConImporte& c = afectados.conImportePropio[std::size_t(i)];
+        for (const ClienteConImporte& c : afectados.conImportePropio)
             nombrados << QStringLiteral("%1 (%2)").arg(c.cliente.trimmed(), c.conceptos.join(QStringLiteral(", ")));
-        }
         aviso += (propios == 1 ? QStringLiteral("\nCliente con honorario propio: ")
                                : QStringLiteral("\nClientes con honorario propio: "))
-                 + nombrados.join(QStringLiteral(", "))
-                 + (propios > kNombrados ? QStringLiteral(" y %1 más").arg(propios - kNombrados) : QString())
-                 + QLatin1Char('.');
+                 + RutinasClientes::NombrarAlgunos(nombrados) + QLatin1Char('.');
     }
     return aviso + QStringLiteral("\n\n") + pregunta;
+}
+
+bool CodigoExiste(Database& db, const QString& codigo, qint64 excepto)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM [ConceptosGenerales] WHERE Asesor = 0 AND NUMREG <> ? "
+                                    "AND trim(Concepto) = ? COLLATE %1")
+                         .arg(QLatin1String(SpanishText::CollationName)),
+                     {DbValue(excepto), DbValue(codigo.trimmed())})
+               .toInt()
+           > 0;
+}
+
+TitularesConcepto Titulares(Database& db, qint64 numreg)
+{
+    TitularesConcepto t;
+    const QMap<QPair<qint64, QString>, QString> desaparecen = CodigosQueDesaparecen(db, {numreg});
+    for (auto it = desaparecen.cbegin(); it != desaparecen.cend(); ++it) {
+        const DbValues clave{DbValue(it.key().first), DbValue(it.value())};
+        db.forEachRow(QStringLiteral("SELECT DISTINCT Codigo FROM [ConceptosCliente] WHERE Asesor = ? AND Concepto = ? "
+                                     "ORDER BY Codigo"),
+                      clave, [&](const Recordset& fila) {
+                          t.clientes << TextoDe(fila.field(0)).trimmed();
+                          return true;
+                      });
+        db.forEachRow(QStringLiteral("SELECT Codigo FROM [Incidencias] WHERE Asesor = ? AND Concepto = ? ORDER BY Codigo"),
+                      clave, [&](const Recordset& fila) {
+                          ++t.incidencias;
+                          const QString cliente = TextoDe(fila.field(0)).trimmed();
+                          if (t.clientesIncidencias.isEmpty()
+                              || !SpanishText::equal(t.clientesIncidencias.back(), cliente))
+                              t.clientesIncidencias << cliente;
+                          return true;
+                      });
+    }
+    return t;
+}
+
+QString PreguntaCambiarCodigo(const QString& anterior, const QString& nuevo, const TitularesConcepto& t)
+{
+    // "1 cliente (C2)", "3 incidencias (de C3, C4)".
+    const auto parte = [](qsizetype n, const char* uno, const char* varios, const char* de, const QStringList& nombres) {
+        return (n == 1 ? QString::fromUtf8(uno) : QString::number(n) + QString::fromUtf8(varios)) + QStringLiteral(" (")
+               + QString::fromUtf8(de) + RutinasClientes::NombrarAlgunos(nombres) + QLatin1Char(')');
+    };
+    QStringList partes;
+    if (!t.clientes.isEmpty())
+        partes << parte(t.clientes.size(), "1 cliente", " clientes", "", t.clientes);
+    if (t.incidencias > 0)
+        partes << parte(t.incidencias, "1 incidencia", " incidencias", "de ", t.clientesIncidencias);
+    const bool uno = t.clientes.size() + t.incidencias == 1;
+    return QStringLiteral("El concepto %1 está asignado a %2: si su código pasa a ser %3, %4 con un concepto que no "
+                          "existe.\n\n¿Cambiar el código?")
+        .arg(anterior.trimmed(), partes.join(QStringLiteral(" y a ")), nuevo.trimmed(),
+             uno ? QStringLiteral("se quedará") : QStringLiteral("se quedarán"));
 }
 
 qint64 Duplicar(Database& db, qint64 numreg)

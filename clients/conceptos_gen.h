@@ -103,6 +103,21 @@ ClientesAfectados ClientesSinConcepto(Database& bd, const std::vector<qint64>& n
 // on being billed their own fee, named with the concepts they keep (five, then how many more).
 QString PreguntaEliminar(const QString& pregunta, int filas, const QString& concepto,
                          const ClientesAfectados& afectados);
+// Whether a row of the firm's catalogue other than `excepto` (0: none) has the code, both without
+// the blanks around them (" 1" is "1"), in the databases' text order. Throws LegacyError.
+bool CodigoExiste(Database& bd, const QString& codigo, qint64 excepto);
+// Who holds the stored row's code, which a change of its code would leave holding a concept the
+// catalogue no longer has: the clients with a concept of that code and its firm's incidents of it,
+// unless another row keeps the code. Throws LegacyError.
+struct TitularesConcepto {
+    QStringList clientes;             // by code
+    int incidencias = 0;
+    QStringList clientesIncidencias;  // the incidents' clients, by code
+    bool Hay() const { return !clientes.isEmpty() || incidencias > 0; }
+};
+TitularesConcepto Titulares(Database& bd, qint64 numreg);
+// The question before changing the code `anterior` to `nuevo`: who holds it, the first few named.
+QString PreguntaCambiarCodigo(const QString& anterior, const QString& nuevo, const TitularesConcepto& titulares);
 // Stores a copy of the row with every non-Null field but NUMREG; the copy's NUMREG. Throws
 // LegacyError (3021 when the row is gone).
 qint64 Duplicar(Database& bd, qint64 numreg);

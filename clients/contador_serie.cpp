@@ -1,6 +1,7 @@
 #include "clients/contador_serie.h"
 
 #include "platform/db/database.h"
+#include "platform/db/text_collation.h"
 
 #include <algorithm>
 
@@ -9,6 +10,12 @@ namespace ContadorSerie {
 QString CanalAlmacenado(const QString& canal)
 {
     return canal.trimmed().isEmpty() ? QStringLiteral("  ") : canal;
+}
+
+bool MismaSerie(const QString& a, const QString& b)
+{
+    // The text order already leaves trailing blanks aside and counts leading ones.
+    return SpanishText::equal(a, b);
 }
 
 std::optional<std::int64_t> MayorNumero(Database& facturas, std::int64_t asesor, const QString& canal)

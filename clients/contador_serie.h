@@ -15,6 +15,10 @@ namespace ContadorSerie {
 // The series as the invoice headers store it: a blank series as two blanks, any other as given.
 QString CanalAlmacenado(const QString& canal);
 
+// Whether two series are one, as the invoices' key compares them: blanks at the end aside, a blank at
+// the start counted (" A" is not "A"), in the databases' text order (case aside).
+bool MismaSerie(const QString& a, const QString& b);
+
 // The highest number the series' invoices hold in `facturas` (the billing database); nullopt when it
 // has none. Throws LegacyError.
 std::optional<std::int64_t> MayorNumero(Database& facturas, std::int64_t asesor, const QString& canal);

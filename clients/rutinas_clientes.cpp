@@ -3,6 +3,7 @@
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
 #include "clients/campos_mnt_clientes.h"
+#include "clients/contador_serie.h"
 #include "clients/registro_traspasos.h"
 #include "foundation/descriptor_campo.h"
 #include "foundation/rutinas_gen_errores.h"
@@ -195,41 +196,112 @@ bool EliminarCliente(AppState& app, const QString& codigo, const QString& modulo
     return correcto;
 }
 
-QStringList FacturasCliente(Database& facturas, const QString& codigo)
+FacturasDeCliente FacturasCliente(Database& facturas, const QString& codigo)
 {
-    Recordset rs = facturas.query(QStringLiteral("SELECT CanalFactura, NumeroFactura FROM [Cabeceras] "
+    Recordset rs = facturas.query(QStringLiteral("SELECT CanalFactura, NumeroFactura, FechaPago FROM [Cabeceras] "
                                                  "WHERE Asesor=0 AND Codigo = ? ORDER BY CanalFactura, NumeroFactura"),
                                   {DbValue(codigo)});
-    QStringList r;
+    FacturasDeCliente r;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const DbValue canal = rs.field(0);
         QString serie = canal.isNull() ? QString() : canal.toString();
         while (serie.endsWith(QLatin1Char(' ')))
             serie.chop(1);
-        r << serie + QLatin1Char(' ') + QString::number(rs.field(1).toInt64());
+        r.facturas << serie + QLatin1Char(' ') + QString::number(rs.field(1).toInt64());
+        if (!rs.field(2).isNull())
+            ++r.pagadas;
     }
     return r;
 }
 
-QString PreguntaEliminarCliente(const QStringList& facturas, bool otraApl)
+QString PreguntaEliminarCliente(const FacturasDeCliente& f, bool otraApl)
 {
-    constexpr int kNombradas = 5;
     QString texto;
     if (otraApl)
         texto = QStringLiteral("Este código se utiliza en otras aplicaciones de Vro.\n"
                                "Si se elimina el resto de aplicaciones ya no podrá utilizarlo.\n\n");
-    const auto n = facturas.size();
+    const auto n = f.facturas.size();
     if (n > 0) {
-        QString lista = facturas.mid(0, kNombradas).join(QStringLiteral(", "));
-        if (n > kNombradas)
-            lista += QStringLiteral(" y %1 más").arg(n - kNombradas);
-        texto += n == 1 ? QStringLiteral("Este cliente tiene 1 factura emitida (%1) que también se eliminará.\n\n")
-                              .arg(lista)
-                        : QStringLiteral("Este cliente tiene %1 facturas emitidas (%2) que también se eliminarán.\n\n")
+        const QString lista = NombrarAlgunos(f.facturas);
+        texto += n == 1 ? QStringLiteral("Este cliente tiene 1 factura emitida (%1) que también se eliminará.").arg(lista)
+                        : QStringLiteral("Este cliente tiene %1 facturas emitidas (%2) que también se eliminarán.")
                               .arg(n)
                               .arg(lista);
+        // A charged or remitted invoice deleted is money the books no longer show.
+        if (f.pagadas > 0 && n == 1)
+            texto += QStringLiteral(" Ya tiene fecha de pago: está cobrada o remesada al banco.");
+        else if (f.pagadas == n)
+            texto += QStringLiteral(" Todas tienen ya fecha de pago: están cobradas o remesadas al banco.");
+        else if (f.pagadas == 1)
+            texto += QStringLiteral(" 1 de ellas ya tiene fecha de pago: está cobrada o remesada al banco.");
+        else if (f.pagadas > 1)
+            texto += QStringLiteral(" %1 de ellas ya tienen fecha de pago: están cobradas o remesadas al banco.")
+                         .arg(f.pagadas);
+        texto += QStringLiteral("\n\n");
     }
     return texto + QStringLiteral("¿Eliminar el registro?");
+}
+
+QStringList ClientesDeBanco(Database& general, int banco)
+{
+    QStringList clientes;
+    general.forEachRow(QStringLiteral("SELECT Codigo FROM [Contribuyentes] WHERE BancoAsesorRemesa = ? ORDER BY Codigo"),
+                       {DbValue(banco)}, [&](const Recordset& fila) {
+                           clientes << fila.field(0).toString().trimmed();
+                           return true;
+                       });
+    return clientes;
+}
+
+QString PreguntaEliminarBanco(int banco, const QStringList& clientes)
+{
+    const QString pregunta = QStringLiteral("¿Eliminar el registro?");
+    if (clientes.isEmpty())
+        return pregunta;
+    const bool uno = clientes.size() == 1;
+    return QStringLiteral("El banco %1 es el banco de remesa de %2 (%3): si se elimina, %4 con un banco de remesa que "
+                          "no existe.\n\n")
+               .arg(QString::number(banco),
+                    uno ? QStringLiteral("1 cliente") : QStringLiteral("%1 clientes").arg(clientes.size()),
+                    NombrarAlgunos(clientes), uno ? QStringLiteral("se quedará") : QStringLiteral("se quedarán"))
+           + pregunta;
+}
+
+QString NombrarAlgunos(const QStringList& nombres)
+{
+    constexpr int kNombrados = 5;
+    QString lista = nombres.mid(0, kNombrados).join(QStringLiteral(", "));
+    if (nombres.size() > kNombrados)
+        lista += QStringLiteral(" y %1 más").arg(nombres.size() - kNombrados);
+    return lista;
+}
+
+// ---- The firm's series ---------------------------------------------------------------------
+
+std::int64_t ContadorSerieCambiada(Database& facturas, std::int64_t asesor, const QString& anterior,
+                                   const QString& canal, std::int64_t contador, bool paraCanal)
+{
+    if (ContadorSerie::MismaSerie(anterior, canal))
+        return contador;
+    // The old series' counter means nothing to the new one: it would leave numbers unused or
+    // point at invoices already issued.
+    return paraCanal ? ContadorSerie::ContadorValido(facturas, asesor, canal, contador)
+                     : ContadorSerie::SiguienteLibre(facturas, asesor, canal);
+}
+
+QString AvisoContadorSerie(Database& facturas, std::int64_t asesor, const QString& canal, std::int64_t contador)
+{
+    // Named as the invoices keep it: a leading blank is part of the series.
+    QString serie = QStringLiteral("La serie ") + canal;
+    while (serie.endsWith(QLatin1Char(' ')))
+        serie.chop(1);
+    if (canal.trimmed().isEmpty())
+        serie = QStringLiteral("La serie en blanco");
+    if (const std::optional<std::int64_t> mayor = ContadorSerie::MayorNumero(facturas, asesor, canal))
+        return QStringLiteral("%1 tiene facturas hasta la %2: su número de factura sigue en el %3.")
+            .arg(serie, QString::number(*mayor), QString::number(contador));
+    return QStringLiteral("%1 no tiene facturas: su número de factura empieza en el %2.")
+        .arg(serie, QString::number(contador));
 }
 
 // ---- New records ----------------------------------------------------------------------------

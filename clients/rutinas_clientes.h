@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QValidator>
 #include <array>
+#include <cstdint>
 #include <optional>
 
 class AppState;
@@ -69,11 +70,40 @@ QString ImporteCampo(const Recordset& rs, const char* campo);
 // and is repeated while it answers 99; any other answer rolls back and gives false.
 bool EliminarCliente(AppState& app, const QString& codigo, const QString& modulo);
 // The invoices the firm has issued to the client, which its deletion takes with it: "series number"
-// ("A 10", the series without its trailing blanks), by series and number. Throws LegacyError.
-QStringList FacturasCliente(Database& facturas, const QString& codigo);
+// ("A 10", the series without its trailing blanks), by series and number; and how many of them have a
+// payment date (charged, or sent to the bank in a remittance). Throws LegacyError.
+struct FacturasDeCliente {
+    QStringList facturas;
+    int pagadas = 0;
+};
+FacturasDeCliente FacturasCliente(Database& facturas, const QString& codigo);
 // The question asked before deleting a client: "¿Eliminar el registro?", after the warning that other
-// programs use the code (`otraApl`) and the count of the client's invoices, the first few named.
-QString PreguntaEliminarCliente(const QStringList& facturas, bool otraApl);
+// programs use the code (`otraApl`) and the count of the client's invoices, the first few named, and
+// of those already paid.
+QString PreguntaEliminarCliente(const FacturasDeCliente& facturas, bool otraApl);
+// The clients (of the general database) whose invoices are remitted through the bank of that number,
+// by code. Throws LegacyError.
+QStringList ClientesDeBanco(Database& general, int banco);
+// The question asked before deleting a bank: "¿Eliminar el registro?", after the clients that remit
+// through it, the first few named.
+QString PreguntaEliminarBanco(int banco, const QStringList& clientes);
+
+// Names as a question lists them: the first five joined by ", ", then " y 3 más" for the rest.
+QString NombrarAlgunos(const QStringList& nombres);
+
+// ---- The firm's series
+
+// The counter the firm's record writes for one of its series whose letter was `anterior` as stored
+// and is `canal` now, `contador` being the counter typed. The same series: `contador`. A letter
+// changed takes the counter of its own series (ContadorSerie): `contador` when the user set it for
+// that letter (`paraCanal`) and it points at no issued invoice, else the number after the series'
+// highest invoice, 1 when it has none. Throws LegacyError.
+std::int64_t ContadorSerieCambiada(Database& facturas, std::int64_t asesor, const QString& anterior,
+                                   const QString& canal, std::int64_t contador, bool paraCanal);
+// What the firm's window says of a series' counter set by its letter: "La serie F no tiene
+// facturas: su número de factura empieza en el 1." or "La serie A tiene facturas hasta la 2: ...".
+// Throws LegacyError.
+QString AvisoContadorSerie(Database& facturas, std::int64_t asesor, const QString& canal, std::int64_t contador);
 
 // ---- New records ----------------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "invoicing/ver_factura.h"
 
+#include "clients/contador_serie.h"
+
 #include "platform/core/legacy_error.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
@@ -33,10 +35,7 @@ QString SinBlancosFinales(QString canal)
     return canal;
 }
 
-bool MismaSerie(const QString& a, const QString& b)
-{
-    return SpanishText::equal(SinBlancosFinales(a), SinBlancosFinales(b));
-}
+bool MismaSerie(const QString& a, const QString& b) { return ContadorSerie::MismaSerie(a, b); }
 
 QString SerieDeLaEmpresa(Database& bd, std::int64_t asesor, const QString& canal)
 {

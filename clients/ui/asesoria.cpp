@@ -2,6 +2,7 @@
 #include "clients/campos_mnt_clientes.h"
 #include "clients/ui/mnt_clientes.h"
 
+#include "clients/contador_serie.h"
 #include "clients/rutinas_clientes.h"
 
 #include "clients/ui/elegir_municipio.h"
@@ -34,6 +35,12 @@
 namespace {
 
 const QString kTabla = QStringLiteral("Asesoria");
+constexpr int kAsesor = 0;  // the firm's one record
+// The two series: the letter's box, the number's box and the counter's field.
+constexpr int kCanal[2] = {18, 20};
+constexpr int kNumero[2] = {19, 21};
+const char* const kCampoNumero[2] = {"NumeroFactura1", "NumeroFactura2"};
+const char* const kCampoCanal[2] = {"CanalFactura1", "CanalFactura2"};
 constexpr int kIndiceNotas = 27;
 constexpr int kIndiceCantidad = 28;
 
@@ -224,6 +231,11 @@ bool Asesoria::PresentarAsesoria()
     }
 
     RutinasMnt::RegPresentar(*this, Registros);
+    MunicipioPresentado(*this, QStringLiteral("ASE"));
+    for (int i = 0; i < 2; ++i) {
+        serieGuardada_[i] = serieDelContador_[i] = TextoCmp(kCanal[i]);
+        contadorGuardado_[i] = TextoCmp(kNumero[i]);
+    }
     if (QPlainTextEdit* notas = Notas()) {
         // A blank note shows empty, so that what the user types is not followed by the blank.
         if (notas->toPlainText().trimmed().isEmpty())
@@ -260,14 +272,20 @@ bool Asesoria::GrabarAsesoria()
 
     if (!paso([&] { tx.emplace(*db); }))
         return fallo();
+    std::array<QString, 2> anteriores;  // the series as stored
     if (!paso([&] {
             if (Registros.editMode() != EditMode::None)
                 Registros.cancelUpdate();
-            if (Registros.seek(QStringLiteral("="), DbValue(0))) {
+            anteriores = {};
+            if (Registros.seek(QStringLiteral("="), DbValue(kAsesor))) {
+                for (int i = 0; i < 2; ++i) {
+                    const DbValue canal = Registros.field(QLatin1String(kCampoCanal[i]));
+                    anteriores[i] = canal.isNull() ? QString() : canal.toString();
+                }
                 Registros.edit();
             } else {
                 Registros.addNew();
-                Registros.setField(QStringLiteral("Asesor"), DbValue(0));
+                Registros.setField(QStringLiteral("Asesor"), DbValue(kAsesor));
             }
         }))
         return fallo();
@@ -275,6 +293,26 @@ bool Asesoria::GrabarAsesoria()
     if (TextoCmp(kIndiceCantidad).trimmed().isEmpty())
         PonerTextoCmp(kIndiceCantidad, QStringLiteral("No"));
     if (!paso([&] { RutinasMnt::CamposARegistro(*this, Registros); }))
+        return fallo();
+    // A series renamed takes its own counter in this same write.
+    std::array<std::optional<std::int64_t>, 2> contadores;
+    QStringList avisos;
+    if (!paso([&] {
+            avisos.clear();
+            for (int i = 0; i < 2; ++i) {
+                const QString canal = TextoCmp(kCanal[i]);
+                const QString campo = QLatin1String(kCampoNumero[i]);
+                const std::int64_t tecleado = Registros.field(campo).toInt64();
+                const std::int64_t contador = RutinasClientes::ContadorSerieCambiada(
+                    *db, kAsesor, anteriores[i], canal, tecleado, ContadorSerie::MismaSerie(serieDelContador_[i], canal));
+                contadores[i].reset();
+                if (contador == tecleado)
+                    continue;
+                Registros.setField(campo, DbValue(contador));
+                contadores[i] = contador;
+                avisos << RutinasClientes::AvisoContadorSerie(*db, kAsesor, canal, contador);
+            }
+        }))
         return fallo();
 
     QString cantidad;
@@ -298,10 +336,18 @@ bool Asesoria::GrabarAsesoria()
     // Only a committed record changes what the rest of the program works with.
     app.MostrarCantidad = cantidad.isEmpty() ? QStringLiteral("No") : cantidad;
     app.NombreEmpresa = TextoCmp(1).trimmed();
+    for (int i = 0; i < 2; ++i) {
+        if (contadores[i])
+            PonerTextoCmp(kNumero[i], QString::number(*contadores[i]));
+        serieGuardada_[i] = serieDelContador_[i] = TextoCmp(kCanal[i]);
+        contadorGuardado_[i] = TextoCmp(kNumero[i]);
+    }
     QuitarMarcaModificado();
     if (QPlainTextEdit* notas = Notas())
         notas->document()->setModified(false);
     Cursor::Normal();
+    for (const QString& aviso : avisos)
+        app.prompter().info(aviso);
     return true;
 }
 
@@ -392,6 +438,47 @@ void Asesoria::Cmp_GotFocus(int indice)
     }
 }
 
+void Asesoria::Cmp_LostFocus(int indice)
+{
+    if (indice == 0)
+        MntClientes::ComprobarNifPendiente(*this, 0);
+    if (indice == 9)
+        ComprobarMunicipio(*this, QStringLiteral("ASE"));
+    for (int i = 0; i < 2; ++i)
+        if (indice == kCanal[i])
+            SerieCambiada(i);
+}
+
+void Asesoria::SerieCambiada(int serie)
+{
+    const QString canal = TextoCmp(kCanal[serie]);
+    if (ContadorSerie::MismaSerie(canal, serieDelContador_[serie]))
+        return;
+    QString numero = contadorGuardado_[serie];
+    QString aviso;
+    // Back to the stored letter, the stored counter is the series' own again.
+    if (!ContadorSerie::MismaSerie(canal, serieGuardada_[serie])) {
+        Database* db = BaseDatos();
+        const auto leer = [&] {
+            if (!db)
+                throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));
+            const std::int64_t siguiente = ContadorSerie::SiguienteLibre(*db, kAsesor, canal);
+            numero = QString::number(siguiente);
+            aviso = RutinasClientes::AvisoContadorSerie(*db, kAsesor, canal, siguiente);
+        };
+        if (!RutinasGen::ConReintento(App(), Nombre(), QStringLiteral("SerieCambiada()"), QStringLiteral("Cabeceras"),
+                                      leer))
+            return;  // the save numbers it
+    }
+    serieDelContador_[serie] = canal;
+    if (TextoCmp(kNumero[serie]) != numero) {
+        PonerTextoCmp(kNumero[serie], numero);
+        MarcarModificado();
+    }
+    if (!aviso.isEmpty())
+        App().prompter().info(aviso);
+}
+
 void Asesoria::ImBrw_Click()
 {
     ElegirMunicipio(*this, campoBrw_, QStringLiteral("ASE"));
@@ -431,5 +518,9 @@ bool Asesoria::eventFilter(QObject* objeto, QEvent* evento)
 
 const QList<CampoMnt>& Asesoria::TablaCampos() const { return CamposClientes::Asesoria().campos; }
 QString Asesoria::TablaDatos() const { return CamposClientes::Asesoria().tabla; }
-void Asesoria::Validar(ValidacionMnt& v) { MntClientes::ValidarAsesoria(*this, v); }
+void Asesoria::Validar(ValidacionMnt& v)
+{
+    ComprobarMunicipio(*this, QStringLiteral("ASE"));
+    MntClientes::ValidarAsesoria(*this, v);
+}
 bool Asesoria::TeclasOpciones() const { return false; }

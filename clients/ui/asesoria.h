@@ -48,6 +48,7 @@ public:
 
     void PrimeraActivacion() override;
     void Cmp_GotFocus(int indice) override;
+    void Cmp_LostFocus(int indice) override;  // the NIF's letter, the town, the series' letters
     // ---- The engine's hooks.
     const QList<CampoMnt>& TablaCampos() const override;
     QString TablaDatos() const override;
@@ -66,8 +67,14 @@ private:
     // True = leave the window.
     bool PreguntarSalida();
     void NotasConFoco();
+    // Leaving a series' letter (0 or 1): a letter changed takes its own series' next number, told.
+    void SerieCambiada(int serie);
 
     bool aperturaFallida_ = false;
     bool salidaDecidida_ = false;
     int campoBrw_ = 9;
+    // Per series: the letter and counter as stored, and the letter the number box's counter is for.
+    std::array<QString, 2> serieGuardada_;
+    std::array<QString, 2> contadorGuardado_;
+    std::array<QString, 2> serieDelContador_;
 };

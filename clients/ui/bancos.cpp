@@ -3,6 +3,7 @@
 #include "clients/campos_mnt_clientes.h"
 #include "clients/ui/mnt_clientes.h"
 
+#include "clients/rutinas_clientes.h"
 #include "clients/ui/elegir_municipio.h"
 #include "foundation/app_state.h"
 #include "foundation/ui/aspecto_form.h"
@@ -305,6 +306,27 @@ void Bancos::OpcionSalir()
 
 void Bancos::OpcionNuevo() { Nuevo(); }
 
+// Clients name the bank they are remitted through by its number: the question names those that a
+// deletion would leave with a bank that no longer exists, and then Enter keeps the bank.
+void Bancos::OpcionEliminar()
+{
+    AppState& app = App();
+    int banco = 0;
+    QStringList clientes;
+    if (!RutinasGen::ConReintento(app, Nombre(), QStringLiteral("RegEliminar%()"), QStringLiteral("Contribuyentes"), [&] {
+            if (!app.BDGeneral)
+                throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));
+            banco = Registros.field(QStringLiteral("CodigoBanco")).toInt();
+            clientes = RutinasClientes::ClientesDeBanco(*app.BDGeneral, banco);
+        })) {
+        EnfocarCampo(UltimoCampo());
+        return;
+    }
+    if (!RutinasMnt::RegEliminar(*this, Registros, RutinasClientes::PreguntaEliminarBanco(banco, clientes),
+                                 clientes.isEmpty() ? 0 : 1))
+        Cerrar();
+}
+
 void Bancos::OpcionFicha()
 {
     if (RutinasMnt::RegGrabar(*this, Registros))
@@ -425,8 +447,25 @@ bool Bancos::eventFilter(QObject* objeto, QEvent* evento)
 
 const QList<CampoMnt>& Bancos::TablaCampos() const { return CamposClientes::Bancos().campos; }
 QString Bancos::TablaDatos() const { return CamposClientes::Bancos().tabla; }
-void Bancos::PresentarExtra(Recordset&) { MntClientes::PresentarCodigo(*this); }
-void Bancos::Validar(ValidacionMnt& v) { MntClientes::ValidarBanco(*this, v); }
+void Bancos::PresentarExtra(Recordset&)
+{
+    MntClientes::PresentarCodigo(*this);
+    MntClientes::NifPresentado(*this, 1);
+    MunicipioPresentado(*this, QStringLiteral("BAN"));
+}
+
+void Bancos::Cmp_LostFocus(int indice)
+{
+    if (indice == 1)
+        MntClientes::ComprobarNifPendiente(*this, 1);
+    else if (indice == 10)
+        ComprobarMunicipio(*this, QStringLiteral("BAN"));
+}
+void Bancos::Validar(ValidacionMnt& v)
+{
+    ComprobarMunicipio(*this, QStringLiteral("BAN"));
+    MntClientes::ValidarBanco(*this, v);
+}
 bool Bancos::SituarClave(Recordset& rs, const QString& clave) { return MntClientes::SituarBanco(rs, clave); }
 
 void Bancos::ImprimirFicha(const QString& codigo, const QString&)

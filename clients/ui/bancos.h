@@ -42,9 +42,12 @@ public:
 
     void OpcionSalir() override;
     void OpcionNuevo() override;
+    // The engine's deletion, with the clients that remit through the bank named first.
+    void OpcionEliminar() override;
     void OpcionFicha() override;
     void PrimeraActivacion() override;
     void Cmp_GotFocus(int indice) override;
+    void Cmp_LostFocus(int indice) override;  // the NIF's letter, the town
     void reject() override;
     // ---- The engine's hooks.
     const QList<CampoMnt>& TablaCampos() const override;

@@ -171,7 +171,6 @@ bool ConceptosGen::Form_Activate()
         return abierta_;
     activacionPendiente_ = false;
     abierta_ = RutinasGen::ConReintento(app_, objectName(), QStringLiteral("Form_Activate()"), kTabla, [&] {
-        modelo_->AbrirCursor();
         modelo_->Cargar(ReglasConceptosGen::SqlOrden(modelo_->Columnas()[columnaOrden_], direccion_));
     });
     if (abierta_) {
@@ -481,7 +480,6 @@ void ConceptosGen::reject()
         if (abierta_ && !modelo_->GrabarFila())
             return;
         cerrando_ = true;
-        modelo_->CerrarCursor();
     }
     QDialog::reject();
 }

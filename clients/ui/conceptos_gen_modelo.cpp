@@ -4,6 +4,7 @@
 #include "foundation/rutinas_gen_errores.h"
 #include "platform/core/legacy_error.h"
 #include "platform/db/database.h"
+#include "platform/db/text_collation.h"
 
 #include <algorithm>
 
@@ -37,15 +38,6 @@ int ModeloConceptosGen::ColumnaDe(const QString& campo) const
             return i;
     return -1;
 }
-
-void ModeloConceptosGen::AbrirCursor()
-{
-    TableCursorOptions opciones;
-    opciones.readOnly = true;
-    codigos_ = Bd().openTable(kTabla, opciones);
-}
-
-void ModeloConceptosGen::CerrarCursor() { codigos_.close(); }
 
 void ModeloConceptosGen::Cargar(const QString& sql)
 {
@@ -141,14 +133,11 @@ Qt::ItemFlags ModeloConceptosGen::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
-bool ModeloConceptosGen::ExisteCodigo(const QString& codigo)
+bool ModeloConceptosGen::ExisteCodigo(const QString& codigo, int fila)
 {
     bool existe = false;
-    const bool ok = RutinasGen::ConReintento(app_, modulo_, QStringLiteral("Dg_BeforeColUpdate()"), kTabla, [&] {
-        if (!codigos_.isOpen())
-            AbrirCursor();
-        existe = codigos_.seek(QStringLiteral("="), DbValues{DbValue(0), DbValue(codigo)});
-    });
+    const bool ok = RutinasGen::ConReintento(app_, modulo_, QStringLiteral("Dg_BeforeColUpdate()"), kTabla,
+                                             [&] { existe = DatosConceptosGen::CodigoExiste(Bd(), codigo, NumReg(fila)); });
     // When the catalogue cannot be read the change is not allowed either.
     return existe || !ok;
 }
@@ -157,9 +146,29 @@ bool ModeloConceptosGen::CodigoRepetido(const QModelIndex& index, const QString&
 {
     if (!index.isValid() || index.column() >= columnas_.size() || columnas_[index.column()].campo != kConcepto)
         return false;
-    if (index.row() == Filas() ? texto.isEmpty() : texto == TextoEdicion(index.row(), index.column()))
+    const QString codigo = texto.trimmed();
+    if (index.row() == Filas() ? codigo.isEmpty() : codigo == TextoEdicion(index.row(), index.column()))
         return false;
-    return ExisteCodigo(texto);
+    return ExisteCodigo(codigo, index.row());
+}
+
+bool ModeloConceptosGen::CambioCodigoAceptado(int fila, const QString& nuevo)
+{
+    const qint64 numreg = NumReg(fila);
+    const int columna = ColumnaDe(kConcepto);
+    if (numreg == 0 || columna < 0)
+        return true;
+    const QString anterior =
+        ReglasConceptosGen::TextoEdicion(columnas_[columna], filas_[std::size_t(fila)].valores[std::size_t(columna)]);
+    if (SpanishText::equal(anterior.trimmed(), nuevo))
+        return true;
+    DatosConceptosGen::TitularesConcepto titulares;
+    if (!RutinasGen::ConReintento(app_, modulo_, QStringLiteral("Dg_BeforeColUpdate()"), kTabla,
+                                  [&] { titulares = DatosConceptosGen::Titulares(Bd(), numreg); }))
+        return false;
+    return !titulares.Hay()
+           || app_.prompter().yesNo(DatosConceptosGen::PreguntaCambiarCodigo(anterior, nuevo, titulares),
+                                    MsgIcon::Question, QStringLiteral("Cambiar código"), 1);
 }
 
 bool ModeloConceptosGen::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -168,17 +177,20 @@ bool ModeloConceptosGen::setData(const QModelIndex& index, const QVariant& value
         return false;
     const int fila = index.row();
     const int columna = index.column();
-    const QString texto = value.toString();
+    const bool codigo = columnas_[columna].campo == kConcepto;
+    // A code is what the clients window can assign: without blanks around it.
+    const QString texto = codigo ? value.toString().trimmed() : value.toString();
     if (fila == Filas() ? texto.isEmpty() : texto == TextoEdicion(fila, columna))
         return true;
     if (pendiente_ >= 0 && pendiente_ != fila && !GrabarFila())
         return false;
 
-    const bool codigo = columnas_[columna].campo == kConcepto;
-    if (codigo && ExisteCodigo(texto)) {
+    if (codigo && ExisteCodigo(texto, fila)) {
         app_.prompter().info(QStringLiteral("El concepto ya existe."));
         return false;
     }
+    if (codigo && !CambioCodigoAceptado(fila, texto))
+        return false;
     if (fila == Filas()) {
         // The new-row line becomes the row being added, and a new line follows it.
         beginInsertRows({}, Filas() + 1, Filas() + 1);
@@ -189,12 +201,16 @@ bool ModeloConceptosGen::setData(const QModelIndex& index, const QVariant& value
     }
     Fila& f = filas_[std::size_t(fila)];
     f.editados[columna] = texto;
-    if (codigo) {
-        const int marcas[3] = {ColumnaDe(QStringLiteral("AplicaRetencion")), ColumnaDe(QStringLiteral("AplicaIva")),
-                               ColumnaDe(QStringLiteral("Periodicidad"))};
-        f.editados[marcas[0]] = QStringLiteral("Sí");
-        f.editados[marcas[1]] = QStringLiteral("Sí");
-        f.editados[marcas[2]] = QStringLiteral(" ");
+    // A new row's code gives it the flags it has not been given; a stored row's code is only mended,
+    // and the row stays the service it was.
+    if (codigo && f.numreg == 0) {
+        const std::pair<const char*, const char*> marcas[] = {
+            {"AplicaRetencion", "Sí"}, {"AplicaIva", "Sí"}, {"Periodicidad", " "}};
+        for (const auto& [campo, valor] : marcas) {
+            const int c = ColumnaDe(QLatin1String(campo));
+            if (c >= 0 && !f.editados.count(c))
+                f.editados[c] = QString::fromUtf8(valor);
+        }
     }
     pendiente_ = fila;
     emit dataChanged(this->index(fila, 0), this->index(fila, columnCount() - 1));

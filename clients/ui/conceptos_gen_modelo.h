@@ -4,7 +4,6 @@
 // at the end. The rows are read and stored by DatosConceptosGen (clients/conceptos_gen.h).
 
 #include "clients/conceptos_gen.h"
-#include "platform/db/recordset.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -24,9 +23,6 @@ public:
     const QList<ColumnaConcepto>& Columnas() const { return columnas_; }
     int ColumnaDe(const QString& campo) const;  // -1 when the variant has no such column
 
-    // The read-only cursor that checks typed codes. Throws LegacyError.
-    void AbrirCursor();
-    void CerrarCursor();
     // Reads every row with the statement; the pending edit is dropped. Throws LegacyError.
     void Cargar(const QString& sql);
 
@@ -67,15 +63,20 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // A cell typed in. A changed code is refused when it is already in the catalogue ("El
-    // concepto ya existe."); otherwise it sets the row's flags to "Sí" and its class to " ".
+    // A cell typed in; a code without the blanks around it. A changed code is refused when another
+    // row has it ("El concepto ya existe."), and asked about when clients or incidents hold the
+    // row's stored code (No keeps it). A new row's code gives the flags not typed yet "Sí" and the
+    // class " ".
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    // A code typed into the code cell that setData would refuse: already in the catalogue.
+    // A code typed into the code cell that setData would refuse: another row of the catalogue has it.
     bool CodigoRepetido(const QModelIndex& index, const QString& texto);
 
 private:
     using Fila = DatosConceptosGen::FilaConcepto;
-    bool ExisteCodigo(const QString& codigo);
+    // Whether a row other than `fila` has the code (or the catalogue cannot be read).
+    bool ExisteCodigo(const QString& codigo, int fila);
+    // Whether the code of the stored row `fila` may become `nuevo`: asks when the old one is held.
+    bool CambioCodigoAceptado(int fila, const QString& nuevo);
 
     AppState& app_;
     Database& Bd() const;
@@ -85,5 +86,4 @@ private:
     QList<ColumnaConcepto> columnas_;
     std::vector<Fila> filas_;
     int pendiente_ = -1;
-    Recordset codigos_;
 };

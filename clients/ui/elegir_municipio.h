@@ -20,3 +20,10 @@ void ElegirMunicipio(FormularioMnt& w, int indiceCampo, const QString& codigoVen
 // fields of the window of that code ("ENT", "ASE", "BAN"), marking the record when a value
 // changed, and empties TextoRetorno.
 void AsignarMunicipio(FormularioMnt& w, const QString& codigoVentana);
+
+// A municipality's code and province go with the town they were picked with or the record was shown
+// with: MunicipioPresentado remembers the town shown; ComprobarMunicipio (leaving the town, saving)
+// clears the code and the province, marking the record, once the town is another one (compared as
+// the databases compare texts: case and accents aside).
+void MunicipioPresentado(FormularioMnt& w, const QString& codigoVentana);
+void ComprobarMunicipio(FormularioMnt& w, const QString& codigoVentana);

@@ -76,11 +76,6 @@ EntradaDatos::EntradaDatos(AppState& app, QWidget* padre) : FormularioMnt(app, k
     RutinasMnt::DefineCamposMnt(app, *this);
     MntClientes::PrepararNif(*this, 1);
     Teclado->TeclaPropia = [this](int indice, QKeyEvent* ke) { return TeclaCampo(indice, ke); };
-    // The code box never takes part in the modified mark: it only asks for the code of a new client.
-    Teclado->AlSalir = [this](int indice) {
-        if (indice == 0)
-            QuitarMarcaModificado();
-    };
     LeerCriterios();
     Colores();
 }
@@ -497,7 +492,7 @@ void EntradaDatos::Eliminar()
         codigo = TextoCmp(0).trimmed();
     }
     // The client's invoices go with it: the user is told which before saying Sí.
-    QStringList facturas;
+    RutinasClientes::FacturasDeCliente facturas;
     if (!RutinasGen::ConReintento(app, kNombre, QStringLiteral("RegEliminarM%()"), QString(), [&] {
             if (!app.BDFacturas)
                 throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));
@@ -508,7 +503,7 @@ void EntradaDatos::Eliminar()
     }
     Cursor::Normal();
     if (!app.prompter().yesNo(RutinasClientes::PreguntaEliminarCliente(facturas, otra), MsgIcon::Question,
-                              QStringLiteral("Eliminar"), facturas.isEmpty() ? 0 : 1)) {
+                              QStringLiteral("Eliminar"), facturas.facturas.isEmpty() ? 0 : 1)) {
         EnfocarCampo(UltimoCampo());
         return;
     }
@@ -760,6 +755,17 @@ void EntradaDatos::AbrirSubventanas()
 
 void EntradaDatos::Cmp_GotFocus(int indice) { ColocarImBrw(indice); }
 
+void EntradaDatos::Cmp_LostFocus(int indice)
+{
+    // The code box never takes part in the modified mark: it only asks for the code of a new client.
+    if (indice == 0)
+        QuitarMarcaModificado();
+    else if (indice == 1)
+        MntClientes::ComprobarNifPendiente(*this, 1);
+    else if (indice == 15)
+        ComprobarMunicipio(*this, QStringLiteral("ENT"));
+}
+
 void EntradaDatos::ColocarImBrw(int indice)
 {
     QWidget* c = Campo(indice);
@@ -812,12 +818,7 @@ bool EntradaDatos::TeclaCampo(int indice, QKeyEvent* ke)
             return false;
         }
         if (indice == 25) {
-            bool existe = false;
-            IgnorarErrores("a bank list that cannot be read counts as not having the bank", [&] {
-                existe = RutinasClientes::ExisteBancoRemesa(bancos_, app.AsesorActual,
-                                                            RutinasClientes::NumeroBanco(TextoCmp(25)));
-            });
-            if (!existe) {
+            if (!BancoRemesaExiste()) {
                 Cursor::Normal();
                 app.prompter().info(QStringLiteral("El banco no existe."), QStringLiteral("Información"));
                 ImBrwTag = 25;
@@ -934,8 +935,28 @@ QString EntradaDatos::TablaDatos() const { return CamposClientes::EntradaDatos()
 Database* EntradaDatos::BaseDatos() { return App().BDGeneral.get(); }
 void EntradaDatos::LbVRO_Click() { RutinasMnt::MostrarCalculadora(*this); }
 QString EntradaDatos::TipoBrwCarpeta(int carpeta) const { return CamposClientes::TipoBrwCarpeta(carpeta); }
-void EntradaDatos::PresentarExtra(Recordset& rs) { MntClientes::PresentarCliente(*this, rs); }
-void EntradaDatos::Validar(ValidacionMnt& v) { MntClientes::ValidarCliente(*this, v); }
+void EntradaDatos::PresentarExtra(Recordset& rs)
+{
+    MntClientes::PresentarCliente(*this, rs);
+    MunicipioPresentado(*this, QStringLiteral("ENT"));
+}
+void EntradaDatos::Validar(ValidacionMnt& v)
+{
+    ComprobarMunicipio(*this, QStringLiteral("ENT"));
+    MntClientes::ValidarCliente(*this, v);
+    if (!BancoRemesaExiste())
+        v.Anadir(QStringLiteral("=> El banco de remesa no existe."), 25);
+}
+
+bool EntradaDatos::BancoRemesaExiste()
+{
+    bool existe = false;
+    IgnorarErrores("a bank list that cannot be read counts as not having the bank", [&] {
+        existe = RutinasClientes::ExisteBancoRemesa(bancos_, App().AsesorActual,
+                                                    RutinasClientes::NumeroBanco(TextoCmp(25)));
+    });
+    return existe;
+}
 void EntradaDatos::GrabarExtra(Recordset& rs) { MntClientes::GrabarProgramas(*this, rs); }
 bool EntradaDatos::SituarClave(Recordset& rs, const QString& clave) { return MntClientes::SituarCliente(rs, clave); }
 

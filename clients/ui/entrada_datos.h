@@ -53,6 +53,7 @@ public:
     void LbMov_Click(int movimiento) override;
     void LbMnt_MouseDown(int carpeta, Qt::MouseButton boton) override;
     void Cmp_GotFocus(int indice) override;
+    void Cmp_LostFocus(int indice) override;  // the code box's mark, the NIF's letter, the town
     void PrimeraActivacion() override;
     // ---- The engine's hooks.
     const QList<CampoMnt>& TablaCampos() const override;
@@ -104,6 +105,8 @@ private:
     void SiguienteQox();
     bool EsDeQox();
     void ColocarImBrw(int indice);
+    // Field 25 holds 0 or a bank of the firm.
+    bool BancoRemesaExiste();
 
     Recordset bancos_;
     bool aperturaFallida_ = false;

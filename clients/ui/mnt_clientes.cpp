@@ -23,6 +23,8 @@
 namespace {
 
 const QString kNif = QStringLiteral("=> Se ha de informar el Nif.");
+// The NIF box's text the user last answered the letter question for (or that needed none).
+const char kNifRespondido[] = "nifRespondido";
 
 bool Blanco(const FormularioMnt& w, int i) { return w.TextoCmp(i).trimmed().isEmpty(); }
 
@@ -87,6 +89,28 @@ void ComprobarNif(FormularioMnt& w, int indice)
     QString nif = w.TextoCmp(indice);
     RutinasGen::LetraDni(w.App(), nif);
     w.PonerTextoCmp(indice, nif);
+    if (QWidget* caja = w.Campo(indice))
+        caja->setProperty(kNifRespondido, nif);
+}
+
+void ComprobarNifPendiente(FormularioMnt& w, int indice)
+{
+    QWidget* caja = w.Campo(indice);
+    const QString antes = w.TextoCmp(indice);
+    if (!caja || antes.trimmed().isEmpty())
+        return;
+    const QVariant respondido = caja->property(kNifRespondido);
+    if (respondido.isValid() && respondido.toString() == antes)
+        return;
+    ComprobarNif(w, indice);
+    if (w.TextoCmp(indice) != antes)
+        w.MarcarModificado();
+}
+
+void NifPresentado(FormularioMnt& w, int indice)
+{
+    if (QWidget* caja = w.Campo(indice))
+        caja->setProperty(kNifRespondido, QVariant());
 }
 
 void PresentarCodigo(FormularioMnt& w)
@@ -98,6 +122,7 @@ void PresentarCodigo(FormularioMnt& w)
 void PresentarCliente(FormularioMnt& w, Recordset& rs)
 {
     PresentarCodigo(w);
+    NifPresentado(w, 1);
     for (int i = 1; i <= 5; ++i) {
         const QString apl = QStringLiteral("Apl%1").arg(i);
         if (!w.ChInterviene[i])
@@ -112,6 +137,7 @@ void PresentarCliente(FormularioMnt& w, Recordset& rs)
 void ValidarCliente(FormularioMnt& w, ValidacionMnt& v)
 {
     NifEnSuForma(w, 1);
+    ComprobarNifPendiente(w, 1);
     if (Blanco(w, 1))
         v.Anadir(kNif, 1);
     if (Blanco(w, 2))
@@ -193,6 +219,7 @@ bool SituarIncidencia(Recordset& rs, const QString& codigoCliente, const QString
 void ValidarAsesoria(FormularioMnt& w, ValidacionMnt& v)
 {
     NifEnSuForma(w, 0);
+    ComprobarNifPendiente(w, 0);
     if (Blanco(w, 0))
         v.Anadir(kNif, 0);
     if (Blanco(w, 1))
@@ -202,6 +229,7 @@ void ValidarAsesoria(FormularioMnt& w, ValidacionMnt& v)
 void ValidarBanco(FormularioMnt& w, ValidacionMnt& v)
 {
     NifEnSuForma(w, 1);
+    ComprobarNifPendiente(w, 1);
     if (Blanco(w, 1))
         v.Anadir(kNif, 1);
     if (Blanco(w, 2))

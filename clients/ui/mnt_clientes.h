@@ -17,6 +17,12 @@ namespace MntClientes {
 void PrepararNif(FormularioMnt& w, int indice);
 // Enter on the box: the DNI's letter completed or asked about (RutinasGen::LetraDni).
 void ComprobarNif(FormularioMnt& w, int indice);
+// Leaving the box (Tab, a click away) and saving the record: the letter checked as on Enter, unless
+// the user has already answered for that very text since the record was shown. A letter added or
+// replaced marks the record.
+void ComprobarNifPendiente(FormularioMnt& w, int indice);
+// A record shown: nothing answered yet about its NIF.
+void NifPresentado(FormularioMnt& w, int indice);
 
 // ---- Clients (EntradaDatos).
 // The code label and the program check boxes Apl1..Apl5 of the record.

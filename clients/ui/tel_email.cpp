@@ -46,8 +46,9 @@ bool CargarRegistros(AppState& app, Database* bd, const QString& expresionNombre
         Recordset rs = bd->query(sql);
         for (; !rs.eof(); rs.moveNext()) {
             EntradaTelEmail e;
-            e.Nombre = Texto(rs.field(0));
-            if (e.Nombre.trimmed().isEmpty())
+            // A blank part (no second surname) leaves one blank between the others.
+            e.Nombre = Texto(rs.field(0)).simplified();
+            if (e.Nombre.isEmpty())
                 continue;
             e.Nif = Texto(rs.field(1));
             e.Telefono = Texto(rs.field(2));

@@ -30,7 +30,7 @@ struct EntradaTelEmail {
 namespace RutinasTelEmail {
 
 // The clients' name: both surnames and the first name joined by blanks; a Null part gives a Null
-// name, so that client is not listed.
+// name, so that client is not listed. A name is listed with one blank between its words.
 inline const QString NombreClientes = QStringLiteral("(Apellido1||' '||Apellido2||' '||Nombre)");
 inline const QString NombreBancos = QStringLiteral("NombreBanco");
 

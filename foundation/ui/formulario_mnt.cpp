@@ -71,6 +71,7 @@ FormularioMnt::FormularioMnt(AppState& app, const QString& nombre, QWidget* padr
     };
     Teclado->MostrarAyuda = [this] { Selectores::PedirAyuda(app_); };
     Teclado->AlEntrar = [this](int i) { Cmp_GotFocus(i); };
+    Teclado->AlSalir = [this](int i) { Cmp_LostFocus(i); };
 }
 
 FormularioMnt::~FormularioMnt() = default;
@@ -267,6 +268,8 @@ void FormularioMnt::LbMov_Click(int movimiento)
 }
 
 void FormularioMnt::Cmp_GotFocus(int) {}
+
+void FormularioMnt::Cmp_LostFocus(int) {}
 
 void FormularioMnt::PresentarConGen(const QString&) {}
 

@@ -162,6 +162,9 @@ public:
     virtual void LbMov_Click(int movimiento);
     // The window's own handling of a field getting the focus, after the common one.
     virtual void Cmp_GotFocus(int indice);
+    // The window's own handling of a field losing the focus (Tab, a click away, Enter), after the
+    // common one.
+    virtual void Cmp_LostFocus(int indice);
     // Client concepts: the general concept's panel for a concept code.
     virtual void PresentarConGen(const QString& concepto);
     // Tab labels (mouse down). Default: the engine's tab change.

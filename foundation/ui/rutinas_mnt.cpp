@@ -4,6 +4,7 @@
 #include "foundation/registros_mnt.h"
 
 #include "foundation/app_state.h"
+#include "foundation/digitos_control.h"
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/calculadora.h"
 #include "foundation/ui/descriptor_campo.h"
@@ -86,7 +87,28 @@ void CompletarCuenta(FormularioMnt& w, int entidad, int oficina, int dc, int cue
     w.PonerTextoCmp(dc, digitos);
     const QString veinte = w.TextoCmp(entidad).trimmed() + w.TextoCmp(oficina).trimmed()
                            + digitos.trimmed() + w.TextoCmp(cuenta).trimmed();
-    w.PonerTextoCmp(iban, w.ValidarIBAN(QStringLiteral("ES"), veinte));
+    const QString calculado = w.ValidarIBAN(QStringLiteral("ES"), veinte);
+    // Control digits the user kept wrong: an IBAN computed over that account would pass every later
+    // check and hide the error, so none is computed (one computed before is taken away) and the user
+    // may type the bank's own.
+    if (veinte.size() == 20 && SpanishFormat::isAsciiDigits(veinte) && !DigitosControl::CCCCorrecta(veinte)) {
+        const QString tecleado = w.TextoCmp(iban).trimmed();
+        if (tecleado.size() < 4 || tecleado == calculado) {
+            w.PonerTextoCmp(iban, QString());
+            Cursor::Normal();
+            w.App().prompter().info(AvisoSinIBAN(digitos));
+        }
+        return;
+    }
+    w.PonerTextoCmp(iban, calculado);
+}
+
+QString AvisoSinIBAN(const QString& digitos)
+{
+    return QStringLiteral("El dígito de control de la cuenta bancaria %1 no es correcto: de una cuenta con los dígitos "
+                          "erróneos no se puede calcular el IBAN.\nSi la cuenta es así, escriba su IBAN en la casilla "
+                          "IBAN.")
+        .arg(digitos.trimmed());
 }
 
 // ---- Records ---------------------------------------------------------------------------------
@@ -233,12 +255,11 @@ bool RegNuevoD(FormularioMnt& w, const QString& codigoCliente, Recordset& rs)
     return true;
 }
 
-bool RegEliminar(FormularioMnt& w, Recordset& rs)
+bool RegEliminar(FormularioMnt& w, Recordset& rs, const QString& pregunta, int porDefecto)
 {
     AppState& app = w.App();
     Cursor::Normal();
-    if (!app.prompter().yesNo(QStringLiteral("¿Eliminar el registro?"), MsgIcon::Question,
-                              QStringLiteral("Eliminar"))) {
+    if (!app.prompter().yesNo(pregunta, MsgIcon::Question, QStringLiteral("Eliminar"), porDefecto)) {
         w.EnfocarCampo(w.UltimoCampo());
         return true;
     }

@@ -42,11 +42,18 @@ bool RegValidar(FormularioMnt& w);
 // An account in the boxes of those indices (bank, branch, control digits, account, IBAN prefix):
 // the control digits checked (asking before replacing wrong ones) and the IBAN prefix computed
 // from the 20 digits, both written back into their boxes.
+// Control digits kept wrong by the user give no IBAN prefix: the box keeps a whole prefix the user
+// typed there; anything else (one computed over that wrong account included) is taken away and
+// AvisoSinIBAN says why.
 void CompletarCuenta(FormularioMnt& w, int entidad, int oficina, int dc, int cuenta, int iban);
+QString AvisoSinIBAN(const QString& digitos);
 // Saves the shown record, adds a new one for the client and shows it, marked modified.
 bool RegNuevoD(FormularioMnt& w, const QString& codigoCliente, Recordset& rs);
 // Asks and deletes the shown record; false when none is left (the window then closes) or on error.
-bool RegEliminar(FormularioMnt& w, Recordset& rs);
+// A window whose record others depend on asks its own `pregunta`, with the button Enter presses
+// (`porDefecto`: 0 Sí, 1 No).
+bool RegEliminar(FormularioMnt& w, Recordset& rs, const QString& pregunta = QStringLiteral("¿Eliminar el registro?"),
+                 int porDefecto = 0);
 // First display of a sub-window: the record of the window's Tag, or the first one; with no records
 // asks to create one. False only when the user declines.
 bool RegInicial(FormularioMnt& w, Recordset& rs);

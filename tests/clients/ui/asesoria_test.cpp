@@ -83,6 +83,10 @@ TEST_F(AsesoriaTest, TheRecordIsSavedAndReadBack)
         {21, "7"},                {22, "Renta"},               {23, "Sociedades"},
         {24, "IVA"},              {25, "Laboral"},             {26, "Contabilidad"},
     };
+    // The two series are new to the firm: each starts at its own next number, told, and then takes
+    // the number typed for it.
+    prompter().expect(QStringLiteral("La serie A no tiene facturas: su número de factura empieza en el 1."));
+    prompter().expect(QStringLiteral("La serie B no tiene facturas: su número de factura empieza en el 1."));
     for (const auto& v : valores)
         Escribir(v.campo, QString::fromUtf8(v.texto));
     ventana->Notas()->setFocus();
@@ -117,6 +121,7 @@ TEST_F(AsesoriaTest, FieldsEnteredByAClickStoreWhatWasTyped)
 {
     auto& w = Abrir();
     ClicarYTeclear(Linea(18), QStringLiteral("A"));
+    prompter().expect(QStringLiteral("La serie A no tiene facturas: su número de factura empieza en el 1."));
     ClicarYTeclear(Linea(1), QStringLiteral("Asesoría"));
     ClicarYTeclear(Linea(0), QStringLiteral("A08663619"));
     ClicarYTeclear(Linea(16), QStringLiteral("www.asesoria.es"));
@@ -360,6 +365,12 @@ TEST_F(AsesoriaTest, MunicipalityPickerFillsTheAddress)
     respuesta.clear();  // cancelled
     QTest::keyClick(Linea(10), Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(w.TextoCmp(10), QStringLiteral("12901"));
+
+    // Another town typed over the one picked takes the code and the province away.
+    Escribir(9, QStringLiteral("Meco"));
+    QTest::keyClick(Linea(9), Qt::Key_Tab);
+    EXPECT_EQ(w.TextoCmp(10), QString());
+    EXPECT_EQ(w.TextoCmp(11), QString());
 
     Linea(12)->setFocus();
     EXPECT_TRUE(w.ImBrw->isHidden());

@@ -165,28 +165,40 @@ TEST_F(BancosTest, AccountCheckDigitsAndIbanPrefixOnSave)
     auto& w = Abrir();
     const QString ibanErroneo =
         RutinasProt::ValidarIBAN(app(), QStringLiteral("ES"), kEntidad + kOficina + QStringLiteral("11") + kCuenta);
+    // Digits kept wrong ("No") give no IBAN: one computed over that account would pass every check.
+    // The user is told, and what the user types in the box is kept.
+    const QString kSinIBAN = QStringLiteral("El dígito de control de la cuenta bancaria 11 no es correcto: de una cuenta "
+                                            "con los dígitos erróneos no se puede calcular el IBAN.\nSi la cuenta es "
+                                            "así, escriba su IBAN en la casilla IBAN.");
     const struct {
-        const char* dc;
-        const char* iban;
+        QString dc;
+        QString iban;
         std::optional<MsgAnswer> pregunta;
         QString dcGuardado;
         QString ibanGuardado;
+        bool aviso = false;
     } casos[] = {
         {"", "", std::nullopt, kDC, QStringLiteral("ES91")},
         {"45", "DE12", std::nullopt, kDC, QStringLiteral("ES91")},
         {"11", "ES91", MsgAnswer::Yes, kDC, QStringLiteral("ES91")},
-        {"11", "", MsgAnswer::No, QStringLiteral("11"), ibanErroneo},
+        {"11", "", MsgAnswer::No, QStringLiteral("11"), QString(), true},
+        {"11", ibanErroneo, MsgAnswer::No, QStringLiteral("11"), QString(), true},
+        {"11", "ES07", MsgAnswer::No, QStringLiteral("11"), QStringLiteral("ES07")},
     };
     for (const auto& c : casos) {
-        PonerCuenta(QString::fromUtf8(c.dc), QString::fromUtf8(c.iban));
+        SCOPED_TRACE(c.dc.toStdString() + " " + c.iban.toStdString());
+        PonerCuenta(c.dc, c.iban);
         if (c.pregunta)
             prompter().expect(QStringLiteral("El dígito de control de la cuenta bancaria 11 no es correcto.\n"
                                              "¿Desea reemplazarlo por 45?"),
                               *c.pregunta);
+        if (c.aviso)
+            prompter().expect(kSinIBAN, MsgAnswer::Ok, QStringLiteral("Información"));
         Linea(2)->setFocus();
         QTest::keyClick(Linea(2), Qt::Key_G, Qt::ControlModifier);
-        EXPECT_EQ(Valor(1, "BancoDC").toString(), c.dcGuardado) << c.dc << c.iban;
-        EXPECT_EQ(Valor(1, "BancoIBAN").toString(), c.ibanGuardado) << c.dc << c.iban;
+        EXPECT_TRUE(prompter().allAnswered());
+        EXPECT_EQ(Valor(1, "BancoDC").toString(), c.dcGuardado);
+        EXPECT_EQ(Valor(1, "BancoIBAN").toString().trimmed(), c.ibanGuardado);
         EXPECT_EQ(w.TextoCmp(19), c.dcGuardado);
         EXPECT_EQ(w.TextoCmp(21), c.ibanGuardado);
     }
@@ -282,6 +294,57 @@ TEST_F(BancosTest, MovesDeleteAndSearch)
     EXPECT_FALSE(w.isVisible());
 }
 
+// Clients name the bank their invoices are remitted through by its number: deleting a bank they
+// name would leave them with a bank that no longer exists. The question names them and Enter keeps
+// the bank; a bank nobody names is deleted after the usual question.
+TEST_F(BancosTest, DeletingABankThatClientsRemitThroughNamesThemAndDefaultsToNo)
+{
+    for (int codigo : {1, 2, 3, 9})
+        Banco(codigo, QStringLiteral("Banco %1").arg(codigo));
+    const std::pair<const char*, int> clientes[] = {
+        {"C2", 2}, {"Q6", 3}, {"Q1", 3}, {"Q2", 3}, {"Q3", 3}, {"Q4", 3}, {"Q5", 3}, {"Q7", 3}, {"C0", 0},
+    };
+    for (const auto& [codigo, banco] : clientes)
+        app().BDGeneral->execute(QStringLiteral("INSERT INTO [Contribuyentes] (Codigo, Nif, Apellido1, "
+                                                "BancoAsesorRemesa, Apl3) VALUES (?, '12345678Z', 'Pérez', ?, 1)"),
+                                 {DbValue(codigo), DbValue(banco)});
+    const struct {
+        int codigo;
+        const char* pregunta;
+        int porDefecto;  // 0 Sí, 1 No
+    } casos[] = {
+        {1, "¿Eliminar el registro?", 0},
+        {2, "El banco 2 es el banco de remesa de 1 cliente (C2): si se elimina, se quedará con un banco de remesa "
+            "que no existe.\n\n¿Eliminar el registro?", 1},
+        {3, "El banco 3 es el banco de remesa de 7 clientes (Q1, Q2, Q3, Q4, Q5 y 2 más): si se elimina, se "
+            "quedarán con un banco de remesa que no existe.\n\n¿Eliminar el registro?", 1},
+    };
+    auto& w = Abrir();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        const auto mostrar = [&] {
+            Selectores::De(app()).Brw = [&](const QString&, const QString&, const QString&) {
+                return QString::number(c.codigo);
+            };
+            QTest::mouseClick(w.Im0, Qt::LeftButton);
+            ASSERT_EQ(w.LbCodigo->text(), QString::number(c.codigo));
+        };
+        mostrar();
+        prompter().expect(QString(), MsgAnswer::No, QStringLiteral("Eliminar"));
+        QTest::keyClick(Linea(1), Qt::Key_E, Qt::ControlModifier);
+        ASSERT_FALSE(t->prompter->shown().empty());
+        EXPECT_EQ(UltimoMensaje().toStdString(), c.pregunta);
+        EXPECT_EQ(t->prompter->shown().back().request.defaultButton, c.porDefecto);
+        EXPECT_FALSE(Valor(c.codigo, QStringLiteral("NombreBanco")).isNull()) << "No keeps the bank";
+
+        mostrar();
+        prompter().expect(QString(), MsgAnswer::Yes, QStringLiteral("Eliminar"));
+        QTest::keyClick(Linea(1), Qt::Key_E, Qt::ControlModifier);
+        EXPECT_TRUE(Valor(c.codigo, QStringLiteral("NombreBanco")).isNull()) << "Sí deletes it";
+        EXPECT_TRUE(prompter().allAnswered());
+    }
+}
+
 TEST_F(BancosTest, FichaSavesFirstThenPreviewsTheBankList)
 {
     Banco(1, QStringLiteral("Uno"));
@@ -351,6 +414,12 @@ TEST_F(BancosTest, MunicipalityPickerAndMailKeys)
     Linea(11)->setFocus();
     QTest::keyClick(Linea(11), Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(parametros.last(), QStringLiteral("08019"));
+
+    // Another town typed over the one picked takes the code and the province away.
+    Escribir(10, QStringLiteral("Badalona"));
+    QTest::keyClick(Linea(10), Qt::Key_Tab);
+    EXPECT_EQ(w.TextoCmp(11), QString());
+    EXPECT_EQ(w.TextoCmp(12), QString());
 
     Escribir(15, QStringLiteral("banco@example.com"));
     QTest::keyClick(Linea(15), Qt::Key_F4);

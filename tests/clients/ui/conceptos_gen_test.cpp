@@ -11,6 +11,7 @@
 #include "foundation/ui/principal_opciones.h"
 #include "platform/db/database.h"
 #include "tests/foundation/bd_fixture.h"
+#include "tests/clients/ui/conceptos_gen_fixture.h"
 #include "tests/foundation/ui/principal_fixture.h"
 #include "tests/support/ui/teclear.h"
 #include "tests/support/test_env.h"
@@ -32,103 +33,7 @@
 #include <tuple>
 
 using namespace ReglasConceptosGen;
-
-namespace {
-
-Currency C(const char* texto) { return *Currency::parse(QString::fromLatin1(texto)); }
-
-struct FilaBd {
-    qint64 numreg;
-    DbValue asesor, concepto, descripcion, importe, suplidos, retencion, iva, clase;
-};
-
-class ConceptosGenTest : public AppTest {
-protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        Tema::AsignaColorAPL(app(), 1);
-        bd_fixture::AbrirDatos(app(), t->folders.root(), false);
-    }
-    void TearDown() override
-    {
-        w.reset();
-        bd_fixture::CerrarDatos(app());
-        AppTest::TearDown();
-    }
-    Database& Bd() { return *app().BDFacturas; }
-    void Insertar(const char* concepto, const char* descripcion, Currency importe = {}, Currency suplidos = {},
-                  const char* retencion = "No", const char* iva = "No", const char* clase = "T")
-    {
-        Bd().execute(QStringLiteral("INSERT INTO [ConceptosGenerales] (Asesor, Concepto, DescripcionConcepto, "
-                                    "ImporteConcepto, ImporteSuplidos, AplicaRetencion, AplicaIva, Periodicidad, "
-                                    "Cantidad) VALUES (0, ?, ?, ?, ?, ?, ?, ?, 1)"),
-                     {DbValue(concepto), DbValue(descripcion), DbValue(importe), DbValue(suplidos),
-                      DbValue(retencion), DbValue(iva), DbValue(clase)});
-    }
-    std::vector<FilaBd> FilasBd()
-    {
-        std::vector<FilaBd> r;
-        Recordset rs = Bd().query(QStringLiteral("SELECT * FROM [ConceptosGenerales] ORDER BY NUMREG"));
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            r.push_back({rs.field("NUMREG").toInt64(), rs.field("Asesor"), rs.field("Concepto"),
-                         rs.field("DescripcionConcepto"), rs.field("ImporteConcepto"), rs.field("ImporteSuplidos"),
-                         rs.field("AplicaRetencion"), rs.field("AplicaIva"), rs.field("Periodicidad")});
-        return r;
-    }
-    QStringList Codigos()
-    {
-        QStringList r;
-        for (const FilaBd& f : FilasBd())
-            r << f.concepto.toString();
-        return r;
-    }
-    ConceptosGen& Abrir(bool cantidad = false)
-    {
-        w = cantidad ? std::make_unique<ConceptosGenCan>(app()) : std::make_unique<ConceptosGen>(app());
-        w->show();
-        EXPECT_TRUE(w->Form_Activate());
-        return *w;
-    }
-    QString Celda(int fila, int columna) { return w->Modelo()->index(fila, columna).data().toString(); }
-    QStringList Columna(int columna)
-    {
-        QStringList r;
-        for (int f = 0; f < w->Modelo()->Filas(); ++f)
-            r << Celda(f, columna);
-        return r;
-    }
-    void Ir(int fila, int columna) { w->Dg->setCurrentIndex(w->Modelo()->index(fila, columna)); }
-    // Opens the cell's editor with its text selected, as typing over a cell does.
-    QLineEdit* Editar(int fila, int columna)
-    {
-        Ir(fila, columna);
-        w->Dg->edit(w->Dg->currentIndex());
-        auto* e = qobject_cast<QLineEdit*>(w->Dg->indexWidget(w->Dg->currentIndex()));
-        EXPECT_TRUE(e);
-        if (e)
-            e->selectAll();
-        return e;
-    }
-    // Types into a cell and confirms it with Enter.
-    void Escribir(int fila, int columna, const QString& texto)
-    {
-        QLineEdit* e = Editar(fila, columna);
-        ASSERT_TRUE(e);
-        Teclear(e, texto);
-        QTest::keyClick(e, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
-    void SeleccionarFilas(const QList<int>& filas)
-    {
-        for (int f : filas)
-            w->Dg->selectionModel()->select(w->Modelo()->index(f, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    std::unique_ptr<ConceptosGen> w;
-};
-
-}  // namespace
+using namespace conceptos_gen_fixture;
 
 // ---- The window ---------------------------------------------------------------------------------
 
@@ -420,7 +325,8 @@ TEST_F(ConceptosGenTest, YesNoCellsTakeWhatAUserTypes)
     EXPECT_EQ(FilasBd().at(0).iva.toString(), QStringLiteral("No"));
 }
 
-TEST_F(ConceptosGenTest, ATypedCodeThatExistsIsRefusedAndANewOneResetsTheFlags)
+// A code typed over another row's is refused; a new one mends the code and keeps the row's flags.
+TEST_F(ConceptosGenTest, ATypedCodeThatExistsIsRefusedAndANewOneKeepsTheFlags)
 {
     Insertar("A1", "Asesoría fiscal");
     Insertar("B1", "Contabilidad");
@@ -431,13 +337,13 @@ TEST_F(ConceptosGenTest, ATypedCodeThatExistsIsRefusedAndANewOneResetsTheFlags)
     EXPECT_EQ(w->Modelo()->FilaPendiente(), -1);
 
     Escribir(1, 0, QStringLiteral("C1"));
-    EXPECT_EQ(Celda(1, 4), QStringLiteral("Sí"));
+    EXPECT_EQ(Celda(1, 4), QStringLiteral("No"));
     Ir(0, 0);
     const FilaBd f = FilasBd().at(1);
     EXPECT_EQ(f.concepto.toString(), QStringLiteral("C1"));
-    EXPECT_EQ(f.retencion.toString(), QStringLiteral("Sí"));
-    EXPECT_EQ(f.iva.toString(), QStringLiteral("Sí"));
-    EXPECT_EQ(f.clase.toString(), QStringLiteral(" "));
+    EXPECT_EQ(f.retencion.toString(), QStringLiteral("No"));
+    EXPECT_EQ(f.iva.toString(), QStringLiteral("No"));
+    EXPECT_EQ(f.clase.toString(), QStringLiteral("T"));
     EXPECT_EQ(f.descripcion.toString(), QStringLiteral("Contabilidad"));
 }
 

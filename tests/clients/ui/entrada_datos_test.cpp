@@ -344,6 +344,7 @@ TEST_F(VentanaClientes, DeletingAClientWithInvoicesNamesThemAndDefaultsToNo)
         std::vector<std::pair<const char*, int>> facturas;
         const char* pregunta;
         int porDefecto;  // 0 Sí, 1 No
+        std::vector<int> pagadas = {};  // numbers of its invoices with a payment date
     };
     std::vector<std::pair<const char*, int>> siete;
     for (int n = 7; n >= 1; --n)
@@ -358,11 +359,28 @@ TEST_F(VentanaClientes, DeletingAClientWithInvoicesNamesThemAndDefaultsToNo)
         {"C7", siete,
          "Este cliente tiene 7 facturas emitidas (A 1, A 2, A 3, A 4, A 5 y 2 más) que también se eliminarán.\n\n"
          "¿Eliminar el registro?", 1},
+        // Charged or sent to the bank: the question says how many.
+        {"P1", {{"A", 21}},
+         "Este cliente tiene 1 factura emitida (A 21) que también se eliminará. Ya tiene fecha de pago: está "
+         "cobrada o remesada al banco.\n\n¿Eliminar el registro?", 1, {21}},
+        {"P2", {{"A", 23}, {"A", 22}, {"B", 22}},
+         "Este cliente tiene 3 facturas emitidas (A 22, A 23, B 22) que también se eliminarán. 1 de ellas ya tiene "
+         "fecha de pago: está cobrada o remesada al banco.\n\n¿Eliminar el registro?", 1, {22}},
+        {"P3", {{"A", 24}, {"A", 25}, {"A", 26}},
+         "Este cliente tiene 3 facturas emitidas (A 24, A 25, A 26) que también se eliminarán. 2 de ellas ya "
+         "tienen fecha de pago: están cobradas o remesadas al banco.\n\n¿Eliminar el registro?", 1, {24, 26}},
+        {"P4", {{"A", 27}, {"A", 28}},
+         "Este cliente tiene 2 facturas emitidas (A 27, A 28) que también se eliminarán. Todas tienen ya fecha de "
+         "pago: están cobradas o remesadas al banco.\n\n¿Eliminar el registro?", 1, {27, 28}},
     };
     for (const Caso& c : casos) {
         Alta({QString::fromLatin1(c.codigo)});
         for (const auto& [canal, numero] : c.facturas)
             Factura(QString::fromLatin1(c.codigo), QString::fromLatin1(canal), numero);
+        for (int numero : c.pagadas)
+            Fac().execute(QStringLiteral("UPDATE [Cabeceras] SET FechaPago = '2023-03-01' WHERE Codigo = ? AND "
+                                         "CanalFactura = 'A' AND NumeroFactura = ?"),
+                          {DbValue(QString::fromLatin1(c.codigo)), DbValue(numero)});
     }
     Alta({QStringLiteral("Z9")});  // keeps the window open after the last deletion
     for (const Caso& c : casos) {
@@ -448,17 +466,27 @@ TEST_F(VentanaClientes, SavingCompletesTheSpanishAccountAndKeepsAForeignPrefix)
     struct Caso {
         const char* iban;
         const char* dc;
-        const char* pregunta;  // the check-digit question, answered Yes
+        const char* pregunta;  // the check-digit question
         const char* dcGuardado;
         const char* ibanGuardado;
+        MsgAnswer respuesta = MsgAnswer::Yes;
+        const char* aviso = nullptr;  // told after the answer
     };
+    const char* kPregunta12 = "El dígito de control de la cuenta bancaria 12 no es correcto.\n¿Desea reemplazarlo por 45?";
+    // Digits kept wrong give no IBAN, which would pass every check over the wrong account; the user
+    // is told, and an IBAN the user typed is kept.
+    const char* kSinIBAN = "El dígito de control de la cuenta bancaria 12 no es correcto: de una cuenta con los "
+                           "dígitos erróneos no se puede calcular el IBAN.\nSi la cuenta es así, escriba su IBAN en la "
+                           "casilla IBAN.";
     const Caso casos[] = {
         {"", "", nullptr, "45", "ES91"},
         {"ES", "45", nullptr, "45", "ES91"},
         {"ES00", "45", nullptr, "45", "ES91"},
-        {"", "12", "El dígito de control de la cuenta bancaria 12 no es correcto.\n¿Desea reemplazarlo por 45?",
-         "45", "ES91"},
+        {"", "12", kPregunta12, "45", "ES91"},
         {"PT50", "99", nullptr, "99", "PT50"},
+        {"", "12", kPregunta12, "12", "", MsgAnswer::No, kSinIBAN},
+        {"ES", "12", kPregunta12, "12", "", MsgAnswer::No, kSinIBAN},
+        {"ES07", "12", kPregunta12, "12", "ES07", MsgAnswer::No},
     };
     Alta({QStringLiteral("C1")});
     Abrir();
@@ -469,11 +497,14 @@ TEST_F(VentanaClientes, SavingCompletesTheSpanishAccountAndKeepsAForeignPrefix)
         ventana->PonerTextoCmp(23, QString::fromLatin1(c.dc));
         ventana->PonerTextoCmp(24, QStringLiteral("0200051332"));
         if (c.pregunta)
-            prompter().expect(QString::fromUtf8(c.pregunta), MsgAnswer::Yes);
+            prompter().expect(QString::fromUtf8(c.pregunta), c.respuesta);
+        if (c.aviso)
+            prompter().expect(QString::fromUtf8(c.aviso), MsgAnswer::Ok, QStringLiteral("Información"));
         Tecla(Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(prompter().allAnswered()) << c.iban << "/" << c.dc;
         EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("BancoDC")).toString(),
                   QString::fromLatin1(c.dcGuardado)) << c.iban << "/" << c.dc;
-        EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("BancoIBAN")).toString(),
+        EXPECT_EQ(CampoCliente(QStringLiteral("C1"), QStringLiteral("BancoIBAN")).toString().trimmed(),
                   QString::fromLatin1(c.ibanGuardado)) << c.iban << "/" << c.dc;
         EXPECT_EQ(ventana->TextoCmp(37), QString::fromLatin1(c.ibanGuardado));
     }

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace {
@@ -132,4 +133,68 @@ TEST_F(NifTest, AStoredNifIsStoredInTheOneFormAtTheNextSave)
     Abrir(bancos);
     bancos.grabar(*this);
     EXPECT_EQ(bancos.guardado(*this), QStringLiteral("B1234567"));
+}
+
+// A DNI's letter is checked however the box is left, not only on Enter: Tab, a click on another
+// field, and the save itself (Grabar, Aceptar) ask as Enter does, and "No" keeps the letter. The
+// user is asked once for a text: a letter answered on Enter or on leaving is not asked again when
+// the record is saved. A right letter, a company's or a foreigner's number asks nothing.
+TEST_F(NifTest, TheLetterIsCheckedHoweverTheBoxIsLeftAndOnceForEachText)
+{
+    const QString kPregunta =
+        QStringLiteral("El dígito de control  'A'  de este Dni es erróneo, el correcto es  'Z'.");
+    enum class Salida { Intro, Tab, Clic, Ninguna };
+    const struct {
+        const char* texto;
+        Salida salida;
+        std::optional<MsgAnswer> respuesta;  // the one question, wherever it comes
+        const char* guardado;
+    } casos[] = {
+        {"12345678a", Salida::Tab, MsgAnswer::No, "12345678A"},
+        {"12345678a", Salida::Clic, MsgAnswer::Yes, "12345678Z"},
+        {"12345678a", Salida::Ninguna, MsgAnswer::No, "12345678A"},
+        {"12345678a", Salida::Ninguna, MsgAnswer::Yes, "12345678Z"},
+        {"12345678a", Salida::Intro, MsgAnswer::No, "12345678A"},
+        {"12345678", Salida::Tab, std::nullopt, "12345678Z"},
+        {"12345678z", Salida::Clic, std::nullopt, "12345678Z"},
+        {"b12345678", Salida::Tab, std::nullopt, "B12345678"},
+        {"x1234567l", Salida::Ninguna, std::nullopt, "X1234567L"},
+    };
+    for (const Ventana& v : Ventanas()) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(v.nombre) + " '" + c.texto + "' left by " + std::to_string(int(c.salida)));
+            QLineEdit* nif = Abrir(v);
+            ASSERT_TRUE(nif);
+            EscribirSobre(nif, QString::fromUtf8(c.texto));
+            if (c.respuesta)
+                prompter().expect(kPregunta, *c.respuesta);
+            QWidget* otro = ventana->Campo(v.campo + 1);
+            switch (c.salida) {
+            case Salida::Intro: QTest::keyClick(nif, Qt::Key_Return); break;
+            case Salida::Tab: QTest::keyClick(nif, Qt::Key_Tab); break;
+            case Salida::Clic: QTest::mouseClick(otro, Qt::LeftButton); break;
+            case Salida::Ninguna: break;
+            }
+            if (c.salida != Salida::Ninguna) {
+                EXPECT_FALSE(nif->hasFocus());
+                EXPECT_TRUE(prompter().allAnswered()) << "asked on leaving the box";
+            }
+            v.grabar(*this);
+            EXPECT_TRUE(prompter().allAnswered());
+            EXPECT_EQ(v.guardado(*this), QString::fromUtf8(c.guardado));
+        }
+    }
+}
+
+// A wrong letter stored before is asked about at the next save, once while the record is shown.
+TEST_F(NifTest, AStoredWrongLetterIsAskedAboutOnceAtTheNextSave)
+{
+    Gen().execute(QStringLiteral("UPDATE [Contribuyentes] SET Nif='12345678A'"));
+    const Ventana clientes = Ventanas()[2];
+    Abrir(clientes);
+    prompter().expect(QStringLiteral("El dígito de control  'A'"), MsgAnswer::No);
+    clientes.grabar(*this);
+    clientes.grabar(*this);
+    EXPECT_TRUE(prompter().allAnswered());
+    EXPECT_EQ(clientes.guardado(*this), QStringLiteral("12345678A"));
 }

@@ -6,6 +6,7 @@
 #include "foundation/ui/principal_opciones.h"
 #include "foundation/ui/rutinas_gen_correo.h"
 #include "tests/clients/ui/sub_ventanas_fixture.h"
+#include "tests/support/ui/rotulos.h"
 
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -54,6 +55,7 @@ protected:
 TEST_F(TelEmailTest, GathersNamedClientsAndBanksSortedByName)
 {
     Datos();
+    Contribuyente("C7", "Ruiz", " ", "Lucia");  // no second surname: one blank between the parts
     std::vector<EntradaTelEmail> entradas;
     ASSERT_TRUE(RutinasTelEmail::BuscarRegistros(app(), entradas));
     QStringList lineas;
@@ -64,10 +66,13 @@ TEST_F(TelEmailTest, GathersNamedClientsAndBanksSortedByName)
                           "Banco Norte|B00000000|900 100 200|norte@example.com|Bancos",
                           "Nuevo Banco|B00000000|900 100 200||Bancos",
                           "Ñandú Sur Ana|NIFC5|||Contribuyentes",
-                          "Pipe|Co SL  |NIFC6|1|pipe@example.com|Contribuyentes",
+                          "Pipe|Co SL|NIFC6|1|pipe@example.com|Contribuyentes",
+                          "Ruiz Lucia|NIFC7|||Contribuyentes",
                           "Zapata Ruiz Luis|NIFC1| (91)555-12.34|luis@example.com|Contribuyentes",
                       }));
     EXPECT_EQ(entradas[4].Email, QStringLiteral("pipe@example.com")) << "a \"|\" in a name moves nothing";
+    TelEmail w(app());
+    ComprobarRotulos(w);
 }
 
 TEST_F(TelEmailTest, TelephonesAreListedAsTheirDigits)
@@ -106,7 +111,7 @@ TEST_F(TelEmailTest, TheGridAndTheMailToTheCurrentRow)
         EXPECT_EQ(m->headerData(c, Qt::Horizontal).toString(), cabeceras[c]);
     EXPECT_EQ(m->item(5, 0)->text(), QStringLiteral("Zapata Ruiz Luis"));
     EXPECT_EQ(m->item(5, 2)->text(), QStringLiteral("915551234"));
-    EXPECT_EQ(m->item(4, 0)->text(), QStringLiteral("Pipe|Co SL  "));
+    EXPECT_EQ(m->item(4, 0)->text(), QStringLiteral("Pipe|Co SL"));
     EXPECT_EQ(m->item(4, 3)->text(), QStringLiteral("pipe@example.com"));
     EXPECT_EQ(m->item(1, 4)->text(), QStringLiteral("Bancos"));
     EXPECT_EQ(w.CmOp[1]->text(), QStringLiteral("Enviar un &Email"));
@@ -144,7 +149,7 @@ TEST_F(TelEmailTest, SelectedRowsAndTheirRemovalFromTheList)
     w.EliminarSeleccionadas();
     ASSERT_EQ(m->rowCount(), 4);
     EXPECT_EQ(m->item(0, 0)->text(), QStringLiteral("Banco Norte"));
-    EXPECT_EQ(m->item(2, 0)->text(), QStringLiteral("Pipe|Co SL  "));
+    EXPECT_EQ(m->item(2, 0)->text(), QStringLiteral("Pipe|Co SL"));
     EXPECT_EQ(w.Entradas().size(), 4u);
 }
 

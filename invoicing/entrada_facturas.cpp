@@ -1,6 +1,7 @@
 #include "invoicing/entrada_facturas.h"
 
 #include "clients/contador_serie.h"
+#include "invoicing/contador_factura.h"
 #include "foundation/app_state.h"
 #include "foundation/descriptor_campo.h"
 #include "foundation/fechas_limite.h"
@@ -370,6 +371,7 @@ std::int64_t AltaFactura(Database& bd, const ClaveFactura& tecleada, const QStri
                    + marcas.join(u',') + u')',
                valores);
     GrabarLinea(bd, clave, Slot(cadena, kSlotCodigo), primeraLinea, false);
+    ContadorFactura::AjustarContador(bd, 0, clave.Canal);
     tr.commit();
     return primeraLinea.Contador;
 }
@@ -481,12 +483,19 @@ CalculoFactura EliminarLineas(Database& bd, const ClaveFactura& clave, const std
     return r;
 }
 
-void EliminarFactura(Database& bd, const ClaveFactura& clave)
+ContadorFactura::Borrado EliminarFactura(Database& bd, const ClaveFactura& clave)
 {
     Transaction tr(bd);
     bd.execute(QStringLiteral("DELETE FROM [Lineas]") + kWhereClave, ParamsClave(clave));
-    bd.execute(QStringLiteral("DELETE FROM [Cabeceras]") + kWhereClave, ParamsClave(clave));
+    ContadorFactura::Borrado b;
+    b.Eliminadas = bd.execute(QStringLiteral("DELETE FROM [Cabeceras]") + kWhereClave, ParamsClave(clave));
+    if (b.Eliminadas > 0) {
+        ContadorFactura::SerieBorrada s = ContadorFactura::AjustarContador(bd, 0, clave.Canal, {clave.Numero});
+        if (s.QueContar())
+            b.Series.push_back(std::move(s));
+    }
     tr.commit();
+    return b;
 }
 
 // ---- The grid's cells ------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_mnt_busquedas.h"
+#include "invoicing/contador_factura.h"
 #include "invoicing/facturadas.h"
 #include "invoicing/generacion_hilos.h"
 #include "invoicing/ver_factura.h"
@@ -274,6 +275,7 @@ private:
     bool errorGeneral_ = false;
     bool otroPrograma_ = false;  // another program wrote into the series meanwhile: nothing written
     std::vector<std::int64_t> vistos_;  // numbers at or above the first one when the question was asked
+    std::vector<std::int64_t> borrados_;  // the numbers "Sí" to that question deleted
 
     // Before the questions: every client of the range (without its header data), and what the
     // billing database holds for each code; then the clients that get an invoice, in code order.
@@ -1067,6 +1069,7 @@ void Generacion::Escribir(bool borrar)
                        clave);
             bd.execute(QStringLiteral("DELETE FROM [Lineas] WHERE Asesor=? AND CanalFactura=? AND NumeroFactura>=?"),
                        clave);
+            borrados_ = std::move(usados);
             usados.clear();
         }
         if (r_.TomaFoco == -1 && hayClientes_) {
@@ -1083,10 +1086,11 @@ void Generacion::Escribir(bool borrar)
         errorEscritura = true;
     }
 
-    // A run cut short by an error keeps the counter as it was unless some invoice was written.
+    // A run cut short by an error keeps the counter as it was unless some invoice was written or its
+    // deletion took the series' last numbers.
     const bool completa = !errorGeneral_ && !errorEscritura && hayClientes_;
     try {
-        if (completa || r_.FacturasGeneradas > 0)
+        if (completa || r_.FacturasGeneradas > 0 || !borrados_.empty())
             GrabarContadores(bd);
     } catch (const std::exception& e) {
         Error(e, QStringLiteral("GeneraFactura"), QStringLiteral("Asesoria"));
@@ -1354,26 +1358,11 @@ void Generacion::GrabaFactura(Database& bd, FacturaLista& f, const std::vector<s
     r_.LineasGeneradas += std::int64_t(f.lineas.size());
 }
 
+// The counter never goes back for what the run wrote, only for what its deletion took from the
+// series' end.
 void Generacion::GrabarContadores(Database& bd)
 {
-    bool existe = false;
-    QString canal1, canal2;
-    bd.forEachRow(QStringLiteral("SELECT CanalFactura1, CanalFactura2 FROM [Asesoria] WHERE Asesor=?"),
-                  {app_.AsesorActual}, [&](const Recordset& row) {
-                      existe = true;
-                      canal1 = Texto(row.field(0));
-                      canal2 = Texto(row.field(1));
-                      return false;
-                  });
-    if (!existe)
-        return;
-    // The series the run wrote into, as its invoices' key compares it: " A" is not "A".
-    if (IntercambioFactura::MismaSerie(canal1, canal_))
-        bd.execute(QStringLiteral("UPDATE [Asesoria] SET NumeroFactura1=? WHERE Asesor=?"),
-                   {r_.NumFac, app_.AsesorActual});
-    if (IntercambioFactura::MismaSerie(canal2, canal_))
-        bd.execute(QStringLiteral("UPDATE [Asesoria] SET NumeroFactura2=? WHERE Asesor=?"),
-                   {r_.NumFac, app_.AsesorActual});
+    ContadorFactura::AjustarContador(bd, app_.AsesorActual, canal_, borrados_);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 // and dates of the invoices found and, when not all its clients are concerned, which; the rule, by
 // the class of each client concept and by each incident's own line, is in invoicing/facturadas.h.
 // The question about the series' invoices at or above the first number says which would be deleted
-// and defaults to "No" (they are kept and their numbers skipped).
+// and defaults to "No" (they are kept and their numbers skipped). The series' counter then goes on
+// after the series' highest invoice, never back for a run typed below it (invoicing/contador_factura.h).
 // A client concept the catalogue lacks is billed with the client's own amounts (no description, its
 // flags set) unless its line would be wholly 0,00; the run names such concepts once.
 // Writes in one transaction on the billing database: an invoice is written whole (header, lines and

@@ -288,7 +288,9 @@ TEST_F(GeneracionTest, EnterNeverDeletesTheInvoicesAboveTheFirstNumber)
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), lineasEnero);
 }
 
-TEST_F(GeneracionTest, ARunWithoutInvoicesSetsEveryMatchingCounterToTheFirstNumber)
+// Both of the firm's counters that name the run's series follow it, and neither goes back: a run
+// that writes nothing leaves them, one that writes moves each only past its invoices.
+TEST_F(GeneracionTest, EveryMatchingCounterOnlyMovesPastTheRunsInvoices)
 {
     fac().execute(QStringLiteral("UPDATE Asesoria SET CanalFactura2='a ', NumeroFactura2=7, NumeroFactura1=180"));
     Cliente("C1");
@@ -301,8 +303,13 @@ TEST_F(GeneracionTest, ARunWithoutInvoicesSetsEveryMatchingCounterToTheFirstNumb
 
     EXPECT_EQ(r.ResultadoGeneracion, "A|100|100");
     EXPECT_TRUE(Facturas().isEmpty());
-    EXPECT_EQ(Contador(1), 100);
-    EXPECT_EQ(Contador(2), 100);
+    EXPECT_EQ(Contador(1), 180);
+    EXPECT_EQ(Contador(2), 7);
+
+    p.Periodicidad[0] = QStringLiteral("A");
+    EXPECT_EQ(GeneraFactura(app(), p).ResultadoGeneracion, "A|100|101");
+    EXPECT_EQ(Contador(1), 180);
+    EXPECT_EQ(Contador(2), 101);
 }
 
 TEST_F(GeneracionTest, BlankSeriesIsStoredAsTwoBlanks)

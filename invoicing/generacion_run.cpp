@@ -276,6 +276,7 @@ private:
     bool otroPrograma_ = false;  // another program wrote into the series meanwhile: nothing written
     std::vector<std::int64_t> vistos_;  // numbers at or above the first one when the question was asked
     std::vector<std::int64_t> borrados_;  // the numbers "Sí" to that question deleted
+    std::vector<std::int64_t> ajenas_;    // the numbers kept inside the run's range: not of the run
 
     // Before the questions: every client of the range (without its header data), and what the
     // billing database holds for each code; then the clients that get an invoice, in code order.
@@ -414,7 +415,7 @@ EstadoGeneracion Generacion::Ejecutar()
 void Generacion::PonerResultado()
 {
     r_.ResultadoGeneracion =
-        IntercambioFactura::ResultadoGeneracion{canal_, p_.NumeroFactura, r_.NumFac}.Texto();
+        IntercambioFactura::ResultadoGeneracion{canal_, p_.NumeroFactura, r_.NumFac, ajenas_}.Texto();
 }
 
 // What the higher-numbers question would delete: how many invoices, their first and last numbers
@@ -478,9 +479,11 @@ bool Generacion::PreguntarBorrado(bool& borrar)
         Error(e, QStringLiteral("GeneraFactura"));
         return false;
     }
+    const bool tomado = vistos_.front() == p_.NumeroFactura;
     borrar = app_.prompter().yesNo(
-        QStringLiteral("    !!!  ATENCION  !!!\n\nExisten números de factura superiores al asignado. "
+        QStringLiteral("    !!!  ATENCION  !!!\n\nExisten números de factura %1 al asignado. "
                        "¿Desea borrarlas y generarlas de nuevo?  \n\n")
+                .arg(tomado ? QStringLiteral("iguales o superiores") : QStringLiteral("superiores"))
             + TextoBorrables(vistos_, primeraFecha, ultimaFecha, pagadas),
         MsgIcon::Question, QStringLiteral("Generar facturas"), 1);
     return true;
@@ -1043,9 +1046,9 @@ void Generacion::Escribir(bool borrar)
     } medir{reloj, r_};
 
     bool errorEscritura = false;
+    // Sorted; the numbers this run writes need not join them: it only goes up.
+    std::vector<std::int64_t> usados;
     try {
-        // Sorted; the numbers this run writes need not join them: it only goes up.
-        std::vector<std::int64_t> usados;
         bd.forEachRow(QStringLiteral("SELECT NumeroFactura FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? "
                                      "AND NumeroFactura>=?"),
                       {app_.AsesorActual, canal_, p_.NumeroFactura}, [&](const Recordset& row) {
@@ -1086,6 +1089,10 @@ void Generacion::Escribir(bool borrar)
         errorEscritura = true;
     }
 
+    for (std::int64_t n : usados)
+        if (n < r_.NumFac)
+            ajenas_.push_back(n);
+
     // A run cut short by an error keeps the counter as it was unless some invoice was written or its
     // deletion took the series' last numbers.
     const bool completa = !errorGeneral_ && !errorEscritura && hayClientes_;
@@ -1107,6 +1114,7 @@ void Generacion::Escribir(bool borrar)
 
 void Generacion::DeshacerResultado()
 {
+    ajenas_.clear();
     r_.NumFac = p_.NumeroFactura;
     r_.FacturasGeneradas = 0;
     r_.LineasGeneradas = 0;

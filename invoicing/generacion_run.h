@@ -58,8 +58,10 @@ struct EstadoGeneracion {
     int TomaFoco = -1;
     // The series' next number after the run (the number after the last invoice written).
     std::int64_t NumFac = 0;
-    // "series trimmed|first number|NumFac" when TomaFoco is -1; "" when the window stays open.
-    // A finished run that wrote no invoice still gives its range (the browser then shows nothing).
+    // "series trimmed|first number|NumFac" when TomaFoco is -1, with ";" and the numbers of the
+    // invoices it kept inside that range (IntercambioFactura::ResultadoGeneracion); "" when the
+    // window stays open. A finished run that wrote no invoice still gives its range (the browser
+    // then shows nothing).
     QString ResultadoGeneracion;
     int FacturasGeneradas = 0;
     std::int64_t LineasGeneradas = 0;

@@ -158,7 +158,7 @@ TEST_F(ContadorEscritores, ACounterLeftBehindIsProposedPastTheInvoices)
 TEST_F(ContadorEscritores, ARunThatWritesNothingLeavesTheCounter)
 {
     EneroYFebrero();
-    Enter("Existen números de factura superiores al asignado");
+    Enter("Existen números de factura iguales o superiores al asignado");
     EXPECT_EQ(Generar("31-03", 1, "C01", "C02", "T").FacturasGeneradas, 0);
     EXPECT_EQ(Contador(), 5);
 }
@@ -229,6 +229,23 @@ TEST_F(ContadorEscritores, ACounterThatCannotBeWrittenUndoesItsWriter)
     EXPECT_EQ(Facturas(), "1:C01 2:C02 3:C01 4:C02");
     EXPECT_EQ(Fac().scalar(QStringLiteral("SELECT count(*) FROM Lineas WHERE NumeroFactura IN (4, 5)")).toInt64(), 1);
     EXPECT_EQ(Contador(), 5);
+}
+
+// What the run hands to its result list names the numbers inside its range that it did not write:
+// invoices it kept when Enter answered the higher-numbers question. The question says "iguales o
+// superiores" when the first number itself is taken.
+TEST_F(ContadorEscritores, TheRunsResultLeavesOutTheInvoicesItKept)
+{
+    EneroYFebrero();
+    BorrarRango(1, 1);
+    Enter("Existen números de factura superiores al asignado. ");
+    EXPECT_EQ(Generar("31-03", 1).ResultadoGeneracion, "A|1|6;2-4");
+    EXPECT_EQ(Facturas(), "1:C01 2:C02 3:C01 4:C02 5:C02");
+    EXPECT_EQ(Contador(), 6);
+
+    Enter("Existen números de factura iguales o superiores al asignado. ");
+    EXPECT_EQ(Generar("30-04", 4).ResultadoGeneracion, "A|4|8;4-5");
+    EXPECT_EQ(Contador(), 8);
 }
 
 TEST(TextoEliminadas, OneInvoiceIsSingular)

@@ -110,10 +110,10 @@ TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser
 
     EXPECT_EQ(prompter().dialogsShown(), (QStringList{"GeneracionFac", "VerFactura", "EntradaFacturas"}));
     EXPECT_EQ(abierta, QStringLiteral("A|9"));
-    // 8 was taken: the clients got 7, 9 and 10, and the browser also shows the kept 8.
-    EXPECT_EQ(listadas, (std::vector<qint64>{7, 8, 9, 10}));
+    // 8 was taken: the clients got 7, 9 and 10, and the browser shows them without the kept 8.
+    EXPECT_EQ(listadas, (std::vector<qint64>{7, 9, 10}));
     EXPECT_EQ(clave, QStringLiteral("A|9")) << "Álvarez first by surname";
-    // "&Imprimir" printed the run's invoices in the order shown; the kept 8 has no lines.
+    // "&Imprimir" printed the run's invoices in the order shown.
     std::vector<QString> trabajos;
     for (const auto& j : t->impresion->jobs)
         trabajos.push_back(j.options.documentNames.value(0));

@@ -1,7 +1,6 @@
 #include "invoicing/entrada_facturas.h"
 
 #include "clients/contador_serie.h"
-#include "invoicing/contador_factura.h"
 #include "foundation/app_state.h"
 #include "foundation/descriptor_campo.h"
 #include "foundation/fechas_limite.h"

@@ -36,7 +36,22 @@ std::int64_t SiguienteLibre(Database& facturas, std::int64_t asesor, const QStri
 
 std::int64_t ContadorValido(Database& facturas, std::int64_t asesor, const QString& canal, std::int64_t contador)
 {
-    return std::max(contador, SiguienteLibre(facturas, asesor, canal));
+    return ContadorTrasBorrado(contador, MayorNumero(facturas, asesor, canal), {});
+}
+
+std::int64_t ContadorTrasBorrado(Database& facturas, std::int64_t asesor, const QString& canal, std::int64_t contador,
+                                 const std::vector<std::int64_t>& borrados)
+{
+    return ContadorTrasBorrado(contador, MayorNumero(facturas, asesor, canal), borrados);
+}
+
+std::int64_t ContadorTrasBorrado(std::int64_t contador, std::optional<std::int64_t> mayor,
+                                 const std::vector<std::int64_t>& borrados)
+{
+    const std::int64_t siguiente = mayor ? *mayor + 1 : 1;
+    if (borrados.empty() || (mayor && *mayor > borrados.back()))
+        return std::max(contador, siguiente);
+    return mayor ? siguiente : borrados.front();
 }
 
 }  // namespace ContadorSerie

@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class Database;
 
@@ -28,5 +29,15 @@ std::int64_t SiguienteLibre(Database& facturas, std::int64_t asesor, const QStri
 
 // `contador` as the rule lets it stand: raised to SiguienteLibre when it is below. Throws LegacyError.
 std::int64_t ContadorValido(Database& facturas, std::int64_t asesor, const QString& canal, std::int64_t contador);
+
+// What a deletion brings `contador` back to, once the series' numbers `borrados` (ascending) are gone
+// from `facturas`: when they were its last numbers, the number after the highest left or, with none
+// left, the lowest deleted (the numbers below it may have been issued before this program);
+// otherwise ContadorValido. Throws LegacyError.
+std::int64_t ContadorTrasBorrado(Database& facturas, std::int64_t asesor, const QString& canal, std::int64_t contador,
+                                 const std::vector<std::int64_t>& borrados);
+// The same, given the series' highest number left (nullopt: none).
+std::int64_t ContadorTrasBorrado(std::int64_t contador, std::optional<std::int64_t> mayor,
+                                 const std::vector<std::int64_t>& borrados);
 
 }  // namespace ContadorSerie

@@ -370,6 +370,7 @@ std::int64_t AltaFactura(Database& bd, const ClaveFactura& tecleada, const QStri
                    + marcas.join(u',') + u')',
                valores);
     GrabarLinea(bd, clave, Slot(cadena, kSlotCodigo), primeraLinea, false);
+    ContadorFactura::AjustarContador(bd, 0, clave.Canal);
     tr.commit();
     return primeraLinea.Contador;
 }
@@ -481,12 +482,19 @@ CalculoFactura EliminarLineas(Database& bd, const ClaveFactura& clave, const std
     return r;
 }
 
-void EliminarFactura(Database& bd, const ClaveFactura& clave)
+ContadorFactura::Borrado EliminarFactura(Database& bd, const ClaveFactura& clave)
 {
     Transaction tr(bd);
     bd.execute(QStringLiteral("DELETE FROM [Lineas]") + kWhereClave, ParamsClave(clave));
-    bd.execute(QStringLiteral("DELETE FROM [Cabeceras]") + kWhereClave, ParamsClave(clave));
+    ContadorFactura::Borrado b;
+    b.Eliminadas = bd.execute(QStringLiteral("DELETE FROM [Cabeceras]") + kWhereClave, ParamsClave(clave));
+    if (b.Eliminadas > 0) {
+        ContadorFactura::SerieBorrada s = ContadorFactura::AjustarContador(bd, 0, clave.Canal, {clave.Numero});
+        if (s.QueContar())
+            b.Series.push_back(std::move(s));
+    }
     tr.commit();
+    return b;
 }
 
 // ---- The grid's cells ------------------------------------------------------------------------

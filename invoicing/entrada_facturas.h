@@ -6,6 +6,7 @@
 // from the stored lines, so a header never disagrees with its lines.
 
 #include "foundation/importes_factura.h"
+#include "invoicing/contador_factura.h"
 #include "invoicing/ver_factura.h"
 #include "platform/core/currency.h"
 
@@ -146,8 +147,8 @@ PreguntaAlta PreguntaAltaFactura(Database& bd, const ClaveFactura& clave);
 // ---- Writing (each in one transaction; throws LegacyError and then changes nothing) -----------
 
 // A new invoice: its header from the slots (totals 0, the three rates kept, notes " ") and its
-// first line, its series written as the firm's (IntercambioFactura::SerieDeLaEmpresa). Returns the
-// first line's counter.
+// first line, its series written as the firm's (IntercambioFactura::SerieDeLaEmpresa); the series'
+// counter moves past it when it was at or below its number. Returns the first line's counter.
 std::int64_t AltaFactura(Database& bd, const ClaveFactura& clave, const QStringList& cadena,
                          LineaFactura primeraLinea);
 // The header's data from the slots and the notes, and its totals recomputed from the stored lines
@@ -165,8 +166,9 @@ CalculoFactura GrabarLinea(Database& bd, const ClaveFactura& clave, const QStrin
                            LineaFactura& linea, bool conCantidad);
 // Deletes these lines and stores the header's totals.
 CalculoFactura EliminarLineas(Database& bd, const ClaveFactura& clave, const std::vector<std::int64_t>& contadores);
-// Deletes the invoice's lines and header together.
-void EliminarFactura(Database& bd, const ClaveFactura& clave);
+// Deletes the invoice's lines and header together, and brings the series' counter back as the range
+// deletion does (ContadorFactura::AjustarContador). What is to be told of it.
+ContadorFactura::Borrado EliminarFactura(Database& bd, const ClaveFactura& clave);
 
 // ---- The grid's cells ------------------------------------------------------------------------
 

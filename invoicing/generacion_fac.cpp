@@ -1,5 +1,6 @@
 #include "invoicing/generacion_fac.h"
 
+#include "clients/contador_serie.h"
 #include "foundation/app_state.h"
 #include "foundation/fechas_limite.h"
 #include "invoicing/cabecera.h"
@@ -68,6 +69,16 @@ DatosAsesoria LeerAsesoria(Recordset& asesoria)
     for (int i = 0; i < 5; ++i)
         d.Seleccion[i] = asesoria.field(QStringLiteral("Seleccion%1").arg(i + 1)).toString();
     return d;
+}
+
+void ValidarContadores(Database& facturas, DatosAsesoria& asesoria)
+{
+    if (!asesoria.Existe)
+        return;
+    asesoria.NumeroFactura1 =
+        ContadorSerie::ContadorValido(facturas, 0, asesoria.CanalFactura1, asesoria.NumeroFactura1);
+    asesoria.NumeroFactura2 =
+        ContadorSerie::ContadorValido(facturas, 0, asesoria.CanalFactura2, asesoria.NumeroFactura2);
 }
 
 ValoresIniciales CalcularValoresIniciales(const DatosAsesoria& asesoria, const QString& ultimoCodigo,

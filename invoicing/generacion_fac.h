@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+class Database;
 
 namespace RutinasGeneracion {
 
@@ -44,6 +45,10 @@ struct DatosAsesoria {
 // The firm's record (Asesor 0) through a table cursor on Asesoria; Existe false when it is missing.
 // Throws LegacyError.
 DatosAsesoria LeerAsesoria(Recordset& asesoria);
+// Each series' counter as the window proposes it: ContadorSerie::ContadorValido on the invoices of
+// `facturas`, so that a counter left behind the series' invoices never proposes an issued number.
+// Throws LegacyError.
+void ValidarContadores(Database& facturas, DatosAsesoria& asesoria);
 
 // The fields as the window starts, and which of the five criteria can be set.
 struct ValoresIniciales {

@@ -6,6 +6,7 @@
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_mnt_busquedas.h"
+#include "invoicing/contador_factura.h"
 #include "invoicing/facturadas.h"
 #include "invoicing/generacion_hilos.h"
 #include "invoicing/ver_factura.h"
@@ -274,6 +275,8 @@ private:
     bool errorGeneral_ = false;
     bool otroPrograma_ = false;  // another program wrote into the series meanwhile: nothing written
     std::vector<std::int64_t> vistos_;  // numbers at or above the first one when the question was asked
+    std::vector<std::int64_t> borrados_;  // the numbers "Sí" to that question deleted
+    std::vector<std::int64_t> ajenas_;    // the numbers kept inside the run's range: not of the run
 
     // Before the questions: every client of the range (without its header data), and what the
     // billing database holds for each code; then the clients that get an invoice, in code order.
@@ -412,7 +415,7 @@ EstadoGeneracion Generacion::Ejecutar()
 void Generacion::PonerResultado()
 {
     r_.ResultadoGeneracion =
-        IntercambioFactura::ResultadoGeneracion{canal_, p_.NumeroFactura, r_.NumFac}.Texto();
+        IntercambioFactura::ResultadoGeneracion{canal_, p_.NumeroFactura, r_.NumFac, ajenas_}.Texto();
 }
 
 // What the higher-numbers question would delete: how many invoices, their first and last numbers
@@ -476,9 +479,11 @@ bool Generacion::PreguntarBorrado(bool& borrar)
         Error(e, QStringLiteral("GeneraFactura"));
         return false;
     }
+    const bool tomado = vistos_.front() == p_.NumeroFactura;
     borrar = app_.prompter().yesNo(
-        QStringLiteral("    !!!  ATENCION  !!!\n\nExisten números de factura superiores al asignado. "
+        QStringLiteral("    !!!  ATENCION  !!!\n\nExisten números de factura %1 al asignado. "
                        "¿Desea borrarlas y generarlas de nuevo?  \n\n")
+                .arg(tomado ? QStringLiteral("iguales o superiores") : QStringLiteral("superiores"))
             + TextoBorrables(vistos_, primeraFecha, ultimaFecha, pagadas),
         MsgIcon::Question, QStringLiteral("Generar facturas"), 1);
     return true;
@@ -1041,9 +1046,9 @@ void Generacion::Escribir(bool borrar)
     } medir{reloj, r_};
 
     bool errorEscritura = false;
+    // Sorted; the numbers this run writes need not join them: it only goes up.
+    std::vector<std::int64_t> usados;
     try {
-        // Sorted; the numbers this run writes need not join them: it only goes up.
-        std::vector<std::int64_t> usados;
         bd.forEachRow(QStringLiteral("SELECT NumeroFactura FROM [Cabeceras] WHERE Asesor=? AND CanalFactura=? "
                                      "AND NumeroFactura>=?"),
                       {app_.AsesorActual, canal_, p_.NumeroFactura}, [&](const Recordset& row) {
@@ -1067,6 +1072,7 @@ void Generacion::Escribir(bool borrar)
                        clave);
             bd.execute(QStringLiteral("DELETE FROM [Lineas] WHERE Asesor=? AND CanalFactura=? AND NumeroFactura>=?"),
                        clave);
+            borrados_ = std::move(usados);
             usados.clear();
         }
         if (r_.TomaFoco == -1 && hayClientes_) {
@@ -1083,10 +1089,15 @@ void Generacion::Escribir(bool borrar)
         errorEscritura = true;
     }
 
-    // A run cut short by an error keeps the counter as it was unless some invoice was written.
+    for (std::int64_t n : usados)
+        if (n < r_.NumFac)
+            ajenas_.push_back(n);
+
+    // A run cut short by an error keeps the counter as it was unless some invoice was written or its
+    // deletion took the series' last numbers.
     const bool completa = !errorGeneral_ && !errorEscritura && hayClientes_;
     try {
-        if (completa || r_.FacturasGeneradas > 0)
+        if (completa || r_.FacturasGeneradas > 0 || !borrados_.empty())
             GrabarContadores(bd);
     } catch (const std::exception& e) {
         Error(e, QStringLiteral("GeneraFactura"), QStringLiteral("Asesoria"));
@@ -1103,6 +1114,7 @@ void Generacion::Escribir(bool borrar)
 
 void Generacion::DeshacerResultado()
 {
+    ajenas_.clear();
     r_.NumFac = p_.NumeroFactura;
     r_.FacturasGeneradas = 0;
     r_.LineasGeneradas = 0;
@@ -1354,26 +1366,11 @@ void Generacion::GrabaFactura(Database& bd, FacturaLista& f, const std::vector<s
     r_.LineasGeneradas += std::int64_t(f.lineas.size());
 }
 
+// The counter never goes back for what the run wrote, only for what its deletion took from the
+// series' end.
 void Generacion::GrabarContadores(Database& bd)
 {
-    bool existe = false;
-    QString canal1, canal2;
-    bd.forEachRow(QStringLiteral("SELECT CanalFactura1, CanalFactura2 FROM [Asesoria] WHERE Asesor=?"),
-                  {app_.AsesorActual}, [&](const Recordset& row) {
-                      existe = true;
-                      canal1 = Texto(row.field(0));
-                      canal2 = Texto(row.field(1));
-                      return false;
-                  });
-    if (!existe)
-        return;
-    // The series the run wrote into, as its invoices' key compares it: " A" is not "A".
-    if (IntercambioFactura::MismaSerie(canal1, canal_))
-        bd.execute(QStringLiteral("UPDATE [Asesoria] SET NumeroFactura1=? WHERE Asesor=?"),
-                   {r_.NumFac, app_.AsesorActual});
-    if (IntercambioFactura::MismaSerie(canal2, canal_))
-        bd.execute(QStringLiteral("UPDATE [Asesoria] SET NumeroFactura2=? WHERE Asesor=?"),
-                   {r_.NumFac, app_.AsesorActual});
+    ContadorFactura::AjustarContador(bd, app_.AsesorActual, canal_, borrados_);
 }
 
 }  // namespace

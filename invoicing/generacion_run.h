@@ -9,7 +9,8 @@
 // and dates of the invoices found and, when not all its clients are concerned, which; the rule, by
 // the class of each client concept and by each incident's own line, is in invoicing/facturadas.h.
 // The question about the series' invoices at or above the first number says which would be deleted
-// and defaults to "No" (they are kept and their numbers skipped).
+// and defaults to "No" (they are kept and their numbers skipped). The series' counter then goes on
+// after the series' highest invoice, never back for a run typed below it (invoicing/contador_factura.h).
 // A client concept the catalogue lacks is billed with the client's own amounts (no description, its
 // flags set) unless its line would be wholly 0,00; the run names such concepts once.
 // Writes in one transaction on the billing database: an invoice is written whole (header, lines and
@@ -57,8 +58,10 @@ struct EstadoGeneracion {
     int TomaFoco = -1;
     // The series' next number after the run (the number after the last invoice written).
     std::int64_t NumFac = 0;
-    // "series trimmed|first number|NumFac" when TomaFoco is -1; "" when the window stays open.
-    // A finished run that wrote no invoice still gives its range (the browser then shows nothing).
+    // "series trimmed|first number|NumFac" when TomaFoco is -1, with ";" and the numbers of the
+    // invoices it kept inside that range (IntercambioFactura::ResultadoGeneracion); "" when the
+    // window stays open. A finished run that wrote no invoice still gives its range (the browser
+    // then shows nothing).
     QString ResultadoGeneracion;
     int FacturasGeneradas = 0;
     std::int64_t LineasGeneradas = 0;

@@ -112,10 +112,12 @@ HuecoSerie HuecoDeSerie(Database& bd, std::int64_t asesor, const QString& canal,
                       firma.NumeroFactura2 = row.field(3).isNull() ? 0 : row.field(3).toInt64();
                       return false;
                   });
-    std::int64_t contador = std::max<std::int64_t>(ContadorDeCanal(firma, canal).value_or(1), 1);
-    // A series without invoices this year goes on from its counter as it was set.
-    if (const std::optional<std::int64_t> mayor = ContadorSerie::MayorNumero(bd, asesor, canal))
-        contador = std::min(contador, *mayor + 1);
+    // A series goes on after its highest invoice: its counter is never behind it, and one set ahead by
+    // hand leaves the numbers in between as a gap. A series without invoices this year goes on from
+    // its counter as it was set.
+    const std::optional<std::int64_t> mayor = ContadorSerie::MayorNumero(bd, asesor, canal);
+    const std::int64_t contador =
+        mayor ? *mayor + 1 : std::max<std::int64_t>(ContadorDeCanal(firma, canal).value_or(1), 1);
     if (primero <= contador)
         return {};
 

@@ -1,11 +1,11 @@
 #pragma once
 // Invoice numbers a generation would leave unused in its series. A series goes on from its next
-// free number: the first number, from the firm's counter of the series (1 for a series without a
-// counter) or from the number after its highest invoice when that is lower, that no invoice of the
-// series holds. A run whose first number is above it would leave the numbers in between without an
-// invoice, and Spanish invoices are numbered without gaps: the generation window asks before the
-// run, "No" by default, and the entry window before it creates such an invoice. A first number at or
-// below the series' invoices is the run's own question about the invoices above the first number.
+// free number: the number after its highest invoice or, for a series without invoices, its counter
+// in the firm's record (1 for a series without a counter). A run whose first number is above it
+// would leave the numbers in between without an invoice, and Spanish invoices are numbered without
+// gaps: the generation window asks before the run, "No" by default, and the entry window before it
+// creates such an invoice. A first number at or below the series' invoices is the run's own
+// question about the invoices above the first number.
 
 #include <QString>
 #include <cstdint>
@@ -45,9 +45,9 @@ QString NombreSerie(const QString& canal);
 QString ListaNumeros(const std::vector<std::int64_t>& numeros);
 
 // The gap that numbering the series from `primero` would leave, read from the firm's record and the
-// invoices of `bd`. The series goes on from its counter, or from the number after its highest invoice
-// when that is lower: a hole left by a deletion or by a counter set ahead by hand is named too. A
-// series without invoices goes on from its counter. Throws LegacyError.
+// invoices of `bd`. The series goes on from the number after its highest invoice: a counter set ahead
+// by hand is named as a gap too, and a counter left behind the invoices (ContadorSerie::ContadorValido)
+// counts as that number. A series without invoices goes on from its counter. Throws LegacyError.
 HuecoSerie HuecoDeSerie(Database& bd, std::int64_t asesor, const QString& canal, std::int64_t primero);
 
 // Asks when a run from `primero` leaves a gap (HuecoDeSerie on app.BDFacturas). True: go on (no gap,

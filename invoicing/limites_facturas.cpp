@@ -1,13 +1,10 @@
 #include "invoicing/limites_facturas.h"
 
-#include "clients/contador_serie.h"
 #include "foundation/app_state.h"
 #include "foundation/rutinas_gen_errores.h"
-#include "invoicing/hueco_serie.h"
 #include "invoicing/imprimir_factura.h"
 #include "platform/core/cursor.h"
 #include "platform/core/legacy_error.h"
-#include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/db/text_collation.h"
@@ -221,56 +218,13 @@ Borrado BorrarFacturasDelRango(Database& bd, Opcion opcion, const TextosCampos& 
     }
 
     Borrado b{static_cast<int>(facturas.size()), {}};
-    const CanalesAsesoria firma = LeerCanales(bd);
-    for (const auto& serie : porSerie) {
-        const QString& canal = serie.first;  // a plain reference: the lambda below captures it
-        const std::vector<std::int64_t>& numeros = serie.second;
-        const std::int64_t queda = ContadorSerie::MayorNumero(bd, 0, canal).value_or(0);
-        SerieBorrada s{canal, std::nullopt, {}};
-        for (std::int64_t n : numeros)
-            if (n < queda)
-                s.SinFactura.push_back(n);
-        if (numeros.back() > queda) {
-            // The counter only goes back, never up.
-            const auto volver = [&](const QString& canalFirma, const char* campo) {
-                if (!IntercambioFactura::MismaSerie(canal, canalFirma))
-                    return;
-                const QString sql = QStringLiteral("UPDATE [Asesoria] SET %1=? WHERE Asesor=0 AND %1>?")
-                                        .arg(QLatin1String(campo));
-                if (bd.execute(sql, {queda + 1, queda + 1}) > 0)
-                    s.Contador = queda + 1;
-            };
-            volver(firma.CanalFactura1, "NumeroFactura1");
-            volver(firma.CanalFactura2, "NumeroFactura2");
-        }
-        if (s.Contador || !s.SinFactura.empty())
+    for (const auto& [canal, numeros] : porSerie) {
+        SerieBorrada s = ContadorFactura::AjustarContador(bd, 0, canal, numeros);
+        if (s.QueContar())
             b.Series.push_back(std::move(s));
     }
     t.commit();
     return b;
-}
-
-QString TextoEliminadas(int cuantas)
-{
-    return QStringLiteral("Se han eliminado ") + SpanishFormat::formatNumber(cuantas, QStringLiteral("#,###"))
-           + QStringLiteral(" facturas.");
-}
-
-QString TextoEliminadas(const Borrado& borrado)
-{
-    QString texto = TextoEliminadas(borrado.Eliminadas);
-    if (!borrado.Series.empty())
-        texto += QLatin1Char('\n');
-    for (const SerieBorrada& s : borrado.Series) {
-        const QString serie = RutinasGeneracion::NombreSerie(s.Canal);
-        if (s.Contador)
-            texto += QStringLiteral("\nEl contador de la %1 vuelve al número %2.").arg(serie).arg(*s.Contador);
-        if (!s.SinFactura.empty())
-            texto += QStringLiteral("\nEn la %1 %2 sin factura %3.")
-                         .arg(serie, s.SinFactura.size() == 1 ? QStringLiteral("queda") : QStringLiteral("quedan"),
-                              RutinasGeneracion::ListaNumeros(s.SinFactura));
-    }
-    return texto;
 }
 
 // ---- The two buttons ----------------------------------------------------------------------------

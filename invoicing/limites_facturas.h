@@ -6,6 +6,7 @@
 // so they are tested without a screen.
 
 #include "foundation/fechas_limite.h"
+#include "invoicing/contador_factura.h"
 #include "invoicing/ver_factura.h"
 
 #include <QList>
@@ -73,21 +74,15 @@ Comprobacion ComprobarListar(Opcion opcion, const TextosCampos& campos);
 // bound parameter. Throws LegacyError.
 QList<IntercambioFactura::ClaveFactura> FacturasDelRango(Database& bd, Opcion opcion, const TextosCampos& campos);
 
-// What a deletion left in one series it touched.
-struct SerieBorrada {
-    QString Canal;                         // as stored
-    std::optional<std::int64_t> Contador;  // the firm's counter brought back to this number
-    std::vector<std::int64_t> SinFactura;  // numbers deleted below the highest left: unused now
-};
-struct Borrado {
-    int Eliminadas = 0;
-    std::vector<SerieBorrada> Series;  // only the series with something to tell
-};
+// What a deletion left in each series it touched, and how it is told.
+using ContadorFactura::Borrado;
+using ContadorFactura::SerieBorrada;
+using ContadorFactura::TextoEliminadas;
 
 // Deletes the invoices of the range and their lines in one transaction: all of them, or after an
 // error none (the error is thrown as LegacyError). A series whose last numbers went gets its
-// counter in the firm's record back to the number after the highest left (in the same
-// transaction), so that the next run fills the numbers instead of leaving them unused.
+// counter in the firm's record back (ContadorFactura::AjustarContador, in the same transaction),
+// so that the next run fills the numbers instead of leaving them unused.
 Borrado BorrarFacturasDelRango(Database& bd, Opcion opcion, const TextosCampos& campos);
 
 // The warning of "&Eliminar" (OK/Cancel, title "Información").
@@ -96,12 +91,6 @@ inline const QString kAviso = QStringLiteral("                                  
                                              "facturas seleccionadas.");
 inline const QString kNadaQueEliminar = QStringLiteral("No existen facturas a eliminar con estos límites");
 inline const QString kNadaQueListar = QStringLiteral("No existen facturas a listar con estos límites");
-// "Se han eliminado 1.234 facturas.", then a line for each series whose counter went back ("El
-// contador de la serie A vuelve al número 8.") or that keeps numbers unused ("En la serie A queda sin
-// factura el número 2.").
-QString TextoEliminadas(int cuantas);
-QString TextoEliminadas(const Borrado& borrado);
-
 // "&Eliminar": clears ValorRetorno, asks the warning, runs the checks (showing the first that
 // fails), deletes the range and says how many invoices went (or that there were none); an error is
 // reported through the error handler and nothing is deleted. Returns the field that takes the focus

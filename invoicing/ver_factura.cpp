@@ -8,6 +8,8 @@
 #include "platform/db/recordset.h"
 #include "platform/db/text_collation.h"
 
+#include <algorithm>
+
 // ---- Exchange texts -----------------------------------------------------------------------------
 
 namespace IntercambioFactura {
@@ -59,8 +61,20 @@ QString SerieDeLaEmpresa(Database& bd, std::int64_t asesor, const QString& canal
 
 QString ResultadoGeneracion::Texto() const
 {
-    return SinBlancosFinales(Canal) + QLatin1Char('|') + QString::number(Primero) + QLatin1Char('|')
-           + QString::number(Siguiente);
+    QString texto = SinBlancosFinales(Canal) + QLatin1Char('|') + QString::number(Primero) + QLatin1Char('|')
+                    + QString::number(Siguiente);
+    QStringList tramos;
+    for (std::size_t i = 0; i < Ajenas.size();) {
+        std::size_t j = i;
+        while (j + 1 < Ajenas.size() && Ajenas[j + 1] == Ajenas[j] + 1)
+            ++j;
+        tramos << (i == j ? QString::number(Ajenas[i])
+                          : QString::number(Ajenas[i]) + QLatin1Char('-') + QString::number(Ajenas[j]));
+        i = j + 1;
+    }
+    if (!tramos.isEmpty())
+        texto += QLatin1Char(';') + tramos.join(QLatin1Char(','));
+    return texto;
 }
 
 std::optional<ResultadoGeneracion> ResultadoGeneracion::Leer(const QString& texto)
@@ -71,11 +85,25 @@ std::optional<ResultadoGeneracion> ResultadoGeneracion::Leer(const QString& text
     const qsizetype penultima = texto.lastIndexOf(QLatin1Char('|'), ultima - 1);
     if (penultima < 0)
         return std::nullopt;
+    const QString cola = texto.mid(ultima + 1);
+    const qsizetype puntoYComa = cola.indexOf(QLatin1Char(';'));
     const auto primero = Entero(texto.mid(penultima + 1, ultima - penultima - 1));
-    const auto siguiente = Entero(texto.mid(ultima + 1));
+    const auto siguiente = Entero(cola.left(puntoYComa));
     if (!primero || !siguiente)
         return std::nullopt;
-    return ResultadoGeneracion{SinBlancosFinales(texto.left(penultima)), *primero, *siguiente};
+    ResultadoGeneracion r{SinBlancosFinales(texto.left(penultima)), *primero, *siguiente, {}};
+    if (puntoYComa < 0)
+        return r;
+    for (const QString& tramo : cola.mid(puntoYComa + 1).split(QLatin1Char(','))) {
+        const qsizetype guion = tramo.indexOf(QLatin1Char('-'));
+        const auto desde = Entero(tramo.left(guion));
+        const auto hasta = guion < 0 ? desde : Entero(tramo.mid(guion + 1));
+        if (!desde || !hasta || *hasta < *desde || (!r.Ajenas.empty() && *desde <= r.Ajenas.back()))
+            return std::nullopt;
+        for (std::int64_t n = *desde; n <= *hasta; ++n)
+            r.Ajenas.push_back(n);
+    }
+    return r;
 }
 
 QString ClaveFactura::Texto() const
@@ -161,7 +189,8 @@ QString TextoColumnaVerFactura(int columna, const DbValue& valor)
 }
 
 RowSet LeerFacturasGeneradas(Database& bd, const QString& canal, std::int64_t primero,
-                             std::int64_t ultimo, int columna, bool descendente)
+                             std::int64_t ultimo, int columna, bool descendente,
+                             const std::vector<std::int64_t>& ajenas)
 {
     const auto& columnas = ColumnasVerFactura();
     if (columna < 0 || columna >= static_cast<int>(columnas.size()))
@@ -175,5 +204,8 @@ RowSet LeerFacturasGeneradas(Database& bd, const QString& canal, std::int64_t pr
                             .arg(campos.join(QStringLiteral(", ")), columnas[columna].orden, sentido);
     Recordset rs = bd.query(sql, {DbValue(canal), DbValue(static_cast<std::int64_t>(primero)),
                                   DbValue(static_cast<std::int64_t>(ultimo))});
-    return RowSet::read(rs);
+    // Field 1 is NumeroFactura.
+    return RowSet::read(rs, [&](const DbValues& fila) {
+        return !std::binary_search(ajenas.begin(), ajenas.end(), fila[1].toInt64());
+    });
 }

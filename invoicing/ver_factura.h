@@ -32,11 +32,13 @@ QString SerieDeLaEmpresa(Database& bd, std::int64_t asesor, const QString& canal
 
 // "series|first number|next number": the series as the run wrote it into its invoices, a leading
 // blank included (" A" is another series than "A") and trailing blanks dropped; numbers as plain
-// whole numbers.
+// whole numbers. When invoices the run kept hold numbers between the two, ";" and those numbers as
+// runs follow ("A|1|12;2-4,7"): they are not the run's.
 struct ResultadoGeneracion {
     QString Canal;
     std::int64_t Primero = 0;
     std::int64_t Siguiente = 0;
+    std::vector<std::int64_t> Ajenas = {};  // ascending
 
     QString Texto() const;
     // nullopt when the text is not of that form. The series is everything before the last two "|".
@@ -74,7 +76,9 @@ const std::array<ColumnaVerFactura, 10>& ColumnasVerFactura();
 // The text a column shows for a value.
 QString TextoColumnaVerFactura(int columna, const DbValue& valor);
 
-// The invoices of a run's series numbered from `primero` to `ultimo`, ordered by a column: the
-// fields CanalFactura and those of the columns; every value bound. Throws LegacyError.
+// The invoices of a run's series numbered from `primero` to `ultimo` but the numbers `ajenas`
+// (ascending), ordered by a column: the fields CanalFactura and those of the columns; every value
+// bound. Throws LegacyError.
 RowSet LeerFacturasGeneradas(Database& bd, const QString& canal, std::int64_t primero,
-                             std::int64_t ultimo, int columna, bool descendente);
+                             std::int64_t ultimo, int columna, bool descendente,
+                             const std::vector<std::int64_t>& ajenas = {});

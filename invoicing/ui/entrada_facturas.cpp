@@ -560,13 +560,17 @@ void EntradaFacturas::Eliminar()
                                             QStringLiteral("Eliminar")))
         return;
     const ClaveFactura clave = *cargada_;
+    ContadorFactura::Borrado borrado;
     if (!RutinasGen::ConReintento(app_, NombreVentana(), QStringLiteral("Eliminar()"), QString(),
-                                  [&] { EliminarFactura(*app_.BDFacturas, clave); }))
+                                  [&] { borrado = EliminarFactura(*app_.BDFacturas, clave); }))
         return;
     IniBrw();
     Cmp[1]->setText(QStringLiteral("0"));
     Cmp[2]->clear();
     RutinasGen::MostrarEntero(*Cmp[3], QString());
+    // A number left unused or a counter brought back is told, as the range deletion tells it.
+    if (!borrado.Series.empty())
+        app_.prompter().info(ContadorFactura::TextoEliminadas(borrado), QStringLiteral("Eliminar"));
     Cmp[0]->setFocus(Qt::OtherFocusReason);
 }
 

@@ -180,6 +180,7 @@ void GeneracionFac::PrimeraActivacion()
 {
     try {
         asesoria_ = LeerAsesoria(TablaAsesoria);
+        ValidarContadores(*app_.BDFacturas, asesoria_);
     } catch (const LegacyError& e) {
         asesoria_ = {};
         RutinasGen::TratarError(app_, e, Nombre, QStringLiteral("Leyendo Tabla Asesoria"));

@@ -154,7 +154,7 @@ bool VerFactura::CargarLista()
         if (!app_.BDFacturas || !app_.BDFacturas->isOpen())
             throw LegacyError(ErrorNumbers::Generic, QStringLiteral("La base de datos no está abierta."));
         filas = LeerFacturasGeneradas(*app_.BDFacturas, resultado_->Canal, resultado_->Primero, ultimo,
-                                      columnaOrden_, descendente_);
+                                      columnaOrden_, descendente_, resultado_->Ajenas);
     });
     if (!leido)
         return false;

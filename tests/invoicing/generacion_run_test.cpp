@@ -195,13 +195,13 @@ TEST_F(GeneracionTest, KeptHigherNumbersAreSkippedAndTheCounterFollowsTheLastInv
         Cliente(c);
         ConceptoCli(c, "CONT", "M");
     }
-    prompter().expect(U("Existen números de factura superiores al asignado"), MsgAnswer::No,
+    prompter().expect(U("Existen números de factura iguales o superiores al asignado"), MsgAnswer::No,
                       QStringLiteral("Generar facturas"));
 
     const EstadoGeneracion r = GeneraFactura(app(), Parametros());
 
     EXPECT_EQ(r.TomaFoco, -1);
-    EXPECT_EQ(r.ResultadoGeneracion, "A|100|105");
+    EXPECT_EQ(r.ResultadoGeneracion, "A|100|105;100-101");
     EXPECT_EQ(r.NumFac, 105);
     EXPECT_EQ(r.FacturasGeneradas, 3);
     EXPECT_EQ(Facturas(), QStringList({"100:VIEJO", "101:VIEJO", "102:C1", "103:C2", "104:C3"}));
@@ -253,9 +253,9 @@ TEST_F(GeneracionTest, EnterNeverDeletesTheInvoicesAboveTheFirstNumber)
     ParametrosGeneracion febrero = Parametros();
     febrero.FechaFactura = QStringLiteral("28-02");
     const QString pregunta =
-        U("    !!!  ATENCION  !!!\n\nExisten números de factura superiores al asignado. ¿Desea borrarlas y generarlas "
-          "de nuevo?  \n\nSe borrarían 3 facturas, de la 100 a la 102, con fechas del 30-01 al 31-01 (1 de ellas "
-          "ya tiene fecha de pago).");
+        U("    !!!  ATENCION  !!!\n\nExisten números de factura iguales o superiores al asignado. ¿Desea borrarlas y "
+          "generarlas de nuevo?  \n\nSe borrarían 3 facturas, de la 100 a la 102, con fechas del 30-01 al 31-01 (1 "
+          "de ellas ya tiene fecha de pago).");
 
     auto propio = std::make_unique<PulsaIntro>();
     PulsaIntro* intro = propio.get();
@@ -266,7 +266,7 @@ TEST_F(GeneracionTest, EnterNeverDeletesTheInvoicesAboveTheFirstNumber)
     EXPECT_EQ(intro->preguntas[0].text, pregunta);
     EXPECT_EQ(intro->preguntas[0].title, "Generar facturas");
     EXPECT_EQ(intro->preguntas[0].defaultButton, 1);
-    EXPECT_EQ(r.ResultadoGeneracion, "A|100|106");
+    EXPECT_EQ(r.ResultadoGeneracion, "A|100|106;100-102");
     EXPECT_EQ(Facturas(), QStringList({"100:C1", "101:C2", "102:C3", "103:C1", "104:C2", "105:C3"}));
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas WHERE NumeroFactura<=102")), lineasEnero);
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Cabeceras WHERE FechaPago IS NOT NULL")), 1);
@@ -288,7 +288,9 @@ TEST_F(GeneracionTest, EnterNeverDeletesTheInvoicesAboveTheFirstNumber)
     EXPECT_EQ(Cuenta(QStringLiteral("SELECT count(*) FROM Lineas")), lineasEnero);
 }
 
-TEST_F(GeneracionTest, ARunWithoutInvoicesSetsEveryMatchingCounterToTheFirstNumber)
+// Both of the firm's counters that name the run's series follow it, and neither goes back: a run
+// that writes nothing leaves them, one that writes moves each only past its invoices.
+TEST_F(GeneracionTest, EveryMatchingCounterOnlyMovesPastTheRunsInvoices)
 {
     fac().execute(QStringLiteral("UPDATE Asesoria SET CanalFactura2='a ', NumeroFactura2=7, NumeroFactura1=180"));
     Cliente("C1");
@@ -301,8 +303,13 @@ TEST_F(GeneracionTest, ARunWithoutInvoicesSetsEveryMatchingCounterToTheFirstNumb
 
     EXPECT_EQ(r.ResultadoGeneracion, "A|100|100");
     EXPECT_TRUE(Facturas().isEmpty());
-    EXPECT_EQ(Contador(1), 100);
-    EXPECT_EQ(Contador(2), 100);
+    EXPECT_EQ(Contador(1), 180);
+    EXPECT_EQ(Contador(2), 7);
+
+    p.Periodicidad[0] = QStringLiteral("A");
+    EXPECT_EQ(GeneraFactura(app(), p).ResultadoGeneracion, "A|100|101");
+    EXPECT_EQ(Contador(1), 180);
+    EXPECT_EQ(Contador(2), 101);
 }
 
 TEST_F(GeneracionTest, BlankSeriesIsStoredAsTwoBlanks)
@@ -321,7 +328,7 @@ TEST_F(GeneracionTest, BlankSeriesIsStoredAsTwoBlanks)
     // The next run finds that invoice under the blank series, whatever its blanks.
     prompter().expect(U("Existen números"), MsgAnswer::No);
     prompter().expect(U("Ya existe 1 factura de esta serie"), MsgAnswer::Yes);
-    EXPECT_EQ(GeneraFactura(app(), p).ResultadoGeneracion, "|5|7");
+    EXPECT_EQ(GeneraFactura(app(), p).ResultadoGeneracion, "|5|7;5");
 }
 
 // The firm's two series "A" and " A" (a blank at its start): each run takes its series' own next
@@ -1284,7 +1291,7 @@ TEST_F(GeneracionTest, ALongRunNumbersItsClientsInCodeOrderWithTheirOwnLines)
     EXPECT_TRUE(prompter().allAnswered());
     EXPECT_EQ(r.FacturasGeneradas, int(detalle.size()));
     EXPECT_EQ(r.LineasGeneradas, lineas);
-    EXPECT_EQ(r.ResultadoGeneracion, QStringLiteral("A|100|%1").arg(numero));
+    EXPECT_EQ(r.ResultadoGeneracion, QStringLiteral("A|100|%1;150-151,420").arg(numero));
     EXPECT_EQ(Contador(1), numero);
     EXPECT_EQ(Facturas(), esperadas);
     QStringList escritas;
@@ -1401,7 +1408,7 @@ TEST_F(GeneracionTest, QuestionsComeBeforeTheWriteLock)
     for (int i = 0; i < esperados.size(); ++i)
         EXPECT_TRUE(preguntas->vistos[i].startsWith(esperados[i])) << preguntas->vistos[i].toStdString();
     EXPECT_EQ(Facturas(), QStringList({"100:C3", "101:C3"}));  // C2 has nothing left to bill
-    EXPECT_EQ(r.ResultadoGeneracion, "A|100|102");
+    EXPECT_EQ(r.ResultadoGeneracion, "A|100|102;100");
 }
 
 // A program that has the billing file to itself still bills the incidents of the period (read on

@@ -142,8 +142,8 @@ TEST_F(HuecoSerieBd, AsksWhenTheRunWouldLeaveNumbersOfItsSeriesUnused)
 }
 
 // A hole left by another route (an invoice deleted without its counter, a counter set ahead by hand)
-// is named as well: the gap counts from the number after the series' highest invoice when that is
-// below the counter.
+// is named as well: the gap counts from the number after the series' highest invoice, whatever the
+// counter.
 TEST_F(HuecoSerieBd, CountsFromTheHighestInvoiceAsWellAsFromTheCounter)
 {
     struct Caso {
@@ -163,8 +163,9 @@ TEST_F(HuecoSerieBd, CountsFromTheHighestInvoiceAsWellAsFromTheCounter)
         {"UPDATE Asesoria SET NumeroFactura1=102", "A", 102, nullptr},
         // A series without invoices goes on from its counter as it was set.
         {"DELETE FROM Cabeceras WHERE CanalFactura='B'", "B", 4, nullptr},
-        // A counter behind the series' invoices still names the numbers below them.
-        {"UPDATE Asesoria SET NumeroFactura1=2", "A", 102, "los números del 2 al 99"},
+        // A counter behind the series' invoices counts as the number after them.
+        {"UPDATE Asesoria SET NumeroFactura1=2", "A", 102, nullptr},
+        {"UPDATE Asesoria SET NumeroFactura1=2", "A", 104, "los números del 102 al 103"},
     };
     for (const Caso& c : casos) {
         const std::string caso = std::string(c.estado) + ": " + c.canal + " " + std::to_string(c.primero);

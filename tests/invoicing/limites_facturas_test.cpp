@@ -87,7 +87,7 @@ TEST_F(LimitesFacturasTest, DeletionByEachOption)
     const Caso casos[] = {
         {"marzo", Opcion::Fecha, {"01-03", "31-03"}, {"A2", "A3", "A4", "B5", "B6"}, "Se han eliminado 5 facturas.",
          eliminar, 0},
-        {"fecha con barra", Opcion::Fecha, {"1/6", "30/6"}, {"B8"}, "Se han eliminado 1 facturas.", eliminar, 0},
+        {"fecha con barra", Opcion::Fecha, {"1/6", "30/6"}, {"B8"}, "Se ha eliminado 1 factura.", eliminar, 0},
         {"A5 a A7", Opcion::Canal, {"A", "5", "A", "7"}, {"A5", "A6", "A7"}, "Se han eliminado 3 facturas.", eliminar, 2},
         {"serie en minúscula", Opcion::Canal, {"b", "7", "b", "9"}, {"B7", "B8"}, "Se han eliminado 2 facturas.",
          eliminar, 2},
@@ -160,14 +160,15 @@ TEST_F(LimitesFacturasTest, DeletionBringsTheCounterBackAndNamesTheNumbersLeftUn
         {"scattered numbers", Opcion::Codigo, {"1", "2"}, "A9B9",
          {"En la serie A quedan sin factura los números del 1 al 3 y del 5 al 7.",
           "En la serie B quedan sin factura los números del 5 al 7."}},
-        {"every invoice", Opcion::Codigo, {"", "ZZZ"}, "A1B1",
-         {"El contador de la serie A vuelve al número 1.", "El contador de la serie B vuelve al número 1."}},
+        // Emptied, a series goes back to the lowest number deleted: B 1 to B 4 were issued before.
+        {"every invoice", Opcion::Codigo, {"", "ZZZ"}, "A1B5",
+         {"El contador de la serie A vuelve al número 1.", "El contador de la serie B vuelve al número 5."}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         Transaction caso(bd());
         prompter().expect(QStringLiteral("!!! ATENCION !!!"));
-        prompter().expect(QStringLiteral("Se han eliminado "), MsgAnswer::Ok, QStringLiteral("Eliminar"));
+        prompter().expect(QStringLiteral(" eliminado "), MsgAnswer::Ok, QStringLiteral("Eliminar"));
         Eliminar(app(), c.opcion, Rango(c.opcion, c.campos), Canales());
         EXPECT_EQ(contadores().toStdString(), c.contadores.toStdString());
         const QString texto = prompter().shown().back().request.text;
@@ -245,9 +246,9 @@ TEST_F(LimitesFacturasTest, FirmConceptsAndIncidentsUntouched)
     prompter().expect(QStringLiteral("Se han eliminado 12 facturas."));
     Eliminar(app(), Opcion::Codigo, Rango(Opcion::Codigo, {"", "ZZZ"}), Canales());
     EXPECT_TRUE(fx::Facturas(bd()).isEmpty());
-    // Only the counters move: with every invoice gone both series start again.
+    // Only the counters move: with every invoice gone each series goes back to its lowest number.
     EXPECT_EQ(antes, (QStringList{"A9B9", "1", "1"}));
-    EXPECT_EQ(foto(), (QStringList{"A1B1", "1", "1"}));
+    EXPECT_EQ(foto(), (QStringList{"A1B5", "1", "1"}));
 }
 
 // " A" (a blank at its start) is a series of its own: listing or deleting " A" 5 touches that
@@ -284,7 +285,7 @@ TEST_F(LimitesFacturasTest, LeadingBlankSeriesIsItsOwnRange)
 
         Transaction caso(bd());
         prompter().expect(QStringLiteral("!!! ATENCION !!!"));
-        prompter().expect(QStringLiteral("Se han eliminado 1 facturas."));
+        prompter().expect(QStringLiteral("Se ha eliminado 1 factura."));
         Eliminar(app(), Opcion::Canal, campos, Canales());
         EXPECT_EQ(quinta(), c.quedan);
         caso.rollback();

@@ -1,5 +1,6 @@
 // The entry windows creating an invoice: a number that would leave numbers of its series unused is
-// asked about first, and a new line proposes its invoice's date.
+// asked about first, a new line proposes its invoice's date, and the series' counter moves past the
+// invoice. Deleting one is told as the range deletion tells it.
 
 #include "invoicing/ui/entrada_facturas.h"
 
@@ -12,6 +13,7 @@
 #include "tests/support/ui/mostrar_ventana.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -58,6 +60,7 @@ protected:
     template <class V = EntradaFacturas>
     EntradaFacturas& Abrir(const QString& clave)
     {
+        ventana.reset();
         app().CadenaFactura = clave;
         ventana = std::make_unique<V>(app());
         MostrarVentana(*ventana);
@@ -75,6 +78,18 @@ protected:
     {
         ModeloLineas* m = ventana->Modelo();
         return m->data(m->index(fila, m->ColumnaDe(QStringLiteral("FechaLinea"))), Qt::DisplayRole).toString();
+    }
+    std::int64_t Contador() { return Bd().scalar(QStringLiteral("SELECT NumeroFactura1 FROM Asesoria")).toInt64(); }
+    // Opens the invoice and deletes it with "Sí": the window then tells `aviso`.
+    void Eliminar(const char* clave, const char* aviso)
+    {
+        auto& w = Abrir(QString::fromLatin1(clave));
+        ASSERT_TRUE(w.Cargada());
+        prompter().expect(QStringLiteral("¿Desea eliminar la factura?."), MsgAnswer::Yes, QStringLiteral("Eliminar"));
+        prompter().expect(QString::fromUtf8(aviso), MsgAnswer::Ok, QStringLiteral("Eliminar"));
+        w.CmOp[6]->click();
+        EXPECT_FALSE(w.Cargada());
+        EXPECT_TRUE(prompter().allAnswered());
     }
     // Types the number in the number box and presses Enter.
     void Buscar(const char* numero)
@@ -117,11 +132,31 @@ TEST_F(AltaFacturaVentana, ANumberPastTheSeriesNextFreeOneIsAskedWithNoForEnter)
         EXPECT_EQ(r.text.contains(QStringLiteral("sin factura")), c.hueco != nullptr) << r.text.toStdString();
     }
 
-    // "Sí" creates it all the same.
+    // "Sí" creates it all the same, and the series goes on after it.
     prompter().expect(QStringLiteral("del 3 al 19"), MsgAnswer::Yes);
     Buscar("20");
     EXPECT_TRUE(w.Cargada());
     EXPECT_TRUE(Existe(QStringLiteral("A"), 20));
+    EXPECT_EQ(Contador(), 21);
+}
+
+// A 3 typed at the series' next number: the next run goes on after it.
+TEST_F(AltaFacturaVentana, AnInvoiceCreatedAtTheCounterMovesIt)
+{
+    prompter().expect(QStringLiteral("La factura no existe."), MsgAnswer::Yes, QStringLiteral("Nuevo"));
+    ASSERT_TRUE(Abrir(QStringLiteral("A|3")).Cargada());
+    EXPECT_EQ(Contador(), 4);
+}
+
+// A number in the middle is named as left unused; the series' last brings the counter back, to the
+// lowest number deleted once the series is empty.
+TEST_F(AltaFacturaVentana, ADeletionIsToldAsTheRangeDeletionTellsIt)
+{
+    Eliminar("A|1", "Se ha eliminado 1 factura.\n\nEn la serie A queda sin factura el número 1.");
+    EXPECT_EQ(Contador(), 3);
+    Eliminar("A|2", "Se ha eliminado 1 factura.\n\nEl contador de la serie A vuelve al número 2.");
+    EXPECT_EQ(Contador(), 2);
+    EXPECT_TRUE(ventana->Cmp[0]->hasFocus());
 }
 
 // A line dated otherwise than its invoice prints on it with a date of its own: a new invoice's first

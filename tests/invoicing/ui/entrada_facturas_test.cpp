@@ -346,6 +346,7 @@ TEST_F(EntradaFacturasTest, AFailedHeaderWriteKeepsLineHeaderAndTypedValues)
 
     Bd().execute(QStringLiteral("DROP TRIGGER fallo"));
     prompter().expect(QStringLiteral("¿Desea eliminar la factura?."), MsgAnswer::Yes);
+    prompter().expect(QStringLiteral("En la serie A queda sin factura el número 1."));
     w.CmOp[6]->click();
     EXPECT_FALSE(w.Cargada());
     EXPECT_EQ(Lineas(), 0);

@@ -56,8 +56,9 @@ protected:
     }
     static void Escribir(QLineEdit* c, const QString& texto) { BorrarYTeclear(c, texto); }
 
-    // The generation window, filled for the monthly concepts of the three clients, and "Generar".
-    static int GenerarMensuales(QDialog& d)
+    // The generation window, filled for the monthly concepts of the three clients (from `numero`
+    // when given, else from the number it proposes), and "Generar".
+    static int GenerarMensuales(QDialog& d, const QString& numero = {})
     {
         auto& w = static_cast<GeneracionFac&>(d);
         Mostrar(w);
@@ -65,6 +66,8 @@ protected:
         Escribir(w.Cmp[RutinasGeneracion::kCodigoF], QStringLiteral("C003"));
         Escribir(w.Cmp[RutinasGeneracion::kFechaFactura], QStringLiteral("3006"));
         Escribir(w.Cmp[RutinasGeneracion::kPeriodicidad1], QStringLiteral("M"));
+        if (!numero.isEmpty())
+            Escribir(w.Cmp[RutinasGeneracion::kNumeroFactura], numero);
         w.CmOp[1]->click();
         return w.result();
     }
@@ -76,7 +79,9 @@ TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser
 {
     QFile::copy(SourceDir() + QStringLiteral("/data/programa/QOXMOD.INI"),
                 app().PathAplicacion + QStringLiteral("QOXMOD.INI"));
-    prompter().onDialog(QStringLiteral("GeneracionFac"), GenerarMensuales);
+    // Typed from 7, below the kept 8.
+    prompter().onDialog(QStringLiteral("GeneracionFac"),
+                        [](QDialog& d) { return GenerarMensuales(d, QStringLiteral("7")); });
     prompter().expect(QStringLiteral("Existen números de factura superiores al asignado."), MsgAnswer::No,
                       QStringLiteral("Generar facturas"));
 
@@ -105,10 +110,10 @@ TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser
 
     EXPECT_EQ(prompter().dialogsShown(), (QStringList{"GeneracionFac", "VerFactura", "EntradaFacturas"}));
     EXPECT_EQ(abierta, QStringLiteral("A|9"));
-    // 8 was taken: the clients got 7, 9 and 10, and the browser also shows the kept 8.
-    EXPECT_EQ(listadas, (std::vector<qint64>{7, 8, 9, 10}));
+    // 8 was taken: the clients got 7, 9 and 10, and the browser shows them without the kept 8.
+    EXPECT_EQ(listadas, (std::vector<qint64>{7, 9, 10}));
     EXPECT_EQ(clave, QStringLiteral("A|9")) << "Álvarez first by surname";
-    // "&Imprimir" printed the run's invoices in the order shown; the kept 8 has no lines.
+    // "&Imprimir" printed the run's invoices in the order shown.
     std::vector<QString> trabajos;
     for (const auto& j : t->impresion->jobs)
         trabajos.push_back(j.options.documentNames.value(0));
@@ -126,7 +131,7 @@ TEST_F(GeneracionPrincipalTest, TheOptionRunsTheWindowTheGenerationAndTheBrowser
 TEST_F(GeneracionPrincipalTest, ASeriesWithALeadingBlankStillGivesItsBrowser)
 {
     app().BDFacturas->execute(QStringLiteral("UPDATE [Asesoria] SET CanalFactura1=' A', NumeroFactura1=1"));
-    prompter().onDialog(QStringLiteral("GeneracionFac"), GenerarMensuales);
+    prompter().onDialog(QStringLiteral("GeneracionFac"), [](QDialog& d) { return GenerarMensuales(d); });
     std::vector<qint64> listadas;
     prompter().onDialog(QStringLiteral("VerFactura"), [&](QDialog& d) {
         auto& v = static_cast<VerFactura&>(d);
@@ -171,7 +176,6 @@ TEST_F(GeneracionPrincipalTest, NoToBillingTheMonthAgainKeepsTheWindowOpen)
         w.CmOp[0]->click();
         return w.result();
     });
-    prompter().expect(QStringLiteral("Existen números de factura superiores al asignado."), MsgAnswer::No);
     prompter().expect(QStringLiteral("Ya existen 2 facturas de esta serie para estos clientes con los mismos "
                                      "conceptos (facturas del 30-06)."),
                       MsgAnswer::No, QStringLiteral("Generar facturas"));

@@ -41,7 +41,16 @@ TEST(IntercambioFactura, ExchangeTextsRoundTrip)
     // A leading blank is part of the series the invoices were written with.
     EXPECT_EQ((ResultadoGeneracion{QStringLiteral(" A "), 1, 3}.Texto()), QStringLiteral(" A|1|3"));
     EXPECT_EQ(ResultadoGeneracion::Leer(QStringLiteral(" A|1|3"))->Canal, QStringLiteral(" A"));
-    for (const char* malo : {"", "A|9", "A|x|9", "A|7|", "A|-7|9", "A-7-9"})
+    // The numbers inside the range the run left to invoices it kept, as runs.
+    const ResultadoGeneracion conAjenas{QStringLiteral("A"), 1, 12, {2, 3, 4, 7, 9, 10}};
+    EXPECT_EQ(conAjenas.Texto(), QStringLiteral("A|1|12;2-4,7,9-10"));
+    r = ResultadoGeneracion::Leer(QStringLiteral("A|1|12;2-4,7,9-10"));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->Siguiente, 12);
+    EXPECT_EQ(r->Ajenas, (std::vector<std::int64_t>{2, 3, 4, 7, 9, 10}));
+    EXPECT_EQ(ResultadoGeneracion::Leer(QStringLiteral("|1|3;2"))->Ajenas, std::vector<std::int64_t>{2});
+    for (const char* malo :
+         {"", "A|9", "A|x|9", "A|7|", "A|-7|9", "A-7-9", "A|1|9;", "A|1|9;4-2", "A|1|9;x", "A|1|9;2,,3", "A|1|9;3,2"})
         EXPECT_FALSE(ResultadoGeneracion::Leer(QString::fromLatin1(malo)).has_value()) << malo;
 
     EXPECT_EQ((ClaveFactura{QStringLiteral("A "), 12}.Texto()), QStringLiteral("A|12"));
@@ -167,6 +176,17 @@ TEST_F(VerFacturaTest, ListsTheRunsSeriesFromTheFirstNumberToTheLastWritten)
     EXPECT_EQ(w.Texto(3, 6), QStringLiteral("1.234,50"));
     EXPECT_EQ(w.Texto(0, 1), QStringLiteral("30-06"));
     EXPECT_EQ(w.Texto(0, 0), QStringLiteral("6"));
+}
+
+// Invoices the run kept inside its range (Enter on the higher-numbers question) are not its own.
+TEST_F(VerFacturaTest, ListsOnlyTheInvoicesTheRunWrote)
+{
+    auto& w = Abrir(QStringLiteral("A|5|10;5,7"));
+    EXPECT_EQ(Numeros(), (std::vector<qint64>{6, 8, 9}));
+    PulsarCabecera(9);
+    EXPECT_EQ(Numeros(), (std::vector<qint64>{8, 6, 9}));
+    EXPECT_TRUE(w.CargarLista());
+    EXPECT_EQ(Numeros(), (std::vector<qint64>{8, 6, 9}));
 }
 
 // Every amount is shown whole: its cell is as wide as the text the grid's own delegate needs.

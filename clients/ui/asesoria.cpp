@@ -6,6 +6,7 @@
 
 #include "clients/ui/elegir_municipio.h"
 #include "foundation/app_state.h"
+#include "foundation/bases_datos.h"
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/campos_mnt.h"
 #include "foundation/ui/imagenes_tema.h"
@@ -296,7 +297,7 @@ bool Asesoria::GrabarAsesoria()
         return fallo();
 
     // Only a committed record changes what the rest of the program works with.
-    app.MostrarCantidad = cantidad.isEmpty() ? QStringLiteral("No") : cantidad;
+    app.MostrarCantidad = RutinasGen::LeerModoCantidad(cantidad);
     app.NombreEmpresa = TextoCmp(1).trimmed();
     QuitarMarcaModificado();
     if (QPlainTextEdit* notas = Notas())

@@ -510,11 +510,14 @@ void EliminarFactura(Database& bd, const ClaveFactura& clave)
 
 const QList<ColumnaLinea>& ColumnasLineas(bool cantidad)
 {
+    // A fee shows whole up to "25.000.000,00" (a quantity times a price reaches it): one cut
+    // short would read as a thousandth of it.
+    constexpr int kAnchoImporte = 1470;
     static const QList<ColumnaLinea> simple{
         {QStringLiteral("Concepto"), QStringLiteral("CodigoConcepto"), TipoCelda::Concepto, 4, 1000},
         {QStringLiteral("Fecha"), QStringLiteral("FechaLinea"), TipoCelda::Fecha, 5, 700},
         {QString::fromUtf8("Descripción"), QStringLiteral("DescripcionConcepto"), TipoCelda::Descripcion, 0, 4200},
-        {QStringLiteral("Importe    "), QStringLiteral("ImporteConcepto"), TipoCelda::Importe, 13, 1300},
+        {QStringLiteral("Importe    "), QStringLiteral("ImporteConcepto"), TipoCelda::Importe, 13, kAnchoImporte},
         {QStringLiteral("Suplidos    "), QStringLiteral("ImporteSuplidos"), TipoCelda::Importe, 13, 1300},
         {QStringLiteral("Provisiones "), QStringLiteral("ImporteProvision"), TipoCelda::Importe, 13, 1300},
         {QStringLiteral("Ret."), QStringLiteral("AplicaRetencion"), TipoCelda::Marca, 2, 500},
@@ -526,7 +529,7 @@ const QList<ColumnaLinea>& ColumnasLineas(bool cantidad)
         c[1].ancho = 650;
         c[2].ancho = 2270;
         c[4].titulo = QStringLiteral("Suplidos ");
-        for (int i = 3; i <= 5; ++i)
+        for (int i = 4; i <= 5; ++i)
             c[i].ancho = 1100;
         c.insert(3, {QStringLiteral("Cantidad"), QStringLiteral("Cantidad"), TipoCelda::Importe, 13, 1320});
         c.insert(4, {QStringLiteral("Precio   "), QStringLiteral("Precio"), TipoCelda::Importe, 13, 1000});

@@ -1,6 +1,7 @@
-// The entry windows keep every line under its invoice's client: the keys typed after Enter on a
-// line's last cell stay in the grid, a header box never takes the typing while an invoice is
-// shown, and a line is stored under the stored header's client whatever the code box shows.
+// The lines grid of the entry windows: the keys typed after Enter on a line's last cell stay in
+// the grid, a header box never takes the typing while an invoice is shown, a line is stored under
+// the stored header's client whatever the code box shows, and an amount column shows its amount
+// whole.
 
 #include "invoicing/ui/entrada_facturas.h"
 
@@ -10,6 +11,7 @@
 #include "tests/invoicing/ui/generacion_ventanas_fixture.h"
 #include "tests/support/test_env.h"
 #include "tests/support/ui/mostrar_ventana.h"
+#include "tests/support/ui/rotulos.h"
 #include "tests/support/ui/teclear.h"
 
 #include <QApplication>
@@ -23,7 +25,7 @@ namespace gv = generacion_ventanas;
 namespace {
 
 // Invoice A 1 of client C1, with one line.
-class EntradaFacturasCliente : public AppTest {
+class RejillaLineas : public AppTest {
 protected:
     void SetUp() override
     {
@@ -98,7 +100,7 @@ protected:
 // the Enter, as a quick typist does: they go to the new line's first cell, and no header box takes
 // them. Before, the keys fell on the finished line's last cell, its refusal's message left the
 // focus with no widget, and the next digits went into a header box while the invoice stayed shown.
-TEST_F(EntradaFacturasCliente, TheKeysAfterEnterOnTheLastCellGoToTheNewLine)
+TEST_F(RejillaLineas, TheKeysAfterEnterOnTheLastCellGoToTheNewLine)
 {
     // The last cell typed over with its own value, and changed.
     const std::pair<int, const char*> ultimas[] = {{Qt::Key_S, "Sí"}, {Qt::Key_N, "No"}};
@@ -131,7 +133,7 @@ TEST_F(EntradaFacturasCliente, TheKeysAfterEnterOnTheLastCellGoToTheNewLine)
 
 // A cell left with a text it refuses, by a move typed at once (Down), so that the refusal is told
 // after the cell's editor has closed: the message over, the grid has the focus.
-TEST_F(EntradaFacturasCliente, ARefusalToldAfterItsCellWasLeftLeavesTheFocusInTheGrid)
+TEST_F(RejillaLineas, ARefusalToldAfterItsCellWasLeftLeavesTheFocusInTheGrid)
 {
     EntradaFacturas& w = Abrir(false);
     QTest::keyClick(w.Dg, Qt::Key_Down);
@@ -151,7 +153,7 @@ TEST_F(EntradaFacturasCliente, ARefusalToldAfterItsCellWasLeftLeavesTheFocusInTh
 // gives it to the grid: the invoice stays shown and nothing typed goes into the box. Entered by the
 // user (a click, Tab, a move of the program), the box leaves the invoice, saved, as always; in
 // search mode the box keeps the focus it gets back.
-TEST_F(EntradaFacturasCliente, AHeaderBoxTakesNoTypingWhileAnInvoiceIsShown)
+TEST_F(RejillaLineas, AHeaderBoxTakesNoTypingWhileAnInvoiceIsShown)
 {
     const struct {
         Qt::FocusReason razon;
@@ -186,7 +188,7 @@ TEST_F(EntradaFacturasCliente, AHeaderBoxTakesNoTypingWhileAnInvoiceIsShown)
 // A code box that shows another client than the stored header (set by hand here; no key can put it
 // there) does not change the client of the lines written meanwhile, and the next save shows the
 // header's client again.
-TEST_F(EntradaFacturasCliente, ALineIsStoredUnderTheStoredHeadersClient)
+TEST_F(RejillaLineas, ALineIsStoredUnderTheStoredHeadersClient)
 {
     for (bool cantidad : {false, true}) {
         SCOPED_TRACE(cantidad ? "quantity" : "plain");
@@ -201,6 +203,24 @@ TEST_F(EntradaFacturasCliente, ALineIsStoredUnderTheStoredHeadersClient)
         ASSERT_TRUE(w.GuardarFactura());
         EXPECT_EQ(w.Cmp[2]->text(), QStringLiteral("C1"));
         Bd().execute(QStringLiteral("DELETE FROM [Lineas] WHERE ImporteConcepto = 50000"));
+    }
+}
+
+// A fee of tens of millions (a quantity times a price reaches them) shows whole in the Importe
+// column of both grids: "25.000.000,00", never "25.000.00…", which reads as 25.000,00.
+TEST_F(RejillaLineas, AFeeOfMillionsShowsWholeInItsColumn)
+{
+    Bd().execute(QStringLiteral("UPDATE [Lineas] SET ImporteConcepto = ?"), {DbValue(factura_f1::C("25000000"))});
+    for (bool cantidad : {false, true}) {
+        SCOPED_TRACE(cantidad ? "quantity" : "plain");
+        EntradaFacturas& w = Abrir(cantidad);
+        ASSERT_TRUE(w.Cargada());
+        ModeloLineas* m = w.Modelo();
+        const int importe = m->ColumnaDe(QStringLiteral("ImporteConcepto"));
+        ASSERT_EQ(m->data(m->index(0, importe), Qt::DisplayRole).toString(), QStringLiteral("25.000.000,00"));
+        const QAbstractItemView& rejilla = *w.Dg;
+        EXPECT_GE(w.Dg->columnWidth(importe), rejilla.sizeHintForColumn(importe));
+        ComprobarRotulos(w);
     }
 }
 

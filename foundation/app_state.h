@@ -52,8 +52,10 @@ public:
     std::shared_ptr<Recordset> TablaContribuyentes;
     std::shared_ptr<Recordset> TablaConceptosGen;
 
-    // The firm.
+    // The firm. MostrarCantidad is "Sí" or "No", its record's value as RutinasGen::LeerModoCantidad
+    // reads it; every choice of the quantity variants asks ModoCantidad().
     QString MostrarCantidad = QStringLiteral("No");
+    bool ModoCantidad() const { return MostrarCantidad == QStringLiteral("Sí"); }
     QString NombreEmpresa;
 
     // Colour theme (0..3) and its colours.

@@ -3,6 +3,7 @@
 #include "foundation/esquema.h"
 
 #include "foundation/app_state.h"
+#include "foundation/descriptor_campo.h"
 #include "foundation/program_folders.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_ini.h"
@@ -213,9 +214,13 @@ void LeerMostrarCantidad(AppState& app)
 {
     app.MostrarCantidad = QStringLiteral("No");
     Recordset rs = app.BDFacturas->query(kConsultaCantidad);
-    // A Null value reads as the plain mode.
-    if (!rs.eof() && !rs.field(0).isNull())
-        app.MostrarCantidad = rs.field(0).toString();
+    if (!rs.eof())
+        app.MostrarCantidad = LeerModoCantidad(rs.field(0).toString());
+}
+
+QString LeerModoCantidad(const QString& guardado)
+{
+    return RutinasMnt::LeerSiNo(guardado) == QStringLiteral("Sí") ? QStringLiteral("Sí") : QStringLiteral("No");
 }
 
 void LeerNombreEmpresa(AppState& app)

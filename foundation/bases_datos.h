@@ -64,10 +64,14 @@ int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPa
              QString* fallida = nullptr, std::unique_ptr<AperturaAnticipada> anticipada = nullptr);
 
 // The firm's settings kept while the year is open, from the billing database's firm record:
-// MostrarCantidad ("No" without a record or when Null) and NombreEmpresa (trimmed; empty without a
-// record). AbrirBDs reads them; whatever rewrites that record reads them again. Throw LegacyError.
+// MostrarCantidad (LeerModoCantidad; "No" without a record) and NombreEmpresa (trimmed; empty
+// without a record). AbrirBDs reads them; whatever rewrites that record reads them again. Throw
+// LegacyError.
 void LeerMostrarCantidad(AppState& app);
 void LeerNombreEmpresa(AppState& app);
+// A stored quantity mode read as a user's yes/no (RutinasMnt::LeerSiNo): "Sí", or "No" for
+// anything else (Null as "", blank, "x").
+QString LeerModoCantidad(const QString& guardado);
 
 // Said once the year databases are open when the data folder or one of them cannot be written
 // (every change would fail), naming each; "" otherwise.

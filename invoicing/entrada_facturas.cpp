@@ -130,6 +130,16 @@ void ValoresSlots(const QStringList& cadena, QStringList& campos, DbValues& valo
     }
 }
 
+// The client an invoice's lines are stored under: its stored header's (one blank for none).
+QString ClienteDeLineas(Database& bd, const ClaveFactura& clave)
+{
+    Recordset rs = bd.query(QStringLiteral("SELECT Codigo FROM [Cabeceras]") + kWhereClave, ParamsClave(clave));
+    if (rs.eof())
+        throw LegacyError(ErrorNumbers::NoCurrentRecord, QStringLiteral("No hay registro activo."));
+    const QString codigo = rs.field(0).toString();
+    return codigo.trimmed().isEmpty() ? QStringLiteral(" ") : codigo;
+}
+
 void EscribirCalculo(Database& bd, const ClaveFactura& clave, const CalculoFactura& calculo)
 {
     QStringList asignaciones;
@@ -369,7 +379,7 @@ std::int64_t AltaFactura(Database& bd, const ClaveFactura& tecleada, const QStri
     bd.execute(QStringLiteral("INSERT INTO [Cabeceras] (") + campos.join(u',') + QStringLiteral(") VALUES (")
                    + marcas.join(u',') + u')',
                valores);
-    GrabarLinea(bd, clave, Slot(cadena, kSlotCodigo), primeraLinea, false);
+    GrabarLinea(bd, clave, primeraLinea, false);
     ContadorFactura::AjustarContador(bd, 0, clave.Canal);
     tr.commit();
     return primeraLinea.Contador;
@@ -392,6 +402,14 @@ CalculoFactura ModificaCabecera(Database& bd, const ClaveFactura& clave, const Q
     Transaction tr(bd);
     if (bd.execute(QStringLiteral("UPDATE [Cabeceras] SET ") + asignaciones.join(u',') + kWhereClave, valores) == 0)
         throw LegacyError(ErrorNumbers::NoCurrentRecord, QStringLiteral("No hay registro activo."));
+    const QString cliente = ClienteDeLineas(bd, clave);
+    DbValues deLineas{DbValue(cliente)};
+    for (const DbValue& v : ParamsClave(clave))
+        deLineas.push_back(v);
+    deLineas.push_back(DbValue(cliente));
+    bd.execute(QStringLiteral("UPDATE [Lineas] SET Codigo=?") + kWhereClave
+                   + QStringLiteral(" AND (Codigo IS NULL OR Codigo<>?)"),
+               deLineas);
     CalculoFactura r = RecalcularTotales(bd, clave);
     tr.commit();
     return r;
@@ -410,8 +428,7 @@ CalculoFactura RecalcularTotales(Database& bd, const ClaveFactura& clave)
     return r;
 }
 
-CalculoFactura GrabarLinea(Database& bd, const ClaveFactura& clave, const QString& codigoCliente,
-                           LineaFactura& linea, bool conCantidad)
+CalculoFactura GrabarLinea(Database& bd, const ClaveFactura& clave, LineaFactura& linea, bool conCantidad)
 {
     QStringList campos{QStringLiteral("FechaLinea"),       QStringLiteral("CodigoConcepto"),
                        QStringLiteral("DescripcionConcepto"), QStringLiteral("ImporteConcepto"),
@@ -437,7 +454,7 @@ CalculoFactura GrabarLinea(Database& bd, const ClaveFactura& clave, const QStrin
         campos << QStringLiteral("Asesor") << QStringLiteral("Codigo") << QStringLiteral("CanalFactura")
                << QStringLiteral("NumeroFactura");
         valores.push_back(DbValue(0));
-        valores.push_back(DbValue(codigoCliente.trimmed().isEmpty() ? QStringLiteral(" ") : codigoCliente));
+        valores.push_back(DbValue(ClienteDeLineas(bd, clave)));
         valores.push_back(DbValue(CanalAlmacenado(clave.Canal)));
         valores.push_back(DbValue(clave.Numero));
         QStringList marcas;
@@ -501,11 +518,14 @@ ContadorFactura::Borrado EliminarFactura(Database& bd, const ClaveFactura& clave
 
 const QList<ColumnaLinea>& ColumnasLineas(bool cantidad)
 {
+    // A fee shows whole up to "25.000.000,00" (a quantity times a price reaches it): one cut
+    // short would read as a thousandth of it.
+    constexpr int kAnchoImporte = 1470;
     static const QList<ColumnaLinea> simple{
         {QStringLiteral("Concepto"), QStringLiteral("CodigoConcepto"), TipoCelda::Concepto, 4, 1000},
         {QStringLiteral("Fecha"), QStringLiteral("FechaLinea"), TipoCelda::Fecha, 5, 700},
         {QString::fromUtf8("Descripción"), QStringLiteral("DescripcionConcepto"), TipoCelda::Descripcion, 0, 4200},
-        {QStringLiteral("Importe    "), QStringLiteral("ImporteConcepto"), TipoCelda::Importe, 13, 1300},
+        {QStringLiteral("Importe    "), QStringLiteral("ImporteConcepto"), TipoCelda::Importe, 13, kAnchoImporte},
         {QStringLiteral("Suplidos    "), QStringLiteral("ImporteSuplidos"), TipoCelda::Importe, 13, 1300},
         {QStringLiteral("Provisiones "), QStringLiteral("ImporteProvision"), TipoCelda::Importe, 13, 1300},
         {QStringLiteral("Ret."), QStringLiteral("AplicaRetencion"), TipoCelda::Marca, 2, 500},
@@ -517,7 +537,7 @@ const QList<ColumnaLinea>& ColumnasLineas(bool cantidad)
         c[1].ancho = 650;
         c[2].ancho = 2270;
         c[4].titulo = QStringLiteral("Suplidos ");
-        for (int i = 3; i <= 5; ++i)
+        for (int i = 4; i <= 5; ++i)
             c[i].ancho = 1100;
         c.insert(3, {QStringLiteral("Cantidad"), QStringLiteral("Cantidad"), TipoCelda::Importe, 13, 1320});
         c.insert(4, {QStringLiteral("Precio   "), QStringLiteral("Precio"), TipoCelda::Importe, 13, 1000});

@@ -152,18 +152,18 @@ PreguntaAlta PreguntaAltaFactura(Database& bd, const ClaveFactura& clave);
 std::int64_t AltaFactura(Database& bd, const ClaveFactura& clave, const QStringList& cadena,
                          LineaFactura primeraLinea);
 // The header's data from the slots and the notes, and its totals recomputed from the stored lines
-// with the slots' rates. The calculation written.
+// with the slots' rates. The calculation written. A header given another client takes its lines
+// with it.
 CalculoFactura ModificaCabecera(Database& bd, const ClaveFactura& clave, const QStringList& cadena,
                                 const QString& notas);
 // The header's totals recomputed from the stored lines with the header's own rates (inside the
 // caller's transaction when there is one).
 CalculoFactura RecalcularTotales(Database& bd, const ClaveFactura& clave);
 // Stores the line (a new one when its counter is 0, which it then gets) and the header's totals.
-// `codigoCliente` goes into a new line; Precio only when the table has that field. A stored line
-// changes only in what the window shows: its quantity and price are written only by a window with
-// those columns (`conCantidad`), so the plain window keeps them.
-CalculoFactura GrabarLinea(Database& bd, const ClaveFactura& clave, const QString& codigoCliente,
-                           LineaFactura& linea, bool conCantidad);
+// A new line goes under the stored header's client; Precio only when the table has that field. A
+// stored line changes only in what the window shows: its quantity and price are written only by a
+// window with those columns (`conCantidad`), so the plain window keeps them.
+CalculoFactura GrabarLinea(Database& bd, const ClaveFactura& clave, LineaFactura& linea, bool conCantidad);
 // Deletes these lines and stores the header's totals.
 CalculoFactura EliminarLineas(Database& bd, const ClaveFactura& clave, const std::vector<std::int64_t>& contadores);
 // Deletes the invoice's lines and header together, and brings the series' counter back as the range

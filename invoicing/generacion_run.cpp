@@ -344,7 +344,7 @@ EstadoGeneracion Generacion::Ejecutar()
     ejecucion_ = Facturadas::Ejecucion{canal_, fechaFactura_, hayPeriodo_ ? hasta_ : QDate()};
     lecturaFacturadas_ =
         Facturadas::LecturaDe(ejecucion_, QStringList(periodicidades_.begin(), periodicidades_.end()));
-    esCantidad_ = app_.MostrarCantidad == kSi;
+    esCantidad_ = app_.ModoCantidad();
 
     // A side connection for the preparation's reads, opened while the run asks its first question
     // and reads the catalogue.

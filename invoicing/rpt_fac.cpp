@@ -1,6 +1,7 @@
 #include "invoicing/rpt_fac.h"
 
 #include "foundation/app_state.h"
+#include "foundation/bases_datos.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_gen_ini.h"
@@ -581,7 +582,8 @@ bool RptCargarDiseñoFac(AppState& app, const QString& canal, std::int64_t numer
             fuente.PathAplicacion += QLatin1Char('/');
         fuente.Fabricante = lote ? lote->Fabricante(app) : LineaFabricante(app);
 
-        const bool cantidad = Texto(fuente.Asesoria, "MostrarCantidad", "Asesoria") == QStringLiteral("Sí");
+        const bool cantidad =
+            RutinasGen::LeerModoCantidad(Texto(fuente.Asesoria, "MostrarCantidad", "Asesoria")) == QStringLiteral("Sí");
         fichero = fuente.PathAplicacion + (cantidad ? QStringLiteral("QOXMOD2.INI") : QStringLiteral("QOXMOD.INI"));
 
         datos = {};

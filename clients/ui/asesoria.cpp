@@ -7,6 +7,7 @@
 
 #include "clients/ui/elegir_municipio.h"
 #include "foundation/app_state.h"
+#include "foundation/bases_datos.h"
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/campos_mnt.h"
 #include "foundation/ui/imagenes_tema.h"
@@ -334,7 +335,7 @@ bool Asesoria::GrabarAsesoria()
         return fallo();
 
     // Only a committed record changes what the rest of the program works with.
-    app.MostrarCantidad = cantidad.isEmpty() ? QStringLiteral("No") : cantidad;
+    app.MostrarCantidad = RutinasGen::LeerModoCantidad(cantidad);
     app.NombreEmpresa = TextoCmp(1).trimmed();
     for (int i = 0; i < 2; ++i) {
         if (contadores[i])

@@ -274,7 +274,7 @@ QString ModeloConceptosGen::PreguntaEliminar(const QList<int>& filas, const QStr
                                   [&] {
                                       // Quantities count as the invoice run counts them.
                                       afectados = DatosConceptosGen::ClientesSinConcepto(
-                                          Bd(), numregs, app_.MostrarCantidad == QStringLiteral("Sí"));
+                                          Bd(), numregs, app_.ModoCantidad());
                                   }))
         return {};
     clientes = afectados.clientes;

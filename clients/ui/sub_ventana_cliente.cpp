@@ -175,7 +175,7 @@ void SubventanaCliente::TituloYCabecera()
 
 bool SubventanaCliente::MostrarCantidad() const
 {
-    return App().MostrarCantidad == QStringLiteral("Sí");
+    return App().ModoCantidad();
 }
 
 bool SubventanaCliente::eventFilter(QObject* objeto, QEvent* evento)

@@ -603,8 +603,7 @@ void Principal::LlamarOpcion(const QString& letra, std::optional<int> numero)
             Abrir(ventanas_.VerFactura);
         app_.ValorRetorno.clear();
     } else if (letra == QLatin1String("M")) {
-        Abrir(app_.MostrarCantidad == QStringLiteral("Sí") ? ventanas_.EntradaFacturasCan
-                                                           : ventanas_.EntradaFacturas);
+        Abrir(app_.ModoCantidad() ? ventanas_.EntradaFacturasCan : ventanas_.EntradaFacturas);
     }
     Cursor::Normal();
 }

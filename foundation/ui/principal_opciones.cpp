@@ -19,8 +19,7 @@ void Abrir(Principal& p)
 
 void ConceptosGenerales(Principal& p)
 {
-    p.Abrir(p.app().MostrarCantidad == QStringLiteral("Sí") ? p.ventanas().ConceptosGenCan
-                                                             : p.ventanas().ConceptosGen);
+    p.Abrir(p.app().ModoCantidad() ? p.ventanas().ConceptosGenCan : p.ventanas().ConceptosGen);
 }
 
 template <int indice>

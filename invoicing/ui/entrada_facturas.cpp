@@ -185,10 +185,14 @@ void EntradaFacturas::Construir()
         editando_ = false;
         EstadoBotones(Cargada());
     });
-    connect(delegado_, &DelegadoLineas::teclaGrid, this,
-            [this](int tecla, Qt::KeyboardModifiers estado) {
-                QTimer::singleShot(0, this, [this, tecla, estado] { Dg_KeyDown(tecla, estado); });
-            });
+    // Enter in a cell editor moves on at once: the keys typed right after it belong to the next
+    // cell, not to the one just left. Ctrl+L's list waits until the editor's key is done with.
+    connect(delegado_, &DelegadoLineas::teclaGrid, this, [this](int tecla, Qt::KeyboardModifiers estado) {
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)
+            Dg_KeyDown(tecla, estado);
+        else
+            QTimer::singleShot(0, this, [this, tecla, estado] { Dg_KeyDown(tecla, estado); });
+    });
     // The refused cell stays in edit while the message is shown, and has the focus after it.
     connect(delegado_, &DelegadoLineas::entryRefused, this,
             [this](const QString& mensaje) { app_.prompter().info(mensaje); });
@@ -668,9 +672,8 @@ bool EntradaFacturas::GrabarFila(int fila)
         return false;
     }
     const ClaveFactura clave = *cargada_;
-    const QString codigo = Cmp[2]->text();
     if (!RutinasGen::ConReintento(app_, NombreVentana(), QStringLiteral("GrabarFila()"), QString(),
-                                  [&] { GrabarLinea(*app_.BDFacturas, clave, codigo, *linea, cantidad_); }))
+                                  [&] { GrabarLinea(*app_.BDFacturas, clave, *linea, cantidad_); }))
         return false;
     if (filaRechazada_ == fila)
         filaRechazada_ = -1;
@@ -863,6 +866,10 @@ bool EntradaFacturas::eventFilter(QObject* objeto, QEvent* evento)
             const auto razon = static_cast<QFocusEvent*>(evento)->reason();
             if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
                 EntrarEnCampo(i);
+            else if (Cargada())
+                // Given back by an activation while an invoice is shown, the box would take keys
+                // meant for the lines: only the user's own entry, which leaves the invoice, opens it.
+                Dg->setFocus(Qt::OtherFocusReason);
         } else if (evento->type() == QEvent::FocusOut && ShCmp) {
             ShCmp->hide();
         }

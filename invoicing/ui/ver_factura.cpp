@@ -270,8 +270,8 @@ void VerFactura::AbrirFactura()
     if (fila < 0 || !resultado_)
         return;
     ClaveFacturaEnviada = IntercambioFactura::ClaveFactura{resultado_->Canal, NumeroFactura(fila)}.Texto();
-    VentanaEntradaPedida = app_.MostrarCantidad == QStringLiteral("Sí") ? QStringLiteral("EntradaFacturasCan")
-                                                                        : QStringLiteral("EntradaFacturas");
+    VentanaEntradaPedida =
+        app_.ModoCantidad() ? QStringLiteral("EntradaFacturasCan") : QStringLiteral("EntradaFacturas");
     app_.CadenaFactura = ClaveFacturaEnviada;
     {
         std::unique_ptr<EntradaFacturas> entrada;

@@ -1,5 +1,6 @@
 #include "platform/ui/cell_line_delegate.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -126,14 +127,20 @@ void CellLineDelegate::refuse(QLineEdit* editor, const QString& message) const
         return;  // one message at a time: the first refusal is being told
     refused_ = editor;
     auto* self = const_cast<CellLineDelegate*>(this);
-    QTimer::singleShot(0, self, [self, message] {
+    QPointer<QAbstractItemView> grid;
+    for (QWidget* w = editor->parentWidget(); w && !grid; w = w->parentWidget())
+        grid = qobject_cast<QAbstractItemView*>(w);
+    QTimer::singleShot(0, self, [self, message, grid] {
         if (!message.isEmpty())
             emit self->entryRefused(message);
         const QPointer<QLineEdit> editor = self->refused_;
         self->refused_ = nullptr;
-        if (editor) {
-            editor->window()->activateWindow();
-            editor->setFocus(Qt::OtherFocusReason);
+        // An editor its grid closed meanwhile (a move typed at once) cannot have the focus back:
+        // the grid has it, or no widget would.
+        QWidget* focus = editor && !editor->isHidden() ? static_cast<QWidget*>(editor) : grid.data();
+        if (focus) {
+            focus->window()->activateWindow();
+            focus->setFocus(Qt::OtherFocusReason);
         }
     });
 }

@@ -51,7 +51,8 @@ protected:
     // Types each character of the text into the editor, line breaks and tabs as blanks.
     void typeText(QLineEdit* editor, const QString& text);
     // Refuses what the editor was given (entryRefused): the editor stays open and in edit, the
-    // message taking the focus does not close it, and it has the focus again after the message.
+    // message taking the focus does not close it, and it has the focus again after the message
+    // (its grid has it when the grid closed the editor meanwhile, its cell left by a move).
     // An empty message: the refusal was told by the model.
     void refuse(QLineEdit* editor, const QString& message) const;
     // Gives the model a cell's text; when the model refuses it, the editor gets the cell's old value

@@ -386,16 +386,16 @@ TEST_F(EntradaFacturasBd, LineWritesCommitWithTheHeaderOrNotAtAll)
     std::vector<LineaFactura> lineas = LeerLineas(Bd(), k);
     ASSERT_EQ(lineas.size(), 4u);
     lineas[2].ImporteSuplidos = C("30.40");
-    CalculoFactura r = GrabarLinea(Bd(), k, QStringLiteral("C001"), lineas[2], false);
+    CalculoFactura r = GrabarLinea(Bd(), k, lineas[2], false);
     EXPECT_EQ(r.T[kTotalFactura], C("138.80"));
     EXPECT_EQ(Campo(k, "TotalFactura").toCurrency(), C("138.80"));
 
     FallarAl("UPDATE");
     lineas[2].ImporteSuplidos = C("99");
-    EXPECT_THROW(GrabarLinea(Bd(), k, QStringLiteral("C001"), lineas[2], false), LegacyError);
+    EXPECT_THROW(GrabarLinea(Bd(), k, lineas[2], false), LegacyError);
     LineaFactura nueva = L("10");
     nueva.FechaLinea = QDate(2023, 7, 1);
-    EXPECT_THROW(GrabarLinea(Bd(), k, QStringLiteral("C001"), nueva, false), LegacyError);
+    EXPECT_THROW(GrabarLinea(Bd(), k, nueva, false), LegacyError);
     EXPECT_THROW(EliminarLineas(Bd(), k, {lineas[0].Contador}), LegacyError);
     EXPECT_EQ(LeerLineas(Bd(), k)[2].ImporteSuplidos, C("30.40"));
     EXPECT_EQ(Lineas(k), 4);
@@ -448,7 +448,7 @@ TEST_F(EntradaFacturasBd, LinesAreStoredWithoutAPriceField)
     const ClaveFactura k{QStringLiteral("A"), 1};
     auto l = LineaDeConcepto(QStringLiteral("NOMI|Nóminas|2|10|0|Sí|Sí"), true, QDate(2023, 6, 1));
     ASSERT_TRUE(l.has_value());
-    GrabarLinea(Bd(), k, QStringLiteral("C001"), *l, true);
+    GrabarLinea(Bd(), k, *l, true);
     EXPECT_EQ(Lineas(k), 5);
     EXPECT_EQ(Campo(k, "BaseImponible").toCurrency(), C("233.72"));
 }

@@ -1119,6 +1119,39 @@ TEST_F(GeneracionTest, QuantityLinesRoundOnceAfterTheProduct)
     EXPECT_EQ(s.field("ImporteConcepto").toCurrency(), C("36.66"));
 }
 
+// The firm's quantity mode as the opening reads it from its record, through the run: what a user's
+// yes/no reads as Sí bills the client's 3 × 12,50 as 37,50; anything else is the plain mode.
+TEST_F(GeneracionTest, TheStoredQuantityModeIsReadAsAYesNo)
+{
+    ConceptoGen("NOMI", "12.50");
+    const struct {
+        const char* guardado;  // nullptr: Null
+        const char* importe;
+    } casos[] = {{"Sí", "37.50"}, {"SI", "37.50"}, {"S", "37.50"}, {"si", "37.50"}, {"No", "12.50"},
+                 {"N", "12.50"},  {"", "12.50"},   {nullptr, "12.50"}, {"x", "12.50"}};
+    int numero = 100;
+    for (const auto& c : casos) {
+        const QString codigo = QStringLiteral("Q%1").arg(numero);
+        SCOPED_TRACE(c.guardado ? c.guardado : "Null");
+        Cliente(codigo.toUtf8().constData());
+        ConceptoCli(codigo.toUtf8().constData(), "NOMI", "M", "0", "0", "3");
+        fac().execute(QStringLiteral("UPDATE Asesoria SET MostrarCantidad = ?"),
+                      {c.guardado ? DbValue(U(c.guardado)) : DbValue()});
+        RutinasGen::LeerMostrarCantidad(app());
+        ParametrosGeneracion p = Parametros();
+        p.CodigoI = p.CodigoF = codigo;
+        p.NumeroFactura = numero;
+
+        GeneraFactura(app(), p);
+
+        const DbValue importe = fac().scalar(
+            QStringLiteral("SELECT ImporteConcepto FROM Lineas WHERE NumeroFactura = ? AND Codigo = ?"),
+            {numero, codigo});
+        EXPECT_EQ(importe.toCurrency(), C(c.importe));
+        ++numero;
+    }
+}
+
 // An invoice whose values do not fit their fields is refused before any of its rows is written;
 // the run goes on and the next invoice takes its number.
 TEST_F(GeneracionTest, AnInvoiceThatDoesNotFitIsLeftOutWholeWithoutAGap)

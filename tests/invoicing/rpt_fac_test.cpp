@@ -220,12 +220,15 @@ TEST_F(RptCargarTest, QuantityModeReadsTheSecondFile)
 {
     Diseño("QOXMOD.INI", "NumElem=1\r\n1=2|lbCabPag1|0|0|1000|250|0|0|0|0|0|0|0|DejaVu Sans|9|0|0|0|uno\r\n");
     Diseño("QOXMOD2.INI", "NumElem=1\r\n1=2|lbCabPag2|0|0|1000|250|0|0|0|0|0|0|0|DejaVu Sans|9|0|0|0|dos\r\n");
-    for (const char* modo : {"No", "Sí"}) {
+    // The stored mode read as a user's yes/no: anything else is the plain mode.
+    const std::pair<const char*, bool> modos[] = {{"No", false}, {"Sí", true}, {"SI", true}, {"S", true},
+                                                  {"x", false},  {"", false}};
+    for (const auto& [modo, cantidad] : modos) {
+        SCOPED_TRACE(modo);
         app().BDFacturas->execute(QStringLiteral("UPDATE Asesoria SET MostrarCantidad = ?"), {QString::fromUtf8(modo)});
         auto r = RptFac();
         DatosFactura datos;
-        ASSERT_TRUE(RptCargarDiseñoFac(app(), QStringLiteral("A "), 12, *r, datos)) << modo;
-        const bool cantidad = QString::fromUtf8(modo) == QStringLiteral("Sí");
+        ASSERT_TRUE(RptCargarDiseñoFac(app(), QStringLiteral("A "), 12, *r, datos));
         EXPECT_EQ(r->section(2)->control(QStringLiteral("LbCabPag1"))->visible, !cantidad);
         EXPECT_EQ(r->section(2)->control(QStringLiteral("LbCabPag2"))->visible, cantidad);
         EXPECT_EQ(r->tag, "Listado Factura A12");

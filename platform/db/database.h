@@ -99,6 +99,10 @@ public:
         return isUnreadableError(legacyNumber) || legacyNumber == ErrorNumbers::Generic;
     }
 
+    // True for the numbers of a failure of the file or its folder rather than of the engine: no
+    // space, no permission, a path that is missing or cannot be used, a disk error.
+    static bool isStorageError(int legacyNumber);
+
     bool isOpen() const;
     // True when the engine could only open the file for reading (its mode forbids writing it),
     // whatever mode was asked: every write will fail.

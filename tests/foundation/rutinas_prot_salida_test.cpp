@@ -217,7 +217,7 @@ TEST_F(LibroExcel, EachCaseReadsBackAsItsGoldenText)
             continue;
         }
         ASSERT_TRUE(e.open(QIODevice::ReadOnly)) << esperado_ruta.toStdString();
-        EXPECT_EQ(obtenido, QString::fromUtf8(e.readAll())) << caso.toStdString();
+        EXPECT_EQ(obtenido.toStdString(), e.readAll().toStdString()) << caso.toStdString();
     }
 }
 

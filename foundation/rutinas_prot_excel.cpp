@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QUrl>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -212,7 +211,7 @@ bool GridToExcel(AppState& app, const DatosGrid& datos, const QString& titulo, c
         };
         if (!EscribirLibroExcel(ruta, titulo, hoja, datos, app.ColorTitulo, aviso))
             throw LegacyError(75, QStringLiteral("Error de acceso a la ruta o el archivo"));
-        app.launcher().openUrl(QUrl::fromLocalFile(ruta));
+        RutinasGen::AbrirConEscritorio(app, ruta, QStringLiteral("la hoja de cálculo exportada"));
         return true;
     } catch (const LegacyError& e) {
         Cursor::Normal();

@@ -23,7 +23,7 @@ QString Linea(const QString& texto) { return QStringLiteral("- ") + texto; }
 
 QString LineaSinAnomalias() { return Linea(QStringLiteral("No se ha detectado ninguna anomalía en esta base de datos.")); }
 
-QString Encabezado(const QString& ruta) { return QStringLiteral("Base de Datos: ") + ruta.toUpper(); }
+QString Encabezado(const QString& ruta) { return QStringLiteral("Base de Datos: ") + ruta; }
 
 // Removes the "no anomaly" line from that database's block of the result (its heading, an empty
 // line, its findings, an empty line), if the block has one.
@@ -251,7 +251,7 @@ bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta)
     }
     const RepairResult r = RutinasGen::RepararBD(app, ruta, [&](RepairStage etapa) {
         sesion.Mensaje((etapa == RepairStage::Checking ? QStringLiteral("Reparando ... ") : QStringLiteral("Compactando ... "))
-                       + ruta.toUpper());
+                       + ruta);
     });
     if (r.rebuilt)
         sesion.reconstruidas << ruta;
@@ -263,7 +263,7 @@ bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta)
         sesion.resultado
             << Linea(QStringLiteral("La base de datos '%1' estaba dañada y se ha reconstruido: no se han podido "
                                     "recuperar todos los registros de la tabla '%2'.")
-                         .arg(ruta.toUpper(), t));
+                         .arg(ruta, t));
     if (r.rebuilt) {
         sesion.resultado << Linea(QStringLiteral("La base de datos tal como estaba se ha guardado en '%1'.").arg(r.copyPath));
         if (const QString conservada = CopiaSeguridad::CopiaConservada(ruta); !conservada.isEmpty())
@@ -367,7 +367,7 @@ Resultado OpAnalizar(AppState& app, const Opciones& opciones)
         return res;
     res.fichero = OpGuardarAnalisis(app, res.lineas);
     if (opciones.interactivo && !res.fichero.isEmpty())
-        RutinasGen::VerFicheroTexto(app, res.fichero);
+        RutinasGen::AbrirConEscritorio(app, res.fichero, QStringLiteral("el informe del análisis"));
     return res;
 }
 

@@ -230,6 +230,11 @@ DbProbe Database::probe(const QString& path, const QString& key)
 
 bool Database::isFileInUse(const QString& path) { return DbDetail::isLocked(path); }
 
+bool Database::isPermissionError(int legacyNumber)
+{
+    return legacyNumber == ErrorNumbers::PermissionDenied || legacyNumber == DbErrors::ReadOnly;
+}
+
 bool Database::isStorageError(int legacyNumber)
 {
     switch (legacyNumber) {

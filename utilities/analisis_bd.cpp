@@ -3,6 +3,7 @@
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
 #include "foundation/copia_seguridad.h"
+#include "foundation/esquema.h"
 #include "foundation/program_folders.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
@@ -107,19 +108,6 @@ void CerrarBDs(Sesion& sesion)
     }
 }
 
-bool IndicesDiferentes(const TableDef& modelo, const TableDef& datos)
-{
-    if (modelo.indexes.size() != datos.indexes.size())
-        return true;
-    for (const IndexDef& m : modelo.indexes) {
-        const IndexDef* d = datos.index(m.name);
-        if (!d || m.fieldsText().compare(d->fieldsText(), Qt::CaseInsensitive) != 0 || m.primary != d->primary
-            || m.unique != d->unique)
-            return true;
-    }
-    return false;
-}
-
 int AñadirFichero(AppState& app, Database& datos, const TableDef& modelo, const QString& modulo)
 {
     TableDef def = modelo;
@@ -141,17 +129,8 @@ int AñadirCampo(AppState& app, Database& datos, const QString& tabla, const Fie
 
 int AñadirIndices(AppState& app, Database& datos, const TableDef& modelo, const QString& modulo)
 {
-    const bool ok = RutinasGen::ConReintento(app, modulo, QStringLiteral("AñadirIndices%()"), modelo.name, [&] {
-        Transaction t(datos);
-        const TableDef actual = datos.tableDef(modelo.name);
-        for (const IndexDef& i : actual.indexes)
-            datos.dropIndex(modelo.name, i.name);
-        for (const IndexDef& i : modelo.indexes) {
-            if (!i.fields.isEmpty())
-                datos.createIndex(modelo.name, i);
-        }
-        t.commit();
-    });
+    const bool ok = RutinasGen::ConReintento(app, modulo, QStringLiteral("AñadirIndices%()"), modelo.name,
+                                             [&] { Esquema::RestaurarIndices(datos, modelo); });
     return ok ? 2 : 0;
 }
 
@@ -212,7 +191,7 @@ int CompararMDBs(AppState& app, Sesion& sesion, Database& modelo, Database& dato
             }
             for (const IndexDef& i : m.indexes)
                 sesion.Mensaje(t + QStringLiteral(" - ") + i.name);
-            if (IndicesDiferentes(m, datos.tableDef(t))) {
+            if (Esquema::IndicesDiferentes(m, datos.tableDef(t))) {
                 const int r = AñadirIndices(app, datos, m);
                 lineas << Linea(r != 0 ? QStringLiteral("Se han restaurado los índices de la tabla '%1'.").arg(t)
                                        : QStringLiteral("NO se han podido restaurar los índices de la tabla '%1'.").arg(t));

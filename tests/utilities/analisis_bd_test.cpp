@@ -169,7 +169,7 @@ TEST_F(AnalisisTest, DifferingIndexesAreRebuiltFromTheModelAndTheNextAnalysisIsC
         {
             Database d = AbrirDatos("QOX23.MDB");
             Database m = AbrirModelo("QOX23.MDB");
-            EXPECT_FALSE(AnalisisBD::IndicesDiferentes(m.tableDef("Bancos"), d.tableDef("Bancos")));
+            EXPECT_FALSE(Esquema::IndicesDiferentes(m.tableDef("Bancos"), d.tableDef("Bancos")));
             EXPECT_EQ(d.scalar("SELECT count(*) FROM Bancos").toInt(), 2);
             if (const IndexDef* i = d.tableDef("Bancos").index("PorNombre")) {
                 EXPECT_EQ(i->fieldsText(), "+NombreBanco;-CodigoBanco");

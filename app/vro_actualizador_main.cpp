@@ -41,7 +41,8 @@ int main(int argc, char** argv)
 
     AppState app;
     InstalarActualizacion::Opciones opciones;
-    opciones.pathDatos = RutinasGen::LeerIni(app, app.FicheroIni, QStringLiteral("General"), QStringLiteral("PathDatos"));
+    opciones.pathDatos =
+        RutinasGen::LeerIni(app, app.FicheroIni, QStringLiteral("General"), QStringLiteral("PathDatos"));
     const InstalarActualizacion::Resultado r = InstalarActualizacion::Actualizar(
         QFile::decodeName(argv[1]), CarpetaPropia(), PaqueteActualizacion::ClavePublicaCompilada(), pid, opciones);
     if (!r.detalle.isEmpty())

@@ -30,12 +30,10 @@ void Borrar(const QString& ruta)
 ComprobacionBD FalloCarpeta(const QString& carpeta, const QString& motivo)
 {
     QString m = motivo;
-    if (!m.isEmpty())
-        m[0] = m[0].toLower();
-    if (m.endsWith(QLatin1Char('.')))
-        m.chop(1);
+    if (!m.endsWith(QLatin1Char('.')))
+        m += QLatin1Char('.');
     return {ComprobacionBD::Causa::Carpeta,
-            QStringLiteral("No se puede escribir en la carpeta temporal %1: %2.").arg(carpeta, m)};
+            QStringLiteral("No se puede escribir en la carpeta temporal:\n\n%1\n\n%2").arg(carpeta, m)};
 }
 
 // The check's file written as a plain file, flushed and removed: "" when the folder takes it,

@@ -157,7 +157,8 @@ void ProcesoReparacion(AppState& app, const QString& carpeta, const Marcadas& ma
         QStringList indices;
         try {
             for (const QString& tabla : RestaurarIndices(app, ruta))
-                indices << QStringLiteral("Se han restaurado los índices de la tabla '%1' de '%2'.").arg(tabla, ruta);
+                indices << QStringLiteral("Se han restaurado los índices de la tabla '%1' de '%2'.")
+                               .arg(tabla, ruta);
         } catch (const LegacyError& e) {
             // The repair itself is done; what keeps the indexes out (rows repeated under a key) is
             // the user's to see.

@@ -105,7 +105,7 @@ def en_carpeta_datos(carpeta, rel, path_datos):
     if not path_datos:
         return False
     datos = os.path.realpath(path_datos).lower()
-    destino = os.path.join(os.path.realpath(carpeta), rel).lower()
+    destino = os.path.realpath(os.path.join(carpeta, rel)).lower()
     return destino == datos or destino.startswith(datos.rstrip(os.sep) + os.sep)
 
 

@@ -109,7 +109,7 @@ TEST_F(ComprobarBDTest, AFolderThatCannotTakeTheFileIsNamedWithTheReason)
              QDir().mkpath(c);
              QFile::setPermissions(c, QFile::ReadOwner | QFile::ExeOwner);
          },
-         QStringLiteral("permiso denegado"), true},
+         QStringLiteral("Permiso denegado"), true},
         {"una carpeta con el nombre del diario", raiz + "diario/",
          [](const QString& c) {
              CarpetaPrivada(c);

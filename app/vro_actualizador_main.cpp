@@ -1,8 +1,10 @@
 // The updater of the program folder: `VroActualizador <paquete> <pid>`. It waits for the program
 // with that process id to end, checks the package again against the build's key, installs its
-// files into its own folder (all of them or none), tells the user how it went and starts nothing.
+// files into its own folder (all of them or none, and none into the data folder the settings name),
+// tells the user how it went and starts nothing.
 
 #include "foundation/app_state.h"
+#include "foundation/rutinas_gen_ini.h"
 #include "foundation/ui/qt_prompter.h"
 #include "utilities/instalar_actualizacion.h"
 
@@ -37,18 +39,17 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    InstalarActualizacion::Resultado r;
-    if (!InstalarActualizacion::EsperarFinProceso(pid, 120000))
-        r.detalle = QStringLiteral("la aplicación sigue abierta");
-    else
-        r = InstalarActualizacion::Instalar(QFile::decodeName(argv[1]), CarpetaPropia(),
-                                            PaqueteActualizacion::ClavePublicaCompilada());
+    AppState app;
+    InstalarActualizacion::Opciones opciones;
+    opciones.pathDatos =
+        RutinasGen::LeerIni(app, app.FicheroIni, QStringLiteral("General"), QStringLiteral("PathDatos"));
+    const InstalarActualizacion::Resultado r = InstalarActualizacion::Actualizar(
+        QFile::decodeName(argv[1]), CarpetaPropia(), PaqueteActualizacion::ClavePublicaCompilada(), pid, opciones);
     if (!r.detalle.isEmpty())
         std::fprintf(stderr, "VroActualizador: %s\n", qPrintable(r.detalle));
     std::fprintf(stderr, "%s\n", qPrintable(r.mensaje()));
     if (HayEscritorio()) {
         QApplication qapp(argc, argv);
-        AppState app;
         QtPrompter prompter(app);
         prompter.ask({r.mensaje(), MsgButtons::Ok, r.instalada ? MsgIcon::Information : MsgIcon::Exclamation});
     }

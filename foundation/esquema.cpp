@@ -298,4 +298,45 @@ void CrearBaseDatos(const QString& ruta, const QString& clave, const QList<Table
     });
 }
 
+bool IndicesDiferentes(const TableDef& modelo, const TableDef& datos)
+{
+    if (modelo.indexes.size() != datos.indexes.size())
+        return true;
+    for (const IndexDef& m : modelo.indexes) {
+        const IndexDef* d = datos.index(m.name);
+        if (!d || m.fieldsText().compare(d->fieldsText(), Qt::CaseInsensitive) != 0 || m.primary != d->primary
+            || m.unique != d->unique)
+            return true;
+    }
+    return false;
+}
+
+void RestaurarIndices(Database& datos, const TableDef& modelo)
+{
+    Transaction t(datos);
+    const TableDef actual = datos.tableDef(modelo.name);
+    for (const IndexDef& i : actual.indexes)
+        datos.dropIndex(modelo.name, i.name);
+    for (const IndexDef& i : modelo.indexes) {
+        if (!i.fields.isEmpty())
+            datos.createIndex(modelo.name, i);
+    }
+    t.commit();
+}
+
+QStringList RestaurarIndicesModelo(Database& datos, Database& modelo)
+{
+    QStringList restauradas;
+    for (const QString& tabla : modelo.tableNames()) {
+        if (!datos.tableExists(tabla))
+            continue;
+        const TableDef m = modelo.tableDef(tabla);
+        if (!IndicesDiferentes(m, datos.tableDef(tabla)))
+            continue;
+        RestaurarIndices(datos, m);
+        restauradas << tabla;
+    }
+    return restauradas;
+}
+
 }  // namespace Esquema

@@ -10,6 +10,7 @@
 #include <QList>
 #include <initializer_list>
 #include <QString>
+#include <QStringList>
 
 class Database;
 
@@ -45,6 +46,19 @@ void CrearTablas(Database& db, const QList<TableDef>& tablas);
 // Adds to the open database's table of that name the fields of the catalogue's table that it lacks
 // (a file made before a field existed); the others stay as they are. Throws LegacyError.
 void CompletarCampos(Database& db, const TableDef& tabla);
+
+// True when the data table's indexes differ from the model's: another number of indexes, or a
+// model index missing, with another field list (signs included, ignoring case), or another
+// primary or unique flag.
+bool IndicesDiferentes(const TableDef& modelo, const TableDef& datos);
+
+// Rebuilds the table's indexes in the open database from the model's definitions, in one
+// transaction: a rebuild that fails leaves the old indexes. Throws LegacyError.
+void RestaurarIndices(Database& datos, const TableDef& modelo);
+
+// The indexes of every table of the model that the data database has, rebuilt where they differ
+// from the model's; the tables rebuilt. Throws LegacyError.
+QStringList RestaurarIndicesModelo(Database& datos, Database& modelo);
 
 // Writes a new database file with the given tables, keyed with `clave` ("" for none). The file is
 // built under a temporary name in the same folder and renamed into place, replacing an earlier one.

@@ -57,6 +57,13 @@ int TratarError(AppState& app, const LegacyError& error, const QString& modulo,
                                   "este error y contacte con VRO."),
              MsgButtons::Ok, MsgIcon::Information, titulo});
         respuesta = RespuestaDefectuosa;
+    } else if (Database::isPermissionError(error.number())) {
+        // A folder or file the user may not write: nothing for the maker to look at.
+        app.prompter().ask({QStringLiteral("Su usuario no tiene permiso para escribir aquí:\n\n") + error.description()
+                                + QStringLiteral("\n\nDé permiso de escritura a su usuario sobre ese fichero y su "
+                                                 "carpeta, y vuelva a intentarlo."),
+                            MsgButtons::Ok, MsgIcon::Exclamation, titulo});
+        respuesta = RespuestaOtro;
     } else {
         ErrorReport informe;
         informe.application = app.IdAplicacion + QStringLiteral(" - Versión ") + AppState::Version;

@@ -595,6 +595,19 @@ int VerFicheroTexto(AppState& app, const QString& ruta)
     return app.launcher().openUrl(QUrl::fromLocalFile(QFileInfo(ruta).absoluteFilePath())) ? 1 : 0;
 }
 
+bool AbrirConEscritorio(AppState& app, const QString& ruta, const QString& queEs)
+{
+    const auto noAbierto = [&app, ruta, queEs] {
+        Cursor::Normal();
+        app.prompter().info(QStringLiteral("No se ha podido abrir ") + queEs + QStringLiteral(":\n\n") + ruta,
+                            QStringLiteral("Información"));
+    };
+    if (app.launcher().openUrl(QUrl::fromLocalFile(QFileInfo(ruta).absoluteFilePath()), noAbierto))
+        return true;
+    noAbierto();
+    return false;
+}
+
 bool CrearProceso(AppState& app, const QString& programa, const QStringList& argumentos,
                   bool /*oculto*/)
 {

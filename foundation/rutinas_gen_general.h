@@ -65,6 +65,10 @@ void GrabarFichero(const QString& ruta, const QString& texto);
 void GrabarFicheroBytes(const QString& ruta, const QByteArray& bytes);
 // Opens the file with the desktop's default program; non-zero when it started, 0 otherwise.
 int VerFicheroTexto(AppState& app, const QString& ruta);
+// Opens a file the program has written with the desktop's default program. When no program takes
+// it, at once or after the desktop looked for one, the user learns where it is: "No se ha podido
+// abrir " + `queEs` + ":" and the path. False when it could not be opened at once.
+bool AbrirConEscritorio(AppState& app, const QString& ruta, const QString& queEs);
 // Starts the program with its arguments (never through a shell) without waiting. The hidden flag
 // has no meaning here: programs show their own windows or none.
 bool CrearProceso(AppState& app, const QString& programa, const QStringList& argumentos,

@@ -22,7 +22,11 @@ struct DatosGrid {
 // Writes the workbook: one sheet named `hoja` (a name a sheet cannot take is made one it can; the
 // default name when empty); the title upper-cased and bold in A1 when given; each column packed
 // from column A with its caption in row 3 (bold, filled with `colorTitulo`) and its values from
-// row 4; column widths fitted to their texts. `progreso` (when given) receives each value written.
+// row 4; column widths fitted to their texts. A value that reads as a number as the program shows
+// one ("1.234,56") is written as that number in its column's format (the decimals and grouping its
+// values show), one that reads as a date ("15-06-2023") as a date; anything else, and every value
+// of a column of codes with leading zeros ("007"), as text. `progreso` (when given) receives each
+// value written.
 // False when the file cannot be written. Written under a temporary name, then put in place.
 bool EscribirLibroExcel(const QString& ruta, const QString& titulo, const QString& hoja, const DatosGrid& datos,
                         const QColor& colorTitulo, const std::function<void(const QString&)>& progreso = {});

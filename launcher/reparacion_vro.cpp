@@ -2,9 +2,13 @@
 
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
+#include "foundation/clave_bd.h"
+#include "foundation/esquema.h"
+#include "foundation/program_folders.h"
 #include "foundation/rutinas_gen_general.h"
 #include "foundation/rutinas_gen_reparacion.h"
 #include "platform/core/file_utils.h"
+#include "platform/db/database.h"
 #include "platform/db/repair.h"
 
 #include <QFileInfo>
@@ -15,6 +19,21 @@ namespace Vro {
 namespace {
 
 QString Anio() { return QString::number(AppState::Ejercicio % 100).rightJustified(2, QLatin1Char('0')); }
+
+// A file whose key index is gone passes the repair, but the program's start cannot open it: the
+// indexes of its model in the program folder are put back, as the database analysis does. The
+// tables done; none for a database whose model is not there (another program's).
+QStringList RestaurarIndices(const AppState& app, const QString& ruta)
+{
+    if (app.PathAplicacion.trimmed().isEmpty())
+        return {};
+    const QString modelo = ProgramFolders::RutaModelo(app, QFileInfo(ruta).fileName().toUpper());
+    if (!QFileInfo(modelo).isFile())
+        return {};
+    Database m = Database::open(modelo, RutinasGen::ClaveBDPredeterminada(), OpenMode::SharedReadOnly);
+    Database d = Database::open(ruta, RutinasGen::ClaveBD(app), OpenMode::Exclusive);
+    return Esquema::RestaurarIndicesModelo(d, m);
+}
 
 }  // namespace
 
@@ -135,9 +154,19 @@ void ProcesoReparacion(AppState& app, const QString& carpeta, const Marcadas& ma
                 mensaje(QStringLiteral("Compactando ... ") + mostrada);
             }
         });
+        QStringList indices;
+        try {
+            for (const QString& tabla : RestaurarIndices(app, ruta))
+                indices << QStringLiteral("Se han restaurado los índices de la tabla '%1' de '%2'.")
+                               .arg(tabla, ruta);
+        } catch (const LegacyError& e) {
+            // The repair itself is done; what keeps the indexes out (rows repeated under a key) is
+            // the user's to see.
+            indices << QStringLiteral("No se han podido restaurar los índices de '%1': %2").arg(ruta, e.description());
+        }
         procesadas << ruta;
         if (avisos)
-            *avisos << RutinasGen::AvisosPendientes(r.path);
+            *avisos << RutinasGen::AvisosPendientes(r.path) << indices;
         RutinasGen::Esperar(opciones.pausaTrasCompactar);
     }
     mensaje(QString());

@@ -3,7 +3,7 @@
 // GEN23.MDB, then the database of each program ticked (Cobrix QOX23, Nevoria NEV23, Duvalis DUV23,
 // Mazerine MAZ23). Each file is repaired and compacted by the db layer's routine (platform/db/
 // repair.h), which keeps the file as it was beside it (a damaged one under a dated name of its
-// own). The first failure stops the process.
+// own), and gets back the indexes of its model. The first failure stops the process.
 //
 // The checks of "INICIO" and the process are plain functions; the window (ui/reparar_bd_vro.h)
 // only shows them.
@@ -60,12 +60,13 @@ struct OpcionesProceso {
     std::function<void(const QString&)> mensaje;
 };
 
-// Repairs and compacts every database of BasesDatosAProcesar. Throws LegacyError (its
-// description names the file) at the first failure; `procesadas` then holds the databases done
-// before it. `avisos`, when given, gets the notices of the rebuilds of each database done that were
-// not yet shown (RutinasGen::AvisosPendientes: this run's, and those a killed repair could not
-// show); their notes stay until the caller has shown them and removes them
-// (RutinasGen::QuitarNotaReparacion).
+// Repairs and compacts every database of BasesDatosAProcesar, and puts back the indexes of its
+// model (the program folder's "2023/_" file of its name, when there is one) where they differ.
+// Throws LegacyError (its description names the file) at the first failure; `procesadas` then
+// holds the databases done before it. `avisos`, when given, gets the notices of the rebuilds of
+// each database done that were not yet shown (RutinasGen::AvisosPendientes: this run's, and those
+// a killed repair could not show), whose notes stay until the caller has shown them and removes
+// them (RutinasGen::QuitarNotaReparacion), and one line for each table whose indexes were put back.
 void ProcesoReparacion(AppState& app, const QString& carpeta, const Marcadas& marcadas,
                        const OpcionesProceso& opciones, QStringList& procesadas, QStringList* avisos = nullptr);
 

@@ -12,6 +12,10 @@
       DIR; all of it when none) with their manifest, signs the package with the private key and
       writes it. With --vro it also writes the ".Vro" form for the manual update. V is numbers
       joined by dots ("1.01"); the program installs only a version above the one it runs.
+      The data folder never goes into a package (the program refuses one that brings it): DIR's
+      "Datos" whatever the case of its name, and the one VRO.INI names ([General] PathDatos,
+      in FENDRAL_WINDOWS_DIR or ~/.config/fendral/) wherever it is, are left out of a folder
+      packed whole, and a RUTA inside either is refused.
 
 Package layout: "VROUPD01", the 64-byte signature of ("VROUPD01" + length + archive), the 8-byte
 little-endian length, then the tar.gz archive holding "manifiesto.json" and the files.
@@ -30,7 +34,7 @@ import sys
 import tarfile
 
 MAGIA = b"VROUPD01"
-EXCLUIDOS = ["Datos", "CMakeFiles", "cmake_install.cmake", "crear_modelos"]
+EXCLUIDOS = ["CMakeFiles", "cmake_install.cmake", "crear_modelos"]
 
 
 def sodium():
@@ -60,7 +64,52 @@ def leer_privada(ruta):
     return clave
 
 
-def ficheros(carpeta, rutas, excluidos):
+def leer_ini(ruta, seccion, clave):
+    """A value of an INI file as the program reads it: sections and keys in any case, values
+    trimmed, UTF-8 or else Windows-1252; "" when missing."""
+    try:
+        with open(ruta, "rb") as f:
+            datos = f.read()
+    except OSError:
+        return ""
+    try:
+        texto = datos.decode("utf-8-sig")
+    except UnicodeDecodeError:
+        texto = datos.decode("cp1252", errors="replace")
+    actual = None
+    for linea in texto.splitlines():
+        linea = linea.strip()
+        if linea.startswith("[") and "]" in linea:
+            actual = linea[1:linea.index("]")].strip().lower()
+        elif actual == seccion.lower() and "=" in linea:
+            k, v = linea.split("=", 1)
+            if k.strip().lower() == clave.lower():
+                return v.strip()
+    return ""
+
+
+def path_datos_configurado():
+    """[General] PathDatos of VRO.INI in the program's settings folder."""
+    carpeta = os.environ.get("FENDRAL_WINDOWS_DIR")
+    if not carpeta:
+        config = os.environ.get("XDG_CONFIG_HOME") or os.path.join(os.path.expanduser("~"), ".config")
+        carpeta = os.path.join(config, "fendral")
+    return leer_ini(os.path.join(carpeta, "VRO.INI"), "General", "PathDatos")
+
+
+def en_carpeta_datos(carpeta, rel, path_datos):
+    """Whether a path of the program folder falls in the data folder: the folder's "Datos" in
+    any case, or the configured one wherever it is (through links, ignoring case)."""
+    if rel.split("/")[0].lower() == "datos":
+        return True
+    if not path_datos:
+        return False
+    datos = os.path.realpath(path_datos).lower()
+    destino = os.path.realpath(os.path.join(carpeta, rel)).lower()
+    return destino == datos or destino.startswith(datos.rstrip(os.sep) + os.sep)
+
+
+def ficheros(carpeta, rutas, excluidos, path_datos=""):
     def excluido(rel):
         partes = rel.split("/")
         return any(p in excluidos or p.endswith("_autogen") for p in partes)
@@ -68,15 +117,21 @@ def ficheros(carpeta, rutas, excluidos):
     elegidos = []
     for ruta in rutas or ["."]:
         base = os.path.normpath(os.path.join(carpeta, ruta))
+        rel_base = os.path.relpath(base, carpeta).replace(os.sep, "/")
+        if rel_base != "." and en_carpeta_datos(carpeta, rel_base, path_datos):
+            sys.exit("La ruta está en la carpeta de datos y no se empaqueta: " + ruta)
         if os.path.isfile(base) and not os.path.islink(base):
-            elegidos.append(os.path.relpath(base, carpeta))
+            elegidos.append(rel_base)
             continue
         for raiz, dirs, nombres in os.walk(base):
             dirs.sort()
+            # A folder of data is not even walked.
+            dirs[:] = [d for d in dirs if not en_carpeta_datos(
+                carpeta, os.path.relpath(os.path.join(raiz, d), carpeta).replace(os.sep, "/"), path_datos)]
             for n in sorted(nombres):
                 completo = os.path.join(raiz, n)
                 rel = os.path.relpath(completo, carpeta).replace(os.sep, "/")
-                if os.path.islink(completo) or excluido(rel):
+                if os.path.islink(completo) or excluido(rel) or en_carpeta_datos(carpeta, rel, path_datos):
                     continue
                 elegidos.append(rel)
     for rel in elegidos:
@@ -149,7 +204,7 @@ def main():
         nombre = os.path.basename(a.vro)
         if not nombre.upper().startswith("VRO") or not nombre.upper().endswith(".VRO"):
             sys.exit('El fichero ".Vro" ha de empezar por "VRO" y acabar en ".Vro"')
-    rutas = ficheros(a.carpeta, a.rutas, set(EXCLUIDOS + a.excluir))
+    rutas = ficheros(a.carpeta, a.rutas, set(EXCLUIDOS + a.excluir), path_datos_configurado())
     if not rutas:
         sys.exit("No hay ficheros que empaquetar")
     paquete = firmar(archivo(a.carpeta, rutas, a.producto, a.ejercicio, a.version), leer_privada(a.clave))

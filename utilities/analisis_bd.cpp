@@ -3,6 +3,7 @@
 #include "foundation/app_state.h"
 #include "foundation/bases_datos.h"
 #include "foundation/copia_seguridad.h"
+#include "foundation/esquema.h"
 #include "foundation/program_folders.h"
 #include "foundation/rutinas_gen_errores.h"
 #include "foundation/rutinas_gen_general.h"
@@ -23,7 +24,7 @@ QString Linea(const QString& texto) { return QStringLiteral("- ") + texto; }
 
 QString LineaSinAnomalias() { return Linea(QStringLiteral("No se ha detectado ninguna anomalía en esta base de datos.")); }
 
-QString Encabezado(const QString& ruta) { return QStringLiteral("Base de Datos: ") + ruta.toUpper(); }
+QString Encabezado(const QString& ruta) { return QStringLiteral("Base de Datos: ") + ruta; }
 
 // Removes the "no anomaly" line from that database's block of the result (its heading, an empty
 // line, its findings, an empty line), if the block has one.
@@ -107,19 +108,6 @@ void CerrarBDs(Sesion& sesion)
     }
 }
 
-bool IndicesDiferentes(const TableDef& modelo, const TableDef& datos)
-{
-    if (modelo.indexes.size() != datos.indexes.size())
-        return true;
-    for (const IndexDef& m : modelo.indexes) {
-        const IndexDef* d = datos.index(m.name);
-        if (!d || m.fieldsText().compare(d->fieldsText(), Qt::CaseInsensitive) != 0 || m.primary != d->primary
-            || m.unique != d->unique)
-            return true;
-    }
-    return false;
-}
-
 int AñadirFichero(AppState& app, Database& datos, const TableDef& modelo, const QString& modulo)
 {
     TableDef def = modelo;
@@ -141,17 +129,8 @@ int AñadirCampo(AppState& app, Database& datos, const QString& tabla, const Fie
 
 int AñadirIndices(AppState& app, Database& datos, const TableDef& modelo, const QString& modulo)
 {
-    const bool ok = RutinasGen::ConReintento(app, modulo, QStringLiteral("AñadirIndices%()"), modelo.name, [&] {
-        Transaction t(datos);
-        const TableDef actual = datos.tableDef(modelo.name);
-        for (const IndexDef& i : actual.indexes)
-            datos.dropIndex(modelo.name, i.name);
-        for (const IndexDef& i : modelo.indexes) {
-            if (!i.fields.isEmpty())
-                datos.createIndex(modelo.name, i);
-        }
-        t.commit();
-    });
+    const bool ok = RutinasGen::ConReintento(app, modulo, QStringLiteral("AñadirIndices%()"), modelo.name,
+                                             [&] { Esquema::RestaurarIndices(datos, modelo); });
     return ok ? 2 : 0;
 }
 
@@ -212,7 +191,7 @@ int CompararMDBs(AppState& app, Sesion& sesion, Database& modelo, Database& dato
             }
             for (const IndexDef& i : m.indexes)
                 sesion.Mensaje(t + QStringLiteral(" - ") + i.name);
-            if (IndicesDiferentes(m, datos.tableDef(t))) {
+            if (Esquema::IndicesDiferentes(m, datos.tableDef(t))) {
                 const int r = AñadirIndices(app, datos, m);
                 lineas << Linea(r != 0 ? QStringLiteral("Se han restaurado los índices de la tabla '%1'.").arg(t)
                                        : QStringLiteral("NO se han podido restaurar los índices de la tabla '%1'.").arg(t));
@@ -251,7 +230,7 @@ bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta)
     }
     const RepairResult r = RutinasGen::RepararBD(app, ruta, [&](RepairStage etapa) {
         sesion.Mensaje((etapa == RepairStage::Checking ? QStringLiteral("Reparando ... ") : QStringLiteral("Compactando ... "))
-                       + ruta.toUpper());
+                       + ruta);
     });
     if (r.rebuilt)
         sesion.reconstruidas << ruta;
@@ -263,7 +242,7 @@ bool RepararCompactar(AppState& app, Sesion& sesion, const QString& ruta)
         sesion.resultado
             << Linea(QStringLiteral("La base de datos '%1' estaba dañada y se ha reconstruido: no se han podido "
                                     "recuperar todos los registros de la tabla '%2'.")
-                         .arg(ruta.toUpper(), t));
+                         .arg(ruta, t));
     if (r.rebuilt) {
         sesion.resultado << Linea(QStringLiteral("La base de datos tal como estaba se ha guardado en '%1'.").arg(r.copyPath));
         if (const QString conservada = CopiaSeguridad::CopiaConservada(ruta); !conservada.isEmpty())
@@ -367,7 +346,7 @@ Resultado OpAnalizar(AppState& app, const Opciones& opciones)
         return res;
     res.fichero = OpGuardarAnalisis(app, res.lineas);
     if (opciones.interactivo && !res.fichero.isEmpty())
-        RutinasGen::VerFicheroTexto(app, res.fichero);
+        RutinasGen::AbrirConEscritorio(app, res.fichero, QStringLiteral("el informe del análisis"));
     return res;
 }
 

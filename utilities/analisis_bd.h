@@ -63,11 +63,6 @@ bool AbrirBD(AppState& app, Sesion& sesion);
 // Closes the four databases; never fails.
 void CerrarBDs(Sesion& sesion);
 
-// True when the data table's indexes differ from the model's: another number of indexes, or a
-// model index missing, with another field list (signs included, ignoring case), or another
-// primary or unique flag.
-bool IndicesDiferentes(const TableDef& modelo, const TableDef& datos);
-
 // Compares one data database with its model, adding its lines to the result; the number of
 // findings.
 int CompararMDBs(AppState& app, Sesion& sesion, Database& modelo, Database& datos);
@@ -77,8 +72,8 @@ int CompararMDBs(AppState& app, Sesion& sesion, Database& modelo, Database& dato
 int AñadirFichero(AppState& app, Database& datos, const TableDef& modelo, const QString& modulo = kVentana);
 // Adds the model's field to the data table; 2 done, 0 failed.
 int AñadirCampo(AppState& app, Database& datos, const QString& tabla, const FieldDef& campo);
-// Rebuilds the data table's indexes from the model's definitions, in one transaction: a rebuild
-// that fails leaves the old indexes. 2 done, 0 failed.
+// Rebuilds the data table's indexes from the model's definitions (Esquema::RestaurarIndices); 2
+// done, 0 failed.
 int AñadirIndices(AppState& app, Database& datos, const TableDef& modelo, const QString& modulo = kVentana);
 
 // The space rule: file size x 2 + 1,000,000 bytes must be less than the free bytes of its volume.

@@ -331,7 +331,27 @@ QString Carpeta(const QString& carpetaPrograma)
     return QFileInfo(carpetaPrograma).absoluteFilePath() + QLatin1Char('/');
 }
 
+// The path with its links resolved, as far as it exists.
+QString RutaReal(const QString& ruta)
+{
+    const QFileInfo fi(ruta);
+    const QString real = fi.canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : real;
+}
+
 }  // namespace
+
+bool EnCarpetaDatos(const QString& carpetaPrograma, const QString& ruta, const QString& pathDatos)
+{
+    if (ruta.section(QLatin1Char('/'), 0, 0).compare(QLatin1String("Datos"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (pathDatos.trimmed().isEmpty())
+        return false;
+    const QString datos = RutaReal(pathDatos.trimmed());
+    const QString destino = RutaReal(carpetaPrograma) + QLatin1Char('/') + ruta;
+    return destino.compare(datos, Qt::CaseInsensitive) == 0
+           || destino.startsWith(datos + QLatin1Char('/'), Qt::CaseInsensitive);
+}
 
 bool EsperarFinProceso(qint64 pid, int milisegundos)
 {
@@ -406,6 +426,11 @@ Resultado Instalar(const QString& paquete, const QString& carpetaPrograma, const
         const QString problema = ComprobarCamino(carpeta, f.ruta);
         if (!problema.isEmpty()) {
             r.detalle = problema;
+            return r;
+        }
+        if (EnCarpetaDatos(carpeta, f.ruta, opciones.pathDatos)) {
+            r.detalle = QStringLiteral("en la carpeta de datos: ") + f.ruta;
+            r.aviso = kMensajeCarpetaDatos.arg(f.ruta);
             return r;
         }
     }
@@ -502,6 +527,18 @@ Resultado Instalar(const QString& paquete, const QString& carpetaPrograma, const
     BorrarDiario(carpeta);
     r.instalada = true;
     return r;
+}
+
+Resultado Actualizar(const QString& paquete, const QString& carpetaPrograma, const QByteArray& clavePublica,
+                     qint64 pid, const Opciones& opciones)
+{
+    if (!EsperarFinProceso(pid, opciones.esperaMaxima)) {
+        Resultado r;
+        r.detalle = QStringLiteral("la aplicación sigue abierta");
+        r.aviso = kMensajeAbierta;
+        return r;
+    }
+    return Instalar(paquete, carpetaPrograma, clavePublica, opciones);
 }
 
 }  // namespace InstalarActualizacion

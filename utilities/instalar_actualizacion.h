@@ -22,10 +22,21 @@ inline const QString kMensajeNoInstalada =
 // (the file it replaces), beside the file.
 inline const QString kDiario = QStringLiteral(".vroact-diario.json");
 
+inline const QString kMensajeAbierta = QStringLiteral(
+    "No se ha podido instalar la actualización porque la aplicación sigue abierta: ciérrela e instale de nuevo.");
+// %1: the package's path.
+inline const QString kMensajeCarpetaDatos = QStringLiteral(
+    "No se ha podido instalar la actualización: trae el fichero \"%1\", que está en la carpeta de datos. La "
+    "aplicación no se ha modificado.");
+
 struct Resultado {
     bool instalada = false;
     QString detalle;  // why it was not installed (for the log)
-    QString mensaje() const { return instalada ? kMensajeInstalada : kMensajeNoInstalada; }
+    QString aviso;    // what the user is told of it, when it is something to tell
+    QString mensaje() const
+    {
+        return instalada ? kMensajeInstalada : aviso.isEmpty() ? kMensajeNoInstalada : aviso;
+    }
 };
 
 // The phases of an installation, for the test seam below.
@@ -46,16 +57,30 @@ struct Opciones {
     // Called before each file of each phase. Tests throw from it to stop the installation right
     // there, leaving the folder as a killed updater leaves it.
     std::function<void(Fase fase, int indice)> antesDePaso;
+    // The configured data folder ([General] PathDatos); "" when none is set.
+    QString pathDatos;
+    // How long Actualizar waits for the program to end, in milliseconds.
+    int esperaMaxima = 120000;
 };
+
+// Whether a package's path (relative to the program folder) falls in the data folder: the program
+// folder's "Datos" whatever the case of its name, or the configured `pathDatos` wherever it is
+// (through links, ignoring case).
+bool EnCarpetaDatos(const QString& carpetaPrograma, const QString& ruta, const QString& pathDatos);
 
 // Installs the package file into `carpetaPrograma`. First it finishes with whatever an earlier,
 // stopped installation left there (Recuperar). Only the files the manifest lists are touched: each
 // is written under a temporary name beside its target and then renamed into place, the replaced
 // files are kept aside until every file is in place, and any failure puts every replaced file back
-// and removes what was added. A manifest path that leads through a link in the program folder is
-// refused before anything is written. One installation at a time works on a folder.
+// and removes what was added. A manifest path that leads through a link in the program folder, or
+// into the data folder, is refused before anything is written. One installation at a time works on a folder.
 Resultado Instalar(const QString& paquete, const QString& carpetaPrograma, const QByteArray& clavePublica,
                    const Opciones& opciones = {});
+
+// The whole updater: waits for the process `pid` (the program being updated) to end, then
+// installs the package.
+Resultado Actualizar(const QString& paquete, const QString& carpetaPrograma, const QByteArray& clavePublica,
+                     qint64 pid, const Opciones& opciones = {});
 
 // What an earlier, stopped installation left in a program folder, and what was done with it.
 struct Recuperacion {

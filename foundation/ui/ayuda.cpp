@@ -4,6 +4,7 @@
 #include "foundation/ui/aspecto_form.h"
 #include "foundation/ui/imagenes_tema.h"
 #include "foundation/program_folders.h"
+#include "foundation/rutinas_gen_general.h"
 #include "platform/core/file_utils.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace RutinasGen {
@@ -31,16 +31,7 @@ int MostrarAyuda(AppState& app)
                             QStringLiteral("Información"));
         return 0;
     }
-    // No program for web pages took it, at once or after looking for one: the user learns where
-    // the page is.
-    const auto noAbierta = [&app, ruta] {
-        app.prompter().info(QStringLiteral("No se ha podido abrir el fichero de ayudas:\n\n") + ruta,
-                            QStringLiteral("Información"));
-    };
-    if (app.launcher().openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()), noAbierta))
-        return 1;
-    noAbierta();
-    return 0;
+    return AbrirConEscritorio(app, ruta, QStringLiteral("el fichero de ayudas")) ? 1 : 0;
 }
 
 std::unique_ptr<EnProceso> MostrarEnProceso(AppState& app, const QString& mensaje, QWidget* parent)

@@ -42,10 +42,10 @@ RunTimeInfo::RunTimeInfo(AppState& app, QWidget* parent) : QDialog(parent), app_
     Lb[0]->setFont(FuenteWindows(QStringLiteral("Arial"), 21.75, true));
     PonerColorTexto(Lb[0], ImagenesVro::ColorMarca);
 
+    // The library is there (without it no program of the suite starts): it is what it does that fails.
     Lb[1] = Texto(QStringLiteral("Faltan componentes del sistema necesarios para el correcto funcionamiento de "
-                                 "nuestro programa: la biblioteca de bases de datos SQLCipher no está instalada "
-                                 "o no funciona, es necesario instalar en su equipo el paquete libsqlcipher0 de "
-                                 "Debian."),
+                                 "nuestro programa: la biblioteca de bases de datos SQLCipher no funciona, es "
+                                 "necesario volver a instalar en su equipo el paquete libsqlcipher0 de Debian."),
                   this);
     Lb[2] = Texto(QStringLiteral("Puede consultar cómo instalarlo en nuestra página web, accediendo en el apartado"),
                   this);

@@ -260,14 +260,19 @@ void Vro_Inicio::resizeEvent(QResizeEvent* event)
 
 bool Vro_Inicio::ComprobarBasesDatos()
 {
-    const QString fallo = [this] {
+    using Causa = VroInicio::ComprobacionBD::Causa;
+    const VroInicio::ComprobacionBD r = [this] {
         CursorEspera reloj;
-        return VroInicio::ComprobarMotorBD(app_);
+        return ComprobarMotor ? ComprobarMotor(app_) : VroInicio::ComprobarMotorBD(app_);
     }();
-    if (fallo.isEmpty())
+    if (r.causa == Causa::Ninguna)
         return true;
+    if (r.causa == Causa::Carpeta) {
+        app_.prompter().info(r.texto, VroInicio::Caption);
+        return false;
+    }
     RunTimeInfo info(app_, this);
-    info.setTag(fallo);
+    info.setTag(r.texto);
     app_.prompter().exec(info);
     return false;
 }

@@ -5,6 +5,7 @@
 // folder (a click opens the folder dialog), the maker's web and mail links and notice.
 
 #include "launcher/carpetas_vro.h"
+#include "launcher/comprobar_bases_datos.h"
 #include "launcher/ui/ventanas_vro.h"
 
 #include <QSize>
@@ -47,8 +48,11 @@ public:
     void Image2_Click();
     // Shows the data folder; first use stores the default folders.
     void PresentarPathDatos();
-    // True when the database engine works; otherwise RunTimeInfo tells the user.
+    // True when the database engine works; otherwise the user is told: of the temp folder when it
+    // is what fails, of the engine's library (RunTimeInfo) when the engine does.
     bool ComprobarBasesDatos();
+    // The check it runs (tests put a stub in its place).
+    VroInicio::ComprobacionMotor ComprobarMotor;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,10 +1,12 @@
 #include "platform/core/locations.h"
 
+#include "platform/core/file_utils.h"
 #include "platform/core/legacy_error.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,9 +61,16 @@ void Locations::ensureExist() const
         ::chmod(t.constData(), 0700);
     }
     struct stat st {};
-    if (::stat(t.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (::stat(t.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        // The system's reason, asked again of the last step.
+        const int error = S_ISDIR(st.st_mode) || ::mkdir(t.constData(), 0700) == 0 ? 0 : errno;
+        const QString motivo = error == EEXIST ? QStringLiteral("ya hay un fichero con ese nombre")
+                                               : FileUtils::describeLegacyNumber(
+                                                     FileUtils::legacyNumberForErrno(error, tempDir))
+                                                     .toLower();
         throw LegacyError(ErrorNumbers::PathNotFound,
-                          QStringLiteral("No se puede crear la carpeta temporal %1").arg(tempDir));
+                          QStringLiteral("No se puede crear la carpeta temporal %1: %2.").arg(tempDir, motivo));
+    }
     if (st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
         throw LegacyError(ErrorNumbers::PathFileAccess,
                           QStringLiteral("La carpeta temporal %1 pertenece a otro usuario o está "

@@ -230,6 +230,28 @@ DbProbe Database::probe(const QString& path, const QString& key)
 
 bool Database::isFileInUse(const QString& path) { return DbDetail::isLocked(path); }
 
+bool Database::isPermissionError(int legacyNumber)
+{
+    return legacyNumber == ErrorNumbers::PermissionDenied || legacyNumber == DbErrors::ReadOnly;
+}
+
+bool Database::isStorageError(int legacyNumber)
+{
+    switch (legacyNumber) {
+    case ErrorNumbers::FileNotFound:
+    case ErrorNumbers::DiskFull:
+    case ErrorNumbers::PermissionDenied:
+    case ErrorNumbers::PathFileAccess:
+    case ErrorNumbers::PathNotFound:
+    case DbErrors::DiskFull:
+    case DbErrors::ReadOnly:
+    case DbErrors::DiskError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool Database::isOpen() const { return d_ && d_->conn && d_->conn->isOpen(); }
 
 void Database::close()

@@ -1,7 +1,9 @@
 #include "foundation/rutinas_gen_errores.h"
 #include "tests/foundation/bd_fixture.h"
+#include "tests/support/permisos_efectivos.h"
 #include "tests/support/test_env.h"
 
+#include <QDir>
 #include <QFile>
 
 
@@ -131,6 +133,48 @@ TEST_F(TratarErrorTest, OtherErrorIsReportedAndAnswers0)
     EXPECT_EQ(r.routine, QStringLiteral("BrwLlamada()"));
     EXPECT_EQ(r.number, 3265);
     EXPECT_EQ(r.description, QStringLiteral("Fichero: Clientes\nElemento no encontrado."));
+}
+
+// A data folder or database the user may not write is a matter of permissions, told as such and
+// naming the file, never as an unexpected fault with a report to mail; other faults still are.
+TEST_F(TratarErrorTest, AFolderOrDatabaseThatCannotBeWrittenIsToldAsAPermissionsProblem)
+{
+    const QString carpeta = t->folders.root() + QStringLiteral("Datos/");
+    QDir().mkpath(carpeta);
+    const QString ruta = carpeta + QStringLiteral("GEN23.MDB");
+    Database::create(ruta, QStringLiteral("clave")).close();
+    const auto lectura = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    const auto escritura = lectura | QFileDevice::WriteOwner;
+    struct Caso {
+        const char* nombre;
+        bool carpetaSoloLectura, ficheroSoloLectura;
+    } const casos[] = {
+        {"la carpeta de solo lectura", true, false},
+        {"la base de datos de solo lectura", false, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QFile::setPermissions(ruta, c.ficheroSoloLectura ? QFileDevice::ReadOwner : QFileDevice::ReadOwner
+                                                                                          | QFileDevice::WriteOwner);
+        QFile::setPermissions(carpeta, c.carpetaSoloLectura ? lectura : escritura);
+        {
+            PermisosEfectivos permisos;
+            if (!permisos.activo())
+                GTEST_SKIP() << "file modes do not bind this user";
+            Database db = Database::open(ruta, QStringLiteral("clave"));
+            prompter().expect(QStringLiteral("Su usuario no tiene permiso para escribir"), MsgAnswer::Ok,
+                              QStringLiteral("Información"));
+            EXPECT_FALSE(ConReintento(app(), QStringLiteral("Clientes"), QStringLiteral("Grabar"),
+                                      QStringLiteral("Contribuyentes"),
+                                      [&] { db.execute(QStringLiteral("CREATE TABLE Nueva (A TEXT)")); }));
+            const QString texto = prompter().shown().back().request.text;
+            EXPECT_TRUE(texto.contains(ruta)) << qPrintable(texto);
+            EXPECT_FALSE(texto.contains(QStringLiteral("Grabar"))) << qPrintable(texto);
+            EXPECT_TRUE(prompter().errorReports().empty());
+        }
+        QFile::setPermissions(carpeta, escritura);
+        QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 TEST_F(TratarErrorTest, OtherErrorWithoutFileShowsTheDescriptionAlone)

@@ -217,7 +217,7 @@ TEST_F(LibroExcel, EachCaseReadsBackAsItsGoldenText)
             continue;
         }
         ASSERT_TRUE(e.open(QIODevice::ReadOnly)) << esperado_ruta.toStdString();
-        EXPECT_EQ(obtenido, QString::fromUtf8(e.readAll())) << caso.toStdString();
+        EXPECT_EQ(obtenido.toStdString(), e.readAll().toStdString()) << caso.toStdString();
     }
 }
 
@@ -242,6 +242,13 @@ TEST_F(LibroExcel, TheExportWritesTheTempFolderFileAndOpensIt)
                              QStringLiteral("Vacia")));
     EXPECT_FALSE(QFileInfo::exists(t->folders.tempDir() + QStringLiteral("Vacia.xlsx")));
     EXPECT_EQ(t->launcher->opened.size(), 1u);
+
+    // With no program of the desktop to open it, the user learns where the workbook was written.
+    t->launcher->result = false;
+    prompter().expect(QStringLiteral("No se ha podido abrir la hoja de cálculo exportada:\n\n") + ruta, MsgAnswer::Ok,
+                      QStringLiteral("Información"));
+    EXPECT_TRUE(GridToExcel(app(), datos, QStringLiteral("Clientes"), QString()));
+    EXPECT_TRUE(QFileInfo::exists(ruta));
 }
 
 }  // namespace

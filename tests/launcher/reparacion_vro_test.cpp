@@ -1,6 +1,7 @@
 #include "launcher/reparacion_vro.h"
 
 #include "foundation/bases_datos.h"
+#include "foundation/clave_bd.h"
 #include "foundation/copia_seguridad.h"
 #include "foundation/esquema.h"
 #include "platform/db/database.h"
@@ -118,6 +119,55 @@ TEST_F(ReparacionVroTest, TickedDatabasesInBoxOrderAndTheFirstFailureStopsNaming
     }
     EXPECT_EQ(hechas, QStringList{carpeta + "GEN23.MDB"});
     EXPECT_TRUE(QFile::exists(carpeta + "GEN23.MDB.CPY"));
+}
+
+// A database whose key index is gone cannot be opened by the program's start (3265): the repair
+// puts back the indexes of its model, as the analysis does, and says so; a database of another
+// program of the suite, whose model is not in this program folder, is repaired as before.
+TEST_F(ReparacionVroTest, TheModelsIndexesAreRestored)
+{
+    app().PathAplicacion = t->folders.root() + "VRO/";
+    QDir().mkpath(app().PathAplicacion + "2023");
+    Esquema::CrearBaseDatos(app().PathAplicacion + "2023/_GEN23.MDB", RutinasGen::ClaveBDPredeterminada(),
+                            Esquema::TablasGeneral());
+    Crear("GEN23.MDB");
+    Crear("NEV23.MDB");
+    const QString general = carpeta + "GEN23.MDB";
+    {
+        Database bd = Database::open(general, RutinasGen::ClaveBD(app()));
+        bd.dropIndex("Contribuyentes", "Principal");
+        bd.execute("INSERT INTO Contribuyentes (Codigo, Nombre) VALUES ('C1', 'Uno')");
+    }
+    Vro::OpcionesProceso o;
+    o.pausaTrasReparar = o.pausaTrasCompactar = 0;
+    QStringList hechas, avisos;
+    Vro::ProcesoReparacion(app(), carpeta, {false, true, false, false}, o, hechas, &avisos);
+    EXPECT_EQ(hechas, QStringList({general, carpeta + "NEV23.MDB"}));
+    EXPECT_EQ(avisos, QStringList{"Se han restaurado los índices de la tabla 'Contribuyentes' de '" + general + "'."});
+    Database bd = Database::open(general, RutinasGen::ClaveBD(app()), OpenMode::SharedReadOnly);
+    const IndexDef* principal = bd.tableDef("Contribuyentes").index("Principal");
+    ASSERT_TRUE(principal);
+    EXPECT_TRUE(principal->primary);
+    EXPECT_EQ(bd.scalar("SELECT Nombre FROM Contribuyentes WHERE Codigo = 'C1'").toString(), "Uno");
+    bd.close();
+
+    // Nothing to restore the next time.
+    avisos.clear();
+    Vro::ProcesoReparacion(app(), carpeta, {false, false, false, false}, o, hechas, &avisos);
+    EXPECT_TRUE(avisos.isEmpty()) << avisos.join('\n').toStdString();
+
+    // A code repeated while the key was gone keeps it out: the repair is done and says why.
+    {
+        Database bd = Database::open(general, RutinasGen::ClaveBD(app()));
+        bd.dropIndex("Contribuyentes", "Principal");
+        bd.execute("INSERT INTO Contribuyentes (Codigo, Nombre) VALUES ('C1', 'Otro')");
+    }
+    Vro::ProcesoReparacion(app(), carpeta, {false, false, false, false}, o, hechas, &avisos);
+    EXPECT_EQ(hechas, QStringList{general});
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos[0].startsWith("No se han podido restaurar los índices de '" + general + "': "))
+        << avisos[0].toStdString();
+    EXPECT_TRUE(avisos[0].contains("duplicados")) << avisos[0].toStdString();
 }
 
 TEST_F(ReparacionVroTest, WorksFromAForeignReadOnlyWorkingFolder)

@@ -29,16 +29,16 @@ TEST_F(AnalisisTest, DatabasesEqualToTheirModelsGiveTwoCleanBlocksAndNoReport)
     EXPECT_TRUE(r.terminado);
     EXPECT_EQ(r.anomalias, 0);
     const QStringList esperadas = {
-        "Base de Datos: " + datos("GEN23.MDB").toUpper(), "", Limpio(), "",
-        "Base de Datos: " + datos("QOX23.MDB").toUpper(), "", Limpio(), "",
+        "Base de Datos: " + datos("GEN23.MDB"), "", Limpio(), "",
+        "Base de Datos: " + datos("QOX23.MDB"), "", Limpio(), "",
     };
     EXPECT_EQ(r.lineas, esperadas);
     EXPECT_FALSE(QFile::exists(AnalisisBD::RutaAnalisis(app())));
     EXPECT_TRUE(t->launcher->opened.empty());
     EXPECT_TRUE(mensajes.contains("Contribuyentes - Codigo"));
     EXPECT_TRUE(mensajes.contains("Bancos - Principal"));
-    EXPECT_TRUE(mensajes.contains("Compactando ... " + datos("QOX23.MDB").toUpper()));
-    EXPECT_TRUE(mensajes.contains("Reparando ... " + datos("GEN23.MDB").toUpper()));
+    EXPECT_TRUE(mensajes.contains("Compactando ... " + datos("QOX23.MDB")));
+    EXPECT_TRUE(mensajes.contains("Reparando ... " + datos("GEN23.MDB")));
     // Both data databases were repaired and compacted; the models were not touched.
     EXPECT_TRUE(QFile::exists(datos("GEN23.MDB.CPY")));
     EXPECT_TRUE(QFile::exists(datos("QOX23.MDB.CPY")));
@@ -84,8 +84,12 @@ TEST_F(AnalisisTest, MissingFieldIsAddedAndAnotherSizeOnlyReported)
     ASSERT_EQ(t->launcher->opened.size(), 1u);
     EXPECT_EQ(t->launcher->opened[0].toLocalFile(), QFileInfo(r.fichero).absoluteFilePath());
 
-    // A second analysis reports the size again and nothing else.
-    prompter().expect("Final del análisis.", MsgAnswer::Ok, "Observación");
+    // A second analysis reports the size again and nothing else; with no program of the desktop to
+    // open the report, the user learns where it is.
+    t->launcher->result = false;
+    prompter()
+        .expect("Final del análisis.", MsgAnswer::Ok, "Observación")
+        .expect("No se ha podido abrir el informe del análisis:\n\n" + r.fichero, MsgAnswer::Ok, "Información");
     EXPECT_EQ(Analizar().anomalias, 1);
 }
 
@@ -165,7 +169,7 @@ TEST_F(AnalisisTest, DifferingIndexesAreRebuiltFromTheModelAndTheNextAnalysisIsC
         {
             Database d = AbrirDatos("QOX23.MDB");
             Database m = AbrirModelo("QOX23.MDB");
-            EXPECT_FALSE(AnalisisBD::IndicesDiferentes(m.tableDef("Bancos"), d.tableDef("Bancos")));
+            EXPECT_FALSE(Esquema::IndicesDiferentes(m.tableDef("Bancos"), d.tableDef("Bancos")));
             EXPECT_EQ(d.scalar("SELECT count(*) FROM Bancos").toInt(), 2);
             if (const IndexDef* i = d.tableDef("Bancos").index("PorNombre")) {
                 EXPECT_EQ(i->fieldsText(), "+NombreBanco;-CodigoBanco");
@@ -256,7 +260,7 @@ TEST_F(AnalisisTest, ARebuiltDatabaseIsReportedWithItsCopyWhichTheNextRunKeeps)
     const Resultado r = Analizar();
     EXPECT_TRUE(r.terminado);
     EXPECT_EQ(Hallazgos(r), QStringList({Limpio(),
-                                         "- La base de datos '" + datos("QOX23.MDB").toUpper()
+                                         "- La base de datos '" + datos("QOX23.MDB")
                                              + "' estaba dañada y se ha reconstruido: no se han podido recuperar "
                                                "todos los registros de la tabla 'Asesoria'.",
                                          "- La base de datos tal como estaba se ha guardado en '" + copia + "'."}));

@@ -229,6 +229,87 @@ TEST_F(InstalarTest, ThePackageOfTheRunningVersionOrAnOlderOneIsNotInstalled)
     }
 }
 
+// The data folder is the program folder's "Datos" whatever the case of its name, and the
+// configured one wherever it is: no package writes there, and the user is told which file it
+// brought. The other files of the program still install, a folder named "Datos" deeper down too.
+TEST_F(InstalarTest, NoPackageWritesIntoTheDataFolder)
+{
+    const QString fuera = carpetas.root() + QStringLiteral("fuera/");
+    Escribir(fuera + "MisDatos/GEN23.MDB", "antes fuera");
+    Escribir(programa + "Empresa/GEN23.MDB", "antes Empresa/GEN23.MDB");
+    // A configured data folder outside, reached through a link into the program folder.
+    ASSERT_TRUE(QFile::link(programa + "Empresa", fuera + "enlace"));
+    struct Caso {
+        const char* ruta;
+        QString pathDatos;
+        bool instala;
+    } const casos[] = {
+        {"Datos/GEN23.MDB", {}, false},
+        {"datos/x", {}, false},
+        {"DATOS/x", {}, false},
+        {"Datos/Seguridad/Seguridad.Vro", fuera + "MisDatos/", false},
+        {"Empresa/GEN23.MDB", programa + "Empresa/", false},
+        {"empresa/nuevo.txt", programa + "Empresa", false},
+        {"Empresa/GEN23.MDB", fuera + "enlace/", false},
+        {"Empresa/GEN23.MDB", {}, true},
+        {"Empresa/GEN23.MDB", fuera + "MisDatos/", true},
+        {"2023/Datos/plantilla.txt", {}, true},
+        {"Datos.txt", {}, true},
+        {"2023/QOX23.INI", programa + "Empresa/", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.ruta << " / " << qPrintable(c.pathDatos));
+        const QString ruta = QString::fromLatin1(c.ruta);
+        Escribir(paquete, Paquete({{QStringLiteral("Qox2023"), "Qox nuevo", true}, {ruta, "del paquete"}}, kClaves));
+        const auto antes = Contenido(programa);
+        const auto antesFuera = Contenido(fuera);
+        InstalarActualizacion::Opciones o;
+        o.pathDatos = c.pathDatos;
+        const auto r = InstalarActualizacion::Instalar(paquete, programa, kClaves.publica, o);
+        EXPECT_EQ(r.instalada, c.instala) << qPrintable(r.detalle);
+        EXPECT_EQ(Contenido(fuera), antesFuera);
+        if (c.instala) {
+            EXPECT_EQ(Leer(programa + ruta), QByteArray("del paquete"));
+            // Back as it was for the next case.
+            for (const auto& [anterior, contenido] : antes)
+                Escribir(programa + anterior, contenido);
+            if (!antes.count(ruta))
+                QFile::remove(programa + ruta);
+            QDir().rmpath(QFileInfo(programa + ruta).path());
+            continue;
+        }
+        EXPECT_EQ(Contenido(programa), antes);
+        EXPECT_EQ(r.mensaje(), QStringLiteral("No se ha podido instalar la actualización: trae el fichero \"")
+                                   + ruta
+                                   + QStringLiteral("\", que está en la carpeta de datos. La aplicación no se ha "
+                                                    "modificado."));
+    }
+}
+
+// The updater waits for the program to end; when it does not, nothing is installed and the user
+// learns why.
+TEST_F(InstalarTest, AProgramStillOpenIsToldAndNothingIsInstalled)
+{
+    QProcess abierta;
+    abierta.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(abierta.waitForStarted());
+    const auto antes = Contenido(programa);
+    InstalarActualizacion::Opciones o;
+    o.esperaMaxima = 200;
+    const auto r = InstalarActualizacion::Actualizar(paquete, programa, kClaves.publica, abierta.processId(), o);
+    EXPECT_FALSE(r.instalada);
+    EXPECT_EQ(r.mensaje(), QStringLiteral("No se ha podido instalar la actualización porque la aplicación sigue "
+                                          "abierta: ciérrela e instale de nuevo."));
+    EXPECT_EQ(Contenido(programa), antes);
+    abierta.kill();
+    abierta.waitForFinished();
+
+    // Once it has ended, the same call installs.
+    const auto ok = InstalarActualizacion::Actualizar(paquete, programa, kClaves.publica, abierta.processId(), o);
+    EXPECT_TRUE(ok.instalada) << qPrintable(ok.detalle);
+    EXPECT_EQ(Leer(programa + "Qox2023"), QByteArray("Qox nuevo"));
+}
+
 TEST(EsperarFinProceso, WaitsForTheProcessToEndAndGivesUpAfterTheTime)
 {
     QProcess p;

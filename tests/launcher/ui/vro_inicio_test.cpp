@@ -62,8 +62,13 @@ protected:
                       Qt::NoModifier);
         QCoreApplication::sendEvent(w, &e);
     }
-    // Makes the database check fail at its first step: a folder holds the name of its file.
-    void RomperComprobacion() { QDir().mkpath(t->folders.tempDir() + VroInicio::FicheroComprobacion); }
+    // Makes the database engine fail at the check's first step.
+    static void RomperMotor(Vro::Vro_Inicio& w)
+    {
+        w.ComprobarMotor = [](const AppState&) {
+            return VroInicio::ComprobacionBD{VroInicio::ComprobacionBD::Causa::Motor, VroInicio::FalloCrearBD};
+        };
+    }
     QString Sockets() { return Activacion::CarpetaSockets(t->folders.tempDir()); }
     QString carpeta;
 };
@@ -108,8 +113,8 @@ TEST_F(VroInicioTest, AFailedCheckStartsNothingAndShowsRunTimeInfo)
     Activacion::Servidor cobrix;
     ASSERT_TRUE(cobrix.escuchar(Sockets(), QStringLiteral("Cobrix 2023")));
     QSignalSpy activado(&cobrix, &Activacion::Servidor::activacionPedida);
-    RomperComprobacion();
     auto w = Ventana();
+    RomperMotor(*w);
 
     for (int enlace = 0; enlace < 2; ++enlace) {
         SCOPED_TRACE(enlace);
@@ -136,6 +141,23 @@ TEST_F(VroInicioTest, AFailedCheckStartsNothingAndShowsRunTimeInfo)
         EXPECT_EQ(t->launcher->opened.back().toString(), QStringLiteral("http://www.ejemplo.es/clientes.html"));
     }
     EXPECT_FALSE(activado.wait(300));
+    EXPECT_TRUE(t->launcher->starts.empty());
+}
+
+// A temp folder that cannot take the check's file is named with the reason; the engine and its
+// library are not blamed, and nothing is started.
+TEST_F(VroInicioTest, AnUnusableTempFolderIsNamedInsteadOfTheLibrary)
+{
+    CrearFichero(QStringLiteral("Qox2023"));
+    // A file holds the name the folder needs.
+    QFile f(t->folders.root() + QStringLiteral("ocupado"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    app().locations.tempDir = t->folders.root() + QStringLiteral("ocupado/fendral/");
+    auto w = Ventana();
+    prompter().expect(QStringLiteral("No se puede crear la carpeta temporal ") + app().locations.tempDir,
+                      MsgAnswer::Ok, VroInicio::Caption);
+    Clic(w->Lb[2]);
     EXPECT_TRUE(t->launcher->starts.empty());
 }
 

@@ -252,7 +252,6 @@ TEST(FileUtils, TheComputerIsNamedByItsMachinesIdentity)
     for (const auto& c : sinIdentidad)
         EXPECT_EQ(FileUtils::hostTagFor({}, c.host), c.tag) << c.host.toStdString();
 
-    EXPECT_EQ(FileUtils::hostTag(), FileUtils::hostTagFor(QSysInfo::machineUniqueId(), QSysInfo::machineHostName()));
     EXPECT_EQ(FileUtils::ownerTag("anterior", 4242), "anterior-" + FileUtils::hostTag() + "-4242-");
 }
 

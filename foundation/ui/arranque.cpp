@@ -238,19 +238,22 @@ void Avisar(AppState& app, const QString& aviso)
 }
 
 // A repair killed after its rebuilt file took the database's name could not tell what the rebuild
-// lost: its notice waits beside the file, and is removed only once it has been shown. Last week's
-// copy of such a file stays, like that of a file this start rebuilt.
+// lost, and one stopped before could not tell that it rebuilt nothing: its notice waits beside the
+// file, and is removed only once it has been shown. That is so for every database the backup copies,
+// other programs' included, which the launcher repairs. Last week's copy of a rebuilt file stays,
+// like that of a file this start rebuilt; a file not rebuilt is copied, and checked, as ever.
 void AvisarReconstrucciones(AppState& app, QStringList& cambiadas)
 {
-    for (const std::shared_ptr<Database>& bd : {app.BDGeneral, app.BDFacturas}) {
-        if (!bd)
-            continue;
-        const QStringList avisos = RutinasGen::AvisosPendientes(bd->path());
+    for (const QString& nombre : CopiaSeguridad::BasesDeDatos(app)) {
+        const QString ruta = FileUtils::resolveIgnoringCase(nombre);
+        bool reconstruida = false;
+        const QStringList avisos = RutinasGen::AvisosPendientes(ruta, &reconstruida);
         if (avisos.isEmpty())
             continue;
         Avisar(app, avisos.join(QStringLiteral("\n\n")));
-        RutinasGen::QuitarNotaReparacion(bd->path());
-        cambiadas << bd->path();
+        RutinasGen::QuitarNotaReparacion(ruta);
+        if (reconstruida)
+            cambiadas << ruta;
     }
 }
 

@@ -4,27 +4,40 @@
 #include "foundation/rutinas_gen_reparacion.h"
 
 #include <csignal>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
 // Runs RutinasGen::RepararBD on `ruta` in a child process that is killed as the repair reaches
-// `etapa` (Compacting: once the rebuilt file of a damaged one has taken its name). True when the
-// child died by that kill.
-inline bool RepararHastaMorir(AppState& app, const QString& ruta, RepairStage etapa)
+// `etapa` (Compacting: once the rebuilt file of a damaged one has taken its name) or, for a
+// damaged one, just before the rename `paso` of its swap. True when the child died by that kill.
+inline bool RepararHastaMorir(AppState& app, const QString& ruta, std::optional<RepairStage> etapa,
+                              std::optional<RepairSwap> paso = std::nullopt)
 {
     const pid_t hijo = ::fork();
     if (hijo < 0)
         return false;
     if (hijo == 0) {
         try {
-            RutinasGen::RepararBD(app, ruta, [&](RepairStage e) {
-                if (e == etapa)
-                    ::raise(SIGKILL);
-            });
+            RutinasGen::RepararBD(
+                app, ruta,
+                [&](RepairStage e) {
+                    if (e == etapa)
+                        ::raise(SIGKILL);
+                },
+                [&](RepairSwap p) {
+                    if (p == paso)
+                        ::raise(SIGKILL);
+                });
         } catch (...) {
         }
         ::_exit(0);
     }
     int estado = 0;
     return ::waitpid(hijo, &estado, 0) == hijo && WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL;
+}
+
+inline bool RepararHastaMorir(AppState& app, const QString& ruta, RepairSwap paso)
+{
+    return RepararHastaMorir(app, ruta, std::nullopt, paso);
 }

@@ -339,6 +339,9 @@ TEST_P(DbRepairTest, DamagedFileIsRebuiltFromWhatCanBeReadAndItsOriginalKeptForG
     EXPECT_TRUE(r.rebuilt);
     EXPECT_FALSE(r.findings.isEmpty());
     EXPECT_EQ(r.tablesWithLostRows, QStringList{"Grande"});
+    // The file in the database's place is the one the result names as rebuilt.
+    EXPECT_EQ(visto.rebuiltId, r.rebuiltId);
+    EXPECT_EQ(FileUtils::fileIdentity(path), r.rebuiltId);
     // The damaged file under a name of its own; the routine copy of an earlier run is not touched.
     EXPECT_EQ(r.copyPath, file("DANADA.MDB.20230615-100005.CPY"));
     EXPECT_EQ(bytesOf(r.copyPath), damaged);

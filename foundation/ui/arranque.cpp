@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <cstdio>
 #include <ctime>
 
@@ -182,7 +183,8 @@ bool BucleApertura(AppState& app, const Acciones& acciones, QStringList* cambiad
 {
     for (;;) {
         QString fallida;
-        const int resultado = RutinasGen::AbrirBDs(app, acciones.mostrarPathDatos, &fallida, std::move(anticipada));
+        const int resultado = RutinasGen::AbrirBDs(app, acciones.mostrarPathDatos, &fallida, std::move(anticipada),
+                                                   acciones.mostrarEspera);
         if (resultado == -1) {
             if (acciones.habilitarTraspaso)
                 acciones.habilitarTraspaso();
@@ -221,6 +223,13 @@ void CopiaSemanal(AppState& app, const Acciones& acciones, const QStringList& co
 }
 
 namespace {
+
+// The bound of the start's waits for programs closing a database, from the early opening on.
+void EmpezarEsperaCierre(AppState& app)
+{
+    if (!app.EsperaCierre)
+        app.EsperaCierre = std::make_shared<CloseWait>();
+}
 
 // The year's application id and general database name.
 void NombresDelEjercicio(AppState& app)
@@ -266,6 +275,7 @@ Secuencia::~Secuencia() = default;
 void Secuencia::AnticiparApertura()
 {
     NombresDelEjercicio(app_);
+    EmpezarEsperaCierre(app_);
     anticipada_ = RutinasGen::AnticiparAperturaBDs(app_);
 }
 
@@ -274,6 +284,9 @@ bool Secuencia::Ejecutar(const Acciones& acciones)
     AppState& app = app_;
     // Taken now: whatever happens below, what the early opening holds is closed by the end.
     auto anticipada = std::move(anticipada_);
+    // Every opening of this start waits within one bound; a later opening has its own.
+    EmpezarEsperaCierre(app);
+    const auto finEspera = qScopeGuard([&app] { app.EsperaCierre.reset(); });
     app.AsesorActual = 0;
     NombresDelEjercicio(app);
 

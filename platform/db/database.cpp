@@ -172,12 +172,12 @@ Database& Database::operator=(Database&& o) noexcept
     return *this;
 }
 
-Database Database::open(const QString& path, const QString& key, OpenMode mode)
+Database Database::open(const QString& path, const QString& key, OpenMode mode, CloseWait* closeWait)
 {
     Database db;
     db.d_ = std::make_unique<Impl>();
     db.d_->conn = std::make_shared<Connection>();
-    db.d_->conn->open(path, key, mode, false);
+    db.d_->conn->open(path, key, mode, false, true, true, closeWait);
     return db;
 }
 

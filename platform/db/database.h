@@ -23,6 +23,7 @@
 // to it: a Recordset then throws 3420.
 
 #include "platform/core/legacy_error.h"
+#include "platform/db/close_wait.h"
 #include "platform/db/db_value.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
@@ -78,8 +79,10 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an existing file; key "" opens a plain (unencrypted) database. Reads the first page at
-    // once, so a wrong key fails here with 3343.
-    static Database open(const QString& path, const QString& key, OpenMode mode = OpenMode::Shared);
+    // once, so a wrong key fails here with 3343. Another program of ours closing the file is waited
+    // for as `closeWait` allows (none: a minute).
+    static Database open(const QString& path, const QString& key, OpenMode mode = OpenMode::Shared,
+                         CloseWait* closeWait = nullptr);
     // Creates a new empty database (3204 when the file exists) and leaves it open, shared.
     static Database create(const QString& path, const QString& key);
     // Opens the file, creating it when missing.

@@ -238,17 +238,8 @@ TEST_F(RepararBDTest, ARepairKilledAnywhereLeavesTheRowsBeforeTheDamageInACopyNo
         }
 
         t->clock->set(QDateTime(QDate(2023, 6, 16), QTime(9, 0)));
-        if (c.falla) {
-            EXPECT_THROW(RutinasGen::RepararBD(app(), facturas, {},
-                                               [&](RepairSwap p) {
-                                                   if (p == c.paso)
-                                                       throw LegacyError(ErrorNumbers::PermissionDenied,
-                                                                         QStringLiteral("Permiso denegado."));
-                                               }),
-                         LegacyError);
-        } else {
-            ASSERT_TRUE(RepararHastaMorir(app(), facturas, c.etapa, c.paso));
-        }
+        ASSERT_TRUE(c.falla ? RepararConFalloAntesDe(app(), facturas, *c.paso)
+                            : RepararHastaMorir(app(), facturas, c.etapa, c.paso));
         ASSERT_EQ(Database::open(facturas, clave, OpenMode::SharedReadOnly).integrityCheck() == QStringList{"ok"},
                   c.reconstruidaAlMorir);
 

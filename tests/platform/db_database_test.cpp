@@ -8,7 +8,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
-#include "tests/support/cierre_sin_fin.h"
+#include "tests/support/cierre_ajeno.h"
 #include "tests/support/legacy_error_of.h"
 
 namespace {
@@ -433,7 +433,7 @@ TEST_F(DbFiles, OpeningsThatShareACloseWaitWaitForAClosingProgramOnlyOnceTogethe
     EXPECT_TRUE(dichas.isEmpty());
 
     {
-        CierreSinFin cierre(x);
+        CierreAjeno cierre(x);
         ASSERT_TRUE(cierre.listo());
         std::thread hilos[2];
         int errores[2] = {};

@@ -1,7 +1,9 @@
 #pragma once
-// A repair killed (kill -9) part-way, as a power cut or a killed program would leave it.
+// A repair killed (kill -9) part-way, as a power cut or a killed program would leave it, or whose
+// swap fails part-way.
 
 #include "foundation/rutinas_gen_reparacion.h"
+#include "platform/core/legacy_error.h"
 
 #include <csignal>
 #include <optional>
@@ -40,4 +42,19 @@ inline bool RepararHastaMorir(AppState& app, const QString& ruta, std::optional<
 inline bool RepararHastaMorir(AppState& app, const QString& ruta, RepairSwap paso)
 {
     return RepararHastaMorir(app, ruta, std::nullopt, paso);
+}
+
+// Runs RutinasGen::RepararBD on the damaged file `ruta` with the rename `paso` of its swap failing
+// as a file that cannot be renamed makes it fail. True when the repair failed.
+inline bool RepararConFalloAntesDe(AppState& app, const QString& ruta, RepairSwap paso)
+{
+    try {
+        RutinasGen::RepararBD(app, ruta, {}, [&](RepairSwap p) {
+            if (p == paso)
+                throw LegacyError(ErrorNumbers::PermissionDenied, QStringLiteral("Permiso denegado: '%1'.").arg(ruta));
+        });
+    } catch (const LegacyError&) {
+        return true;
+    }
+    return false;
 }

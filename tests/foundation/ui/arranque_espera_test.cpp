@@ -6,7 +6,7 @@
 #include "foundation/ui/principal.h"
 #include "platform/db/database.h"
 #include "tests/foundation/principal_fixture.h"
-#include "tests/support/cierre_sin_fin.h"
+#include "tests/support/cierre_ajeno.h"
 #include "tests/support/test_env.h"
 #include "tests/support/ui/rotulos.h"
 
@@ -58,7 +58,7 @@ private:
 TEST_F(ArranqueEsperaTest, TheOpeningsOfAStartWaitForAClosingProgramOnceAndSaySo)
 {
     const QString qox = app().PathDatos + "QOX23.MDB";
-    CierreSinFin cierre(qox);
+    CierreAjeno cierre(qox);
     ASSERT_TRUE(cierre.listo());
     std::mutex m;
     QStringList esperas;
@@ -93,7 +93,7 @@ TEST_F(ArranqueEsperaTest, TheMainWindowDrawsTheLineWhileItWaitsAndItFits)
 {
     const QString qox = app().PathDatos + "QOX23.MDB";
     {
-        CierreSinFin cierre(qox);
+        CierreAjeno cierre(qox);
         ASSERT_TRUE(cierre.listo());
         app().EsperaCierre = std::make_shared<CloseWait>(std::chrono::milliseconds(400));
         Principal p(app());

@@ -92,17 +92,7 @@ TEST_F(ArranqueReparacionTest, ARepairInterruptedBeforeItsSwapIsToldAsSuchAndThe
         SCOPED_TRACE(c.donde);
         QFile::remove(copiaDanada);
         t->clock->set(QDateTime(QDate(2023, 6, 16), QTime(9, 0)));
-        if (c.falla) {
-            EXPECT_THROW(RutinasGen::RepararBD(app(), qox, {},
-                                               [&](RepairSwap p) {
-                                                   if (p == c.paso)
-                                                       throw LegacyError(ErrorNumbers::PermissionDenied,
-                                                                         QStringLiteral("Permiso denegado."));
-                                               }),
-                         LegacyError);
-        } else {
-            ASSERT_TRUE(RepararHastaMorir(app(), qox, c.paso));
-        }
+        ASSERT_TRUE(c.falla ? RepararConFalloAntesDe(app(), qox, c.paso) : RepararHastaMorir(app(), qox, c.paso));
         ASSERT_TRUE(QFileInfo::exists(qox + ".aviso"));
 
         QString interrumpida = "La reparación de la base de datos '" + qox

@@ -251,7 +251,7 @@ int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPa
                 } catch (const LegacyError& e) {
                     // Neither file opening with the key says more about the key than about the files.
                     if (e.number() == ErrorNumbers::UnrecognizedFormat
-                        && Database::probe(rutaFacturas, clave) == DbProbe::NotDatabaseOrWrongKey)
+                        && Database::probe(rutaFacturas, clave, espera.get()) == DbProbe::NotDatabaseOrWrongKey)
                         throw ClaveNoAbre{};
                     throw;
                 }

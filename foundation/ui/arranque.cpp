@@ -45,7 +45,7 @@ QStringList FicherosQueLaClaveNoAbre(const AppState& app, const QString& carpeta
     QStringList noAbren;
     bool alguna = false;
     for (const QString& f : presentes) {
-        if (Database::probe(f, clave) == DbProbe::NotDatabaseOrWrongKey)
+        if (Database::probe(f, clave, app.EsperaCierre.get()) == DbProbe::NotDatabaseOrWrongKey)
             noAbren << f;
         else
             alguna = true;

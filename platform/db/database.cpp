@@ -205,13 +205,13 @@ Database Database::openOrCreate(const QString& path, const QString& key)
     return open(path, key, OpenMode::Shared);
 }
 
-DbProbe Database::probe(const QString& path, const QString& key)
+DbProbe Database::probe(const QString& path, const QString& key, CloseWait* closeWait)
 {
     if (!QFileInfo(path).isFile())
         return DbProbe::Missing;
     try {
         // Read-write, as the program opens it: a journal left by a crash is rolled back.
-        Database db = open(path, key, OpenMode::Shared);
+        Database db = open(path, key, OpenMode::Shared, closeWait);
         db.close();
         return DbProbe::Ok;
     } catch (const LegacyError& e) {

@@ -88,7 +88,7 @@ public:
     // Opens the file, creating it when missing.
     static Database openOrCreate(const QString& path, const QString& key);
     // Opens and reads the file with the key and closes it again, without throwing.
-    static DbProbe probe(const QString& path, const QString& key);
+    static DbProbe probe(const QString& path, const QString& key, CloseWait* closeWait = nullptr);
     static bool isAccessible(const QString& path, const QString& key) { return probe(path, key) == DbProbe::Ok; }
     // True when one of our programs has the file open (any mode); never throws.
     static bool isFileInUse(const QString& path);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class CloseWait;
 class Database;
 class Recordset;
 struct InformesFicha;
@@ -51,6 +52,9 @@ public:
     std::shared_ptr<Database> BDTemporal;
     std::shared_ptr<Recordset> TablaContribuyentes;
     std::shared_ptr<Recordset> TablaConceptosGen;
+    // While the start runs: the time its openings may spend, together, waiting for another
+    // program to finish closing a database (a test gives a start a shorter one).
+    std::shared_ptr<CloseWait> EsperaCierre;
 
     // The firm. MostrarCantidad is "Sí" or "No", its record's value as RutinasGen::LeerModoCantidad
     // reads it; every choice of the quantity variants asks ModoCantidad().

@@ -21,6 +21,7 @@
 #include <QTemporaryFile>
 #include <filesystem>
 #include <future>
+#include <optional>
 
 namespace RutinasGen {
 
@@ -73,9 +74,11 @@ namespace {
 
 // Opens the file on a thread of its own; a thread that cannot be started leaves the opening to
 // AbrirBDs, on its own thread, in its turn.
-AperturaAnticipada::Apertura AbrirEnSegundoPlano(AppState& app, const QString& ruta, const QString& clave)
+AperturaAnticipada::Apertura AbrirEnSegundoPlano(AppState& app, const QString& ruta, const QString& clave,
+                                                 const std::shared_ptr<CloseWait>& espera)
 {
-    auto tarea = std::make_shared<std::packaged_task<Database()>>([ruta, clave] { return Database::open(ruta, clave); });
+    auto tarea = std::make_shared<std::packaged_task<Database()>>(
+        [ruta, clave, espera] { return Database::open(ruta, clave, OpenMode::Shared, espera.get()); });
     AperturaAnticipada::Apertura a;
     a.resultado = tarea->get_future();
     try {
@@ -113,13 +116,84 @@ std::unique_ptr<AperturaAnticipada> AnticiparAperturaBDs(AppState& app)
     a->clave = ClaveBD(app);
     a->rutaGeneral = FileUtils::resolveIgnoringCase(carpeta + app.NombreBDGeneral);
     a->rutaFacturas = FileUtils::resolveIgnoringCase(carpeta + app.IdAplicacion + QStringLiteral(".MDB"));
-    a->general = AbrirEnSegundoPlano(app, a->rutaGeneral, a->clave);
-    a->facturas = AbrirEnSegundoPlano(app, a->rutaFacturas, a->clave);
+    a->general = AbrirEnSegundoPlano(app, a->rutaGeneral, a->clave, app.EsperaCierre);
+    a->facturas = AbrirEnSegundoPlano(app, a->rutaFacturas, a->clave, app.EsperaCierre);
     return a;
 }
 
+QString TextoEsperaCierre(const QStringList& ficheros)
+{
+    QStringList nombres;
+    for (const QString& f : ficheros) {
+        const QString nombre = QFileInfo(f).fileName();
+        if (!nombres.contains(nombre))
+            nombres << nombre;
+    }
+    if (nombres.isEmpty())
+        return {};
+    const QString ultimo = nombres.takeLast();
+    return QStringLiteral("Esperando a que otro programa termine de cerrar ")
+           + (nombres.isEmpty() ? ultimo : nombres.join(QStringLiteral(", ")) + QStringLiteral(" y ") + ultimo)
+           + QStringLiteral("...");
+}
+
+namespace {
+
+// The line that tells, with the busy pointer, which files the openings wait for another program
+// to finish closing, looked at by this thread while it waits for them, as it tells nothing else
+// meanwhile; cleared once they no longer wait.
+class AvisoEspera {
+public:
+    AvisoEspera(const CloseWait& espera, const std::function<void(const QString&)>& mostrar)
+        : espera_(espera), mostrar_(mostrar)
+    {
+    }
+    ~AvisoEspera()
+    {
+        if (!dichos_.isEmpty())
+            mostrar_(QString());
+    }
+    AvisoEspera(const AvisoEspera&) = delete;
+    AvisoEspera& operator=(const AvisoEspera&) = delete;
+
+    // What the opening on another thread gives, once it has ended.
+    Database Recoger(AperturaAnticipada::Apertura& a)
+    {
+        if (mostrar_) {
+            while (a.resultado.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+                Mirar();
+            Mirar();
+        }
+        return a.resultado.get();
+    }
+
+private:
+    void Mirar()
+    {
+        const QStringList ahora = espera_.waitingFor();
+        if (ahora == dichos_)
+            return;
+        dichos_ = ahora;
+        if (ahora.isEmpty()) {
+            reloj_.reset();
+            mostrar_(QString());
+            return;
+        }
+        if (!reloj_)
+            reloj_.emplace();
+        mostrar_(TextoEsperaCierre(ahora));
+    }
+
+    const CloseWait& espera_;
+    const std::function<void(const QString&)>& mostrar_;
+    QStringList dichos_;
+    std::optional<CursorEspera> reloj_;
+};
+
+}  // namespace
+
 int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPathDatos, QString* fallida,
-             std::unique_ptr<AperturaAnticipada> anticipada)
+             std::unique_ptr<AperturaAnticipada> anticipada, const std::function<void(const QString&)>& mostrarEspera)
 {
     const QString rutina = QStringLiteral("AbrirBDs%()");
     int respuesta = RespuestaOtro;
@@ -139,28 +213,35 @@ int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPa
     const QString rutaGeneral = ProgramFolders::RutaBDGeneral(app);
     const QString rutaFacturas = ProgramFolders::RutaBDFacturas(app);
 
-    // Each opening spends most of its time deriving the key: the billing database is opened on a
-    // thread of its own while this one opens the general one (or both were started with the
-    // program). A connection has no tie to the thread that opened it once the opening is over.
-    // Whatever the outcome, the steps below run in the old order, so the messages are the same: a
-    // failed background opening is not reported but done again in its turn, and one not needed
-    // (an earlier step failed) is closed before returning.
+    // Each opening spends most of its time deriving the key: both databases are opened on threads
+    // of their own (or were started with the program), so that they go on together while this one
+    // waits for them and tells what they wait for. A connection has no tie to the thread that
+    // opened it once the opening is over. Whatever the outcome, the steps below run in the old
+    // order, so the messages are the same: a failed background opening is not reported but done
+    // again in its turn, and one not needed (an earlier step failed) is closed before returning.
+    const auto espera = app.EsperaCierre ? app.EsperaCierre : std::make_shared<CloseWait>();
     if (!anticipada || anticipada->clave != clave || anticipada->rutaGeneral != rutaGeneral
         || anticipada->rutaFacturas != rutaFacturas) {
         anticipada.reset();  // of other files: closed unused
         anticipada = std::make_unique<AperturaAnticipada>();
-        anticipada->facturas = AbrirEnSegundoPlano(app, rutaFacturas, clave);
+        anticipada->general = AbrirEnSegundoPlano(app, rutaGeneral, clave, espera);
+        anticipada->facturas = AbrirEnSegundoPlano(app, rutaFacturas, clave, espera);
     }
+    AvisoEspera aviso(*espera, mostrarEspera);
     const auto tomar = [&](AperturaAnticipada::Apertura& a, const QString& ruta, std::shared_ptr<Database>& destino) {
         if (a.resultado.valid()) {
             try {
-                destino = std::make_shared<Database>(a.resultado.get());
+                destino = std::make_shared<Database>(aviso.Recoger(a));
                 return;
             } catch (const LegacyError&) {
-                // Opened again below, so that the message tells what the file is like now.
+                // Opened again, so that the message tells what the file is like now.
             }
+            a.hilo.join();
+            a = AbrirEnSegundoPlano(app, ruta, clave, espera);
         }
-        destino = std::make_shared<Database>(Database::open(ruta, clave));
+        destino = std::make_shared<Database>(a.resultado.valid()
+                                                 ? aviso.Recoger(a)
+                                                 : Database::open(ruta, clave, OpenMode::Shared, espera.get()));
     };
 
     base = rutaGeneral;
@@ -171,7 +252,7 @@ int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPa
                 } catch (const LegacyError& e) {
                     // Neither file opening with the key says more about the key than about the files.
                     if (e.number() == ErrorNumbers::UnrecognizedFormat
-                        && Database::probe(rutaFacturas, clave) == DbProbe::NotDatabaseOrWrongKey)
+                        && Database::probe(rutaFacturas, clave, espera.get()) == DbProbe::NotDatabaseOrWrongKey)
                         throw ClaveNoAbre{};
                     throw;
                 }

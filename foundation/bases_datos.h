@@ -48,8 +48,11 @@ struct AperturaAnticipada {
 
 // Starts opening the general and billing databases of the data folder that the settings name now;
 // null when the settings name no program folder. A database whose thread cannot be started is
-// left to AbrirBDs.
+// left to AbrirBDs. Both wait for a program closing their file within app.EsperaCierre.
 std::unique_ptr<AperturaAnticipada> AnticiparAperturaBDs(AppState& app);
+
+// The line that says which files the openings wait for another program to finish closing.
+QString TextoEsperaCierre(const QStringList& ficheros);
 
 // Opens BDGeneral and BDFacturas with the database password, the cursors TablaContribuyentes
 // (index "Principal") and TablaConceptosGen (read-only, index "Principal"), and loads
@@ -58,10 +61,14 @@ std::unique_ptr<AperturaAnticipada> AnticiparAperturaBDs(AppState& app);
 // `mostrarPathDatos` receives TextoPathDatos() at the end of a successful opening; `fallida`, when
 // given, the database file of the step that failed. An early opening is taken for the files it is
 // of, and closed otherwise; a failed one is opened again in its turn, so that its message tells
-// what the file is like then. The billing database is opened on a thread of its own (on this one
-// when no thread can be started) while this one opens the general one.
+// what the file is like then. Each database is opened on a thread of its own (on this one when no
+// thread can be started) while this one waits for them. The openings wait for another program
+// closing a file within app.EsperaCierre (the start's), or within a bound of their own, shared;
+// while they wait, `mostrarEspera` gets TextoEsperaCierre() and the busy pointer is shown, and once
+// they no longer wait, "".
 int AbrirBDs(AppState& app, const std::function<void(const QString&)>& mostrarPathDatos = {},
-             QString* fallida = nullptr, std::unique_ptr<AperturaAnticipada> anticipada = nullptr);
+             QString* fallida = nullptr, std::unique_ptr<AperturaAnticipada> anticipada = nullptr,
+             const std::function<void(const QString&)>& mostrarEspera = {});
 
 // The firm's settings kept while the year is open, from the billing database's firm record:
 // MostrarCantidad (LeerModoCantidad; "No" without a record) and NombreEmpresa (trimmed; empty

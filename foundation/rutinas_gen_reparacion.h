@@ -23,8 +23,10 @@ inline const QString kFinReparacion = QStringLiteral("Final del proceso de repar
 // with the rebuilt file, even when the repair is killed before its end; and the rebuild's notice is
 // left in a note beside the file (NotaReparacion), so that a repair killed before it could tell
 // the user is told by whatever opens the file next. Throws LegacyError (its description names the
-// file); a note that cannot be written stops the repair with the file as it was.
-RepairResult RepararBD(AppState& app, const QString& ruta, const std::function<void(RepairStage)>& progreso);
+// file); a note that cannot be written stops the repair with the file as it was. `antesDeSustituir`
+// is RepairOptions::beforeSwap.
+RepairResult RepararBD(AppState& app, const QString& ruta, const std::function<void(RepairStage)>& progreso,
+                       const std::function<void(RepairSwap)>& antesDeSustituir = {});
 
 // "" when the file was sound; otherwise that it was rebuilt, the tables that lost rows (or that
 // none did), where the damaged file was kept, and the weekly copy made before the damage: where it
@@ -37,8 +39,10 @@ QString AvisoReconstruccion(const RepairResult& resultado);
 QString NotaReparacion(const QString& ruta);
 // The notices the database's note holds, in the order of the rebuilds (AvisoReconstruccion's text,
 // with the names and the weekly copy as they were at the rebuild); none without a note. A note that
-// cannot be read gives one plain notice that says where the copies are kept.
-QStringList AvisosPendientes(const QString& ruta);
+// cannot be read gives one plain notice that says where the copies are kept. `reconstruida`, when
+// given, is set to whether one of them tells of a rebuilt file that has taken the database's name
+// (or may have: a note that cannot be read).
+QStringList AvisosPendientes(const QString& ruta, bool* reconstruida = nullptr);
 // Removes the note once its notices have been shown. A note that cannot be read stays (its notice
 // asks the user to remove it).
 void QuitarNotaReparacion(const QString& ruta);

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <cstdio>
 #include <ctime>
 
@@ -44,7 +45,7 @@ QStringList FicherosQueLaClaveNoAbre(const AppState& app, const QString& carpeta
     QStringList noAbren;
     bool alguna = false;
     for (const QString& f : presentes) {
-        if (Database::probe(f, clave) == DbProbe::NotDatabaseOrWrongKey)
+        if (Database::probe(f, clave, app.EsperaCierre.get()) == DbProbe::NotDatabaseOrWrongKey)
             noAbren << f;
         else
             alguna = true;
@@ -182,7 +183,8 @@ bool BucleApertura(AppState& app, const Acciones& acciones, QStringList* cambiad
 {
     for (;;) {
         QString fallida;
-        const int resultado = RutinasGen::AbrirBDs(app, acciones.mostrarPathDatos, &fallida, std::move(anticipada));
+        const int resultado = RutinasGen::AbrirBDs(app, acciones.mostrarPathDatos, &fallida, std::move(anticipada),
+                                                   acciones.mostrarEspera);
         if (resultado == -1) {
             if (acciones.habilitarTraspaso)
                 acciones.habilitarTraspaso();
@@ -222,6 +224,13 @@ void CopiaSemanal(AppState& app, const Acciones& acciones, const QStringList& co
 
 namespace {
 
+// The bound of the start's waits for programs closing a database, from the early opening on.
+void EmpezarEsperaCierre(AppState& app)
+{
+    if (!app.EsperaCierre)
+        app.EsperaCierre = std::make_shared<CloseWait>();
+}
+
 // The year's application id and general database name.
 void NombresDelEjercicio(AppState& app)
 {
@@ -238,19 +247,22 @@ void Avisar(AppState& app, const QString& aviso)
 }
 
 // A repair killed after its rebuilt file took the database's name could not tell what the rebuild
-// lost: its notice waits beside the file, and is removed only once it has been shown. Last week's
-// copy of such a file stays, like that of a file this start rebuilt.
+// lost, and one stopped before could not tell that it rebuilt nothing: its notice waits beside the
+// file, and is removed only once it has been shown. That is so for every database the backup copies,
+// other programs' included, which the launcher repairs. Last week's copy of a rebuilt file stays,
+// like that of a file this start rebuilt; a file not rebuilt is copied, and checked, as ever.
 void AvisarReconstrucciones(AppState& app, QStringList& cambiadas)
 {
-    for (const std::shared_ptr<Database>& bd : {app.BDGeneral, app.BDFacturas}) {
-        if (!bd)
-            continue;
-        const QStringList avisos = RutinasGen::AvisosPendientes(bd->path());
+    for (const QString& nombre : CopiaSeguridad::BasesDeDatos(app)) {
+        const QString ruta = FileUtils::resolveIgnoringCase(nombre);
+        bool reconstruida = false;
+        const QStringList avisos = RutinasGen::AvisosPendientes(ruta, &reconstruida);
         if (avisos.isEmpty())
             continue;
         Avisar(app, avisos.join(QStringLiteral("\n\n")));
-        RutinasGen::QuitarNotaReparacion(bd->path());
-        cambiadas << bd->path();
+        RutinasGen::QuitarNotaReparacion(ruta);
+        if (reconstruida)
+            cambiadas << ruta;
     }
 }
 
@@ -263,6 +275,7 @@ Secuencia::~Secuencia() = default;
 void Secuencia::AnticiparApertura()
 {
     NombresDelEjercicio(app_);
+    EmpezarEsperaCierre(app_);
     anticipada_ = RutinasGen::AnticiparAperturaBDs(app_);
 }
 
@@ -271,6 +284,9 @@ bool Secuencia::Ejecutar(const Acciones& acciones)
     AppState& app = app_;
     // Taken now: whatever happens below, what the early opening holds is closed by the end.
     auto anticipada = std::move(anticipada_);
+    // Every opening of this start waits within one bound; a later opening has its own.
+    EmpezarEsperaCierre(app);
+    const auto finEspera = qScopeGuard([&app] { app.EsperaCierre.reset(); });
     app.AsesorActual = 0;
     NombresDelEjercicio(app);
 

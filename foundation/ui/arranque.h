@@ -42,6 +42,8 @@ struct Acciones {
     // has it in another library); true when the program must close.
     std::function<bool()> recuperarActualizacion;
     std::function<void(const QString&)> mostrarPathDatos;  // the data-folder label
+    // The line that says what the opening waits for ("" once it no longer waits).
+    std::function<void(const QString&)> mostrarEspera;
     std::function<void()> habilitarTraspaso;               // the option "Traspaso de datos"
     // The repair window, modal, on that file; the databases it rebuilt from a damaged file.
     std::function<QStringList(const QString&)> reparar;

@@ -464,6 +464,7 @@ void Principal::Form_Activate()
     if (ventanas_.RecuperarActualizacion)
         acciones.recuperarActualizacion = [this] { return ventanas_.RecuperarActualizacion(*this); };
     acciones.mostrarPathDatos = [this](const QString& texto) { LbPathDatos->setText(texto); };
+    acciones.mostrarEspera = [this](const QString& texto) { MostrarEspera(texto); };
     acciones.habilitarTraspaso = [this] { LbOp[111]->setEnabled(true); };
     if (ventanas_.Reparacion)
         acciones.reparar = [this](const QString& fichero) { return ventanas_.Reparacion(*this, fichero); };
@@ -499,6 +500,15 @@ void Principal::Form_Activate()
             },
             Qt::QueuedConnection);
     }
+}
+
+void Principal::MostrarEspera(const QString& texto)
+{
+    LbPathDatos->setText(texto);
+    // The start runs as soon as the window is shown, before it may be on the screen: what the
+    // window system has for it is taken first, so that the line can be drawn.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    LbPathDatos->repaint();
 }
 
 void Principal::IniciarCopiaSeguridad(CopiaSeguridad::Plan plan)

@@ -58,6 +58,10 @@ public:
     // fails.
     void Form_Activate();
     bool PedirNuevoDirectorio();
+    // While the opening waits for another program to finish closing a database, the data-folder
+    // line says so ("" once it no longer waits): drawn at once, as the window draws nothing else
+    // while the start waits.
+    void MostrarEspera(const QString& texto);
     void ReformatearDbApl() {}
     void ProcesarLineaComandos();
 

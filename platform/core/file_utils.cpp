@@ -126,6 +126,19 @@ void syncFolder(const QString& folder)
         ::fsync(dir.get());
 }
 
+QString fileIdentity(const QString& path)
+{
+    struct statx st {};
+    if (::statx(AT_FDCWD, native(path).constData(), 0, STATX_INO | STATX_BTIME, &st) != 0)
+        return {};
+    // A freed inode number is given to the next new file: its birth time tells them apart, where
+    // the file system keeps one.
+    QString id = QStringLiteral("%1:%2:%3").arg(st.stx_dev_major).arg(st.stx_dev_minor).arg(quint64(st.stx_ino));
+    if (st.stx_mask & STATX_BTIME)
+        id += QStringLiteral(":%1.%2").arg(st.stx_btime.tv_sec).arg(st.stx_btime.tv_nsec);
+    return id;
+}
+
 QString withFinalSlash(const QString& folder)
 {
     if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))

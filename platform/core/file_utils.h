@@ -20,6 +20,11 @@ QString withFinalSlash(const QString& folder);
 // survives a power cut; a folder that cannot be opened is passed over.
 void syncFolder(const QString& folder);
 
+// Which file `path` is now (a link followed): its device, inode and, where the file system keeps
+// it, its birth time. The same for as long as that file keeps a name, whatever it is renamed to or
+// written, and another for a file put in its place. "" when there is none.
+QString fileIdentity(const QString& path);
+
 // The existing entry of `folder` whose name equals `name` ignoring case (the exact spelling wins,
 // then the first in name order); an empty string when there is none. `folder` may lack its "/".
 QString findIgnoringCase(const QString& folder, const QString& name);

@@ -172,12 +172,12 @@ Database& Database::operator=(Database&& o) noexcept
     return *this;
 }
 
-Database Database::open(const QString& path, const QString& key, OpenMode mode)
+Database Database::open(const QString& path, const QString& key, OpenMode mode, CloseWait* closeWait)
 {
     Database db;
     db.d_ = std::make_unique<Impl>();
     db.d_->conn = std::make_shared<Connection>();
-    db.d_->conn->open(path, key, mode, false);
+    db.d_->conn->open(path, key, mode, false, true, true, closeWait);
     return db;
 }
 
@@ -205,13 +205,13 @@ Database Database::openOrCreate(const QString& path, const QString& key)
     return open(path, key, OpenMode::Shared);
 }
 
-DbProbe Database::probe(const QString& path, const QString& key)
+DbProbe Database::probe(const QString& path, const QString& key, CloseWait* closeWait)
 {
     if (!QFileInfo(path).isFile())
         return DbProbe::Missing;
     try {
         // Read-write, as the program opens it: a journal left by a crash is rolled back.
-        Database db = open(path, key, OpenMode::Shared);
+        Database db = open(path, key, OpenMode::Shared, closeWait);
         db.close();
         return DbProbe::Ok;
     } catch (const LegacyError& e) {

@@ -23,6 +23,7 @@
 // to it: a Recordset then throws 3420.
 
 #include "platform/core/legacy_error.h"
+#include "platform/db/close_wait.h"
 #include "platform/db/db_value.h"
 #include "platform/db/recordset.h"
 #include "platform/db/schema.h"
@@ -78,14 +79,16 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an existing file; key "" opens a plain (unencrypted) database. Reads the first page at
-    // once, so a wrong key fails here with 3343.
-    static Database open(const QString& path, const QString& key, OpenMode mode = OpenMode::Shared);
+    // once, so a wrong key fails here with 3343. Another program of ours closing the file is waited
+    // for as `closeWait` allows (none: a minute).
+    static Database open(const QString& path, const QString& key, OpenMode mode = OpenMode::Shared,
+                         CloseWait* closeWait = nullptr);
     // Creates a new empty database (3204 when the file exists) and leaves it open, shared.
     static Database create(const QString& path, const QString& key);
     // Opens the file, creating it when missing.
     static Database openOrCreate(const QString& path, const QString& key);
     // Opens and reads the file with the key and closes it again, without throwing.
-    static DbProbe probe(const QString& path, const QString& key);
+    static DbProbe probe(const QString& path, const QString& key, CloseWait* closeWait = nullptr);
     static bool isAccessible(const QString& path, const QString& key) { return probe(path, key) == DbProbe::Ok; }
     // True when one of our programs has the file open (any mode); never throws.
     static bool isFileInUse(const QString& path);

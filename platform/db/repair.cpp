@@ -539,11 +539,17 @@ RepairResult repairAndCompact(const QString& path, const QString& key, const Rep
             // hold rows that the rebuilt file lacks. The rebuilt file then takes its name at once.
             result.copyPath = datedCopyPathFor(path, options.stamp.isValid() ? options.stamp
                                                                               : QDateTime::currentDateTime());
+            result.rebuiltId = FileUtils::fileIdentity(rebuilt);
             if (options.beforeReplacing)
                 options.beforeReplacing(result);
             db->close();
-            renameOver(copy, result.copyPath);
-            renameOver(rebuilt, path);
+            const auto swap = [&](RepairSwap step, const QString& from, const QString& to) {
+                if (options.beforeSwap)
+                    options.beforeSwap(step);
+                renameOver(from, to);
+            };
+            swap(RepairSwap::KeepDamaged, copy, result.copyPath);
+            swap(RepairSwap::Replace, rebuilt, path);
             temporaries.clear();
             db = std::make_unique<Connection>();
             db->open(path, key, OpenMode::Exclusive, false, false);

@@ -45,6 +45,12 @@ enum class RepairStage {
     Compacting,  // VACUUM
 };
 
+// The renames that put a rebuilt file in place, in their order.
+enum class RepairSwap {
+    KeepDamaged,  // the copy of the damaged file takes its dated name
+    Replace,      // the rebuilt file takes the file's name
+};
+
 struct RepairResult {
     QString path;
     QString copyPath;                  // the file as it was before the run: "<file>.CPY", or the
@@ -52,6 +58,8 @@ struct RepairResult {
     bool rebuilt = false;              // the file was damaged and has been rebuilt
     QStringList findings;              // what the integrity check found in a damaged file
     QStringList tablesWithLostRows;    // tables of a rebuilt file whose rows could not all be read
+    QString rebuiltId;                 // the rebuilt file's FileUtils::fileIdentity: the file at
+                                       // `path` has it once the rebuilt file has taken its name
     std::int64_t sizeBefore = 0;
     std::int64_t sizeAfter = 0;
 };
@@ -69,6 +77,9 @@ struct RepairOptions {
     // as the run will return it (the dated copy's name, the tables that lost rows). A failure it
     // throws stops the run with the file as it was.
     std::function<void(const RepairResult&)> beforeReplacing;
+    // Told before each rename of that swap, so that a test can stop or fail the run there as a kill
+    // or a failed rename would.
+    std::function<void(RepairSwap)> beforeSwap;
 };
 
 

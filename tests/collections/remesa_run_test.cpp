@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <cerrno>
@@ -485,12 +486,16 @@ TEST_F(RemesaRunTest, UnaRemesaDejaLosFicherosQueNoSonSuyos)
                                 "REMESA." + FileUtils::ownerTag("anterior", hijo) + "aB3dE9"};
     QStringList quedan = {U("REMESA"), U(".REMESA.backup"), U(".REMESA.copia1"), U("REMESA.anterior.copia1"),
                           "REMESA.anterior-" + otraMaquina + u'-' + QString::number(hijo) + U("-aB3dE9")};
+    // Older than any write lasts; dated once written, or the write's flush would date them now.
     const QDateTime antes = QDateTime::currentDateTime().addDays(-2);
     for (const QString& nombre : restos + quedan) {
         QFile f(carpeta + nombre);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("del usuario");
+        ASSERT_TRUE(f.flush());
         ASSERT_TRUE(f.setFileTime(antes, QFileDevice::FileModificationTime));
+        f.close();
+        ASSERT_LT(QFileInfo(f).lastModified(), QDateTime::currentDateTime().addDays(-1)) << nombre.toStdString();
     }
 
     prompter().expect(U("ya existe"), MsgAnswer::Yes);
@@ -499,7 +504,7 @@ TEST_F(RemesaRunTest, UnaRemesaDejaLosFicherosQueNoSonSuyos)
     QStringList presentes = QDir(carpeta).entryList(QDir::Files | QDir::Hidden);
     presentes.sort();
     quedan.sort();
-    EXPECT_EQ(presentes, quedan);
+    EXPECT_EQ(presentes.join(u' ').toStdString(), quedan.join(u' ').toStdString());
 }
 
 // A failure after the first stamp, or on the commit, leaves no new file and no stamp; the file

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <optional>
 
 TEST(AvisoReconstruccion, SaysWhatWasLostAndWhereTheDamagedFileIsKept)
 {
@@ -76,8 +77,9 @@ TEST(AvisoReparacionFallida, NamesTheWeeklyCopyAndHowToPutItBack)
 }
 
 // The weekly copy of a rebuilt database is kept under its own date, once: a dated copy already
-// there is never replaced. The rebuild's message says where it is and what it holds or, when it
-// could not be kept apart, asks the user to keep it.
+// there is never replaced. The rebuild's message says where it is and when it was made (what was
+// typed after that is only in the damaged copy) or, when it could not be kept apart, asks the user
+// to keep it.
 TEST(AvisoReconstruccion, KeepsTheWeeklyCopyUnderItsDateAndNamesIt)
 {
     TempFolders carpetas;
@@ -111,20 +113,22 @@ TEST(AvisoReconstruccion, KeepsTheWeeklyCopyUnderItsDateAndNamesIt)
     // A weekly copy not kept apart (the keeping failed): the user is asked to keep it.
     escribir(semanal, "la del lunes 12");
     EXPECT_EQ(RutinasGen::AvisoReconstruccion(r),
-              inicio + QStringLiteral("\nLa copia de seguridad semanal del 12-06-2023, '") + semanal
-                  + QStringLiteral("', guarda la base de datos tal como estaba ese día, pero no se ha podido "
+              inicio + QStringLiteral("\nLa copia de seguridad semanal del 12-06-2023 a las 09:00, '") + semanal
+                  + QStringLiteral("', guarda la base de datos tal como estaba a esa hora, pero no se ha podido "
                                    "conservar aparte: cópiela en otra carpeta antes de la próxima copia semanal, que "
-                                   "la reemplazará."));
+                                   "la reemplazará. Lo que se tecleó después y no se ha podido recuperar solo está en "
+                                   "la copia de la base de datos dañada."));
 
     // Kept under the copy's date, which the message gives.
     EXPECT_EQ(CopiaSeguridad::ConservarCopiaSemanal(r.path), fechada);
     EXPECT_EQ(leer(fechada), QByteArray("la del lunes 12"));
     EXPECT_EQ(QFileInfo(fechada).lastModified(), QDateTime(QDate(2023, 6, 12), QTime(9, 0)));
     EXPECT_EQ(RutinasGen::AvisoReconstruccion(r),
-              inicio + QStringLiteral("\nLa copia de seguridad semanal del 12-06-2023, anterior a la reconstrucción, se "
-                                      "conserva en '") + fechada
-                  + QStringLiteral("': guarda la base de datos tal como estaba ese día, con los registros que no se "
-                                   "hayan podido recuperar. Las copias semanales siguientes no la reemplazan."));
+              inicio + QStringLiteral("\nLa copia de seguridad semanal del 12-06-2023 a las 09:00, anterior a la "
+                                      "reconstrucción, se conserva en '") + fechada
+                  + QStringLiteral("' y las copias semanales siguientes no la reemplazan: guarda la base de datos tal "
+                                   "como estaba a esa hora. Lo que se tecleó después y no se ha podido recuperar solo "
+                                   "está en la copia de la base de datos dañada."));
 
     // A weekly copy of the same date met again (a second rebuild that week) leaves the dated one.
     escribir(semanal, "otra del mismo día");
@@ -180,25 +184,34 @@ protected:
 
 }  // namespace
 
-// A repair killed (kill -9) at any point: before it wrote anything, or once the rebuilt file has
-// taken the database's name. The weekly copy made before the damage ends up kept under its date,
-// with every row, by the killed repair or by the next one; the next backups renew the weekly copy
-// from the rebuilt file and leave the dated one.
+// A repair killed (kill -9) at any point, or whose swap's rename fails: before it wrote anything,
+// between its note and its swap, or once the rebuilt file has taken the database's name. A swap
+// that never happened is told as a repair interrupted, naming only the copies there are; the
+// weekly copy made before the damage ends up kept under its date, with every row, by the killed
+// repair or by the next one; the next backups renew the weekly copy from the rebuilt file and
+// leave the dated one.
 TEST_F(RepararBDTest, ARepairKilledAnywhereLeavesTheRowsBeforeTheDamageInACopyNoBackupReplaces)
 {
     const QString clave = RutinasGen::ClaveBD(app());
     QByteArray sana, danada;
     CrearLineas(sana, danada);
     const QString fechada = seguridad + QStringLiteral("QOX23.MDB.20230615.Vro");
+    const QString copiaDanada = facturas + QStringLiteral(".20230616-090000.CPY");
 
     struct Caso {
         const char* donde;
-        RepairStage etapa;  // the kill comes as this stage starts
+        std::optional<RepairStage> etapa;  // killed as this stage starts
+        std::optional<RepairSwap> paso;    // killed, or failed, just before this rename
+        bool falla;                        // the rename fails instead of a kill
         bool reconstruidaAlMorir;
     };
     const Caso casos[] = {
-        {"al empezar, sin haber escrito nada", RepairStage::Checking, false},
-        {"con la base de datos ya reconstruida en su sitio", RepairStage::Compacting, true},
+        {"al empezar, sin haber escrito nada", RepairStage::Checking, {}, false, false},
+        {"con su aviso escrito, antes de guardar la copia dañada", {}, RepairSwap::KeepDamaged, false, false},
+        {"con la copia dañada guardada, antes de sustituir la base de datos", {}, RepairSwap::Replace, false, false},
+        {"al fallar el cambio de nombre de la copia dañada", {}, RepairSwap::KeepDamaged, true, false},
+        {"al fallar el cambio de nombre de la base de datos reconstruida", {}, RepairSwap::Replace, true, false},
+        {"con la base de datos ya reconstruida en su sitio", RepairStage::Compacting, {}, false, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.donde);
@@ -225,18 +238,39 @@ TEST_F(RepararBDTest, ARepairKilledAnywhereLeavesTheRowsBeforeTheDamageInACopyNo
         }
 
         t->clock->set(QDateTime(QDate(2023, 6, 16), QTime(9, 0)));
-        ASSERT_TRUE(RepararHastaMorir(app(), facturas, c.etapa));
+        ASSERT_TRUE(c.falla ? RepararConFalloAntesDe(app(), facturas, *c.paso)
+                            : RepararHastaMorir(app(), facturas, c.etapa, c.paso));
         ASSERT_EQ(Database::open(facturas, clave, OpenMode::SharedReadOnly).integrityCheck() == QStringList{"ok"},
                   c.reconstruidaAlMorir);
 
+        // What the note tells before the next repair: the rebuild, or a repair that did not
+        // rebuild the file, with the copies that are there.
+        EXPECT_EQ(QFileInfo::exists(RutinasGen::NotaReparacion(facturas)), c.paso || c.reconstruidaAlMorir);
+        if (c.paso) {
+            bool reconstruida = true;
+            const QStringList avisos = RutinasGen::AvisosPendientes(facturas, &reconstruida);
+            EXPECT_FALSE(reconstruida);
+            ASSERT_EQ(avisos.size(), 1);
+            EXPECT_TRUE(avisos[0].startsWith(QStringLiteral("La reparación de la base de datos '") + facturas
+                                             + QStringLiteral("' se interrumpió antes de terminar: la base de datos "
+                                                              "no se ha reconstruido")))
+                << avisos[0].toStdString();
+            EXPECT_FALSE(avisos[0].contains(QStringLiteral("estaba dañada y se ha reconstruido")));
+            EXPECT_EQ(avisos[0].contains(copiaDanada), QFileInfo::exists(copiaDanada));
+            EXPECT_EQ(QFileInfo::exists(copiaDanada), c.paso == RepairSwap::Replace);
+            EXPECT_TRUE(avisos[0].contains(QStringLiteral("se conserva en '") + fechada + u'\''));
+        }
+
         // The next repair: a sound file, or the rebuild done again. Either way the rebuild is told
         // once, by the note the swap leaves until its notice has been shown.
-        EXPECT_EQ(QFileInfo::exists(RutinasGen::NotaReparacion(facturas)), c.reconstruidaAlMorir);
         const RepairResult r = RutinasGen::RepararBD(app(), facturas, {});
         EXPECT_EQ(r.rebuilt, !c.reconstruidaAlMorir);
         ASSERT_LT(Filas(facturas), 300);
-        const QStringList avisos = RutinasGen::AvisosPendientes(facturas);
+        bool reconstruida = false;
+        const QStringList avisos = RutinasGen::AvisosPendientes(facturas, &reconstruida);
+        EXPECT_TRUE(reconstruida);
         ASSERT_EQ(avisos.size(), 1);
+        EXPECT_TRUE(avisos[0].contains(QStringLiteral("se ha reconstruido")));
         EXPECT_TRUE(avisos[0].contains(QStringLiteral("No se han podido recuperar todos los registros de: Lineas.")));
         EXPECT_TRUE(avisos[0].contains(QStringLiteral("se conserva en '") + fechada + u'\''));
         RutinasGen::QuitarNotaReparacion(facturas);
@@ -255,8 +289,8 @@ TEST_F(RepararBDTest, ARepairKilledAnywhereLeavesTheRowsBeforeTheDamageInACopyNo
 }
 
 // What a note beside the database holds is told as it was written, even when the copies it names
-// are gone; a rebuild killed after writing its note but before its swap is told once, by the
-// rebuild done again; a note that cannot be read is told in plain words and left to the user, and
+// are gone or another file has taken the database's place since; two rebuilds not yet told are
+// told in their order; a note that cannot be read is told in plain words and left to the user, and
 // a later rebuild keeps telling it.
 TEST_F(RepararBDTest, TheNoteOfARebuildIsToldAsWrittenAndOnlyARebuildThatHappened)
 {
@@ -272,18 +306,26 @@ TEST_F(RepararBDTest, TheNoteOfARebuildIsToldAsWrittenAndOnlyARebuildThatHappene
     const QString aviso = RutinasGen::AvisoReconstruccion(r);
     EXPECT_EQ(RutinasGen::AvisosPendientes(facturas), QStringList{aviso});
 
-    // The state of a repair killed between its note and its swap: the damaged file in its place,
-    // its dated copy never made. The rebuild done again tells it once, with its own copy.
-    ASSERT_TRUE(QFile::remove(r.copyPath));
+    // Another file put in its place since (the folder moved to another disk, a copy put back by
+    // hand) leaves the rebuild told as a rebuild.
+    const QString movida = facturas + QStringLiteral(".movida");
+    ASSERT_TRUE(QFile::copy(facturas, movida));
+    ASSERT_TRUE(QFile::remove(facturas));
+    ASSERT_TRUE(QFile::rename(movida, facturas));
+    EXPECT_EQ(RutinasGen::AvisosPendientes(facturas), QStringList{aviso});
+
+    // The rebuilt file damaged again and rebuilt before the first notice was shown.
     Escribir(facturas, danada);
     t->clock->set(QDateTime(QDate(2023, 6, 15), QTime(11, 0)));
     const RepairResult otra = RutinasGen::RepararBD(app(), facturas, {});
     ASSERT_TRUE(otra.rebuilt);
-    EXPECT_EQ(RutinasGen::AvisosPendientes(facturas), QStringList{RutinasGen::AvisoReconstruccion(otra)});
+    const QStringList ambos = {aviso, RutinasGen::AvisoReconstruccion(otra)};
+    EXPECT_EQ(RutinasGen::AvisosPendientes(facturas), ambos);
 
-    // Its copies gone: what it says is told all the same, then the note goes.
+    // Their copies gone: what they say is told all the same, then the note goes.
+    ASSERT_TRUE(QFile::remove(r.copyPath));
     ASSERT_TRUE(QFile::remove(otra.copyPath));
-    EXPECT_EQ(RutinasGen::AvisosPendientes(facturas), QStringList{RutinasGen::AvisoReconstruccion(otra)});
+    EXPECT_EQ(RutinasGen::AvisosPendientes(facturas), ambos);
     RutinasGen::QuitarNotaReparacion(facturas);
     EXPECT_FALSE(QFileInfo::exists(nota));
 

@@ -236,8 +236,8 @@ TEST_F(ReparacionVroTest, ARebuildByTheLauncherKeepsTheWeeklyCopyMadeBeforeTheDa
     Vro::ProcesoReparacion(app(), carpeta, {true, false, false, false}, o, hechas, &avisos);
     ASSERT_EQ(avisos.size(), 1);
     const QString fechada = seguridad + "QOX23.MDB.20230615.Vro";
-    EXPECT_TRUE(avisos[0].contains("La copia de seguridad semanal del 15-06-2023, anterior a la reconstrucción, se "
-                                   "conserva en '" + fechada + "'"))
+    EXPECT_TRUE(avisos[0].contains("La copia de seguridad semanal del 15-06-2023 a las 09:00, anterior a la "
+                                   "reconstrucción, se conserva en '" + fechada + "'"))
         << avisos[0].toStdString();
     ASSERT_LT(filas(facturas), 300);
 

@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include "tests/support/cierre_ajeno.h"
 #include "tests/support/legacy_error_of.h"
 
 namespace {
@@ -405,4 +409,55 @@ TEST_F(DbFiles, TheLockFileGoesWithTheLastConnection)
     EXPECT_FALSE(Database::isFileInUse(file("x.mdb")));
     Database::open(file("x.mdb"), kKey, OpenMode::Exclusive).close();
     EXPECT_FALSE(QFile::exists(lock));
+}
+
+// Openings given one CloseWait share its time against a program of ours that began to close the
+// file and never ends: those that meet it first wait together, listed meanwhile, until the time is
+// spent, and find the file in use; a later one finds it in use without waiting. A file that is
+// free, or held by a program that is not closing it, is never waited for.
+TEST_F(DbFiles, OpeningsThatShareACloseWaitWaitForAClosingProgramOnlyOnceTogether)
+{
+    const QString x = file("x.mdb");
+    Database::create(x, kKey).close();
+    std::mutex m;
+    QStringList dichas;
+    CloseWait espera(std::chrono::milliseconds(300), [&](const QString& f) {
+        std::lock_guard lock(m);
+        dichas << f;
+    });
+    Database::open(x, kKey, OpenMode::Shared, &espera).close();
+    {
+        Database otra = Database::open(x, kKey, OpenMode::Exclusive);
+        EXPECT_EQ(errorOf([&] { Database::open(x, kKey, OpenMode::Shared, &espera); }), 3045);
+    }
+    EXPECT_TRUE(dichas.isEmpty());
+
+    {
+        CierreAjeno cierre(x);
+        ASSERT_TRUE(cierre.listo());
+        std::thread hilos[2];
+        int errores[2] = {};
+        std::atomic<int> acabados = 0;
+        for (int i = 0; i < 2; ++i)
+            hilos[i] = std::thread([&, i] {
+                errores[i] = errorOf([&] { Database::open(x, kKey, OpenMode::Shared, &espera); });
+                ++acabados;
+            });
+        bool listadas = false;
+        while (!listadas && acabados == 0) {
+            listadas = espera.waitingFor() == QStringList{x, x};
+            std::this_thread::yield();
+        }
+        for (std::thread& h : hilos)
+            h.join();
+        EXPECT_TRUE(listadas);
+        EXPECT_EQ(errores[0], 3045);
+        EXPECT_EQ(errores[1], 3045);
+        EXPECT_TRUE(espera.waitingFor().isEmpty());
+        EXPECT_EQ(dichas, (QStringList{x, x}));
+
+        EXPECT_EQ(errorOf([&] { Database::open(x, kKey, OpenMode::Shared, &espera); }), 3045);
+        EXPECT_EQ(dichas.size(), 2);
+    }
+    Database::open(x, kKey, OpenMode::Shared, &espera).close();
 }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include "tests/support/carpeta_trabajo.h"
+#include "tests/support/cierre_ajeno.h"
 #include "tests/support/legacy_error_of.h"
 
 // The engine's own interface, for what only a program that is not ours (or a failing disk) does.
@@ -184,44 +185,17 @@ TEST_P(DbRepairTest, FileInUseFailsAsLockedAndNothingChanges)
 
 // A program of ours that is closing the file holds its lock exclusively while it removes the lock
 // file, however long a loaded machine keeps it from going on: the repair waits for it, and does
-// not report the file in use. (The other process says through a pipe when it holds the lock, and
-// is slow on purpose.)
+// not report the file in use. (The other process is slow on purpose.)
 TEST_P(DbRepairTest, AProgramClosingTheFileIsWaitedForHoweverLongItTakes)
 {
     const QString path = sound("GEN23.MDB", 50, 50);
-    int tubo[2];
-    ASSERT_EQ(::pipe(tubo), 0);
-    const pid_t hijo = ::fork();
-    ASSERT_GE(hijo, 0);
-    if (hijo == 0) {
-        ::close(tubo[0]);
-        // What releaseFileLock does, slowed down between its lock and its removal.
-        const int fd = ::open(QFile::encodeName(path + kLockFileSuffix).constData(), O_RDWR | O_CREAT, 0666);
-        struct flock cierre {};
-        cierre.l_type = F_WRLCK;
-        cierre.l_whence = SEEK_SET;
-        cierre.l_start = 1;
-        cierre.l_len = 1;
-        struct flock archivo = cierre;
-        archivo.l_start = 0;
-        const bool ok = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &cierre) == 0 && ::fcntl(fd, F_OFD_SETLK, &archivo) == 0;
-        (void)!::write(tubo[1], ok ? "1" : "0", 1);
-        ::usleep(400000);
-        ::unlink(QFile::encodeName(path + kLockFileSuffix).constData());
-        ::_exit(0);
-    }
-    ::close(tubo[1]);
-    char bloqueado = 0;
-    ASSERT_EQ(::read(tubo[0], &bloqueado, 1), 1);
-    ::close(tubo[0]);
-    ASSERT_EQ(bloqueado, '1');
+    CierreAjeno cierre(path, std::chrono::milliseconds(400));
+    ASSERT_TRUE(cierre.listo());
     try {
         EXPECT_FALSE(DbRepair::repairAndCompact(path, kKey).rebuilt);
     } catch (const LegacyError& e) {
         ADD_FAILURE() << e.description().toStdString();
     }
-    int estado = 0;
-    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
     EXPECT_TRUE(QFile::exists(path + ".CPY"));
 }
 
@@ -339,6 +313,9 @@ TEST_P(DbRepairTest, DamagedFileIsRebuiltFromWhatCanBeReadAndItsOriginalKeptForG
     EXPECT_TRUE(r.rebuilt);
     EXPECT_FALSE(r.findings.isEmpty());
     EXPECT_EQ(r.tablesWithLostRows, QStringList{"Grande"});
+    // The file in the database's place is the one the result names as rebuilt.
+    EXPECT_EQ(visto.rebuiltId, r.rebuiltId);
+    EXPECT_EQ(FileUtils::fileIdentity(path), r.rebuiltId);
     // The damaged file under a name of its own; the routine copy of an earlier run is not touched.
     EXPECT_EQ(r.copyPath, file("DANADA.MDB.20230615-100005.CPY"));
     EXPECT_EQ(bytesOf(r.copyPath), damaged);

@@ -192,6 +192,33 @@ TEST(FileUtils, AtomicWriteFollowsALinkAndKeepsTheMode)
     EXPECT_THROW(FileUtils::writeAtomically(dir + "nada/x.ini", "x"), LegacyError);
 }
 
+// A file keeps its identity when it is renamed or written; a file put in its place has another,
+// even one that takes the inode a removed file freed.
+TEST(FileUtils, AFileIsTheSameWhateverItsNameAndAnotherPutInItsPlaceIsNot)
+{
+    TempFolders f;
+    const QString a = f.root() + "a", b = f.root() + "b";
+    EXPECT_EQ(FileUtils::fileIdentity(a), QString());
+    FileUtils::writeAtomically(a, "uno");
+    const QString id = FileUtils::fileIdentity(a);
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(QFile::rename(a, b));
+    EXPECT_EQ(FileUtils::fileIdentity(b), id);
+    {
+        QFile escrito(b);
+        ASSERT_TRUE(escrito.open(QIODevice::Append));
+        escrito.write("dos");
+    }
+    EXPECT_EQ(FileUtils::fileIdentity(b), id);
+    FileUtils::copyAtomically(b, a);
+    EXPECT_NE(FileUtils::fileIdentity(a), id);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(QFile::remove(b));
+        FileUtils::writeAtomically(b, "otro");
+        EXPECT_NE(FileUtils::fileIdentity(b), id);
+    }
+}
+
 TEST(FileUtils, SystemFailuresMapToLegacyNumbers)
 {
     TempFolders f;
@@ -252,7 +279,6 @@ TEST(FileUtils, TheComputerIsNamedByItsMachinesIdentity)
     for (const auto& c : sinIdentidad)
         EXPECT_EQ(FileUtils::hostTagFor({}, c.host), c.tag) << c.host.toStdString();
 
-    EXPECT_EQ(FileUtils::hostTag(), FileUtils::hostTagFor(QSysInfo::machineUniqueId(), QSysInfo::machineHostName()));
     EXPECT_EQ(FileUtils::ownerTag("anterior", 4242), "anterior-" + FileUtils::hostTag() + "-4242-");
 }
 

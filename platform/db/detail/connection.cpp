@@ -323,8 +323,10 @@ namespace {
 
 // The second byte of the lock file: a program that is removing the file holds it (releaseFileLock).
 constexpr off_t kMarcaCierre = 1;
-// Pauses of 10 ms: one minute.
-constexpr int kEsperaMaximaCierre = 6000;
+// The pauses between two tries of a busy lock; a busy lock without the mark is tried for that
+// many of them before the file counts as in use.
+constexpr useconds_t kPausa = 10000;
+constexpr int kPausasSinMarca = 10;
 
 bool closingMarked(int fd)
 {
@@ -336,10 +338,37 @@ bool closingMarked(int fd)
     return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
+// A wait for a program closing the file, listed in its CloseWait from its first pause to its end.
+class EsperaCierre {
+public:
+    EsperaCierre(CloseWait& espera, const QString& ruta) : espera_(espera), ruta_(ruta) {}
+    ~EsperaCierre()
+    {
+        if (empezada_)
+            espera_.end(ruta_);
+    }
+    EsperaCierre(const EsperaCierre&) = delete;
+    EsperaCierre& operator=(const EsperaCierre&) = delete;
+    // Whether the wait may go on now.
+    bool seguir()
+    {
+        if (empezada_)
+            return espera_.timeLeft();
+        return empezada_ = espera_.begin(ruta_);
+    }
+
+private:
+    CloseWait& espera_;
+    QString ruta_;
+    bool empezada_ = false;
+};
+
 }  // namespace
 
-int takeFileLock(const QString& dbPath, bool exclusive)
+int takeFileLock(const QString& dbPath, bool exclusive, CloseWait* closeWait)
 {
+    CloseWait propia;
+    EsperaCierre cierre(closeWait ? *closeWait : propia, dbPath);
     const QByteArray lp = QFile::encodeName(dbPath + kLockFileSuffix);
     // The last program to close a database removes its lock file; a program that opened the file
     // just before it went away holds a lock on a name that no longer exists, so it tries again.
@@ -356,19 +385,20 @@ int takeFileLock(const QString& dbPath, bool exclusive)
         fl.l_len = 1;
         // A program that is closing holds the lock exclusively while it removes the file, and says
         // so with its mark: a busy lock is waited for as long as the mark is held, however long a
-        // loaded machine keeps the closer from going on (with a bound only against a closer that
-        // never ends), and asked again for a moment when it is not (a program of an earlier
-        // version closing without a mark) before the file counts as in use.
+        // loaded machine keeps the closer from going on (with the bound of the CloseWait only,
+        // against a closer that never ends), and asked again for a moment when it is not (a
+        // program of an earlier version closing without a mark) before the file counts as in use.
         int rc = -1;
-        for (int espera = 0; espera < kEsperaMaximaCierre; ++espera) {
+        for (int pausa = 0;; ++pausa) {
             rc = ::fcntl(fd, F_OFD_SETLK, &fl);
             if (rc == 0 || (errno != EAGAIN && errno != EACCES))
                 break;
-            if (espera >= 10 && !closingMarked(fd)) {
+            const bool marca = closingMarked(fd);
+            if ((pausa >= kPausasSinMarca && !marca) || (marca && !cierre.seguir())) {
                 errno = EAGAIN;
                 break;
             }
-            ::usleep(10000);
+            ::usleep(kPausa);
         }
         if (rc == -1) {
             const int e = errno;
@@ -455,7 +485,7 @@ sqlite3* Connection::handle() const
 }
 
 void Connection::open(const QString& p, const QString& key, OpenMode m, bool create, bool takeLock,
-                      bool newCatalogue)
+                      bool newCatalogue, CloseWait* closeWait)
 {
     path = p;
     mode = m;
@@ -480,7 +510,7 @@ void Connection::open(const QString& p, const QString& key, OpenMode m, bool cre
     }
     const bool newFile = !fi.exists() || fi.size() == 0;
 
-    lockFd = takeLock ? DbDetail::takeFileLock(p, m == OpenMode::Exclusive) : -1;
+    lockFd = takeLock ? DbDetail::takeFileLock(p, m == OpenMode::Exclusive, closeWait) : -1;
 
     int flags = SQLITE_OPEN_NOMUTEX;
     flags |= m == OpenMode::SharedReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;

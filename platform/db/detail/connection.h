@@ -56,7 +56,7 @@ public:
     // takeLock: false when the caller already holds the file's advisory lock (the repair keeps it
     // while it swaps files). newCatalogue: false to leave a new file without the catalogue tables.
     void open(const QString& path, const QString& key, OpenMode mode, bool create, bool takeLock = true,
-              bool newCatalogue = true);
+              bool newCatalogue = true, CloseWait* closeWait = nullptr);
     void close() noexcept;
     bool isOpen() const { return db != nullptr; }
     // Throws 3420 when the connection was closed.
@@ -167,8 +167,9 @@ DbValue readColumn(sqlite3_stmt* st, int i, const FieldDef* def);
 QString columnSql(const FieldDef& f, bool inCreateTable);
 QString catalogueTypeName(const FieldDef& f);
 // Raises the advisory lock of a database file; returns the descriptor or -1 when the lock file
-// cannot be made (no lock then). Throws 3045 on conflict.
-int takeFileLock(const QString& dbPath, bool exclusive);
+// cannot be made (no lock then). Throws 3045 on conflict. A program closing the file is waited for
+// as `closeWait` allows (none: CloseWait::kLimit).
+int takeFileLock(const QString& dbPath, bool exclusive, CloseWait* closeWait = nullptr);
 void releaseFileLock(int fd) noexcept;
 bool isLocked(const QString& dbPath);
 }  // namespace DbDetail

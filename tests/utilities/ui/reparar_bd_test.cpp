@@ -198,8 +198,9 @@ TEST_F(RepararBDTest, ARepairKilledAfterItsSwapIsToldOnceByTheNextStart)
     const QString aviso = "La base de datos '" + qox()
                           + "' estaba dañada y se ha reconstruido. No se han podido recuperar todos los registros de: "
                             "Asesoria.\nLa base de datos tal como estaba se ha guardado en '" + qox()
-                          + ".20230615-100000.CPY'.\nLa copia de seguridad semanal del 12-06-2023, anterior a la "
-                            "reconstrucción, se conserva en '" + app().PathDatos + "Seguridad/QOX23.MDB.20230612.Vro'";
+                          + ".20230615-100000.CPY'.\nLa copia de seguridad semanal del 12-06-2023 a las 09:00, "
+                            "anterior a la reconstrucción, se conserva en '"
+                          + app().PathDatos + "Seguridad/QOX23.MDB.20230612.Vro'";
     Arranque::Acciones acciones;
     acciones.reparar = [](const QString&) {
         ADD_FAILURE() << "the rebuilt database was offered to the repair again";

@@ -23,11 +23,30 @@ QString CodigoPaisIBAN(const QString& texto)
     return DigitosControl::LetrasADigitos(texto) + QStringLiteral("00");
 }
 
-QString IBANDeCuenta(AppState& app, const QString& entidad, const QString& oficina, const QString& dc,
-                     const QString& cuenta)
+PrefijoCuenta PrefijoDeCuenta(AppState& app, const QString& veinte, const QString& actual)
 {
-    const QString iban = ValidarIBAN(app, QStringLiteral("ES"),
-                                     entidad.trimmed() + oficina.trimmed() + dc.trimmed() + cuenta.trimmed());
+    const QString calculado = ValidarIBAN(app, QStringLiteral("ES"), veinte);
+    if (veinte.size() != 20 || !SpanishFormat::isAsciiDigits(veinte) || DigitosControl::CCCCorrecta(veinte))
+        return {calculado, false};
+    const QString tecleado = actual.trimmed();
+    if (tecleado.size() < 4 || tecleado == calculado)
+        return {QString(), true};
+    return {tecleado, false};
+}
+
+QString AvisoSinIBAN(const QString& digitos)
+{
+    return QStringLiteral("El dígito de control de la cuenta bancaria %1 no es correcto: de una cuenta con los dígitos "
+                          "erróneos no se puede calcular el IBAN.\nSi la cuenta es así, escriba su IBAN en la casilla "
+                          "IBAN.")
+        .arg(digitos.trimmed());
+}
+
+QString IBANDeCuenta(AppState& app, const QString& entidad, const QString& oficina, const QString& dc,
+                     const QString& cuenta, const QString& actual)
+{
+    const QString iban =
+        PrefijoDeCuenta(app, entidad.trimmed() + oficina.trimmed() + dc.trimmed() + cuenta.trimmed(), actual).Iban;
     return iban.isEmpty() ? QStringLiteral(" ") : iban;
 }
 
@@ -71,7 +90,7 @@ void CalcularIBAN(AppState& app, Recordset& registros)
         const bool bien = paso([&] {
             auto parte = [&](const char* campo) { return registros.field(QString::fromLatin1(campo)).toString(); };
             const QString iban = IBANDeCuenta(app, parte("BancoEntidad"), parte("BancoOficina"), parte("BancoDC"),
-                                              parte("BancoCuenta"));
+                                              parte("BancoCuenta"), parte("BancoIBAN"));
             registros.edit();
             registros.setField(QStringLiteral("BancoIBAN"), DbValue(iban));
             registros.update();

@@ -18,10 +18,24 @@ QString ValidarIBAN(AppState& app, const QString& pais, const QString& cuenta);
 // "" when the text is not exactly two letters.
 QString CodigoPaisIBAN(const QString& texto);
 
-// The BancoIBAN of an account given in its four parts (each trimmed): the Spanish IBAN prefix, or
-// " " when it cannot be computed.
+// The IBAN prefix an account of 20 digits keeps, given the prefix it holds now (`actual`): the one
+// computed from its digits. Over control digits that are wrong (kept so by the user) none is
+// computed, for it would pass every later check and hide the error: a whole prefix the account holds
+// (the bank's own, typed by the user) stays, unless it is the one computed over those digits; else
+// none, and SinIBAN says that the user is to be told (AvisoSinIBAN).
+struct PrefijoCuenta {
+    QString Iban;
+    bool SinIBAN = false;
+};
+PrefijoCuenta PrefijoDeCuenta(AppState& app, const QString& veinte, const QString& actual);
+// "El dígito de control de la cuenta bancaria 99 no es correcto: de una cuenta con los dígitos
+// erróneos no se puede calcular el IBAN. …"
+QString AvisoSinIBAN(const QString& digitos);
+
+// The BancoIBAN of an account given in its four parts (each trimmed) and the prefix it holds now:
+// PrefijoDeCuenta, or " " when there is none.
 QString IBANDeCuenta(AppState& app, const QString& entidad, const QString& oficina, const QString& dc,
-                     const QString& cuenta);
+                     const QString& cuenta, const QString& actual);
 
 // The parts of a Spanish account that the control digits are computed from.
 enum class ParteCuenta { Entidad, Oficina, Numero };
@@ -35,7 +49,7 @@ QString TextoParteIncompleta(ParteCuenta parte);
 QString LineaParteIncompleta(ParteCuenta parte);
 
 // Fills BancoIBAN of every record of the recordset from its account fields (BancoEntidad,
-// BancoOficina, BancoDC, BancoCuenta), " " when the prefix cannot be computed, and leaves the
+// BancoOficina, BancoDC, BancoCuenta) and the prefix it holds, as IBANDeCuenta does, and leaves the
 // recordset on its first record. Failures go to the central handler; its Retry repeats the step.
 void CalcularIBAN(AppState& app, Recordset& registros);
 

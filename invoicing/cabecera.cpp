@@ -5,6 +5,7 @@
 #include "foundation/rutinas_gen_digitos.h"
 #include "foundation/rutinas_prot.h"
 #include "foundation/importes_factura.h"
+#include "platform/core/cursor.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/recordset.h"
 
@@ -212,9 +213,14 @@ QStringList CadenaAlGuardar(AppState& app, QStringList textos)
     textos[kBancoOficina] = oficina.trimmed();
     textos[kBancoDC] = dc.trimmed();
     textos[kBancoCuenta] = cuenta.trimmed();
-    textos[kBancoIBAN] = RutinasProt::ValidarIBAN(
-        app, QStringLiteral("ES"),
-        textos[kBancoEntidad] + textos[kBancoOficina] + textos[kBancoDC] + textos[kBancoCuenta]);
+    const RutinasProt::PrefijoCuenta prefijo = RutinasProt::PrefijoDeCuenta(
+        app, textos[kBancoEntidad] + textos[kBancoOficina] + textos[kBancoDC] + textos[kBancoCuenta],
+        textos[kBancoIBAN]);
+    textos[kBancoIBAN] = prefijo.Iban;
+    if (prefijo.SinIBAN) {
+        Cursor::Normal();
+        app.prompter().info(RutinasProt::AvisoSinIBAN(textos[kBancoDC]));
+    }
 
     for (int i : {kFechaFactura, kFechaPago}) {
         const std::optional<QDate> f = FechaDeTexto(textos[i]);

@@ -157,7 +157,8 @@ public:
                 valores[iban_[0]] = DbValue(RutinasProt::IBANDeCuenta(app, valores[iban_[1]].toString(),
                                                                       valores[iban_[2]].toString(),
                                                                       valores[iban_[3]].toString(),
-                                                                      valores[iban_[4]].toString()));
+                                                                      valores[iban_[4]].toString(),
+                                                                      valores[iban_[0]].toString()));
             bd.execute(insertar_, valores);
             return true;
         });

@@ -15,6 +15,7 @@
 #include "foundation/rutinas_gen_ini.h"
 #include "foundation/rutinas_gen_tablas.h"
 #include "foundation/rutinas_mnt_busquedas.h"
+#include "foundation/rutinas_prot.h"
 #include "foundation/ui/teclado.h"
 #include "platform/core/spanish_format.h"
 #include "platform/db/database.h"
@@ -87,28 +88,14 @@ void CompletarCuenta(FormularioMnt& w, int entidad, int oficina, int dc, int cue
     w.PonerTextoCmp(dc, digitos);
     const QString veinte = w.TextoCmp(entidad).trimmed() + w.TextoCmp(oficina).trimmed()
                            + digitos.trimmed() + w.TextoCmp(cuenta).trimmed();
-    const QString calculado = w.ValidarIBAN(QStringLiteral("ES"), veinte);
-    // Control digits the user kept wrong: an IBAN computed over that account would pass every later
-    // check and hide the error, so none is computed (one computed before is taken away) and the user
-    // may type the bank's own.
-    if (veinte.size() == 20 && SpanishFormat::isAsciiDigits(veinte) && !DigitosControl::CCCCorrecta(veinte)) {
-        const QString tecleado = w.TextoCmp(iban).trimmed();
-        if (tecleado.size() < 4 || tecleado == calculado) {
-            w.PonerTextoCmp(iban, QString());
-            Cursor::Normal();
-            w.App().prompter().info(AvisoSinIBAN(digitos));
-        }
-        return;
+    // Control digits the user kept wrong give no IBAN (one computed before is taken away), so that
+    // the user may type the bank's own.
+    const RutinasProt::PrefijoCuenta prefijo = RutinasProt::PrefijoDeCuenta(w.App(), veinte, w.TextoCmp(iban));
+    w.PonerTextoCmp(iban, prefijo.Iban);
+    if (prefijo.SinIBAN) {
+        Cursor::Normal();
+        w.App().prompter().info(RutinasProt::AvisoSinIBAN(digitos));
     }
-    w.PonerTextoCmp(iban, calculado);
-}
-
-QString AvisoSinIBAN(const QString& digitos)
-{
-    return QStringLiteral("El dígito de control de la cuenta bancaria %1 no es correcto: de una cuenta con los dígitos "
-                          "erróneos no se puede calcular el IBAN.\nSi la cuenta es así, escriba su IBAN en la casilla "
-                          "IBAN.")
-        .arg(digitos.trimmed());
 }
 
 // ---- Records ---------------------------------------------------------------------------------

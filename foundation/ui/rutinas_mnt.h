@@ -44,9 +44,8 @@ bool RegValidar(FormularioMnt& w);
 // from the 20 digits, both written back into their boxes.
 // Control digits kept wrong by the user give no IBAN prefix: the box keeps a whole prefix the user
 // typed there; anything else (one computed over that wrong account included) is taken away and
-// AvisoSinIBAN says why.
+// RutinasProt::AvisoSinIBAN says why.
 void CompletarCuenta(FormularioMnt& w, int entidad, int oficina, int dc, int cuenta, int iban);
-QString AvisoSinIBAN(const QString& digitos);
 // Saves the shown record, adds a new one for the client and shows it, marked modified.
 bool RegNuevoD(FormularioMnt& w, const QString& codigoCliente, Recordset& rs);
 // Asks and deletes the shown record; false when none is left (the window then closes) or on error.

@@ -5,6 +5,7 @@
 
 #include "foundation/descriptor_campo.h"
 #include "foundation/esquema.h"
+#include "foundation/rutinas_prot.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "tests/foundation/bd_fixture.h"
@@ -157,10 +158,36 @@ TEST_F(CabeceraGuardar, WrongControlDigitsAreReplacedOnlyWhenTheUserAgrees)
 {
     prompter().expect(QStringLiteral("¿Desea reemplazarlo por 45?"), MsgAnswer::Yes);
     EXPECT_EQ(CadenaAlGuardar(app(), Cuenta("2100", "0418", "99", "0200051332"))[kBancoDC], QStringLiteral("45"));
-    prompter().expect(QStringLiteral("¿Desea reemplazarlo por 45?"), MsgAnswer::No);
-    const QStringList r = CadenaAlGuardar(app(), Cuenta("2100", "0418", "99", "0200051332"));
-    EXPECT_EQ(r[kBancoDC], QStringLiteral("99"));
-    EXPECT_EQ(r[kBancoIBAN].left(2), QStringLiteral("ES"));
+}
+
+// Control digits the user keeps wrong give no IBAN prefix (one computed over that account would pass
+// every later check): the user is told, and only a prefix typed by the user stays.
+TEST_F(CabeceraGuardar, ControlDigitsKeptWrongGiveNoIbanPrefix)
+{
+    const QString calculado =
+        RutinasProt::ValidarIBAN(app(), QStringLiteral("ES"), QStringLiteral("21000418990200051332"));
+    ASSERT_EQ(calculado.size(), 4);
+    const struct {
+        QString tecleado;
+        QString guardado;
+        bool aviso;
+    } casos[] = {
+        {QString(), QString(), true},
+        {calculado, QString(), true},  // computed before the digits were kept wrong
+        {QStringLiteral("ES12"), QStringLiteral("ES12"), false},  // the bank's own, typed
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(qPrintable(c.tecleado));
+        QStringList t = Cuenta("2100", "0418", "99", "0200051332");
+        t[kBancoIBAN] = c.tecleado;
+        prompter().expect(QStringLiteral("¿Desea reemplazarlo por 45?"), MsgAnswer::No);
+        if (c.aviso)
+            prompter().expect(QStringLiteral("no se puede calcular el IBAN"));
+        const QStringList r = CadenaAlGuardar(app(), t);
+        EXPECT_EQ(r[kBancoDC], QStringLiteral("99"));
+        EXPECT_EQ(r[kBancoIBAN], c.guardado);
+        EXPECT_TRUE(prompter().allAnswered());
+    }
 }
 
 TEST_F(CabeceraGuardar, HandsBackThirtyFourSlotsWithTheDatesInFull)

@@ -6,6 +6,7 @@
 #include "collections/listados_facturacion.h"
 
 #include "foundation/bases_datos.h"
+#include "foundation/rutinas_prot.h"
 #include "utilities/cambiar_duplicar_codigo.h"
 #include "platform/db/recordset.h"
 #include "tests/clients/clientes_fixture.h"
@@ -105,6 +106,25 @@ protected:
         return ejercicio_anterior::Volcado(Gen().path(), clave) + ejercicio_anterior::Volcado(Fac().path(), clave);
     }
 };
+
+// A bank whose control digits were kept wrong last year gets no IBAN prefix computed over that
+// account: the bank's own, typed, stays; one computed over the wrong digits goes.
+TEST_F(TraspasoEjerTest, ABankWithControlDigitsKeptWrongKeepsOnlyAnIbanTypedForIt)
+{
+    const QString sobreErroneos = RutinasProt::ValidarIBAN(app(), QStringLiteral("ES"),
+                                                           QStringLiteral("21000418990200051332"));
+    {
+        Database q = ejercicio_anterior::AbrirFacturas(app());
+        for (const auto& [codigo, iban] : {std::pair{3, QStringLiteral("ES12")}, std::pair{4, sobreErroneos}})
+            Fila(q, "Bancos", {{"Asesor", 0}, {"CodigoBanco", codigo}, {"NombreBanco", T("Erróneo")},
+                               {"BancoEntidad", T("2100")}, {"BancoOficina", T("0418")}, {"BancoDC", T("99")},
+                               {"BancoCuenta", T("0200051332")}, {"BancoIBAN", DbValue(iban)}});
+    }
+    prompter().expect(kFin);
+    EXPECT_EQ(Ejecutar(Todo()), Resultado::Finalizado);
+    EXPECT_EQ(Columna(Fac(), QStringLiteral("SELECT BancoIBAN FROM Bancos WHERE CodigoBanco >= 3 ORDER BY CodigoBanco")),
+              (QStringList{"ES12", " "}));
+}
 
 // The range in either order, through the databases' text order, and only this program's clients.
 TEST_F(TraspasoEjerTest, TheRangeSelectsLastYearsClientsOfThisProgramInEitherOrder)
